@@ -1,0 +1,41 @@
+// Faults the simulator injects into its own replies on demand. Each is a named switch a test turns
+// on; the console must survive every one of them the way a flaky processor or cable would make it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sim/transcript.h"
+
+namespace zephal::sim {
+
+enum class FaultKind {
+    Drop,           // the reply is not sent
+    Duplicate,      // the reply is sent twice in a row
+    Reorder,        // the reply swaps places with the reply queued after it
+    Corrupt,        // one payload byte is changed after the sum was made (the sum no longer matches)
+    WrongSum,       // the sum byte is off by one
+    BadLength,      // the length byte is replaced by `value` (default 63: above what the console takes)
+    CutConnection,  // TCP: only the first `value` bytes (default: half) go out, then the connection is
+                    // closed; USB: the device is removed before the reply goes out
+    Stall,          // from this reply on nothing is sent on the link for `durationMs` (0: until resumed)
+    Slow,           // the reply waits `durationMs` longer than the normal pacing
+};
+
+const char* FaultName(FaultKind kind);
+std::optional<FaultKind> FaultFromName(const std::string& name);
+
+// Which replies a fault hits. Unset fields match anything.
+struct FaultRule {
+    FaultKind kind = FaultKind::Drop;
+    std::optional<uint8_t> replyCode;  // reply code p0, e.g. 4 for output packets
+    std::optional<uint8_t> index;      // p1, the packet index of replies 4 and 14 (or the channel of 15)
+    std::optional<Link> link;
+    int skip = 0;   // let this many matching replies pass first
+    int times = 1;  // fire this many times, 0 = on every match from then on
+    int value = -1;
+    int durationMs = 0;
+};
+
+}  // namespace zephal::sim

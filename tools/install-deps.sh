@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs every package the console, its simulator, the tests and the benchmarks need (Debian 12, as root).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+    cmake ninja-build g++ clang pkg-config make \
+    qt6-base-dev libgl-dev libhidapi-dev \
+    fonts-wqy-microhei \
+    libgtest-dev libgmock-dev libbenchmark-dev

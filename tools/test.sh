@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test against the simulator on loopback.
+#   tools/test.sh                         normal build in build/
+#   tools/test.sh --sanitize address,undefined [-- ctest args]
+#   tools/test.sh --sanitize thread -- -L 'link|sim'
+#   tools/test.sh --no-install           skip the package step
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sanitize=""
+install=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --sanitize) sanitize="$2"; shift 2 ;;
+        --no-install) install=0; shift ;;
+        --) shift; break ;;
+        *) break ;;
+    esac
+done
+[ "$install" = 1 ] && bash tools/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ZEPHAL_DEVICE_ADDR=127.0.0.1
+export ZEPHAL_LOOPBACK_ONLY=1
+
+build=build
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "$sanitize" ]; then
+    build="build-${sanitize//,/-}"
+    cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+fi
+cmake -S . -B "$build" "${cmake_args[@]}"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
