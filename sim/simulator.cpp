@@ -508,24 +508,16 @@ void Simulator::checkTrailer(uint8_t trailer)
         if (firmware_.sumOk) image.resize(len);
         return;
     }
-    // The last block is filled with 0xFF past the image; the image ends somewhere in it. Any end that
-    // leaves only fill behind and gives the trailer's sum is accepted (the shortest one is kept).
-    if (image.empty()) {
-        firmware_.sumOk = trailer == 0;
-        return;
-    }
+    // The last block is filled with 0xFF past the image, and the processor is not told the image's
+    // size: it takes the image to end at the last byte that is not fill. (An image whose data ends in
+    // 0xFF bytes needs `expectedImageSize`; trying every possible end would accept any trailer once
+    // 255 bytes of fill are in play.)
     const size_t blockSize = firmware_.link == Link::Hid ? kFirmwareBlockHid : kFirmwareBlockNet;
-    const size_t lastStart = image.size() - blockSize;
+    const size_t lastStart = image.size() >= blockSize ? image.size() - blockSize : 0;
     size_t len = image.size();
     while (len > lastStart + 1 && image[len - 1] == 0xFF) --len;
-    for (; len <= image.size(); ++len) {
-        if (sumOf(len) == trailer) {
-            firmware_.sumOk = true;
-            image.resize(len);
-            return;
-        }
-    }
-    firmware_.sumOk = false;
+    firmware_.sumOk = sumOf(len) == trailer;
+    if (firmware_.sumOk) image.resize(len);
 }
 
 }  // namespace zephal::sim

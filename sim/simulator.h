@@ -50,7 +50,9 @@ struct SimOptions {
     std::chrono::milliseconds reenumerateDelay{100};  // time off the bus when re-enumerating
     bool reenumerateAfterUpgrade = true;  // USB: come back with the normal id after CMD_FIRMWARE_DONE
     bool startInUpgradeMode = false;      // waits for an image from power-up (USB: upgrade product id)
-    std::optional<size_t> expectedImageSize;  // check the trailer against exactly this many bytes
+    // The image size S to check the trailer against. Unset: the image is taken to end at the last byte
+    // of the last block that is not 0xFF fill.
+    std::optional<size_t> expectedImageSize;
 
     bool infoWithFlags = true;     // reply 1 with n = 20 (false: n = 19, no flags byte)
     bool aux34Absent = false;      // flags bit 6
@@ -77,7 +79,7 @@ struct FirmwareResult {
     Link link = Link::Tcp;
     int blocks = 0;               // blocks received
     uint8_t trailer = 0;
-    std::vector<uint8_t> image;   // image bytes 0..S-2 (the fill of the last block removed when the sum matched)
+    std::vector<uint8_t> image;   // image bytes 0..S-2 (the fill of the last block cut off when the sum matched)
 };
 
 class Simulator {
