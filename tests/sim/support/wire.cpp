@@ -83,6 +83,9 @@ bool NetClient::fill(std::chrono::steady_clock::time_point deadline)
     const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     if (n <= 0) {
         closed_ = true;
+        // A frame cut short by the close never completes.
+        skipped.insert(skipped.end(), buffer_.begin(), buffer_.end());
+        buffer_.clear();
         return false;
     }
     buffer_.insert(buffer_.end(), buf, buf + n);

@@ -1,0 +1,213 @@
+// Each fault knob does what its name says, seen from a console reading an output block over TCP.
+#include <gtest/gtest.h>
+
+#include "sim/simulator.h"
+#include "support/wire.h"
+
+using namespace std::chrono_literals;
+using simtest::Bytes;
+using simtest::NetClient;
+using zephal::sim::FaultKind;
+using zephal::sim::FaultRule;
+using zephal::sim::Simulator;
+using zephal::sim::SimOptions;
+
+namespace {
+
+SimOptions Fast()
+{
+    SimOptions o;
+    o.pacing.frame = 500us;
+    o.pacing.bulk = 500us;
+    o.hidAttached = false;
+    return o;
+}
+
+FaultRule OnPacket(FaultKind kind, uint8_t index)
+{
+    FaultRule r;
+    r.kind = kind;
+    r.replyCode = 0x04;
+    r.index = index;
+    return r;
+}
+
+// Indices of the good output packets the console receives for one read (reads until a pause).
+std::vector<int> ReadIndices(NetClient& c, std::chrono::milliseconds quiet = 150ms)
+{
+    c.sendPayload({0x0F, 0x63, 0xFF});
+    std::vector<int> indices;
+    while (auto p = c.next(quiet))
+        if ((*p)[0] == 0x04) indices.push_back((*p)[1]);
+    return indices;
+}
+
+std::vector<int> Range(int from, int to)
+{
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+}  // namespace
+
+TEST(Faults, PacketFaultsShapeWhatTheConsoleReceives)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        std::vector<int> expected;
+        bool garbage;  // the console's parser sees bytes that are no good frame
+    };
+    std::vector<int> dropped = Range(0, 49);
+    auto rest = Range(51, 98);
+    dropped.insert(dropped.end(), rest.begin(), rest.end());
+    std::vector<int> duplicated = Range(0, 50);
+    duplicated.insert(duplicated.end(), rest.begin(), rest.end());
+    duplicated.insert(duplicated.begin() + 51, 50);
+    std::vector<int> reordered = Range(0, 98);
+    std::swap(reordered[50], reordered[51]);
+
+    const Case cases[] = {
+        {"drop", FaultKind::Drop, dropped, false},
+        {"duplicate", FaultKind::Duplicate, duplicated, false},
+        {"reorder", FaultKind::Reorder, reordered, false},
+        {"corrupt", FaultKind::Corrupt, dropped, true},
+        {"wrong sum", FaultKind::WrongSum, dropped, true},
+    };
+    for (const auto& k : cases) {
+        Simulator sim(Fast());
+        NetClient c(sim.listenTcp());
+        sim.addFault(OnPacket(k.kind, 50));
+        EXPECT_EQ(ReadIndices(c), k.expected) << k.name;
+        EXPECT_EQ(!c.skipped.empty(), k.garbage) << k.name;
+        // A fault fires once unless told otherwise: the next read is whole.
+        EXPECT_EQ(ReadIndices(c), Range(0, 98)) << k.name;
+    }
+}
+
+TEST(Faults, BadLengthFrameIsRefusedByTheConsolesRules)
+{
+    for (int length : {0, 63}) {
+        Simulator sim(Fast());
+        NetClient c(sim.listenTcp());
+        FaultRule r = OnPacket(FaultKind::BadLength, 10);
+        r.value = length;
+        sim.addFault(r);
+        const auto got = ReadIndices(c);
+        EXPECT_EQ(std::count(got.begin(), got.end(), 10), 0) << length;
+        EXPECT_EQ(got.back(), 98);
+        ASSERT_GE(c.skipped.size(), 2u);
+        EXPECT_EQ(c.skipped[0], 0xA5);
+        EXPECT_EQ(c.skipped[1], length);
+    }
+}
+
+TEST(Faults, FirstPacketMissingAndFaultsThatRepeat)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    FaultRule r = OnPacket(FaultKind::Drop, 0);
+    r.times = 0;  // every read starts at index 1
+    sim.addFault(r);
+    EXPECT_EQ(ReadIndices(c), Range(1, 98));
+    EXPECT_EQ(ReadIndices(c), Range(1, 98));
+    sim.clearFaults();
+    EXPECT_EQ(ReadIndices(c), Range(0, 98));
+
+    FaultRule skip;
+    skip.kind = FaultKind::Drop;
+    skip.replyCode = 0x01;
+    skip.skip = 1;  // the first reply 1 passes, the second is lost
+    sim.addFault(skip);
+    for (int i = 0; i < 2; ++i) c.sendPayload({0x01, 0x13});
+    int infos = 0;
+    while (auto p = c.next(200ms)) infos += (*p)[0] == 0x01;
+    EXPECT_EQ(infos, 1);
+}
+
+TEST(Faults, CutClosesTheConnectionMidRead)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    FaultRule r = OnPacket(FaultKind::CutConnection, 40);
+    r.value = 10;
+    sim.addFault(r);
+    const auto got = ReadIndices(c, 500ms);
+    EXPECT_EQ(got, Range(0, 39));
+    EXPECT_TRUE(c.closed());
+    EXPECT_EQ(c.skipped.size(), 10u);  // the frame's first ten bytes, then nothing
+    EXPECT_TRUE(simtest::Eventually([&] { return !sim.tcpClientConnected(); }));
+    // The processor accepts the console again.
+    NetClient again(sim.tcpPort());
+    EXPECT_EQ(ReadIndices(again), Range(0, 98));
+}
+
+TEST(Faults, StallHoldsEveryLaterReplyUntilItEnds)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    FaultRule r = OnPacket(FaultKind::Stall, 20);  // durationMs 0: until resumed
+    sim.addFault(r);
+    c.sendPayload({0x0F, 0x63, 0xFF});
+    auto before = c.until(0x04, 19);
+    EXPECT_EQ(before.size(), 20u);
+    c.sendPayload({0x01, 0x13});
+    EXPECT_FALSE(c.next(300ms)) << "nothing may come while stalled";
+    sim.resume(zephal::sim::Link::Tcp);
+    auto after = c.until(0x01);
+    ASSERT_EQ(after.size(), 79u + 1u);  // packets 20..98, then reply 1
+    EXPECT_EQ(after.front()[1], 20);
+
+    FaultRule timed = OnPacket(FaultKind::Stall, 5);
+    timed.durationMs = 200;
+    sim.addFault(timed);
+    EXPECT_EQ(ReadIndices(c, 1500ms), Range(0, 98));  // a timed stall ends by itself
+}
+
+TEST(Faults, SlowReplyComesLateButInOrder)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    FaultRule r = OnPacket(FaultKind::Slow, 30);
+    r.durationMs = 400;
+    r.times = 0;
+    sim.addFault(r);
+    c.sendPayload({0x0F, 0x63, 0xFF});
+    EXPECT_EQ(c.until(0x04, 29).size(), 30u);
+    EXPECT_FALSE(c.next(150ms)) << "packet 30 is held back";
+    auto rest = c.until(0x04, 98, 3000ms);
+    ASSERT_EQ(rest.size(), 69u);
+    EXPECT_EQ(rest.front()[1], 30);
+}
+
+TEST(Faults, UsbCutRemovesTheDevice)
+{
+    SimOptions o = Fast();
+    o.hidAttached = true;
+    Simulator sim(o);
+    simtest::HidClient h(sim.hidEndpoint());
+    ASSERT_TRUE(h.open());
+    FaultRule r = OnPacket(FaultKind::CutConnection, 3);
+    r.link = zephal::sim::Link::Hid;
+    sim.addFault(r);
+    h.sendPayload({0x0F, 0x63, 0xFF});
+    EXPECT_EQ(h.until(0x04, 98, 2000ms).size(), 3u);
+    EXPECT_TRUE(h.removed());
+    EXPECT_FALSE(sim.hidEndpoint().Attached(nullptr));
+}
+
+TEST(Faults, TranscriptNamesTheFaultOnTheFrameItShaped)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    sim.addFault(OnPacket(FaultKind::WrongSum, 7));
+    ReadIndices(c);
+    zephal::sim::TranscriptEntry e;
+    ASSERT_TRUE(sim.transcript().waitFor(
+        [](const auto& x) { return x.kind == zephal::sim::EntryKind::Invalid; }, 1000ms, 0, &e));
+    EXPECT_EQ(e.direction, zephal::sim::Direction::FromDevice);
+    EXPECT_EQ(e.bytes[3], 7);
+    EXPECT_NE(e.note.find("wrong-sum"), std::string::npos);
+    EXPECT_TRUE(sim.protocolErrors().empty());  // faults of the processor are no console error
+}
