@@ -139,6 +139,19 @@ void ReplyPacer::record(Link link, const std::vector<uint8_t>& bytes, bool valid
     transcript_.add(std::move(e));
 }
 
+void ReplyPacer::deliver(Link link, const std::vector<uint8_t>& bytes, bool valid, const std::string& note)
+{
+    // Recorded before it leaves, so that whoever has received a frame finds it in the transcript.
+    record(link, bytes, valid, note);
+    if (sink_.deliver(link, bytes)) return;
+    TranscriptEntry e;
+    e.direction = Direction::FromDevice;
+    e.link = link;
+    e.kind = EntryKind::Event;
+    e.note = "the frame before was not delivered: link down";
+    transcript_.add(std::move(e));
+}
+
 void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds gap)
 {
     std::vector<uint8_t> bytes = encode(link, reply.payload);
@@ -147,10 +160,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
         reply.fault->kind == FaultKind::Reorder) {
         std::string note;
         if (reply.fault) note = std::string("fault ") + FaultName(reply.fault->kind);
-        if (sink_.deliver(link, bytes))
-            record(link, bytes, true, note);
-        else
-            record(link, bytes, false, "not delivered: link down");
+        deliver(link, bytes, true, note);
         return;
     }
     const FaultRule& f = *reply.fault;
@@ -169,7 +179,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
     case FaultKind::Duplicate:
         for (int i = 0; i < 2; ++i) {
             if (i) std::this_thread::sleep_for(gap);
-            if (sink_.deliver(link, bytes)) record(link, bytes, true, note);
+            deliver(link, bytes, true, note);
         }
         return;
     case FaultKind::Corrupt:
@@ -197,10 +207,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
     default:
         break;
     }
-    if (sink_.deliver(link, bytes))
-        record(link, bytes, false, note);
-    else
-        record(link, bytes, false, "not delivered: link down");
+    deliver(link, bytes, false, note);
 }
 
 void ReplyPacer::run()

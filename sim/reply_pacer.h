@@ -86,6 +86,7 @@ private:
     // Puts one reply on the wire as its fault says. Called without the lock.
     void send(Link link, const Reply& reply, std::chrono::microseconds gap);
     std::vector<uint8_t> encode(Link link, const std::vector<uint8_t>& payload) const;
+    void deliver(Link link, const std::vector<uint8_t>& bytes, bool valid, const std::string& note);
     void record(Link link, const std::vector<uint8_t>& bytes, bool valid, std::string note);
 
     ReplySink& sink_;
