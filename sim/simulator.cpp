@@ -418,7 +418,7 @@ void Simulator::enterUpgrade(Link link)
 
 void Simulator::reenumerate(uint16_t productId)
 {
-    // Off the bus at once (after whatever is already queued has gone), back after the delay.
+    // Off the bus at once (from the sender thread, like every timed device action), back after the delay.
     pacer_->schedule(std::chrono::milliseconds(0), [this] { hid_->detach(); });
     pacer_->schedule(options_.reenumerateDelay, [this, productId] { hid_->attach(productId); });
 }
