@@ -179,9 +179,9 @@ void RegisterString(UINT id, LANGID lang, std::u16string text);
 // again (never, in the program).
 const std::u16string* FindString(UINT id, LANGID lang = 0);
 
-// The language actually used for (type, id) when asked for `lang` (0 = thread UI language), or 0 when
-// the resource is missing in every language. For tests and diagnostics.
-LANGID ResolvedLanguage(LPCWSTR type, UINT id, LANGID lang = 0);
+// The language actually used for (type, id) when asked for `lang` (0 = thread UI language), or -1 when
+// the resource is missing in every language (0 is a language-neutral resource). For tests and diagnostics.
+int ResolvedLanguage(LPCWSTR type, UINT id, LANGID lang = 0);
 
 // The languages tried, in order, for a request in `lang` (after the exact language).
 std::vector<LANGID> FallbackLanguages(LANGID lang);
