@@ -126,10 +126,21 @@ TEST_F(FileTest, ThrowingConstructorAndClosedFileThrowCFileExceptionPointers)
     SetThreadUILanguage(0);
     caught->Delete();
 
+    // The cause thrown by fn, or -1 when it throws nothing.
+    auto thrownCause = [](auto fn) {
+        try {
+            fn();
+        } catch (CFileException* e) {
+            const int cause = e->m_cause;
+            e->Delete();
+            return cause;
+        }
+        return -1;
+    };
     CFile closed;
     char buf[4];
-    EXPECT_THROW(closed.Read(buf, 4), CFileException*);
-    EXPECT_THROW(closed.GetLength(), CFileException*);
+    EXPECT_EQ(thrownCause([&] { closed.Read(buf, 4); }), CFileException::invalidFile);
+    EXPECT_EQ(thrownCause([&] { closed.GetLength(); }), CFileException::invalidFile);
     EXPECT_NO_THROW(closed.Close());  // closing a closed file is harmless
 }
 
