@@ -21,7 +21,9 @@ HDC CreateSurfaceDC(QImage* surface, QPoint origin, QRect clip, HWND owner);
 QRect DeleteSurfaceDC(HDC hdc);
 
 // A QPainter open on the DC's current target with its origin and clip applied, for the layer's own
-// controls; null when the DC has no target (a memory DC with no bitmap selected).
+// controls; null when the DC has no target (a memory DC with no bitmap selected). The painter belongs
+// to the DC (do not end it); restore any transform or clip changes with save()/restore(). The whole
+// clip counts as drawn for a window DC.
 QPainter* PainterOf(HDC hdc);
 // The DC's currently selected font, as a QFont at the layer's DPI.
 QFont QFontOf(HDC hdc);
@@ -36,5 +38,20 @@ bool BrushColor(HBRUSH brush, COLORREF* color);
 
 // The DPI the console lays out for (setting ZEPHAL_DPI, else the screen's, 96 offscreen).
 int LayerDpi();
+
+// Ends any painter a DC holds open on `surface`. Call it before the image is resized or replaced
+// (DCs on it may stay alive: they reopen their painter on the next call).
+void ReleaseSurfacePainters(const QImage* surface);
+// The DC's logical origin in surface pixels, and its selected brush.
+QPoint OriginOf(HDC hdc);
+HBRUSH CurrentBrushOf(HDC hdc);
+// The pixels of a bitmap (null for a bad handle) and of an icon (null image for a bad handle), for
+// static controls and window icons. The bitmap's image changes as it is drawn on.
+const QImage* BitmapImageOf(HBITMAP bitmap);
+QImage IconImageOf(HICON icon);
+// Qt text needs an application object: creates a QApplication when none exists yet, so that drawing
+// works before the window system starts (tests, tools). The window system creates its own first when it
+// can; when it starts later it must reuse this one (QCoreApplication::instance()).
+void EnsureGuiApplication();
 
 }  // namespace zephal::gdi
