@@ -202,6 +202,14 @@ void SetPreTranslateHook(PreTranslateHook hook);
 void PumpPending();
 }  // namespace zephal::win
 
+// ---- menus (the system menu: a small popup the window system shows on Alt+Space) ------------------
+HMENU GetSystemMenu(HWND hWnd, BOOL revert);
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR text);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int pos);
+
 // ---- rectangles ----------------------------------------------------------------------------------
 BOOL SetRect(LPRECT rc, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(LPRECT rc);

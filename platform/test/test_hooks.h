@@ -1,0 +1,110 @@
+// Test hooks of the window system: scripted answers for message boxes, modal dialogs and file dialogs,
+// a log of the boxes shown, input injected through the same path as real input, pumping, a virtual
+// clock for timers, the DPI override, a dump of the window tree and screenshots. Qt-free.
+//
+// A program started as a separate process reaches the same answers through the setting
+// ZEPHAL_TEST_HOOKS (a script file, see docs/testing.md).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/wintypes.h"
+
+namespace zephal::test {
+
+// ---- message boxes ----
+// Rules are tried newest first; a rule matches when its substring occurs in the text or the caption
+// (an empty substring matches every box). The answer is the button id returned.
+void AnswerMessageBoxes(const std::u16string& substring, int buttonId);
+// A responder consulted before the rules; returns a button id, or 0 to leave the box to the rules.
+using MessageBoxResponder = std::function<int(const std::u16string& text, const std::u16string& caption, UINT type)>;
+void SetMessageBoxResponder(MessageBoxResponder responder);
+struct BoxRecord {
+    std::u16string text;
+    std::u16string caption;
+    UINT type = 0;
+    int answer = 0;
+    bool fromWorker = false;
+};
+std::vector<BoxRecord> MessageBoxLog();
+void ClearMessageBoxLog();
+
+// ---- modal dialogs ----
+// Called when a modal loop starts, with the dialog shown and focused. It may EndDialog, click ids
+// (ClickDialogItem), or arrange to end the dialog later; it returns true when it took charge.
+using ModalResponder = std::function<bool(HWND dlg, UINT templateId)>;
+void SetModalResponder(ModalResponder responder);
+// Shorthands: end dialog `templateId` at once with `result`, or click `controlId` in it (BN_CLICKED
+// posted, so it runs inside the loop). templateId 0 = any dialog.
+void AnswerDialog(UINT templateId, INT_PTR result);
+void ClickInDialog(UINT templateId, int controlId);
+// Sends WM_COMMAND(BN_CLICKED) for control `id` of `dlg` as a click would.
+void ClickDialogItem(HWND dlg, int id);
+
+// ---- file dialogs ----
+// Answers every file dialog with `path` (empty = cancel) until changed.
+void AnswerFileDialogs(const std::u16string& path);
+void CancelFileDialogs();
+using FileDialogResponder = std::function<bool(bool open, const std::u16string& title, std::u16string* path)>;
+void SetFileDialogResponder(FileDialogResponder responder);
+
+// Forgets every rule, responder and the box log.
+void ResetScripts();
+
+// ---- strict mode ----
+// With ZEPHAL_TEST_STRICT_MODAL=1 an unanswered modal loop, box or file dialog calls this handler
+// (default: print and abort), so a forgotten script fails the test instead of hanging it.
+void SetStrictFailureHandler(std::function<void(const std::string& what)> handler);
+void FailStrict(const std::string& what);
+
+// ---- input, through the top-level surface's event path ----
+enum Modifiers : UINT { kShift = 1, kCtrl = 2, kAlt = 4 };
+void SimulateKeyDown(UINT vk, UINT modifiers = 0, bool autoRepeat = false);
+void SimulateKeyUp(UINT vk, UINT modifiers = 0, bool autoRepeat = false);
+void SimulateKey(UINT vk, UINT modifiers = 0);           // down and up
+void SimulateChar(char16_t ch);
+void SimulateText(const std::u16string& committed);     // input-method commit
+// Coordinates are in `hwnd`'s client area (they may lie outside it). button: 0 left, 1 right, 2 middle.
+void SimulateMouseDown(HWND hwnd, int x, int y, int button = 0);
+void SimulateMouseUp(HWND hwnd, int x, int y, int button = 0);
+void SimulateMouseMove(HWND hwnd, int x, int y);
+void SimulateClick(HWND hwnd, int x, int y, int button = 0);
+void SimulateDoubleClick(HWND hwnd, int x, int y);
+void SimulateWheel(HWND hwnd, int x, int y, int delta);
+// Each Simulate* call pumps the messages it produced before returning.
+
+// ---- pumping ----
+// Pumps until `done` holds or `timeoutMs` of real time passed; returns done(). Under the virtual
+// clock an idle loop jumps the clock to the next timer.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the loop for `ms` (virtual milliseconds under the virtual clock, else real ones).
+void PumpFor(int ms);
+
+// ---- clock ----
+void UseVirtualClock(bool on = true);
+void AdvanceClock(int ms);   // moves the virtual clock; due timers fire at the next pump
+uint64_t ClockMs();
+
+// ---- DPI ----
+void SetDpiOverride(int dpi);  // sets ZEPHAL_DPI (0 removes it)
+
+// ---- inspection ----
+// One line per window: handle, class, id, visible/enabled, rect (parent client coordinates), text.
+std::string DumpWindowTree(HWND root = nullptr);
+bool SaveWindowImage(HWND hwnd, const std::string& path);
+// Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.
+bool LoadHooksScript(const std::string& path);
+
+namespace detail {
+int ScriptedBoxAnswer(const std::u16string& text, const std::u16string& caption, UINT type);
+void LogBox(const std::u16string& text, const std::u16string& caption, UINT type, int answer, bool fromWorker);
+// >0 answered with *path, <0 cancelled, 0 no script
+int ScriptedFileAnswer(bool open, const std::u16string& title, std::u16string* path);
+bool StrictModal();
+long ScriptExitAfterMs();
+}  // namespace detail
+
+}  // namespace zephal::test

@@ -1,0 +1,423 @@
+// Message boxes and the system menu: small windows of the layer's own, drawn with Qt.
+//
+// On the UI thread a box is modal to its owner and runs the layer's modal loop (timers and
+// cross-thread sends keep going). From a worker the box is modeless: it disables its owner and the
+// worker waits for the click, so that the UI thread never sits in a nested loop on a worker's behalf
+// (a progress dialog opened on top of it could otherwise starve the thread that feeds it).
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <memory>
+
+#include "gdi/dc_surface.h"
+#include "test/test_hooks.h"
+#include "win/window_internal.h"
+
+using namespace zephal::win::core;
+
+namespace {
+
+constexpr char16_t kBoxClass[] = u"ZephalMessageBox";
+constexpr char16_t kMenuClass[] = u"ZephalSystemMenu";
+
+struct BoxButton {
+    int id;
+    std::u16string label;
+    RECT rect;
+};
+
+struct Box {
+    std::u16string text;
+    std::u16string caption;
+    UINT type = 0;
+    std::vector<BoxButton> buttons;
+    int cancelId = 0;
+};
+
+std::u16string Label(int id, bool chinese)
+{
+    switch (id) {
+    case IDOK: return chinese ? u"确定" : u"OK";
+    case IDCANCEL: return chinese ? u"取消" : u"Cancel";
+    case IDYES: return chinese ? u"是(&Y)" : u"&Yes";
+    case IDNO: return chinese ? u"否(&N)" : u"&No";
+    case IDRETRY: return chinese ? u"重试(&R)" : u"&Retry";
+    case IDABORT: return chinese ? u"中止(&A)" : u"&Abort";
+    case IDIGNORE: return chinese ? u"忽略(&I)" : u"&Ignore";
+    }
+    return u"";
+}
+
+std::vector<int> ButtonIds(UINT type, int* cancelId)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: *cancelId = IDCANCEL; return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: *cancelId = 0; return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: *cancelId = IDCANCEL; return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: *cancelId = 0; return {IDYES, IDNO};
+    case MB_RETRYCANCEL: *cancelId = IDCANCEL; return {IDRETRY, IDCANCEL};
+    default: *cancelId = IDOK; return {IDOK};
+    }
+}
+
+QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+QFont BoxFont()
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPixelSize(12);
+    return f;
+}
+
+Box* BoxOf(HWND h) { return reinterpret_cast<Box*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
+
+void Finish(HWND h, int id)
+{
+    Window* w = W(h);
+    if (!w || !w->dlg) return;
+    if (w->dlg->onEnd) {
+        auto cb = w->dlg->onEnd;
+        w->dlg->onEnd = nullptr;
+        cb(id);
+        return;
+    }
+    EndDialog(h, id);
+}
+
+LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Box* b = BoxOf(h);
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (QPainter* p = zephal::gdi::PainterOf(dc); p && b) {
+            RECT rc;
+            GetClientRect(h, &rc);
+            p->fillRect(QRect(0, 0, rc.right, rc.bottom), QColor(255, 255, 255));
+            p->fillRect(QRect(0, 0, rc.right, 24), QColor(225, 225, 225));
+            p->fillRect(QRect(0, rc.bottom - 44, rc.right, 44), QColor(240, 240, 240));
+            p->setPen(QColor(0, 0, 0));
+            p->setFont(BoxFont());
+            p->drawText(QRect(8, 0, rc.right - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, Q(b->caption));
+            p->drawText(QRect(16, 36, rc.right - 32, rc.bottom - 36 - 52), Qt::TextWordWrap | Qt::AlignLeft, Q(b->text));
+            for (const auto& bt : b->buttons) {
+                QRect r(bt.rect.left, bt.rect.top, bt.rect.right - bt.rect.left, bt.rect.bottom - bt.rect.top);
+                p->fillRect(r, QColor(253, 253, 253));
+                p->setPen(QColor(173, 173, 173));
+                p->drawRect(r.adjusted(0, 0, -1, -1));
+                p->setPen(QColor(0, 0, 0));
+                QString label = Q(bt.label);
+                label.remove('&');
+                p->drawText(r, Qt::AlignCenter, label);
+            }
+            p->setPen(QColor(160, 160, 160));
+            p->drawRect(QRect(0, 0, rc.right - 1, rc.bottom - 1));
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONUP: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (b)
+            for (const auto& bt : b->buttons)
+                if (PtInRect(&bt.rect, pt)) {
+                    Finish(h, bt.id);
+                    return 0;
+                }
+        return 0;
+    }
+    case WM_NCHITTEST: {
+        LRESULT r = DefWindowProcW(h, msg, wParam, lParam);
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(h, &pt);
+        return (r == HTCLIENT && pt.y < 24) ? HTCAPTION : r;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (!b) return 0;
+        if (wParam == VK_RETURN) Finish(h, b->buttons.front().id);
+        else if (wParam == VK_ESCAPE && b->cancelId) Finish(h, b->cancelId);
+        return 0;
+    case WM_COMMAND:
+        if (b && LOWORD(wParam) == IDCANCEL && !b->cancelId) return 0;
+        if (b)
+            for (const auto& bt : b->buttons)
+                if (bt.id == LOWORD(wParam) || (LOWORD(wParam) == IDCANCEL && bt.id == b->cancelId)) {
+                    Finish(h, bt.id);
+                    return 0;
+                }
+        return 0;
+    case WM_CLOSE:
+        if (b && b->cancelId) Finish(h, b->cancelId);
+        return 0;
+    case WM_NCDESTROY:
+        delete b;
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        return 0;
+    }
+    return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+// Builds the box window (hidden); the caller shows it.
+HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, WORD lang)
+{
+    auto* b = new Box;
+    b->text = text;
+    b->caption = caption;
+    b->type = type;
+    bool chinese = PRIMARYLANGID(lang) == LANG_CHINESE;
+    std::vector<int> ids = ButtonIds(type, &b->cancelId);
+    QFontMetrics fm(BoxFont());
+    QRect tr = fm.boundingRect(QRect(0, 0, 420, 2000), Qt::TextWordWrap, Q(text));
+    int bw = 80, bh = 26, gap = 8;
+    int width = std::max<int>({tr.width() + 32, fm.horizontalAdvance(Q(caption)) + 32,
+                               static_cast<int>(ids.size()) * (bw + gap) + 24, 240});
+    int height = 36 + std::max(tr.height(), 16) + 16 + 44;
+    int x = width - 12 - static_cast<int>(ids.size()) * (bw + gap) + gap;
+    for (int id : ids) {
+        b->buttons.push_back(BoxButton{id, Label(id, chinese), RECT{x, height - 36, x + bw, height - 36 + bh}});
+        x += bw + gap;
+    }
+    Window* o = TopOf(W(owner));
+    RECT area{0, 0, 1920, 1080};
+    if (o) area = o->rect;
+    int px = area.left + (area.right - area.left - width) / 2;
+    int py = area.top + (area.bottom - area.top - height) / 2;
+    HWND h = CreateWindowExW(0, kBoxClass, caption.c_str(), WS_POPUP, px, py, width, height, o ? o->handle : nullptr,
+                             nullptr, nullptr, nullptr);
+    if (!h) {
+        delete b;
+        return nullptr;
+    }
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
+    Window* w = W(h);
+    w->dlg = std::make_unique<DialogState>();
+    w->dlg->prevFocus = GetFocus();
+    w->dlg->defId = ids.front();
+    return h;
+}
+
+// ---- the system menu --------------------------------------------------------------------------------
+struct MenuItem {
+    UINT flags;
+    UINT_PTR id;
+    std::u16string text;
+};
+struct Menu {
+    std::vector<MenuItem> items;
+    HWND owner = nullptr;
+};
+
+std::vector<std::pair<HWND, Menu*>>& SystemMenus()
+{
+    static std::vector<std::pair<HWND, Menu*>> menus;
+    return menus;
+}
+
+constexpr int kItemHeight = 22;
+
+LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* m = reinterpret_cast<Menu*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (QPainter* p = zephal::gdi::PainterOf(dc); p && m) {
+            RECT rc;
+            GetClientRect(h, &rc);
+            p->fillRect(QRect(0, 0, rc.right, rc.bottom), QColor(242, 242, 242));
+            p->setFont(BoxFont());
+            int y = 0;
+            for (const auto& it : m->items) {
+                if (it.flags & MF_SEPARATOR) {
+                    p->setPen(QColor(200, 200, 200));
+                    p->drawLine(4, y + 4, rc.right - 4, y + 4);
+                    y += 9;
+                    continue;
+                }
+                p->setPen(QColor(0, 0, 0));
+                p->drawText(QRect(12, y, rc.right - 16, kItemHeight), Qt::AlignVCenter, Q(it.text));
+                y += kItemHeight;
+            }
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONUP: {
+        int py = GET_Y_LPARAM(lParam), y = 0;
+        HWND owner = m ? m->owner : nullptr;
+        UINT_PTR chosen = 0;
+        if (m)
+            for (const auto& it : m->items) {
+                int hgt = (it.flags & MF_SEPARATOR) ? 9 : kItemHeight;
+                if (py >= y && py < y + hgt && !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) chosen = it.id;
+                y += hgt;
+            }
+        DestroyWindow(h);
+        if (chosen && W(owner)) PostMessageW(owner, WM_SYSCOMMAND, chosen, 0);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        PostMessageW(h, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) DestroyWindow(h);
+        return 0;
+    }
+    return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterMessageBoxClass()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BoxProc;
+    wc.lpszClassName = kBoxClass;
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = MenuProc;
+    wc.lpszClassName = kMenuClass;
+    RegisterClassW(&wc);
+}
+
+int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD languageId)
+{
+    std::u16string text = textIn ? textIn : u"";
+    std::u16string caption = captionIn ? captionIn : u"Error";
+    bool worker = !OnUiThread() && C().uiThread != std::thread::id();
+    int scripted = zephal::test::detail::ScriptedBoxAnswer(text, caption, type);
+    if (scripted) {
+        zephal::test::detail::LogBox(text, caption, type, scripted, worker);
+        return scripted;
+    }
+    if (zephal::test::detail::StrictModal()) {
+        std::fprintf(stderr, "zephal: message box \"%s\" (caption \"%s\") shown with no test script to answer it\n",
+                     Q(text).toUtf8().constData(), Q(caption).toUtf8().constData());
+        zephal::test::FailStrict("unscripted message box");
+        return 0;
+    }
+    if (worker) {
+        struct Wait {
+            std::mutex m;
+            std::condition_variable cv;
+            bool done = false;
+            int result = 0;
+        };
+        auto wait = std::make_shared<Wait>();
+        bool created = RunOnUi([&] {
+            HWND h = CreateBox(owner, text, caption, type, languageId);
+            if (!h) {
+                wait->done = true;
+                return;
+            }
+            Window* w = W(h);
+            Window* o = w->owner;
+            HWND oh = o ? o->handle : nullptr;
+            bool disabled = oh && IsWindowEnabled(oh);
+            if (disabled) EnableWindow(oh, FALSE);
+            w->dlg->onEnd = [h, oh, disabled, wait](int id) {
+                if (disabled && IsWindow(oh)) EnableWindow(oh, TRUE);
+                DestroyWindow(h);
+                std::lock_guard<std::mutex> lk(wait->m);
+                wait->result = id;
+                wait->done = true;
+                wait->cv.notify_all();
+            };
+            ShowWindow(h, SW_SHOW);
+            SetFocus(h);
+        });
+        if (!created) return 0;
+        std::unique_lock<std::mutex> lk(wait->m);
+        wait->cv.wait(lk, [&] { return wait->done || C().shutdown.load(); });
+        zephal::test::detail::LogBox(text, caption, type, wait->result, true);
+        return wait->result;
+    }
+    EnsureInit();
+    extern void EnsureStandardControlsForCore();
+    EnsureStandardControlsForCore();
+    HWND h = CreateBox(owner, text, caption, type, languageId);
+    if (!h) return 0;
+    INT_PTR r = zephal::win::RunModalLoop(h);
+    if (IsWindow(h)) DestroyWindow(h);
+    zephal::test::detail::LogBox(text, caption, type, static_cast<int>(r), false);
+    return static_cast<int>(r);
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return MessageBoxExW(owner, text, caption, type, 0);
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }
+
+// ---- menus -------------------------------------------------------------------------------------------
+HMENU CreatePopupMenu() { return reinterpret_cast<HMENU>(new Menu); }
+
+BOOL DestroyMenu(HMENU menu)
+{
+    auto& v = SystemMenus();
+    for (auto& [h, m] : v)
+        if (reinterpret_cast<HMENU>(m) == menu) return TRUE;  // system menus live with their window
+    delete reinterpret_cast<Menu*>(menu);
+    return TRUE;
+}
+
+HMENU GetSystemMenu(HWND hWnd, BOOL revert)
+{
+    auto& v = SystemMenus();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->first != hWnd) continue;
+        if (revert) {
+            it->second->items.clear();
+            return nullptr;
+        }
+        return reinterpret_cast<HMENU>(it->second);
+    }
+    auto* m = new Menu;
+    m->owner = hWnd;
+    m->items.push_back(MenuItem{MF_STRING, SC_MINIMIZE, u"Minimize"});
+    m->items.push_back(MenuItem{MF_STRING, SC_CLOSE, u"Close\tAlt+F4"});
+    v.emplace_back(hWnd, m);
+    return revert ? nullptr : reinterpret_cast<HMENU>(m);
+}
+
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text)
+{
+    auto* m = reinterpret_cast<Menu*>(menu);
+    if (!m) return FALSE;
+    m->items.push_back(MenuItem{flags, id, (text && !(flags & MF_SEPARATOR)) ? text : u""});
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu)
+{
+    auto* m = reinterpret_cast<Menu*>(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int pos)
+{
+    auto* m = reinterpret_cast<Menu*>(menu);
+    if (!m || pos < 0 || pos >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
+    return static_cast<UINT>(m->items[pos].id);
+}
+
+void ShowSystemMenu(HWND top)
+{
+    auto* m = reinterpret_cast<Menu*>(GetSystemMenu(top, FALSE));
+    if (!m) return;
+    int height = 0;
+    for (const auto& it : m->items) height += (it.flags & MF_SEPARATOR) ? 9 : kItemHeight;
+    RECT r;
+    GetWindowRect(top, &r);
+    HWND h = CreateWindowExW(WS_EX_TOOLWINDOW, kMenuClass, u"", WS_POPUP, r.left, r.top, 200, height, top, nullptr,
+                             nullptr, nullptr);
+    if (!h) return;
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m));
+    ShowWindow(h, SW_SHOW);
+    SetFocus(h);
+}

@@ -1,0 +1,390 @@
+// The Qt side of the window core: the application object, the wake-up of the UI loop, and one
+// frameless QWidget per top-level window that shows the backing image and feeds input to the router.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+
+#include "gdi/dc_surface.h"
+#include "sys/settings.h"
+#include "test/test_hooks.h"
+#include "win/window_internal.h"
+
+namespace zephal::win::core {
+
+struct TopLevel {
+    QWidget* widget = nullptr;
+    QImage backing;
+    bool everShown = false;
+};
+
+Window::Window() = default;
+Window::~Window() = default;
+
+namespace {
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x5A1);
+
+// Serves cross-thread calls from whatever Qt loop runs (ours, a file dialog's, a message box's).
+class Dispatcher : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kWakeEvent) {
+            C().wakePending.store(false);
+            ServeRequests();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+Dispatcher* g_dispatcher = nullptr;
+QTimer* g_wakeTimer = nullptr;
+int g_argc = 1;
+char g_arg0[] = "zephal";
+char* g_argv[] = {g_arg0, nullptr};
+
+UINT MapKey(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
+    case Qt::Key_Period: return VK_OEM_PERIOD;
+    case Qt::Key_Plus: return VK_ADD;
+    default: return 0;
+    }
+}
+
+WPARAM KeysOf(Qt::MouseButtons b, Qt::KeyboardModifiers m)
+{
+    WPARAM k = 0;
+    if (b & Qt::LeftButton) k |= MK_LBUTTON;
+    if (b & Qt::RightButton) k |= MK_RBUTTON;
+    if (b & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (m & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (m & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+UINT DownMsg(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+}
+
+class Surface : public QWidget {
+public:
+    explicit Surface(HWND h, Qt::WindowFlags f) : QWidget(nullptr, f), m_hwnd(h)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        Window* w = W(m_hwnd);
+        if (!w || !w->top) return;
+        QPainter p(this);
+        p.drawImage(e->rect(), w->top->backing, e->rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override { Mouse(DownMsg(e->button()), e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(DownMsg(e->button()), e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(DownMsg(e->button()) + 1, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        Window* w = W(m_hwnd);
+        if (!w) return;
+        int delta = e->angleDelta().y();
+        if (delta == 0) delta = e->angleDelta().x();
+        QPoint p = e->position().toPoint();
+        DeliverMouseFromSurface(w, WM_MOUSEWHEEL, POINT{p.x(), p.y()}, KeysOf(e->buttons(), e->modifiers()), delta);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        RawInput in;
+        in.kind = RawInput::Leave;
+        in.topLevel = m_hwnd;
+        C().input.push_back(in);
+    }
+    void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        // Held keys repeat as release+press pairs; dropping the repeat releases gives the desktop's
+        // repeated key downs and a single key up.
+        if (e->isAutoRepeat()) return;
+        Key(e, false);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (e->commitString().isEmpty()) return;
+        RawInput in;
+        in.kind = RawInput::Chars;
+        in.text = e->commitString().toStdU16String();
+        in.topLevel = m_hwnd;
+        in.time = static_cast<DWORD>(NowMs());
+        C().input.push_back(in);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window system decides: the close becomes WM_CLOSE and the program's handler acts on it.
+        e->ignore();
+        if (W(m_hwnd)) PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    }
+    bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialog manager
+
+private:
+    void Mouse(UINT msg, QMouseEvent* e)
+    {
+        Window* w = W(m_hwnd);
+        if (!w) return;
+        QPoint p = e->position().toPoint();
+        DeliverMouseFromSurface(w, msg, POINT{p.x(), p.y()}, KeysOf(e->buttons(), e->modifiers()), 0);
+    }
+    void Key(QKeyEvent* e, bool down)
+    {
+        UINT vk = MapKey(e->key());
+        if (!vk && e->text().isEmpty()) return;
+        RawInput in;
+        in.kind = vk ? RawInput::Key : RawInput::Chars;
+        in.vk = vk;
+        in.msg = down ? WM_KEYDOWN : WM_KEYUP;
+        in.repeat = e->isAutoRepeat();
+        in.alt = (e->modifiers() & Qt::AltModifier) != 0;
+        in.scan = e->nativeScanCode() & 0xFF;
+        if (down) in.text = e->text().toStdU16String();
+        if (!vk && !down) return;
+        in.keys = KeysOf(Qt::NoButton, e->modifiers());
+        in.topLevel = m_hwnd;
+        in.time = static_cast<DWORD>(NowMs());
+        C().input.push_back(in);
+    }
+
+    HWND m_hwnd;
+};
+
+void CloseEverything()
+{
+    // Innermost (topmost) windows first: a modal dialog closes before its owner gets WM_CLOSE.
+    for (Window* t : C().topLevels) {
+        if (t->style & WS_VISIBLE) {
+            PostMessageW(t->handle, WM_CLOSE, 0, 0);
+            return;
+        }
+    }
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+void EnsureInit()
+{
+    Core& c = C();
+    if (c.uiThread != std::thread::id()) return;
+    c.uiThread = std::this_thread::get_id();
+    if (!QCoreApplication::instance()) {
+        // Layout values are device pixels: no Qt scaling of any kind.
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+        setenv("QT_SCALE_FACTOR", "1", 0);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        new QApplication(g_argc, g_argv);
+    }
+    g_dispatcher = new Dispatcher;
+    g_wakeTimer = new QTimer;
+    g_wakeTimer->setSingleShot(true);
+    QObject::connect(g_wakeTimer, &QTimer::timeout, [] {});
+    ApplyExitAfter();
+}
+
+void Wake()
+{
+    Core& c = C();
+    if (!g_dispatcher) return;
+    if (!c.wakePending.exchange(true)) QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
+}
+
+void WaitForWork(int maxMs)
+{
+    if (maxMs == 0) {
+        // Keep Qt's input and paint flowing without paying a poll for every message of a busy loop.
+        using namespace std::chrono;
+        static steady_clock::time_point last;
+        auto now = steady_clock::now();
+        if (now - last < milliseconds(2) && !C().posted.empty()) return;
+        last = now;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    if (maxMs > 0) g_wakeTimer->start(maxMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (maxMs > 0) g_wakeTimer->stop();
+}
+
+void CreateSurface(Window* top)
+{
+    top->top = std::make_unique<TopLevel>();
+    Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
+    if (top->exStyle & WS_EX_TOOLWINDOW) f = Qt::Tool | Qt::FramelessWindowHint;
+    auto* s = new Surface(top->handle, f);
+    top->top->widget = s;
+    SyncSurfaceGeometry(top);
+}
+
+void DestroySurface(Window* top)
+{
+    if (!top->top) return;
+    QWidget* wid = top->top->widget;
+    top->top->widget = nullptr;
+    if (wid) {
+        wid->hide();
+        wid->deleteLater();
+    }
+    top->top.reset();
+}
+
+QWidget* WidgetOf(Window* top) { return top && top->top ? top->top->widget : nullptr; }
+
+QImage* BackingOf(Window* top)
+{
+    if (!top || !top->top || top->top->backing.isNull()) return nullptr;
+    return &top->top->backing;
+}
+
+void SyncSurfaceGeometry(Window* top)
+{
+    if (!top->top) return;
+    int w = std::max<int>(top->rect.right - top->rect.left, 1);
+    int h = std::max<int>(top->rect.bottom - top->rect.top, 1);
+    QImage& img = top->top->backing;
+    if (img.width() != w || img.height() != h) {
+        QImage next(w, h, QImage::Format_ARGB32_Premultiplied);
+        next.fill(QColor(240, 240, 240));
+        if (!img.isNull()) {
+            QPainter p(&next);
+            p.drawImage(0, 0, img);
+        }
+        img = std::move(next);
+    }
+    if (top->top->widget) top->top->widget->setGeometry(top->rect.left, top->rect.top, w, h);
+}
+
+void SyncSurfaceVisibility(Window* top)
+{
+    if (!top->top || !top->top->widget) return;
+    QWidget* wid = top->top->widget;
+    bool show = (top->style & WS_VISIBLE) != 0;
+    if (show && top->minimized) {
+        wid->showMinimized();
+    } else if (show) {
+        wid->showNormal();
+        if (!top->top->everShown) {
+            top->top->everShown = true;
+            WriteScreenshot(top, "shown");
+        }
+    } else {
+        wid->hide();
+    }
+}
+
+void DeliverMouseFromSurface(Window* top, UINT msg, POINT local, WPARAM keys, int delta)
+{
+    Core& c = C();
+    POINT screen{top->rect.left + local.x, top->rect.top + local.y};
+    c.cursor = screen;
+    // The hook sees every mouse event first, wherever it lands (also outside the windows while a
+    // button is held: Qt keeps sending to the surface that got the press).
+    DWORD data = msg == WM_MOUSEWHEEL ? static_cast<DWORD>(static_cast<uint32_t>(delta) << 16) : 0;
+    CallMouseHooks(msg, screen, data);
+    RawInput in;
+    in.kind = msg == WM_MOUSEWHEEL ? RawInput::Wheel : RawInput::Mouse;
+    in.msg = msg;
+    in.pt = screen;
+    in.delta = delta;
+    in.keys = keys;
+    in.topLevel = top->handle;
+    in.time = static_cast<DWORD>(NowMs());
+    c.input.push_back(in);
+}
+
+static int g_shotSeq = 0;
+
+void WriteScreenshot(Window* top, const char* why)
+{
+    std::string dir = zephal::GetSetting("ZEPHAL_SCREENSHOT_DIR");
+    if (dir.empty() || !top->top) return;
+    PaintNow(top);
+    QDir().mkpath(QString::fromStdString(dir));
+    QString name = top->dlg && top->dlg->templateId ? QString("dialog%1").arg(top->dlg->templateId)
+                                                      : QString("window");
+    QString path = QString::fromStdString(dir) + "/" + QString("%1-%2-%3.png").arg(++g_shotSeq, 2, 10, QChar('0'))
+                                                           .arg(name).arg(why);
+    top->top->backing.save(path, "PNG");
+}
+
+void ApplyExitAfter()
+{
+    long ms = zephal::GetSettingInt("ZEPHAL_EXIT_AFTER_MS", 0);
+    if (ms <= 0) ms = zephal::test::detail::ScriptExitAfterMs();
+    if (ms <= 0) return;
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [] {
+        CloseEverything();
+        static int rounds = 0;
+        // A program that will not close gets a few chances, then ends.
+        if (++rounds > 40) std::_Exit(0);
+    });
+    t->start(static_cast<int>(ms));
+    QTimer::singleShot(static_cast<int>(ms), [t] { t->setInterval(250); });
+}
+
+}  // namespace zephal::win::core
+
+namespace zephal::test {
+// Writes the backing image of `hwnd`'s top-level window (painted up to date) to `path` as PNG.
+bool SaveWindowImage(HWND hwnd, const std::string& path)
+{
+    using namespace zephal::win::core;
+    Window* top = TopOf(W(hwnd));
+    if (!top || !top->top) return false;
+    PaintNow(top);
+    return top->top->backing.save(QString::fromStdString(path), "PNG");
+}
+}  // namespace zephal::test
