@@ -313,6 +313,7 @@ protected:
     {                                                                                       \
         using ThisClass = theClass;                                                         \
         using TheBaseClass = baseClass;                                                     \
+        static_assert(sizeof(ThisClass) > 0);                                               \
         static const char* const zephalClassName = #theClass;                               \
         static const ::zephal::afx::MsgMapEntry zephalEntries[] = {
 
@@ -334,6 +335,7 @@ protected:
     const ::zephal::afx::MsgMapEntry* theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>() \
     {                                                                                                  \
         using ThisClass = theClass;                                                                    \
+        static_assert(sizeof(ThisClass) > 0);                                                          \
         static const ::zephal::afx::MsgMapEntry zephalEntries[] = {
 
 #define END_MESSAGE_MAP_PART() \
@@ -667,6 +669,8 @@ protected:
 
 private:
     friend struct CWndAccess;
+    explicit CWnd(HWND special);  // the wndTop... markers and proxies: never own their window
+    WNDPROC m_pfnOriginal = nullptr;  // what UnsubclassWindow puts back
     bool m_proxy = false;
     bool m_subclassed = false;
 };
@@ -680,4 +684,17 @@ namespace zephal::afx {
 void InstallPreTranslateHook();
 // The chain itself: from msg->hwnd up to its top-level window, each bound object's PreTranslateMessage.
 bool PreTranslateChain(MSG* msg);
+
+// Makes a message the current one (what Default() passes on) for a scope, for the few messages that
+// reach an object other than through AfxWndProc (WM_INITDIALOG through the dialog procedure).
+class CurrentMessageScope {
+public:
+    CurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    ~CurrentMessageScope();
+    CurrentMessageScope(const CurrentMessageScope&) = delete;
+    CurrentMessageScope& operator=(const CurrentMessageScope&) = delete;
+
+private:
+    MSG m_saved;
+};
 }  // namespace zephal::afx
