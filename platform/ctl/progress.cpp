@@ -82,7 +82,7 @@ LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case PBM_SETRANGE:
-        return SetRange(hwnd, *st, LOWORD(lParam), HIWORD(lParam));
+        return SetRange(hwnd, *st, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
     case PBM_SETRANGE32:
         return SetRange(hwnd, *st, static_cast<int>(wParam), static_cast<int>(lParam));
     case PBM_GETRANGE:
