@@ -77,6 +77,7 @@ struct TEXTMETRICW {
 };
 using TEXTMETRIC = TEXTMETRICW;
 using LPTEXTMETRICW = TEXTMETRICW*;
+using LPTEXTMETRIC = TEXTMETRICW*;
 using LPSIZE = SIZE*;
 
 struct RGBQUAD {
@@ -187,6 +188,11 @@ struct GdiObjectRef {
     GdiObjectRef(HRGN h) : handle(reinterpret_cast<HGDIOBJ>(h)) {}     // NOLINT
     GdiObjectRef(void* h) : handle(static_cast<HGDIOBJ>(h)) {}         // NOLINT
     GdiObjectRef(decltype(nullptr)) : handle(nullptr) {}               // NOLINT
+    // The class library's wrappers (CPen, CFont, ...) pass as their handle.
+    template <class T, class = decltype(static_cast<const T*>(nullptr)->GetSafeHandle())>
+    GdiObjectRef(const T& object) : handle(object.GetSafeHandle())  // NOLINT
+    {
+    }
     HGDIOBJ handle;
 };
 

@@ -118,7 +118,8 @@ T* As(const void* handle, Kind kind)
 }
 inline DC* AsDC(HDC h) { return As<DC>(h, Kind::DC); }
 void Register(Object* o);
-void Unregister(Object* o);
+void Unregister(Object* o);  // also drops the class library's temporary wrappers of the handle
+void ForgetTemporaries(const void* handle);
 void Ref(Object* o);
 void Unref(Object* o);  // frees a pending-delete object at its last reference
 

@@ -43,8 +43,11 @@ void Register(Object* o)
 
 void Unregister(Object* o)
 {
-    std::lock_guard<std::mutex> lock(TableMutex());
-    Live().erase(o);
+    {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        Live().erase(o);
+    }
+    ForgetTemporaries(o);
 }
 
 Object* Lookup(const void* handle)

@@ -1,12 +1,12 @@
 // Drawing into memory DCs and window surfaces, checked pixel by pixel (never glyph pixels).
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
-#include "gdi/dc_surface.h"
 #include "gdi/gdi.h"
+#include "gdi/gdi_test_support.h"
 #include "res/resources.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST(GdiDrawTest, FreshMemoryDcHasWindowsDefaults)
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
     // No bitmap of its own yet: there is nothing to draw on, and drawing is harmless.
-    EXPECT_EQ(zephal::gdi::PainterOf(dc), nullptr);
+    EXPECT_FALSE(zephal::gdi::testing::HasTarget(dc));
     EXPECT_TRUE(Rectangle(dc, 0, 0, 10, 10));
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
     EXPECT_TRUE(DeleteDC(dc));
@@ -270,42 +270,45 @@ TEST(GdiDrawTest, StretchBltScalesTheWholeSourceOntoTheTarget)
     }
 }
 
+using zephal::gdi::testing::CreateSurfaceForTest;
+using zephal::gdi::testing::DeleteSurfaceForTest;
+using zephal::gdi::testing::SurfacePixel;
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // A window's DC: logical (0, 0) at the child's offset in the top-level's backing image, clipped to
 // the part of the child being painted.
 TEST(GdiDrawTest, SurfaceDcDrawsAtItsOriginInsideItsClip)
 {
-    QImage surface(100, 80, QImage::Format_RGB32);
-    surface.fill(Qt::white);
-    const QPoint origin(30, 20);
-    const QRect clip(35, 25, 20, 10);
-    HDC dc = zephal::gdi::CreateSurfaceDC(&surface, origin, clip, nullptr);
+    const RECT clip{35, 25, 55, 35};
+    HDC dc = CreateSurfaceForTest(100, 80, POINT{30, 20}, clip);
     ASSERT_NE(dc, nullptr);
 
     HBRUSH red = CreateSolidBrush(kRed);
     const RECT all{-100, -100, 200, 200};
     FillRect(dc, &all, red);
-    EXPECT_EQ(surface.pixel(35, 25), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.pixel(54, 34), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.pixel(55, 25), qRgb(255, 255, 255));
-    EXPECT_EQ(surface.pixel(34, 25), qRgb(255, 255, 255));
-    EXPECT_EQ(surface.pixel(35, 35), qRgb(255, 255, 255));
+    EXPECT_EQ(SurfacePixel(dc, 35, 25), kRed);
+    EXPECT_EQ(SurfacePixel(dc, 54, 34), kRed);
+    EXPECT_EQ(SurfacePixel(dc, 55, 25), kWhite);
+    EXPECT_EQ(SurfacePixel(dc, 34, 25), kWhite);
+    EXPECT_EQ(SurfacePixel(dc, 35, 35), kWhite);
 
     // Logical coordinates read back through the DC; outside the clip there is nothing.
     EXPECT_EQ(GetPixel(dc, 5, 5), kRed);
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
     RECT box;
     GetClipBox(dc, &box);
-    EXPECT_EQ(box.left, 5);
-    EXPECT_EQ(box.top, 5);
-    EXPECT_EQ(box.right, 25);
-    EXPECT_EQ(box.bottom, 15);
+    EXPECT_TRUE(SameRect(box, RECT{5, 5, 25, 15}));
 
     // A blit from a memory DC lands at the window's offset.
     Quadrants src;
     BitBlt(dc, 6, 6, 4, 4, src.dc, 0, 0, SRCCOPY);
-    EXPECT_EQ(surface.pixel(36, 26), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.pixel(38, 26), qRgb(0, 255, 0));
-    EXPECT_EQ(surface.pixel(39, 29), qRgb(255, 255, 0));
+    EXPECT_EQ(SurfacePixel(dc, 36, 26), kRed);
+    EXPECT_EQ(SurfacePixel(dc, 38, 26), kGreen);
+    EXPECT_EQ(SurfacePixel(dc, 39, 29), kYellow);
 
     // And a blit out of the window DC reads the window's pixels at the same offset.
     Canvas back(4, 4);
@@ -313,31 +316,29 @@ TEST(GdiDrawTest, SurfaceDcDrawsAtItsOriginInsideItsClip)
     EXPECT_EQ(back.At(0, 0), kRed);
     EXPECT_EQ(back.At(3, 3), kYellow);
 
-    EXPECT_EQ(zephal::gdi::DeleteSurfaceDC(dc), clip);
+    EXPECT_TRUE(SameRect(DeleteSurfaceForTest(dc), clip));
     DeleteObject(red);
 }
 
-TEST(GdiDrawTest, SurfaceDcThatDrawsNothingReportsNothing)
+TEST(GdiDrawTest, SurfaceDcsReportWhatTheyDrewAndShareTheirImage)
 {
-    QImage surface(20, 20, QImage::Format_RGB32);
-    HDC dc = zephal::gdi::CreateSurfaceDC(&surface, QPoint(0, 0), QRect(0, 0, 20, 20), nullptr);
-    SetTextColor(dc, kRed);
-    EXPECT_TRUE(zephal::gdi::DeleteSurfaceDC(dc).isEmpty());
+    HDC idle = CreateSurfaceForTest(20, 20, POINT{0, 0}, RECT{0, 0, 20, 20});
+    SetTextColor(idle, kRed);
+    EXPECT_TRUE(SameRect(DeleteSurfaceForTest(idle), RECT{0, 0, 0, 0}));
 
     // Two DCs on one image (a paint DC and a window DC) take turns without losing drawing.
-    surface.fill(Qt::white);
-    HDC a = zephal::gdi::CreateSurfaceDC(&surface, QPoint(0, 0), QRect(0, 0, 10, 20), nullptr);
-    HDC b = zephal::gdi::CreateSurfaceDC(&surface, QPoint(10, 0), QRect(10, 0, 10, 20), nullptr);
+    HDC a = CreateSurfaceForTest(20, 20, POINT{0, 0}, RECT{0, 0, 10, 20});
+    HDC b = CreateSurfaceForTest(a, POINT{10, 0}, RECT{10, 0, 20, 20});
     HBRUSH red = CreateSolidBrush(kRed);
     HBRUSH blue = CreateSolidBrush(kBlue);
     const RECT rc{0, 0, 5, 5};
     FillRect(a, &rc, red);
     FillRect(b, &rc, blue);
     FillRect(a, &rc, red);
-    EXPECT_EQ(zephal::gdi::DeleteSurfaceDC(b), QRect(10, 0, 5, 5));
-    EXPECT_EQ(zephal::gdi::DeleteSurfaceDC(a), QRect(0, 0, 5, 5));
-    EXPECT_EQ(surface.pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(surface.pixel(10, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(SurfacePixel(a, 0, 0), kRed);
+    EXPECT_EQ(SurfacePixel(a, 10, 0), kBlue);
+    EXPECT_TRUE(SameRect(DeleteSurfaceForTest(b), RECT{10, 0, 15, 5}));
+    EXPECT_TRUE(SameRect(DeleteSurfaceForTest(a), RECT{0, 0, 5, 5}));
     DeleteObject(red);
     DeleteObject(blue);
 }
@@ -470,7 +471,6 @@ TEST(GdiDrawTest, DeviceCapsFollowTheDpiSetting)
     setenv("ZEPHAL_DPI", "144", 1);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 144);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
-    EXPECT_EQ(zephal::gdi::LayerDpi(), 144);
     // Stock fonts scale with it.
     LOGFONTW lf{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);

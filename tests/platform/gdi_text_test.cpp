@@ -2,15 +2,32 @@
 // checks look at the opaque background boxes, the metrics and where ink lands, never at glyph pixels.
 #include <gtest/gtest.h>
 
-#include <QRect>
+#include <algorithm>
+#include <string>
 
-#include "gdi/dc_surface.h"
 #include "gdi/gdi.h"
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A bounding box of pixels.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right and bottom inclusive
+    bool isEmpty() const { return right < left; }
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    double centerX() const { return (left + right) / 2.0; }
+    double centerY() const { return (top + bottom) / 2.0; }
+};
 
 struct Canvas {
     Canvas(int w, int h) : width(w), height(h)
@@ -30,23 +47,23 @@ struct Canvas {
         DeleteDC(dc);
     }
     // Bounding box of the pixels of colour c (empty when none).
-    QRect Box(COLORREF c) const
+    ::Box BoxOf(COLORREF c) const
     {
-        QRect box;
+        ::Box box;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (GetPixel(dc, x, y) == c)
-                    box |= QRect(x, y, 1, 1);
+                    box.add(x, y);
         return box;
     }
     // Bounding box of everything not white.
-    QRect Ink() const
+    ::Box Ink() const
     {
-        QRect box;
+        ::Box box;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (GetPixel(dc, x, y) != kWhite)
-                    box |= QRect(x, y, 1, 1);
+                    box.add(x, y);
         return box;
     }
     int width, height;
@@ -70,7 +87,7 @@ TEST(GdiTextTest, OpaqueModeFillsBehindTextAndTransparentModeDoesNot)
 
     SetBkMode(c.dc, TRANSPARENT);
     TextOutW(c.dc, 10, 5, u"Gain 10", -1);
-    EXPECT_TRUE(c.Box(kBlue).isEmpty());
+    EXPECT_TRUE(c.BoxOf(kBlue).isEmpty());
     EXPECT_FALSE(c.Ink().isEmpty());
 
     SetBkMode(c.dc, OPAQUE);
@@ -78,9 +95,9 @@ TEST(GdiTextTest, OpaqueModeFillsBehindTextAndTransparentModeDoesNot)
     SIZE size;
     GetTextExtentPoint32W(c.dc, u"Gain 10", 7, &size);
     // The background box is the text's extent at the text's top-left point.
-    const QRect box = c.Box(kBlue);
-    EXPECT_EQ(box.left(), 10);
-    EXPECT_EQ(box.top(), 5);
+    const Box box = c.BoxOf(kBlue);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.top, 5);
     EXPECT_NEAR(box.width(), size.cx, 1);
     EXPECT_NEAR(box.height(), size.cy, 1);
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
@@ -108,18 +125,18 @@ TEST(GdiTextTest, DrawTextAlignsOnOneLine)
         SIZE size;
         GetTextExtentPoint32W(c.dc, u"20K", 3, &size);
         DrawTextW(c.dc, u"20K", -1, &rc, k.format);
-        const QRect box = c.Box(kBlue);
+        const Box box = c.BoxOf(kBlue);
         ASSERT_FALSE(box.isEmpty());
         if (k.format & DT_CENTER)
-            EXPECT_NEAR(box.center().x(), 100, 1);
+            EXPECT_NEAR(box.centerX(), 100, 1);
         else if (k.format & DT_RIGHT)
-            EXPECT_EQ(box.right(), 179);
+            EXPECT_EQ(box.right, 179);
         else
-            EXPECT_EQ(box.left(), 20);
+            EXPECT_EQ(box.left, 20);
         if (k.format & DT_VCENTER)
-            EXPECT_NEAR(box.center().y(), 30, 1);
+            EXPECT_NEAR(box.centerY(), 30, 1);
         else
-            EXPECT_EQ(box.bottom(), 49);
+            EXPECT_EQ(box.bottom, 49);
         SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
         DeleteObject(font);
     }
@@ -146,9 +163,9 @@ TEST(GdiTextTest, DrawTextMeasuresElidesAndWraps)
     SetBkColor(c.dc, kBlue);
     RECT narrow{10, 10, 10 + size.cx / 2, 40};
     DrawTextW(c.dc, text.c_str(), -1, &narrow, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
-    const QRect box = c.Box(kBlue);
-    EXPECT_EQ(box.left(), 10);
-    EXPECT_LE(box.right(), narrow.right - 1);
+    const Box box = c.BoxOf(kBlue);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_LE(box.right, narrow.right - 1);
     EXPECT_GT(box.width(), size.cx / 4);
 
     // Word breaking makes several lines no wider than the rectangle.
@@ -164,7 +181,7 @@ TEST(GdiTextTest, PositiveHeightIsTheCellAndNegativeTheEm)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     for (const char16_t* face : {u"宋体", u"黑体", u"MS Shell Dlg", u"Arial"}) {
-        SCOPED_TRACE(QString::fromUtf16(face).toStdString());
+        SCOPED_TRACE(testing::Message() << "face " << int(face[0]));
         HFONT cell = Font(10, face);
         HFONT em = Font(-10, face);
         TEXTMETRICW tmCell{}, tmEm{};
@@ -194,8 +211,14 @@ TEST(GdiTextTest, FontsRoundTripTheirDescription)
     EXPECT_EQ(lf.lfCharSet, GB2312_CHARSET);
     EXPECT_EQ(std::u16string(lf.lfFaceName), u"黑体");
     HFONT copy = CreateFontIndirectW(&lf);
-    EXPECT_EQ(zephal::gdi::QFontOf(copy).pixelSize(), 15);
-    EXPECT_TRUE(zephal::gdi::QFontOf(copy).italic());
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, copy);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 15);
+    EXPECT_EQ(tm.tmItalic, 1);
+    EXPECT_EQ(tm.tmWeight, FW_MEDIUM);
+    DeleteDC(dc);
     DeleteObject(copy);
     DeleteObject(font);
 }
@@ -210,11 +233,11 @@ TEST(GdiTextTest, AFreshMemoryDcWritesInTheSystemFont)
     SetBkMode(c.dc, TRANSPARENT);
     SetTextColor(c.dc, RGB(153, 153, 153));
     TextOutW(c.dc, 4, 4, u"F:1000 Q:0.70 G:3.0", -1);
-    const QRect ink = c.Ink();
+    const Box ink = c.Ink();
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GE(ink.top(), 4);
-    EXPECT_LE(ink.bottom(), 4 + tm.tmHeight);
-    EXPECT_GE(ink.left(), 4);
+    EXPECT_GE(ink.top, 4);
+    EXPECT_LE(ink.bottom, 4 + tm.tmHeight);
+    EXPECT_GE(ink.left, 4);
 }
 
 }  // namespace
