@@ -3,10 +3,12 @@
 #include "win/afx_wnd.h"
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "win/afx_app.h"
+#include "win/afx_dialog.h"
 
 namespace {
 
@@ -431,6 +433,18 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
 
+// The screen size comes from the window system once it answers GetSystemMetrics; until then a centred
+// window falls back to a common desktop size.
+int GetSystemMetrics(int index) __attribute__((weak));
+
+namespace {
+int ScreenMetric(int index)
+{
+    if (&::GetSystemMetrics != nullptr) return ::GetSystemMetrics(index);
+    return index == SM_CXSCREEN ? 1920 : 1080;
+}
+}  // namespace
+
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     const DWORD style = GetStyle();
@@ -450,11 +464,11 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
         ::GetWindowRect(owner, &area);
     else
-        area.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+        area.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
     int x = area.left + (area.Width() - self.Width()) / 2;
     int y = area.top + (area.Height() - self.Height()) / 2;
-    const int screenW = ::GetSystemMetrics(SM_CXSCREEN);
-    const int screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    const int screenW = ScreenMetric(SM_CXSCREEN);
+    const int screenH = ScreenMetric(SM_CYSCREEN);
     if (screenW > 0 && x + self.Width() > screenW) x = screenW - self.Width();
     if (screenH > 0 && y + self.Height() > screenH) y = screenH - self.Height();
     if (x < 0) x = 0;
@@ -593,11 +607,25 @@ namespace zephal::afx {
 
 bool PreTranslateChain(MSG* msg)
 {
+    HWND top = nullptr;
+    CWnd* topObject = nullptr;
     for (HWND h = msg->hwnd; h;) {
         CWnd* wnd = CWnd::FromHandlePermanent(h);
         if (wnd && wnd->PreTranslateMessage(msg)) return true;
-        if (!(static_cast<DWORD>(::GetWindowLongPtrW(h, GWL_STYLE)) & WS_CHILD)) break;  // top-level reached
+        if (!(static_cast<DWORD>(::GetWindowLongPtrW(h, GWL_STYLE)) & WS_CHILD)) {  // top-level reached
+            top = h;
+            topObject = wnd;
+            break;
+        }
         h = ::GetParent(h);
+    }
+    // Installing this chain takes the dialog keys away from the window system's loops, so a dialog
+    // that no CDialog runs (a raw DialogBoxParamW) still gets them here.
+    if (top && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+        !(topObject && topObject->IsKindOf(RUNTIME_CLASS(CDialog)))) {
+        char16_t cls[16] = {};
+        ::GetClassNameW(top, cls, 16);
+        if (std::u16string_view(cls) == u"#32770" && ::IsDialogMessageW(top, msg)) return true;
     }
     return false;
 }
