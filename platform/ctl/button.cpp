@@ -14,19 +14,25 @@ using namespace detail;
 
 struct ButtonState {
     HFONT font = nullptr;
-    bool pushed = false;      // BST_PUSHED: drawn pressed (ODS_SELECTED)
+    bool pushed = false;  // BST_PUSHED: drawn pressed (ODS_SELECTED)
     int check = BST_UNCHECKED;
-    bool tracking = false;    // left button held after a press on the button (captured)
-    bool doubleClick = false; // the held press was the second click of a double click
-    bool spaceDown = false;   // Space held on the focused button
+    bool tracking = false;     // left button held after a press on the button (captured)
+    bool doubleClick = false;  // the held press was the second click of a double click
+    bool spaceDown = false;    // Space held on the focused button
     // What changed since the last paint, for the owner's itemAction.
     UINT pendingAction = 0;
 };
 
 StateTable<ButtonState> g_buttons;
 
-UINT TypeOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
-bool IsOwnerDraw(HWND hwnd) { return TypeOf(hwnd) == BS_OWNERDRAW; }
+UINT TypeOf(HWND hwnd)
+{
+    return StyleOf(hwnd) & BS_TYPEMASK;
+}
+bool IsOwnerDraw(HWND hwnd)
+{
+    return TypeOf(hwnd) == BS_OWNERDRAW;
+}
 bool ReportsDoubleClicks(HWND hwnd)
 {
     const UINT type = TypeOf(hwnd);
@@ -87,8 +93,8 @@ void Paint(HWND hwnd, ButtonState& st)
     HBRUSH brush = QueryCtlColor(hwnd, GetParent(hwnd), WM_CTLCOLORBTN, hdc, kFaceColor);
     RECT rc{};
     GetClientRect(hwnd, &rc);
-    const UINT action = st.pendingAction == ODA_SELECT || st.pendingAction == ODA_FOCUS ? st.pendingAction
-                                                                                        : ODA_DRAWENTIRE;
+    const UINT action =
+        st.pendingAction == ODA_SELECT || st.pendingAction == ODA_FOCUS ? st.pendingAction : ODA_DRAWENTIRE;
     st.pendingAction = 0;
     if (IsOwnerDraw(hwnd)) {
         DRAWITEMSTRUCT dis{};
@@ -97,7 +103,8 @@ void Paint(HWND hwnd, ButtonState& st)
         dis.itemID = 0;
         dis.itemAction = action;
         dis.itemState = (st.pushed ? ODS_SELECTED : 0) | (GetFocus() == hwnd ? ODS_FOCUS : 0) |
-                        (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) | (st.check == BST_CHECKED ? ODS_CHECKED : 0);
+                        (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) |
+                        (st.check == BST_CHECKED ? ODS_CHECKED : 0);
         dis.hwndItem = hwnd;
         dis.hDC = hdc;
         dis.rcItem = rc;
@@ -154,117 +161,126 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     std::shared_ptr<ButtonState> st = g_buttons.Get(hwnd);
     switch (msg) {
-    case WM_GETDLGCODE: {
-        const UINT type = TypeOf(hwnd);
-        if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        return DLGC_BUTTON;
-    }
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
-        Changed(hwnd, *st, ODA_DRAWENTIRE);
-        return r;
-    }
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) Changed(hwnd, *st, ODA_DRAWENTIRE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_ENABLE:
-        Changed(hwnd, *st, ODA_DRAWENTIRE);
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;  // owner-drawn buttons draw every pixel themselves
-    case WM_PAINT:
-        Paint(hwnd, *st);
-        return 0;
-    case WM_SETFOCUS:
-        Changed(hwnd, *st, ODA_FOCUS);
-        if (StyleOf(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        Changed(hwnd, *st, ODA_FOCUS);
-        if (st->spaceDown) {
-            EndPress(hwnd, st, false);
+        case WM_GETDLGCODE: {
+            const UINT type = TypeOf(hwnd);
+            if (type == BS_DEFPUSHBUTTON)
+                return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            if (type == BS_PUSHBUTTON)
+                return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+                return DLGC_BUTTON | DLGC_RADIOBUTTON;
+            return DLGC_BUTTON;
         }
-        if (StyleOf(hwnd) & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN:
-        BeginPress(hwnd, st, false);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        // Owner-drawn buttons report the second click of a double click as BN_DOUBLECLICKED only
-        // (a channel button renames on it without a second toggle); plain push buttons click again.
-        BeginPress(hwnd, st, ReportsDoubleClicks(hwnd));
-        return 0;
-    case WM_MOUSEMOVE:
-        if (st->tracking) {
-            RECT rc{};
-            GetClientRect(hwnd, &rc);
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            SetPushed(hwnd, *st, PtInRect(&rc, pt) != 0);
+        case WM_SETTEXT: {
+            const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+            Changed(hwnd, *st, ODA_DRAWENTIRE);
+            return r;
         }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st->tracking) {
-            RECT rc{};
-            GetClientRect(hwnd, &rc);
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            EndPress(hwnd, st, PtInRect(&rc, pt) != 0);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (st->tracking && reinterpret_cast<HWND>(lParam) != hwnd) {
-            st->tracking = false;
-            st->doubleClick = false;
-            SetPushed(hwnd, *st, false);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !st->tracking) {
-            if (!st->spaceDown) {
-                st->spaceDown = true;
-                SetPushed(hwnd, *st, true);
+        case WM_SETFONT:
+            st->font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam))
+                Changed(hwnd, *st, ODA_DRAWENTIRE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(st->font);
+        case WM_ENABLE:
+            Changed(hwnd, *st, ODA_DRAWENTIRE);
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;  // owner-drawn buttons draw every pixel themselves
+        case WM_PAINT:
+            Paint(hwnd, *st);
+            return 0;
+        case WM_SETFOCUS:
+            Changed(hwnd, *st, ODA_FOCUS);
+            if (StyleOf(hwnd) & BS_NOTIFY)
+                NotifyParent(hwnd, BN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            Changed(hwnd, *st, ODA_FOCUS);
+            if (st->spaceDown) {
+                EndPress(hwnd, st, false);
+            }
+            if (StyleOf(hwnd) & BS_NOTIFY)
+                NotifyParent(hwnd, BN_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN:
+            BeginPress(hwnd, st, false);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            // Owner-drawn buttons report the second click of a double click as BN_DOUBLECLICKED only
+            // (a channel button renames on it without a second toggle); plain push buttons click again.
+            BeginPress(hwnd, st, ReportsDoubleClicks(hwnd));
+            return 0;
+        case WM_MOUSEMOVE:
+            if (st->tracking) {
+                RECT rc{};
+                GetClientRect(hwnd, &rc);
+                const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                SetPushed(hwnd, *st, PtInRect(&rc, pt) != 0);
             }
             return 0;
-        }
-        break;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && st->spaceDown) {
-            EndPress(hwnd, st, true);
+        case WM_LBUTTONUP:
+            if (st->tracking) {
+                RECT rc{};
+                GetClientRect(hwnd, &rc);
+                const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                EndPress(hwnd, st, PtInRect(&rc, pt) != 0);
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (st->tracking && reinterpret_cast<HWND>(lParam) != hwnd) {
+                st->tracking = false;
+                st->doubleClick = false;
+                SetPushed(hwnd, *st, false);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE && !st->tracking) {
+                if (!st->spaceDown) {
+                    st->spaceDown = true;
+                    SetPushed(hwnd, *st, true);
+                }
+                return 0;
+            }
+            break;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && st->spaceDown) {
+                EndPress(hwnd, st, true);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == u' ')
+                return 0;
+            break;
+        case BM_GETSTATE:
+            return (st->pushed ? BST_PUSHED : 0) | st->check | (GetFocus() == hwnd ? BST_FOCUS : 0);
+        case BM_SETSTATE:
+            SetPushed(hwnd, *st, wParam != 0);
+            return 0;
+        case BM_GETCHECK:
+            return st->check;
+        case BM_SETCHECK:
+            if (st->check != static_cast<int>(wParam)) {
+                st->check = static_cast<int>(wParam);
+                Changed(hwnd, *st, ODA_DRAWENTIRE);
+            }
+            return 0;
+        case BM_CLICK:
+            NotifyParent(hwnd, BN_CLICKED);
+            return 0;
+        case BM_SETSTYLE: {
+            LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+            style =
+                (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (static_cast<LONG_PTR>(wParam) & BS_TYPEMASK);
+            SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+            if (LOWORD(lParam))
+                Changed(hwnd, *st, ODA_DRAWENTIRE);
             return 0;
         }
-        break;
-    case WM_CHAR:
-        if (wParam == u' ') return 0;
-        break;
-    case BM_GETSTATE:
-        return (st->pushed ? BST_PUSHED : 0) | st->check | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        SetPushed(hwnd, *st, wParam != 0);
-        return 0;
-    case BM_GETCHECK:
-        return st->check;
-    case BM_SETCHECK:
-        if (st->check != static_cast<int>(wParam)) {
-            st->check = static_cast<int>(wParam);
-            Changed(hwnd, *st, ODA_DRAWENTIRE);
-        }
-        return 0;
-    case BM_CLICK:
-        NotifyParent(hwnd, BN_CLICKED);
-        return 0;
-    case BM_SETSTYLE: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        style = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | (static_cast<LONG_PTR>(wParam) & BS_TYPEMASK);
-        SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-        if (LOWORD(lParam)) Changed(hwnd, *st, ODA_DRAWENTIRE);
-        return 0;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -10,7 +10,6 @@
 // object's MeasureItem is therefore normally not reached and the default height (the font's) applies.
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <algorithm>
 #include <vector>
 
@@ -50,11 +49,26 @@ struct ListState {
 StateTable<ComboState> g_combos;
 StateTable<ListState> g_lists;
 
-DWORD ComboStyle(HWND hwnd) { return StyleOf(hwnd); }
-bool OwnerDraw(HWND hwnd) { return (ComboStyle(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
-bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (ComboStyle(hwnd) & CBS_HASSTRINGS); }
-int Count(const ComboState& st) { return static_cast<int>(st.items.size()); }
-bool Valid(const ComboState& st, int i) { return i >= 0 && i < Count(st); }
+DWORD ComboStyle(HWND hwnd)
+{
+    return StyleOf(hwnd);
+}
+bool OwnerDraw(HWND hwnd)
+{
+    return (ComboStyle(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool HasStrings(HWND hwnd)
+{
+    return !OwnerDraw(hwnd) || (ComboStyle(hwnd) & CBS_HASSTRINGS);
+}
+int Count(const ComboState& st)
+{
+    return static_cast<int>(st.items.size());
+}
+bool Valid(const ComboState& st, int i)
+{
+    return i >= 0 && i < Count(st);
+}
 
 int FontHeight(HFONT font)
 {
@@ -144,8 +158,8 @@ void DropDown(HWND hwnd, std::shared_ptr<ComboState> st)
         return;
     }
     if (!st->list || !IsWindow(st->list)) {
-        st->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, u"", WS_POPUP | WS_BORDER, 0,
-                                   0, 1, 1, hwnd, nullptr, nullptr, nullptr);
+        st->list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, u"",
+                                   WS_POPUP | WS_BORDER, 0, 0, 1, 1, hwnd, nullptr, nullptr, nullptr);
         if (!st->list) {
             return;
         }
@@ -213,7 +227,8 @@ void UserSelect(HWND hwnd, ComboState& st, int i)
         SetHot(st, i);
         const int oldTop = st.top;
         EnsureVisible(st, i);
-        if (oldTop != st.top) InvalidateRect(st.list, nullptr, TRUE);
+        if (oldTop != st.top)
+            InvalidateRect(st.list, nullptr, TRUE);
     }
     InvalidateRect(hwnd, nullptr, FALSE);
     NotifyParent(hwnd, CBN_SELCHANGE);
@@ -224,38 +239,40 @@ void OnKeyDown(HWND hwnd, const std::shared_ptr<ComboState>& st, UINT vk)
     const int page = VisibleCount(*st);
     const int from = st->cur;
     switch (vk) {
-    case VK_F4:
-        if (st->dropped) CloseUp(hwnd, st, true);
-        else DropDown(hwnd, st);
-        break;
-    case VK_RETURN:
-        CloseUp(hwnd, st, true);
-        break;
-    case VK_ESCAPE:
-        CloseUp(hwnd, st, false);
-        break;
-    case VK_UP:
-    case VK_LEFT:
-        UserSelect(hwnd, *st, from < 0 ? 0 : from - 1);
-        break;
-    case VK_DOWN:
-    case VK_RIGHT:
-        UserSelect(hwnd, *st, from + 1);
-        break;
-    case VK_PRIOR:
-        UserSelect(hwnd, *st, from < 0 ? 0 : from - page + 1);
-        break;
-    case VK_NEXT:
-        UserSelect(hwnd, *st, from + page - 1);
-        break;
-    case VK_HOME:
-        UserSelect(hwnd, *st, 0);
-        break;
-    case VK_END:
-        UserSelect(hwnd, *st, Count(*st) - 1);
-        break;
-    default:
-        break;
+        case VK_F4:
+            if (st->dropped)
+                CloseUp(hwnd, st, true);
+            else
+                DropDown(hwnd, st);
+            break;
+        case VK_RETURN:
+            CloseUp(hwnd, st, true);
+            break;
+        case VK_ESCAPE:
+            CloseUp(hwnd, st, false);
+            break;
+        case VK_UP:
+        case VK_LEFT:
+            UserSelect(hwnd, *st, from < 0 ? 0 : from - 1);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            UserSelect(hwnd, *st, from + 1);
+            break;
+        case VK_PRIOR:
+            UserSelect(hwnd, *st, from < 0 ? 0 : from - page + 1);
+            break;
+        case VK_NEXT:
+            UserSelect(hwnd, *st, from + page - 1);
+            break;
+        case VK_HOME:
+            UserSelect(hwnd, *st, 0);
+            break;
+        case VK_END:
+            UserSelect(hwnd, *st, Count(*st) - 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -291,8 +308,9 @@ void PaintClosed(HWND hwnd, ComboState& st)
     const bool disabled = !IsWindowEnabled(hwnd);
     const bool focused = GetFocus() == hwnd;
     HWND parent = GetParent(hwnd);
-    HBRUSH brush = QueryCtlColor(hwnd, parent, disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
-                                 disabled ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
+    HBRUSH brush =
+        QueryCtlColor(hwnd, parent, disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
+                      disabled ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
     RECT rc{};
     GetClientRect(hwnd, &rc);
     FillWithBrush(hdc, rc, brush);
@@ -428,8 +446,10 @@ void MeasureOwnerDrawn(HWND hwnd, ComboState& st)
 void DefaultHeights(ComboState& st)
 {
     const int h = FontHeight(st.font);
-    if (!st.itemHeightSet) st.itemHeight = h;
-    if (!st.fieldHeightSet) st.fieldHeight = h + 2;
+    if (!st.itemHeightSet)
+        st.itemHeight = h;
+    if (!st.fieldHeightSet)
+        st.fieldHeight = h + 2;
 }
 
 }  // namespace
@@ -449,265 +469,294 @@ LRESULT CALLBACK ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     std::shared_ptr<ComboState> st = g_combos.Get(hwnd);
     switch (msg) {
-    case WM_CREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        HWND parent = GetParent(hwnd);
-        // Until the dialog sends WM_SETFONT the combo measures with its parent's font.
-        st->font = parent ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
-        DefaultHeights(*st);
-        if (OwnerDraw(hwnd)) {
-            MeasureOwnerDrawn(hwnd, *st);
-            st->itemHeightSet = st->fieldHeightSet = true;
-        }
-        st->font = nullptr;
-        st->dropHeight = cs ? cs->cy : 0;
-        ResizeToField(hwnd, *st);
-        return 0;
-    }
-    case WM_WINDOWPOSCHANGING: {
-        // A height from outside is the height of the open combo (field and list); the window itself
-        // stays as high as its field.
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (wp && !(wp->flags & SWP_NOSIZE) && !st->resizing) {
-            st->dropHeight = wp->cy;
-            wp->cy = st->fieldHeight + kComboFrameHeight;
-        }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    case WM_GETDLGCODE:
-        // While open, Enter and Escape close the list instead of reaching the dialog.
-        return DLGC_WANTCHARS | DLGC_WANTARROWS | (st->dropped ? DLGC_WANTMESSAGE : 0);
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wParam);
-        if (!OwnerDraw(hwnd)) {
+        case WM_CREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            HWND parent = GetParent(hwnd);
+            // Until the dialog sends WM_SETFONT the combo measures with its parent's font.
+            st->font = parent ? reinterpret_cast<HFONT>(SendMessageW(parent, WM_GETFONT, 0, 0)) : nullptr;
             DefaultHeights(*st);
+            if (OwnerDraw(hwnd)) {
+                MeasureOwnerDrawn(hwnd, *st);
+                st->itemHeightSet = st->fieldHeightSet = true;
+            }
+            st->font = nullptr;
+            st->dropHeight = cs ? cs->cy : 0;
             ResizeToField(hwnd, *st);
-        }
-        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_GETTEXT:
-        return CopyText(Valid(*st, st->cur) ? st->items[static_cast<size_t>(st->cur)].text : std::u16string(),
-                        reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-        return Valid(*st, st->cur) ? static_cast<LRESULT>(st->items[static_cast<size_t>(st->cur)].text.size()) : 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        PaintClosed(hwnd, *st);
-        return 0;
-    case WM_ENABLE:
-        if (!wParam) CloseUp(hwnd, st, false);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_SETFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        NotifyParent(hwnd, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        CloseUp(hwnd, st, false);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        NotifyParent(hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (st->dropped) {
-            bool inList = false;
-            ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
-            if (!inList) {
-                CloseUp(hwnd, st, false);  // a press on the field or anywhere else closes
-            }
             return 0;
         }
-        if (GetFocus() != hwnd) {
-            SetFocus(hwnd);
-            if (!g_combos.Find(hwnd) || GetFocus() != hwnd) {
-                return 0;
+        case WM_WINDOWPOSCHANGING: {
+            // A height from outside is the height of the open combo (field and list); the window itself
+            // stays as high as its field.
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (wp && !(wp->flags & SWP_NOSIZE) && !st->resizing) {
+                st->dropHeight = wp->cy;
+                wp->cy = st->fieldHeight + kComboFrameHeight;
             }
-        }
-        st->openingPress = true;
-        DropDown(hwnd, st);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (st->dropped) {
-            bool inList = false;
-            const int i = ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
-            if (i >= 0) {
-                SetHot(*st, i);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st->dropped) {
-            bool inList = false;
-            const int i = ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
-            if (i >= 0) {
-                SetHot(*st, i);
-                CloseUp(hwnd, st, true);
-            } else {
-                // The release of the press that opened the list leaves it open for a click.
-                st->openingPress = false;
-            }
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (st->dropped && reinterpret_cast<HWND>(lParam) != hwnd) {
-            CloseUp(hwnd, st, false);
-        }
-        return 0;
-    case WM_MOUSEWHEEL: {
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        if (notches == 0) {
-            return 0;
-        }
-        if (st->dropped) {
-            const int maxTop = std::max(0, Count(*st) - VisibleCount(*st));
-            const int top = std::clamp(st->top - 3 * notches, 0, maxTop);
-            if (top != st->top) {
-                st->top = top;
-                InvalidateRect(st->list, nullptr, TRUE);
-            }
-        } else if (GetFocus() == hwnd) {
-            UserSelect(hwnd, *st, std::max(st->cur, 0) - notches);
-        } else {
             return DefWindowProcW(hwnd, msg, wParam, lParam);
         }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, st, static_cast<UINT>(wParam));
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (st->dropped) CloseUp(hwnd, st, true);
-            else DropDown(hwnd, st);
+        case WM_GETDLGCODE:
+            // While open, Enter and Escape close the list instead of reaching the dialog.
+            return DLGC_WANTCHARS | DLGC_WANTARROWS | (st->dropped ? DLGC_WANTMESSAGE : 0);
+        case WM_SETFONT:
+            st->font = reinterpret_cast<HFONT>(wParam);
+            if (!OwnerDraw(hwnd)) {
+                DefaultHeights(*st);
+                ResizeToField(hwnd, *st);
+            }
+            if (LOWORD(lParam))
+                InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(st->font);
+        case WM_GETTEXT:
+            return CopyText(
+                Valid(*st, st->cur) ? st->items[static_cast<size_t>(st->cur)].text : std::u16string(),
+                reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
+        case WM_GETTEXTLENGTH:
+            return Valid(*st, st->cur)
+                       ? static_cast<LRESULT>(st->items[static_cast<size_t>(st->cur)].text.size())
+                       : 0;
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_PAINT:
+            PaintClosed(hwnd, *st);
+            return 0;
+        case WM_ENABLE:
+            if (!wParam)
+                CloseUp(hwnd, st, false);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_SETFOCUS:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            NotifyParent(hwnd, CBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            CloseUp(hwnd, st, false);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            NotifyParent(hwnd, CBN_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (st->dropped) {
+                bool inList = false;
+                ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
+                if (!inList) {
+                    CloseUp(hwnd, st, false);  // a press on the field or anywhere else closes
+                }
+                return 0;
+            }
+            if (GetFocus() != hwnd) {
+                SetFocus(hwnd);
+                if (!g_combos.Find(hwnd) || GetFocus() != hwnd) {
+                    return 0;
+                }
+            }
+            st->openingPress = true;
+            DropDown(hwnd, st);
             return 0;
         }
-        break;
-    case WM_CHAR:
-        OnChar(hwnd, *st, static_cast<char16_t>(wParam));
-        return 0;
-    case WM_CTLCOLORLISTBOX: {
-        HWND parent = GetParent(hwnd);
-        return parent ? SendMessageW(parent, msg, wParam, lParam) : 0;
-    }
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        int at = msg == CB_ADDSTRING ? Count(*st) : static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (at < 0) at = Count(*st);
-        if (at > Count(*st)) return CB_ERR;
-        ComboItem item;
-        item.text = TextFromPtr(reinterpret_cast<LPCWSTR>(lParam));
-        // Without CBS_HASSTRINGS an owner-drawn combo keeps the argument as the item's data, as on
-        // the desktop; the text is kept as well, for tests and the window-tree dump.
-        item.data = HasStrings(hwnd) ? 0 : static_cast<ULONG_PTR>(lParam);
-        st->items.insert(st->items.begin() + at, std::move(item));
-        if (st->cur >= at) ++st->cur;
-        if (st->hot >= at) ++st->hot;
-        if (st->dropped) InvalidateRect(st->list, nullptr, TRUE);
-        return at;
-    }
-    case CB_DELETESTRING: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!Valid(*st, i)) return CB_ERR;
-        st->items.erase(st->items.begin() + i);
-        if (st->cur == i) st->cur = -1;
-        else if (st->cur > i) --st->cur;
-        if (st->hot == i) st->hot = -1;
-        else if (st->hot > i) --st->hot;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (st->dropped) InvalidateRect(st->list, nullptr, TRUE);
-        return Count(*st);
-    }
-    case CB_RESETCONTENT:
-        st->items.clear();
-        st->cur = st->hot = -1;
-        st->top = 0;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (st->dropped) InvalidateRect(st->list, nullptr, TRUE);
-        return 0;
-    case CB_SETCURSEL: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        st->cur = Valid(*st, i) ? i : -1;
-        if (st->dropped && st->cur >= 0) {
-            SetHot(*st, st->cur);
+        case WM_MOUSEMOVE:
+            if (st->dropped) {
+                bool inList = false;
+                const int i =
+                    ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
+                if (i >= 0) {
+                    SetHot(*st, i);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (st->dropped) {
+                bool inList = false;
+                const int i =
+                    ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
+                if (i >= 0) {
+                    SetHot(*st, i);
+                    CloseUp(hwnd, st, true);
+                } else {
+                    // The release of the press that opened the list leaves it open for a click.
+                    st->openingPress = false;
+                }
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (st->dropped && reinterpret_cast<HWND>(lParam) != hwnd) {
+                CloseUp(hwnd, st, false);
+            }
+            return 0;
+        case WM_MOUSEWHEEL: {
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            if (notches == 0) {
+                return 0;
+            }
+            if (st->dropped) {
+                const int maxTop = std::max(0, Count(*st) - VisibleCount(*st));
+                const int top = std::clamp(st->top - 3 * notches, 0, maxTop);
+                if (top != st->top) {
+                    st->top = top;
+                    InvalidateRect(st->list, nullptr, TRUE);
+                }
+            } else if (GetFocus() == hwnd) {
+                UserSelect(hwnd, *st, std::max(st->cur, 0) - notches);
+            } else {
+                return DefWindowProcW(hwnd, msg, wParam, lParam);
+            }
+            return 0;
         }
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return st->cur < 0 ? CB_ERR : st->cur;
-    }
-    case CB_GETCURSEL:
-        return st->cur;
-    case CB_GETCOUNT:
-        return Count(*st);
-    case CB_GETLBTEXT: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!Valid(*st, i) || !lParam) return CB_ERR;
-        const std::u16string& t = st->items[static_cast<size_t>(i)].text;
-        auto* out = reinterpret_cast<WCHAR*>(lParam);
-        std::copy(t.begin(), t.end(), out);
-        out[t.size()] = 0;
-        return static_cast<LRESULT>(t.size());
-    }
-    case CB_GETLBTEXTLEN: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        return Valid(*st, i) ? static_cast<LRESULT>(st->items[static_cast<size_t>(i)].text.size()) : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!Valid(*st, i)) return CB_ERR;
-        st->items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
-        return 0;
-    }
-    case CB_GETITEMDATA: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        return Valid(*st, i) ? static_cast<LRESULT>(st->items[static_cast<size_t>(i)].data) : CB_ERR;
-    }
-    case CB_SETITEMHEIGHT: {
-        const int which = static_cast<int>(static_cast<INT_PTR>(wParam));
-        const int h = static_cast<int>(lParam);
-        if (h <= 0 || h > 255) return CB_ERR;
-        if (which == -1) {
-            st->fieldHeight = h;
-            st->fieldHeightSet = true;
-            ResizeToField(hwnd, *st);
-            InvalidateRect(hwnd, nullptr, TRUE);
-        } else {
-            st->itemHeight = h;
-            st->itemHeightSet = true;
+        case WM_KEYDOWN:
+            OnKeyDown(hwnd, st, static_cast<UINT>(wParam));
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_DOWN || wParam == VK_UP) {
+                if (st->dropped)
+                    CloseUp(hwnd, st, true);
+                else
+                    DropDown(hwnd, st);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            OnChar(hwnd, *st, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_CTLCOLORLISTBOX: {
+            HWND parent = GetParent(hwnd);
+            return parent ? SendMessageW(parent, msg, wParam, lParam) : 0;
         }
-        return 0;
-    }
-    case CB_GETITEMHEIGHT:
-        return static_cast<int>(static_cast<INT_PTR>(wParam)) == -1 ? st->fieldHeight : st->itemHeight;
-    case CB_SHOWDROPDOWN:
-        if (wParam) DropDown(hwnd, st);
-        else CloseUp(hwnd, st, false);
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return st->dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        if (!lParam) return CB_ERR;
-        RECT rc{};
-        GetWindowRect(hwnd, &rc);
-        rc.bottom = rc.top + std::max<int>(st->dropHeight, rc.bottom - rc.top);
-        *reinterpret_cast<RECT*>(lParam) = rc;
-        return TRUE;
-    }
-    case CB_FINDSTRINGEXACT: {
-        const QString key = ToQString(TextFromPtr(reinterpret_cast<LPCWSTR>(lParam))).toCaseFolded();
-        const int start = static_cast<int>(static_cast<INT_PTR>(wParam));
-        for (int k = 1; k <= Count(*st); ++k) {
-            const int i = (std::max(start, -1) + k) % Count(*st);
-            if (ToQString(st->items[static_cast<size_t>(i)].text).toCaseFolded() == key) return i;
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING: {
+            int at = msg == CB_ADDSTRING ? Count(*st) : static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (at < 0)
+                at = Count(*st);
+            if (at > Count(*st))
+                return CB_ERR;
+            ComboItem item;
+            item.text = TextFromPtr(reinterpret_cast<LPCWSTR>(lParam));
+            // Without CBS_HASSTRINGS an owner-drawn combo keeps the argument as the item's data, as on
+            // the desktop; the text is kept as well, for tests and the window-tree dump.
+            item.data = HasStrings(hwnd) ? 0 : static_cast<ULONG_PTR>(lParam);
+            st->items.insert(st->items.begin() + at, std::move(item));
+            if (st->cur >= at)
+                ++st->cur;
+            if (st->hot >= at)
+                ++st->hot;
+            if (st->dropped)
+                InvalidateRect(st->list, nullptr, TRUE);
+            return at;
         }
-        return CB_ERR;
-    }
-    case CB_GETTOPINDEX:
-        return st->top;
-    default:
-        break;
+        case CB_DELETESTRING: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (!Valid(*st, i))
+                return CB_ERR;
+            st->items.erase(st->items.begin() + i);
+            if (st->cur == i)
+                st->cur = -1;
+            else if (st->cur > i)
+                --st->cur;
+            if (st->hot == i)
+                st->hot = -1;
+            else if (st->hot > i)
+                --st->hot;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            if (st->dropped)
+                InvalidateRect(st->list, nullptr, TRUE);
+            return Count(*st);
+        }
+        case CB_RESETCONTENT:
+            st->items.clear();
+            st->cur = st->hot = -1;
+            st->top = 0;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            if (st->dropped)
+                InvalidateRect(st->list, nullptr, TRUE);
+            return 0;
+        case CB_SETCURSEL: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            st->cur = Valid(*st, i) ? i : -1;
+            if (st->dropped && st->cur >= 0) {
+                SetHot(*st, st->cur);
+            }
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return st->cur < 0 ? CB_ERR : st->cur;
+        }
+        case CB_GETCURSEL:
+            return st->cur;
+        case CB_GETCOUNT:
+            return Count(*st);
+        case CB_GETLBTEXT: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (!Valid(*st, i) || !lParam)
+                return CB_ERR;
+            const std::u16string& t = st->items[static_cast<size_t>(i)].text;
+            auto* out = reinterpret_cast<WCHAR*>(lParam);
+            std::copy(t.begin(), t.end(), out);
+            out[t.size()] = 0;
+            return static_cast<LRESULT>(t.size());
+        }
+        case CB_GETLBTEXTLEN: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            return Valid(*st, i) ? static_cast<LRESULT>(st->items[static_cast<size_t>(i)].text.size())
+                                 : CB_ERR;
+        }
+        case CB_SETITEMDATA: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (!Valid(*st, i))
+                return CB_ERR;
+            st->items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
+            return 0;
+        }
+        case CB_GETITEMDATA: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            return Valid(*st, i) ? static_cast<LRESULT>(st->items[static_cast<size_t>(i)].data) : CB_ERR;
+        }
+        case CB_SETITEMHEIGHT: {
+            const int which = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const int h = static_cast<int>(lParam);
+            if (h <= 0 || h > 255)
+                return CB_ERR;
+            if (which == -1) {
+                st->fieldHeight = h;
+                st->fieldHeightSet = true;
+                ResizeToField(hwnd, *st);
+                InvalidateRect(hwnd, nullptr, TRUE);
+            } else {
+                st->itemHeight = h;
+                st->itemHeightSet = true;
+            }
+            return 0;
+        }
+        case CB_GETITEMHEIGHT:
+            return static_cast<int>(static_cast<INT_PTR>(wParam)) == -1 ? st->fieldHeight : st->itemHeight;
+        case CB_SHOWDROPDOWN:
+            if (wParam)
+                DropDown(hwnd, st);
+            else
+                CloseUp(hwnd, st, false);
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return st->dropped ? TRUE : FALSE;
+        case CB_GETDROPPEDCONTROLRECT: {
+            if (!lParam)
+                return CB_ERR;
+            RECT rc{};
+            GetWindowRect(hwnd, &rc);
+            rc.bottom = rc.top + std::max<int>(st->dropHeight, rc.bottom - rc.top);
+            *reinterpret_cast<RECT*>(lParam) = rc;
+            return TRUE;
+        }
+        case CB_FINDSTRINGEXACT: {
+            const QString key = ToQString(TextFromPtr(reinterpret_cast<LPCWSTR>(lParam))).toCaseFolded();
+            const int start = static_cast<int>(static_cast<INT_PTR>(wParam));
+            for (int k = 1; k <= Count(*st); ++k) {
+                const int i = (std::max(start, -1) + k) % Count(*st);
+                if (ToQString(st->items[static_cast<size_t>(i)].text).toCaseFolded() == key)
+                    return i;
+            }
+            return CB_ERR;
+        }
+        case CB_GETTOPINDEX:
+            return st->top;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -727,45 +776,46 @@ LRESULT CALLBACK ComboListWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     std::shared_ptr<ListState> ls = g_lists.Get(hwnd);
     std::shared_ptr<ComboState> st = ls->combo ? g_combos.Find(ls->combo) : nullptr;
     switch (msg) {
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;  // the combo keeps the focus and the keys
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        if (st) {
-            PaintList(hwnd, ls->combo, *st);
-        } else {
-            PAINTSTRUCT ps{};
-            BeginPaint(hwnd, &ps);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    case LB_GETCOUNT:
-        return st ? Count(*st) : 0;
-    case LB_GETITEMRECT: {
-        const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!st || !Valid(*st, i) || !lParam) return LB_ERR;
-        *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, *st, i);
-        return 1;
-    }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEWHEEL:
-        // Normally the combo holds the capture and sees these first; if the capture was lost, the list
-        // still hands the mouse to its combo, in the combo's coordinates.
-        if (st && ls->combo) {
-            if (msg == WM_MOUSEWHEEL) {
-                return SendMessageW(ls->combo, msg, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;  // the combo keeps the focus and the keys
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_PAINT:
+            if (st) {
+                PaintList(hwnd, ls->combo, *st);
+            } else {
+                PAINTSTRUCT ps{};
+                BeginPaint(hwnd, &ps);
+                EndPaint(hwnd, &ps);
             }
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            MapWindowPoints(hwnd, ls->combo, &pt, 1);
-            return SendMessageW(ls->combo, msg, wParam, MAKELPARAM(pt.x, pt.y));
+            return 0;
+        case LB_GETCOUNT:
+            return st ? Count(*st) : 0;
+        case LB_GETITEMRECT: {
+            const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (!st || !Valid(*st, i) || !lParam)
+                return LB_ERR;
+            *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, *st, i);
+            return 1;
         }
-        return 0;
-    default:
-        break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
+            // Normally the combo holds the capture and sees these first; if the capture was lost, the list
+            // still hands the mouse to its combo, in the combo's coordinates.
+            if (st && ls->combo) {
+                if (msg == WM_MOUSEWHEEL) {
+                    return SendMessageW(ls->combo, msg, wParam, lParam);
+                }
+                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                MapWindowPoints(hwnd, ls->combo, &pt, 1);
+                return SendMessageW(ls->combo, msg, wParam, MAKELPARAM(pt.x, pt.y));
+            }
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -58,13 +58,25 @@ HFONT EffectiveFont(HFONT font)
     return font ? font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-QFont QFontFor(HFONT font) { return zephal::gdi::QFontOf(EffectiveFont(font)); }
+QFont QFontFor(HFONT font)
+{
+    return zephal::gdi::QFontOf(EffectiveFont(font));
+}
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-QRect ToQRect(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
+QRect ToQRect(const RECT& rc)
+{
+    return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
 
-QString ToQString(const std::u16string& s) { return ToQString(s.data(), static_cast<int>(s.size())); }
+QString ToQString(const std::u16string& s)
+{
+    return ToQString(s.data(), static_cast<int>(s.size()));
+}
 
 QString ToQString(const char16_t* s, int n)
 {
@@ -82,7 +94,10 @@ int CopyText(const std::u16string& text, WCHAR* buffer, int cap)
     return n;
 }
 
-std::u16string TextFromPtr(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+std::u16string TextFromPtr(LPCWSTR s)
+{
+    return s ? std::u16string(s) : std::u16string();
+}
 
 std::u16string WindowText(HWND hwnd)
 {
@@ -91,7 +106,8 @@ std::u16string WindowText(HWND hwnd)
         return {};
     }
     std::u16string s(static_cast<size_t>(n) + 1, u'\0');
-    const int got = static_cast<int>(DefWindowProcW(hwnd, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data())));
+    const int got =
+        static_cast<int>(DefWindowProcW(hwnd, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data())));
     s.resize(static_cast<size_t>(std::max(got, 0)));
     return s;
 }

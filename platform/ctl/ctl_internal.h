@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,7 +52,10 @@ private:
     std::unordered_map<HWND, std::shared_ptr<State>> m_map;
 };
 
-inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+inline DWORD StyleOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+}
 
 // WM_COMMAND MAKEWPARAM(id, code) with lParam = the control, sent to the parent.
 void NotifyParent(HWND hwnd, UINT code);

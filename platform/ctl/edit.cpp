@@ -3,7 +3,6 @@
 // EM_SETSEL, EM_REPLACESEL) never notifies anything but EN_CHANGE.
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <algorithm>
 #include <vector>
 
@@ -30,12 +29,27 @@ struct EditState {
 
 StateTable<EditState> g_edits;
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHigh(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLow(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-int SelMin(const EditState& st) { return std::min(st.anchor, st.caret); }
-int SelMax(const EditState& st) { return std::max(st.anchor, st.caret); }
-int Len(const EditState& st) { return static_cast<int>(st.text.size()); }
+int SelMin(const EditState& st)
+{
+    return std::min(st.anchor, st.caret);
+}
+int SelMax(const EditState& st)
+{
+    return std::max(st.anchor, st.caret);
+}
+int Len(const EditState& st)
+{
+    return static_cast<int>(st.text.size());
+}
 
 // Keeps an index off the middle of a surrogate pair.
 int Snap(const EditState& st, int i, bool forward)
@@ -46,22 +60,35 @@ int Snap(const EditState& st, int i, bool forward)
     }
     return i;
 }
-int PrevIndex(const EditState& st, int i) { return Snap(st, i - 1, false); }
-int NextIndex(const EditState& st, int i) { return Snap(st, i + 1, true); }
+int PrevIndex(const EditState& st, int i)
+{
+    return Snap(st, i - 1, false);
+}
+int NextIndex(const EditState& st, int i)
+{
+    return Snap(st, i + 1, true);
+}
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000; }
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x3000;
+}
 
 int WordLeft(const EditState& st, int i)
 {
-    while (i > 0 && IsSpace(st.text[i - 1])) --i;
-    while (i > 0 && !IsSpace(st.text[i - 1])) --i;
+    while (i > 0 && IsSpace(st.text[i - 1]))
+        --i;
+    while (i > 0 && !IsSpace(st.text[i - 1]))
+        --i;
     return i;
 }
 int WordRight(const EditState& st, int i)
 {
     const int n = Len(st);
-    while (i < n && !IsSpace(st.text[i])) ++i;
-    while (i < n && IsSpace(st.text[i])) ++i;
+    while (i < n && !IsSpace(st.text[i]))
+        ++i;
+    while (i < n && IsSpace(st.text[i]))
+        ++i;
     return i;
 }
 
@@ -87,7 +114,8 @@ Layout MakeLayout(HWND hwnd, EditState& st)
     lo.area.left += kEditMarginX;
     lo.area.right -= kEditMarginX;
     lo.area.top += kEditMarginTop;
-    if (lo.area.right < lo.area.left) lo.area.right = lo.area.left;
+    if (lo.area.right < lo.area.left)
+        lo.area.right = lo.area.left;
     lo.font = QFontFor(st.font);
     QFontMetricsF fm(lo.font);
     lo.ascent = fm.ascent();
@@ -148,7 +176,10 @@ int IndexFromX(HWND hwnd, EditState& st, int x)
     return Snap(st, best, false);
 }
 
-void Redraw(HWND hwnd, const EditState& st) { InvalidateControl(hwnd, st.transparent); }
+void Redraw(HWND hwnd, const EditState& st)
+{
+    InvalidateControl(hwnd, st.transparent);
+}
 
 // The core keeps its own copy of every window's text (tree dumps, GetWindowText without a message);
 // the edit keeps it in step with what the user typed.
@@ -193,7 +224,10 @@ bool ReplaceSelection(HWND hwnd, std::shared_ptr<EditState> st, std::u16string i
     return changed;
 }
 
-bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
+bool ReadOnly(HWND hwnd)
+{
+    return (StyleOf(hwnd) & ES_READONLY) != 0;
+}
 
 void CopySelection(const EditState& st)
 {
@@ -239,65 +273,65 @@ void OnKeyDown(HWND hwnd, const std::shared_ptr<EditState>& st, UINT vk)
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool hasSel = st->anchor != st->caret;
     switch (vk) {
-    case VK_LEFT:
-    case VK_UP:  // a single-line edit has no lines: Up moves like Left
-        if (hasSel && !shift) {
-            MoveCaret(hwnd, *st, SelMin(*st), false);
-        } else {
-            MoveCaret(hwnd, *st, ctrl ? WordLeft(*st, st->caret) : PrevIndex(*st, st->caret), shift);
-        }
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        if (hasSel && !shift) {
-            MoveCaret(hwnd, *st, SelMax(*st), false);
-        } else {
-            MoveCaret(hwnd, *st, ctrl ? WordRight(*st, st->caret) : NextIndex(*st, st->caret), shift);
-        }
-        break;
-    case VK_HOME:
-        MoveCaret(hwnd, *st, 0, shift);
-        break;
-    case VK_END:
-        MoveCaret(hwnd, *st, Len(*st), shift);
-        break;
-    case VK_DELETE:
-        if (ReadOnly(hwnd)) {
-            break;
-        }
-        if (shift) {  // Shift+Delete cuts
-            CopySelection(*st);
-            ReplaceSelection(hwnd, st, {});
-        } else {
-            if (!hasSel) {
-                st->anchor = st->caret;
-                st->caret = NextIndex(*st, st->caret);
+        case VK_LEFT:
+        case VK_UP:  // a single-line edit has no lines: Up moves like Left
+            if (hasSel && !shift) {
+                MoveCaret(hwnd, *st, SelMin(*st), false);
+            } else {
+                MoveCaret(hwnd, *st, ctrl ? WordLeft(*st, st->caret) : PrevIndex(*st, st->caret), shift);
             }
-            ReplaceSelection(hwnd, st, {});
-        }
-        break;
-    case VK_INSERT:
-        if (ctrl) {
-            CopySelection(*st);
-        } else if (shift && !ReadOnly(hwnd)) {
-            Paste(hwnd, st);
-        }
-        break;
-    default:
-        if (ctrl && !shift) {
-            if (vk == 'A') {
-                st->anchor = 0;
-                MoveCaret(hwnd, *st, Len(*st), true);
-            } else if (vk == 'C') {
-                CopySelection(*st);
-            } else if (vk == 'X' && !ReadOnly(hwnd)) {
+            break;
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (hasSel && !shift) {
+                MoveCaret(hwnd, *st, SelMax(*st), false);
+            } else {
+                MoveCaret(hwnd, *st, ctrl ? WordRight(*st, st->caret) : NextIndex(*st, st->caret), shift);
+            }
+            break;
+        case VK_HOME:
+            MoveCaret(hwnd, *st, 0, shift);
+            break;
+        case VK_END:
+            MoveCaret(hwnd, *st, Len(*st), shift);
+            break;
+        case VK_DELETE:
+            if (ReadOnly(hwnd)) {
+                break;
+            }
+            if (shift) {  // Shift+Delete cuts
                 CopySelection(*st);
                 ReplaceSelection(hwnd, st, {});
-            } else if (vk == 'V' && !ReadOnly(hwnd)) {
+            } else {
+                if (!hasSel) {
+                    st->anchor = st->caret;
+                    st->caret = NextIndex(*st, st->caret);
+                }
+                ReplaceSelection(hwnd, st, {});
+            }
+            break;
+        case VK_INSERT:
+            if (ctrl) {
+                CopySelection(*st);
+            } else if (shift && !ReadOnly(hwnd)) {
                 Paste(hwnd, st);
             }
-        }
-        break;
+            break;
+        default:
+            if (ctrl && !shift) {
+                if (vk == 'A') {
+                    st->anchor = 0;
+                    MoveCaret(hwnd, *st, Len(*st), true);
+                } else if (vk == 'C') {
+                    CopySelection(*st);
+                } else if (vk == 'X' && !ReadOnly(hwnd)) {
+                    CopySelection(*st);
+                    ReplaceSelection(hwnd, st, {});
+                } else if (vk == 'V' && !ReadOnly(hwnd)) {
+                    Paste(hwnd, st);
+                }
+            }
+            break;
     }
 }
 
@@ -350,8 +384,9 @@ void Paint(HWND hwnd, EditState& st)
     const bool disabled = !IsWindowEnabled(hwnd);
     const bool asStatic = disabled || (style & ES_READONLY);
     SelectObject(hdc, reinterpret_cast<HGDIOBJ>(EffectiveFont(st.font)));
-    HBRUSH brush = QueryCtlColor(hwnd, GetParent(hwnd), asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
-                                 asStatic ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
+    HBRUSH brush =
+        QueryCtlColor(hwnd, GetParent(hwnd), asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
+                      asStatic ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
     RECT client{};
     GetClientRect(hwnd, &client);
     st.transparent = !FillWithBrush(hdc, client, brush);
@@ -411,200 +446,206 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     std::shared_ptr<EditState> st = g_edits.Get(hwnd);
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        if (cs && cs->lpszName) {
-            st->text = cs->lpszName;
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            if (cs && cs->lpszName) {
+                st->text = cs->lpszName;
+            }
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
         }
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETTEXT:
-        st->text = TextFromPtr(reinterpret_cast<LPCWSTR>(lParam));
-        st->anchor = st->caret = 0;
-        st->scrollX = 0;
-        st->modified = false;
-        st->pendingHigh = 0;
-        SyncCoreText(hwnd, *st);
-        Redraw(hwnd, *st);
-        NotifyParent(hwnd, EN_UPDATE);
-        NotifyParent(hwnd, EN_CHANGE);
-        return TRUE;
-    case WM_GETTEXT:
-        return CopyText(st->text, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-        return Len(*st);
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) {
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case WM_SETTEXT:
+            st->text = TextFromPtr(reinterpret_cast<LPCWSTR>(lParam));
+            st->anchor = st->caret = 0;
+            st->scrollX = 0;
+            st->modified = false;
+            st->pendingHigh = 0;
+            SyncCoreText(hwnd, *st);
             Redraw(hwnd, *st);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_SETFOCUS:
-        st->focused = true;
-        Redraw(hwnd, *st);
-        NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        st->focused = false;
-        st->pendingHigh = 0;
-        if (st->selecting) {
-            st->selecting = false;
-            if (GetCapture() == hwnd) {
-                ReleaseCapture();
+            NotifyParent(hwnd, EN_UPDATE);
+            NotifyParent(hwnd, EN_CHANGE);
+            return TRUE;
+        case WM_GETTEXT:
+            return CopyText(st->text, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
+        case WM_GETTEXTLENGTH:
+            return Len(*st);
+        case WM_SETFONT:
+            st->font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) {
+                Redraw(hwnd, *st);
             }
-        }
-        Redraw(hwnd, *st);
-        NotifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        Redraw(hwnd, *st);
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;  // the paint fills the background with the parent's brush
-    case WM_PAINT:
-        Paint(hwnd, *st);
-        return 0;
-    case WM_SIZE:
-        ScrollCaretIntoView(hwnd, *st);
-        Redraw(hwnd, *st);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd) {
-            SetFocus(hwnd);
-            if (!g_edits.Find(hwnd) || GetFocus() != hwnd) {
-                return 0;  // the focus change destroyed the edit or sent the focus elsewhere
-            }
-        }
-        const int idx = IndexFromX(hwnd, *st, GET_X_LPARAM(lParam));
-        MoveCaret(hwnd, *st, idx, (wParam & MK_SHIFT) != 0);
-        st->selecting = true;
-        SetCapture(hwnd);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        const int idx = IndexFromX(hwnd, *st, GET_X_LPARAM(lParam));
-        int s = idx;
-        int e = idx;
-        while (s > 0 && !IsSpace(st->text[static_cast<size_t>(s) - 1])) --s;
-        while (e < Len(*st) && !IsSpace(st->text[static_cast<size_t>(e)])) ++e;
-        st->anchor = s;
-        MoveCaret(hwnd, *st, e, true);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (st->selecting && (wParam & MK_LBUTTON)) {
-            MoveCaret(hwnd, *st, IndexFromX(hwnd, *st, GET_X_LPARAM(lParam)), true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st->selecting) {
-            st->selecting = false;
-            if (GetCapture() == hwnd) {
-                ReleaseCapture();
-            }
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        st->selecting = false;
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, st, static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR:
-    case WM_IME_CHAR:
-        OnChar(hwnd, st, static_cast<char16_t>(wParam));
-        return 0;
-    case WM_CUT:
-        if (!ReadOnly(hwnd)) {
-            CopySelection(*st);
-            ReplaceSelection(hwnd, st, {});
-        }
-        return 0;
-    case WM_COPY:
-        CopySelection(*st);
-        return 0;
-    case WM_PASTE:
-        if (!ReadOnly(hwnd)) {
-            Paste(hwnd, st);
-        }
-        return 0;
-    case WM_CLEAR:
-        if (!ReadOnly(hwnd)) {
-            ReplaceSelection(hwnd, st, {});
-        }
-        return 0;
-    case EM_GETSEL: {
-        const DWORD s = static_cast<DWORD>(SelMin(*st));
-        const DWORD e = static_cast<DWORD>(SelMax(*st));
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = s;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = e;
-        return MAKELONG(std::min<DWORD>(s, 0xFFFF), std::min<DWORD>(e, 0xFFFF));
-    }
-    case EM_SETSEL: {
-        // Selection only: EM_SCROLLCARET brings the caret into view (CEdit::SetSel without bNoScroll).
-        const int s = static_cast<int>(static_cast<INT_PTR>(wParam));
-        const int e = static_cast<int>(lParam);
-        if (s == -1) {
-            st->anchor = st->caret;
-        } else {
-            st->anchor = Snap(*st, s < 0 ? 0 : s, false);
-            st->caret = Snap(*st, (e < 0 || e > Len(*st)) ? Len(*st) : e, true);
-        }
-        Redraw(hwnd, *st);
-        return TRUE;
-    }
-    case EM_SCROLLCARET:
-        if (ScrollCaretIntoView(hwnd, *st)) {
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(st->font);
+        case WM_SETFOCUS:
+            st->focused = true;
             Redraw(hwnd, *st);
-        }
-        return TRUE;
-    case EM_REPLACESEL:
-        ReplaceSelection(hwnd, st, TextFromPtr(reinterpret_cast<LPCWSTR>(lParam)));
-        return 0;
-    case EM_LIMITTEXT:  // == EM_SETLIMITTEXT
-        st->limit = wParam == 0 ? kEditDefaultLimit
-                                : static_cast<int>(std::min<WPARAM>(wParam, static_cast<WPARAM>(kEditDefaultLimit)));
-        return 0;
-    case EM_GETLIMITTEXT:
-        return st->limit;
-    case EM_SETREADONLY: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        style = wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY));
-        SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-        Redraw(hwnd, *st);
-        return TRUE;
-    }
-    case EM_GETLINE: {
-        auto* buf = reinterpret_cast<WCHAR*>(lParam);
-        if (!buf) {
+            NotifyParent(hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            st->focused = false;
+            st->pendingHigh = 0;
+            if (st->selecting) {
+                st->selecting = false;
+                if (GetCapture() == hwnd) {
+                    ReleaseCapture();
+                }
+            }
+            Redraw(hwnd, *st);
+            NotifyParent(hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_ENABLE:
+            Redraw(hwnd, *st);
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;  // the paint fills the background with the parent's brush
+        case WM_PAINT:
+            Paint(hwnd, *st);
+            return 0;
+        case WM_SIZE:
+            ScrollCaretIntoView(hwnd, *st);
+            Redraw(hwnd, *st);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            if (GetFocus() != hwnd) {
+                SetFocus(hwnd);
+                if (!g_edits.Find(hwnd) || GetFocus() != hwnd) {
+                    return 0;  // the focus change destroyed the edit or sent the focus elsewhere
+                }
+            }
+            const int idx = IndexFromX(hwnd, *st, GET_X_LPARAM(lParam));
+            MoveCaret(hwnd, *st, idx, (wParam & MK_SHIFT) != 0);
+            st->selecting = true;
+            SetCapture(hwnd);
             return 0;
         }
-        const int cap = *reinterpret_cast<WORD*>(buf);
-        const int n = std::min(cap, Len(*st));
-        std::copy(st->text.begin(), st->text.begin() + n, buf);
-        return n;
-    }
-    case EM_LINELENGTH:
-        return Len(*st);
-    case EM_GETLINECOUNT:
-        return 1;
-    case EM_GETFIRSTVISIBLELINE:
-        return 0;
-    case EM_GETMODIFY:
-        return st->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        st->modified = wParam != 0;
-        return 0;
-    case EM_CANUNDO:
-    case EM_UNDO:
-    case WM_UNDO:
-        return FALSE;
-    default:
-        break;
+        case WM_LBUTTONDBLCLK: {
+            const int idx = IndexFromX(hwnd, *st, GET_X_LPARAM(lParam));
+            int s = idx;
+            int e = idx;
+            while (s > 0 && !IsSpace(st->text[static_cast<size_t>(s) - 1]))
+                --s;
+            while (e < Len(*st) && !IsSpace(st->text[static_cast<size_t>(e)]))
+                ++e;
+            st->anchor = s;
+            MoveCaret(hwnd, *st, e, true);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (st->selecting && (wParam & MK_LBUTTON)) {
+                MoveCaret(hwnd, *st, IndexFromX(hwnd, *st, GET_X_LPARAM(lParam)), true);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (st->selecting) {
+                st->selecting = false;
+                if (GetCapture() == hwnd) {
+                    ReleaseCapture();
+                }
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            st->selecting = false;
+            return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(hwnd, st, static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+        case WM_IME_CHAR:
+            OnChar(hwnd, st, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_CUT:
+            if (!ReadOnly(hwnd)) {
+                CopySelection(*st);
+                ReplaceSelection(hwnd, st, {});
+            }
+            return 0;
+        case WM_COPY:
+            CopySelection(*st);
+            return 0;
+        case WM_PASTE:
+            if (!ReadOnly(hwnd)) {
+                Paste(hwnd, st);
+            }
+            return 0;
+        case WM_CLEAR:
+            if (!ReadOnly(hwnd)) {
+                ReplaceSelection(hwnd, st, {});
+            }
+            return 0;
+        case EM_GETSEL: {
+            const DWORD s = static_cast<DWORD>(SelMin(*st));
+            const DWORD e = static_cast<DWORD>(SelMax(*st));
+            if (wParam)
+                *reinterpret_cast<DWORD*>(wParam) = s;
+            if (lParam)
+                *reinterpret_cast<DWORD*>(lParam) = e;
+            return MAKELONG(std::min<DWORD>(s, 0xFFFF), std::min<DWORD>(e, 0xFFFF));
+        }
+        case EM_SETSEL: {
+            // Selection only: EM_SCROLLCARET brings the caret into view (CEdit::SetSel without bNoScroll).
+            const int s = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const int e = static_cast<int>(lParam);
+            if (s == -1) {
+                st->anchor = st->caret;
+            } else {
+                st->anchor = Snap(*st, s < 0 ? 0 : s, false);
+                st->caret = Snap(*st, (e < 0 || e > Len(*st)) ? Len(*st) : e, true);
+            }
+            Redraw(hwnd, *st);
+            return TRUE;
+        }
+        case EM_SCROLLCARET:
+            if (ScrollCaretIntoView(hwnd, *st)) {
+                Redraw(hwnd, *st);
+            }
+            return TRUE;
+        case EM_REPLACESEL:
+            ReplaceSelection(hwnd, st, TextFromPtr(reinterpret_cast<LPCWSTR>(lParam)));
+            return 0;
+        case EM_LIMITTEXT:  // == EM_SETLIMITTEXT
+            st->limit =
+                wParam == 0
+                    ? kEditDefaultLimit
+                    : static_cast<int>(std::min<WPARAM>(wParam, static_cast<WPARAM>(kEditDefaultLimit)));
+            return 0;
+        case EM_GETLIMITTEXT:
+            return st->limit;
+        case EM_SETREADONLY: {
+            LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+            style = wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY));
+            SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+            Redraw(hwnd, *st);
+            return TRUE;
+        }
+        case EM_GETLINE: {
+            auto* buf = reinterpret_cast<WCHAR*>(lParam);
+            if (!buf) {
+                return 0;
+            }
+            const int cap = *reinterpret_cast<WORD*>(buf);
+            const int n = std::min(cap, Len(*st));
+            std::copy(st->text.begin(), st->text.begin() + n, buf);
+            return n;
+        }
+        case EM_LINELENGTH:
+            return Len(*st);
+        case EM_GETLINECOUNT:
+            return 1;
+        case EM_GETFIRSTVISIBLELINE:
+            return 0;
+        case EM_GETMODIFY:
+            return st->modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            st->modified = wParam != 0;
+            return 0;
+        case EM_CANUNDO:
+        case EM_UNDO:
+        case WM_UNDO:
+            return FALSE;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

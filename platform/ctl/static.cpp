@@ -19,7 +19,10 @@ struct StaticState {
 
 StateTable<StaticState> g_statics;
 
-UINT TypeOf(HWND hwnd) { return StyleOf(hwnd) & SS_TYPEMASK; }
+UINT TypeOf(HWND hwnd)
+{
+    return StyleOf(hwnd) & SS_TYPEMASK;
+}
 
 void PaintText(HWND hwnd, HDC hdc, const RECT& rc)
 {
@@ -149,79 +152,85 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     std::shared_ptr<StaticState> st = g_statics.Get(hwnd);
     switch (msg) {
-    case WM_CREATE: {
-        // An icon static names its icon in the template text.
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        if (TypeOf(hwnd) == SS_ICON && cs && cs->lpszName) {
-            LPCWSTR name = cs->lpszName;
-            const bool ordinal = reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF;
-            if (!ordinal && name[0] == 0xFFFF) {
-                name = MAKEINTRESOURCE(name[1]);
+        case WM_CREATE: {
+            // An icon static names its icon in the template text.
+            auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            if (TypeOf(hwnd) == SS_ICON && cs && cs->lpszName) {
+                LPCWSTR name = cs->lpszName;
+                const bool ordinal = reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF;
+                if (!ordinal && name[0] == 0xFFFF) {
+                    name = MAKEINTRESOURCE(name[1]);
+                }
+                if (ordinal || reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF || name[0] != 0) {
+                    st->icon = LoadIconW(cs->hInstance, name);
+                }
             }
-            if (ordinal || reinterpret_cast<ULONG_PTR>(name) <= 0xFFFF || name[0] != 0) {
-                st->icon = LoadIconW(cs->hInstance, name);
+            return 0;
+        }
+        case WM_NCHITTEST:
+            return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_LBUTTONDOWN:
+            if (StyleOf(hwnd) & SS_NOTIFY)
+                NotifyParent(hwnd, STN_CLICKED);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (StyleOf(hwnd) & SS_NOTIFY)
+                NotifyParent(hwnd, STN_DBLCLK);
+            return 0;
+        case WM_SETTEXT: {
+            const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+            InvalidateControl(hwnd, st->transparent);
+            return r;
+        }
+        case WM_SETFONT:
+            st->font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam))
+                InvalidateControl(hwnd, st->transparent);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(st->font);
+        case WM_ENABLE:
+            InvalidateControl(hwnd, st->transparent);
+            if (StyleOf(hwnd) & SS_NOTIFY)
+                NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;  // the paint fills with the parent's brush, or leaves the parent's pixels
+        case WM_PAINT:
+            Paint(hwnd, *st);
+            return 0;
+        case STM_SETIMAGE: {
+            LRESULT old = 0;
+            if (wParam == IMAGE_BITMAP) {
+                old = reinterpret_cast<LRESULT>(st->bitmap);
+                st->bitmap = reinterpret_cast<HBITMAP>(lParam);
+            } else if (wParam == IMAGE_ICON) {
+                old = reinterpret_cast<LRESULT>(st->icon);
+                st->icon = reinterpret_cast<HICON>(lParam);
             }
+            InvalidateControl(hwnd, true);
+            return old;
         }
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return (StyleOf(hwnd) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_LBUTTONDOWN:
-        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, STN_DBLCLK);
-        return 0;
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
-        InvalidateControl(hwnd, st->transparent);
-        return r;
-    }
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateControl(hwnd, st->transparent);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_ENABLE:
-        InvalidateControl(hwnd, st->transparent);
-        if (StyleOf(hwnd) & SS_NOTIFY) NotifyParent(hwnd, wParam ? STN_ENABLE : STN_DISABLE);
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;  // the paint fills with the parent's brush, or leaves the parent's pixels
-    case WM_PAINT:
-        Paint(hwnd, *st);
-        return 0;
-    case STM_SETIMAGE: {
-        LRESULT old = 0;
-        if (wParam == IMAGE_BITMAP) {
-            old = reinterpret_cast<LRESULT>(st->bitmap);
-            st->bitmap = reinterpret_cast<HBITMAP>(lParam);
-        } else if (wParam == IMAGE_ICON) {
-            old = reinterpret_cast<LRESULT>(st->icon);
-            st->icon = reinterpret_cast<HICON>(lParam);
+        case STM_GETIMAGE:
+            if (wParam == IMAGE_BITMAP)
+                return reinterpret_cast<LRESULT>(st->bitmap);
+            if (wParam == IMAGE_ICON)
+                return reinterpret_cast<LRESULT>(st->icon);
+            return 0;
+        case STM_SETICON: {
+            const LRESULT old = reinterpret_cast<LRESULT>(st->icon);
+            st->icon = reinterpret_cast<HICON>(wParam);
+            InvalidateControl(hwnd, true);
+            return old;
         }
-        InvalidateControl(hwnd, true);
-        return old;
-    }
-    case STM_GETIMAGE:
-        if (wParam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(st->bitmap);
-        if (wParam == IMAGE_ICON) return reinterpret_cast<LRESULT>(st->icon);
-        return 0;
-    case STM_SETICON: {
-        const LRESULT old = reinterpret_cast<LRESULT>(st->icon);
-        st->icon = reinterpret_cast<HICON>(wParam);
-        InvalidateControl(hwnd, true);
-        return old;
-    }
-    case STM_GETICON:
-        return reinterpret_cast<LRESULT>(st->icon);
-    default:
-        break;
+        case STM_GETICON:
+            return reinterpret_cast<LRESULT>(st->icon);
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -27,7 +27,10 @@ struct TrackbarState {
 
 StateTable<TrackbarState> g_trackbars;
 
-bool Vertical(HWND hwnd) { return (StyleOf(hwnd) & TBS_VERT) != 0; }
+bool Vertical(HWND hwnd)
+{
+    return (StyleOf(hwnd) & TBS_VERT) != 0;
+}
 
 TrackbarGeometry GeometryOf(HWND hwnd, const TrackbarState& st)
 {
@@ -42,7 +45,10 @@ TrackbarGeometry GeometryOf(HWND hwnd, const TrackbarState& st)
     return g;
 }
 
-int Clamp(const TrackbarState& st, int v) { return v < st.min ? st.min : (v > st.max ? st.max : v); }
+int Clamp(const TrackbarState& st, int v)
+{
+    return v < st.min ? st.min : (v > st.max ? st.max : v);
+}
 
 // Moves the thumb; repaints when the position changed. Returns whether it did.
 bool MoveTo(HWND hwnd, TrackbarState& st, int pos)
@@ -127,34 +133,34 @@ void OnKeyDown(HWND hwnd, TrackbarState& st, UINT vk)
     UINT code = 0;
     int to = st.pos;
     switch (vk) {
-    case VK_LEFT:
-    case VK_UP:
-        code = TB_LINEUP;
-        to = st.pos - st.line;
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        code = TB_LINEDOWN;
-        to = st.pos + st.line;
-        break;
-    case VK_PRIOR:
-        code = TB_PAGEUP;
-        to = st.pos - st.page;
-        break;
-    case VK_NEXT:
-        code = TB_PAGEDOWN;
-        to = st.pos + st.page;
-        break;
-    case VK_HOME:
-        code = TB_TOP;
-        to = st.min;
-        break;
-    case VK_END:
-        code = TB_BOTTOM;
-        to = st.max;
-        break;
-    default:
-        return;
+        case VK_LEFT:
+        case VK_UP:
+            code = TB_LINEUP;
+            to = st.pos - st.line;
+            break;
+        case VK_RIGHT:
+        case VK_DOWN:
+            code = TB_LINEDOWN;
+            to = st.pos + st.line;
+            break;
+        case VK_PRIOR:
+            code = TB_PAGEUP;
+            to = st.pos - st.page;
+            break;
+        case VK_NEXT:
+            code = TB_PAGEDOWN;
+            to = st.pos + st.page;
+            break;
+        case VK_HOME:
+            code = TB_TOP;
+            to = st.min;
+            break;
+        case VK_END:
+            code = TB_BOTTOM;
+            to = st.max;
+            break;
+        default:
+            return;
     }
     MoveTo(hwnd, st, to);
     st.keyPending = vk;
@@ -181,7 +187,8 @@ void Paint(HWND hwnd, TrackbarState& st)
         p->setPen(ToQColor(kShadowColor));
         p->drawRect(channel.adjusted(0, 0, -1, -1));
         const QRect thumb = ToQRect(g.ThumbRect(st.pos));
-        p->fillRect(thumb, ToQColor(st.dragging ? 0x00CC7A00 : (GetFocus() == hwnd ? 0x00D77800 : 0x00E0E0E0)));
+        p->fillRect(thumb,
+                    ToQColor(st.dragging ? 0x00CC7A00 : (GetFocus() == hwnd ? 0x00D77800 : 0x00E0E0E0)));
         p->setPen(ToQColor(kFrameColor));
         p->drawRect(thumb.adjusted(0, 0, -1, -1));
         p->restore();
@@ -199,108 +206,110 @@ LRESULT CALLBACK TrackbarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     std::shared_ptr<TrackbarState> st = g_trackbars.Get(hwnd);
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        Paint(hwnd, *st);
-        return 0;
-    case WM_SIZE:
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        // Losing the focus does not end a drag: the owner's scroll handler moves the focus to an edit
-        // while the thumb is held, and the drag goes on.
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        OnButtonDown(hwnd, st, lParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (st->dragging) {
-            const TrackbarGeometry g = GeometryOf(hwnd, *st);
-            const int pos = g.PosFromThumbStart(AlongOf(hwnd, lParam) - st->grab);
-            if (MoveTo(hwnd, *st, pos)) {
-                Notify(hwnd, TB_THUMBTRACK, st->pos);
-            }
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st->dragging || st->paging) {
-            EndDrag(hwnd, st, true);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if ((st->dragging || st->paging) && reinterpret_cast<HWND>(lParam) != hwnd) {
-            EndDrag(hwnd, st, false);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, *st, static_cast<UINT>(wParam));
-        return 0;
-    case WM_KEYUP:
-        if (st->keyPending && st->keyPending == wParam) {
-            st->keyPending = 0;
-            Notify(hwnd, TB_ENDTRACK, 0);
-        }
-        return 0;
-    case TBM_GETPOS:
-        return st->pos;
-    case TBM_GETRANGEMIN:
-        return st->min;
-    case TBM_GETRANGEMAX:
-        return st->max;
-    case TBM_SETPOS:
-        MoveTo(hwnd, *st, static_cast<int>(lParam));
-        st->requested = static_cast<int>(lParam);
-        return 0;
-    case TBM_SETRANGE:
-    case TBM_SETRANGEMIN:
-    case TBM_SETRANGEMAX: {
-        if (msg == TBM_SETRANGE) {
-            st->min = static_cast<SHORT>(LOWORD(lParam));
-            st->max = static_cast<SHORT>(HIWORD(lParam));
-        } else if (msg == TBM_SETRANGEMIN) {
-            st->min = static_cast<int>(lParam);
-        } else {
-            st->max = static_cast<int>(lParam);
-        }
-        if (st->max < st->min) {
-            st->max = st->min;
-        }
-        // A position set before its range arrives is applied now (clamped to the new range).
-        st->pos = Clamp(*st, st->requested);
-        if (wParam) {
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_PAINT:
+            Paint(hwnd, *st);
+            return 0;
+        case WM_SIZE:
+        case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            // Losing the focus does not end a drag: the owner's scroll handler moves the focus to an edit
+            // while the thumb is held, and the drag goes on.
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(hwnd, st, lParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (st->dragging) {
+                const TrackbarGeometry g = GeometryOf(hwnd, *st);
+                const int pos = g.PosFromThumbStart(AlongOf(hwnd, lParam) - st->grab);
+                if (MoveTo(hwnd, *st, pos)) {
+                    Notify(hwnd, TB_THUMBTRACK, st->pos);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (st->dragging || st->paging) {
+                EndDrag(hwnd, st, true);
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if ((st->dragging || st->paging) && reinterpret_cast<HWND>(lParam) != hwnd) {
+                EndDrag(hwnd, st, false);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(hwnd, *st, static_cast<UINT>(wParam));
+            return 0;
+        case WM_KEYUP:
+            if (st->keyPending && st->keyPending == wParam) {
+                st->keyPending = 0;
+                Notify(hwnd, TB_ENDTRACK, 0);
+            }
+            return 0;
+        case TBM_GETPOS:
+            return st->pos;
+        case TBM_GETRANGEMIN:
+            return st->min;
+        case TBM_GETRANGEMAX:
+            return st->max;
+        case TBM_SETPOS:
+            MoveTo(hwnd, *st, static_cast<int>(lParam));
+            st->requested = static_cast<int>(lParam);
+            return 0;
+        case TBM_SETRANGE:
+        case TBM_SETRANGEMIN:
+        case TBM_SETRANGEMAX: {
+            if (msg == TBM_SETRANGE) {
+                st->min = static_cast<SHORT>(LOWORD(lParam));
+                st->max = static_cast<SHORT>(HIWORD(lParam));
+            } else if (msg == TBM_SETRANGEMIN) {
+                st->min = static_cast<int>(lParam);
+            } else {
+                st->max = static_cast<int>(lParam);
+            }
+            if (st->max < st->min) {
+                st->max = st->min;
+            }
+            // A position set before its range arrives is applied now (clamped to the new range).
+            st->pos = Clamp(*st, st->requested);
+            if (wParam) {
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            return 0;
         }
-        return 0;
-    }
-    case TBM_SETLINESIZE: {
-        const int old = st->line;
-        st->line = static_cast<int>(lParam);
-        return old;
-    }
-    case TBM_GETLINESIZE:
-        return st->line;
-    case TBM_SETPAGESIZE: {
-        const int old = st->page;
-        st->page = static_cast<int>(lParam);
-        return old;
-    }
-    case TBM_GETPAGESIZE:
-        return st->page;
-    case TBM_GETTHUMBRECT:
-        if (lParam) *reinterpret_cast<RECT*>(lParam) = GeometryOf(hwnd, *st).ThumbRect(st->pos);
-        return 0;
-    case TBM_GETCHANNELRECT:
-        if (lParam) *reinterpret_cast<RECT*>(lParam) = GeometryOf(hwnd, *st).ChannelRect();
-        return 0;
-    default:
-        break;
+        case TBM_SETLINESIZE: {
+            const int old = st->line;
+            st->line = static_cast<int>(lParam);
+            return old;
+        }
+        case TBM_GETLINESIZE:
+            return st->line;
+        case TBM_SETPAGESIZE: {
+            const int old = st->page;
+            st->page = static_cast<int>(lParam);
+            return old;
+        }
+        case TBM_GETPAGESIZE:
+            return st->page;
+        case TBM_GETTHUMBRECT:
+            if (lParam)
+                *reinterpret_cast<RECT*>(lParam) = GeometryOf(hwnd, *st).ThumbRect(st->pos);
+            return 0;
+        case TBM_GETCHANNELRECT:
+            if (lParam)
+                *reinterpret_cast<RECT*>(lParam) = GeometryOf(hwnd, *st).ChannelRect();
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

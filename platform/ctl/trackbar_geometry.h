@@ -48,8 +48,10 @@ struct TrackbarGeometry {
         if (max <= min) {
             return kTrackbarChannelInset;
         }
-        if (pos < min) pos = min;
-        if (pos > max) pos = max;
+        if (pos < min)
+            pos = min;
+        if (pos > max)
+            pos = max;
         const long long span = static_cast<long long>(max) - min;
         const long long num = static_cast<long long>(pos - min) * Travel();
         return kTrackbarChannelInset + static_cast<int>((2 * num + span) / (2 * span));
@@ -62,8 +64,10 @@ struct TrackbarGeometry {
             return min;
         }
         long long off = start - kTrackbarChannelInset;
-        if (off < 0) off = 0;
-        if (off > travel) off = travel;
+        if (off < 0)
+            off = 0;
+        if (off > travel)
+            off = travel;
         const long long span = static_cast<long long>(max) - min;
         return min + static_cast<int>((2 * off * span + travel) / (2 * travel));
     }
@@ -76,14 +80,16 @@ struct TrackbarGeometry {
     {
         const int a0 = (Across() - kTrackbarChannelWidth) / 2;
         int end = Along() - kTrackbarChannelInset;
-        if (end < kTrackbarChannelInset) end = kTrackbarChannelInset;
+        if (end < kTrackbarChannelInset)
+            end = kTrackbarChannelInset;
         return MakeRect(kTrackbarChannelInset, end, a0, a0 + kTrackbarChannelWidth);
     }
     RECT ThumbRect(int pos) const
     {
         const int s = ThumbStart(pos);
         int a1 = Across() - kTrackbarThumbInset;
-        if (a1 <= kTrackbarThumbInset) a1 = kTrackbarThumbInset + 1;
+        if (a1 <= kTrackbarThumbInset)
+            a1 = kTrackbarThumbInset + 1;
         return MakeRect(s, s + kTrackbarThumbLength, kTrackbarThumbInset, a1);
     }
 };

@@ -63,8 +63,10 @@ TEST_F(ButtonTest, OwnerDrawGetsColourThenDrawItemOnTheSameDcAndIsSelectedWhileH
     // The colour question came first, with the same DC and the button's font already in it.
     int colour = -1;
     for (size_t i = 0; i < rec.events.size(); ++i) {
-        if (rec.events[i].msg == WM_DRAWITEM && rec.events[i].hdc == held.hdc) break;
-        if (rec.events[i].msg == WM_CTLCOLORBTN && rec.events[i].from == button) colour = static_cast<int>(i);
+        if (rec.events[i].msg == WM_DRAWITEM && rec.events[i].hdc == held.hdc)
+            break;
+        if (rec.events[i].msg == WM_CTLCOLORBTN && rec.events[i].from == button)
+            colour = static_cast<int>(i);
     }
     ASSERT_GE(colour, 0);
     EXPECT_EQ(rec.events[static_cast<size_t>(colour)].hdc, held.hdc);
@@ -78,7 +80,8 @@ TEST_F(ButtonTest, OwnerDrawGetsColourThenDrawItemOnTheSameDcAndIsSelectedWhileH
     ASSERT_GE(click, 0);
     int redraw = -1;
     for (size_t i = 0; i < rec.events.size(); ++i)
-        if (rec.events[i].msg == WM_DRAWITEM) redraw = static_cast<int>(i);
+        if (rec.events[i].msg == WM_DRAWITEM)
+            redraw = static_cast<int>(i);
     ASSERT_GE(redraw, 0);
     EXPECT_GT(redraw, click);
     EXPECT_FALSE(rec.events[static_cast<size_t>(redraw)].state & ODS_SELECTED);

@@ -32,7 +32,8 @@ protected:
     POINT ItemCenter(HWND list, int i) const
     {
         RECT r{};
-        EXPECT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+        EXPECT_NE(SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)),
+                  LB_ERR);
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     HWND combo = nullptr;
@@ -127,7 +128,8 @@ TEST_F(ComboTest, OwnerDrawnListAsksColourFirstThenDrawsEachItemWithTheHotOneSel
     EXPECT_EQ(rec.events[static_cast<size_t>(colour)].from, list);
     std::vector<Event> items;
     for (size_t i = static_cast<size_t>(colour); i < rec.events.size(); ++i)
-        if (rec.events[i].msg == WM_DRAWITEM && !(rec.events[i].state & ODS_COMBOBOXEDIT)) items.push_back(rec.events[i]);
+        if (rec.events[i].msg == WM_DRAWITEM && !(rec.events[i].state & ODS_COMBOBOXEDIT))
+            items.push_back(rec.events[i]);
     ASSERT_FALSE(items.empty());
     bool hotSeen = false;
     for (const Event& e : items) {

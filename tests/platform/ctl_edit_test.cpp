@@ -21,7 +21,8 @@ protected:
     }
     void Type(const std::u16string& s)
     {
-        for (char16_t c : s) SimulateChar(c);
+        for (char16_t c : s)
+            SimulateChar(c);
     }
     std::pair<int, int> Sel() const
     {
@@ -62,19 +63,29 @@ TEST_F(EditTest, KeyboardEditing)
         {"home then delete", u"hello", {{VK_HOME, 0}, {VK_DELETE, 0}}, u"ello", 0, 0},
         {"shift+left selects", u"hello", {{VK_END, 0}, {VK_LEFT, kShift}, {VK_LEFT, kShift}}, u"hello", 3, 5},
         {"typing replaces the selection", u"hello", {{VK_HOME, 0}, {VK_END, kShift}, {0, 'x'}}, u"x", 1, 1},
-        {"up and down only move the caret", u"12.5", {{VK_END, 0}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 0}},
-         u"12.5", 3, 3},
+        {"up and down only move the caret",
+         u"12.5",
+         {{VK_END, 0}, {VK_UP, 0}, {VK_UP, 0}, {VK_DOWN, 0}},
+         u"12.5",
+         3,
+         3},
         {"ctrl+a selects all", u"hello", {{VK_HOME, 0}, {'A', kCtrl}}, u"hello", 0, 5},
         {"left collapses a selection", u"hello", {{'A', kCtrl}, {VK_LEFT, 0}}, u"hello", 0, 0},
-        {"delete removes a selection", u"hello", {{VK_HOME, 0}, {VK_RIGHT, kShift}, {VK_DELETE, 0}}, u"ello",
-         0, 0},
+        {"delete removes a selection",
+         u"hello",
+         {{VK_HOME, 0}, {VK_RIGHT, kShift}, {VK_DELETE, 0}},
+         u"ello",
+         0,
+         0},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetWindowTextW(edit, c.start.c_str());
         for (auto [vk, mods] : c.keys) {
-            if (vk == 0) SimulateChar(static_cast<char16_t>(mods));
-            else SimulateKey(vk, mods);
+            if (vk == 0)
+                SimulateChar(static_cast<char16_t>(mods));
+            else
+                SimulateKey(vk, mods);
         }
         EXPECT_EQ(Text(edit), c.text);
         EXPECT_EQ(Sel(), std::make_pair(c.selStart, c.selEnd));
@@ -194,9 +205,9 @@ TEST_F(EditTest, ColoursComeFromTheParentByState)
         bool readOnly;
         UINT msg;
     };
-    for (const Case& c : {Case{"editable", true, false, WM_CTLCOLOREDIT},
-                          Case{"read-only", true, true, WM_CTLCOLORSTATIC},
-                          Case{"disabled", false, false, WM_CTLCOLORSTATIC}}) {
+    for (const Case& c :
+         {Case{"editable", true, false, WM_CTLCOLOREDIT}, Case{"read-only", true, true, WM_CTLCOLORSTATIC},
+          Case{"disabled", false, false, WM_CTLCOLORSTATIC}}) {
         SCOPED_TRACE(c.name);
         EnableWindow(edit, c.enabled);
         SendMessageW(edit, EM_SETREADONLY, c.readOnly, 0);
@@ -204,7 +215,8 @@ TEST_F(EditTest, ColoursComeFromTheParentByState)
         InvalidateRect(edit, nullptr, TRUE);
         Pump();
         bool asked = false;
-        for (const Event& e : rec.events) asked = asked || (e.msg == c.msg && e.from == edit);
+        for (const Event& e : rec.events)
+            asked = asked || (e.msg == c.msg && e.from == edit);
         EXPECT_TRUE(asked);
         EXPECT_EQ(Pixel(edit, 199, 20), RGB(255, 0, 0));
     }

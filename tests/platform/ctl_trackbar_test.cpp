@@ -56,12 +56,14 @@ TEST_F(TrackbarTest, ForwardedPressDragsWithCaptureKeptWhenTheHandlerMovesTheFoc
     RECT thumb{};
     slider->GetThumbRect(&thumb);
     HWND skin = CreateWindowExW(0, u"CtlTestThumb", u"", WS_CHILD | WS_VISIBLE, thumb.left, thumb.top - 4,
-                                thumb.right - thumb.left, thumb.bottom - thumb.top + 8, bar, nullptr, nullptr, nullptr);
+                                thumb.right - thumb.left, thumb.bottom - thumb.top + 8, bar, nullptr, nullptr,
+                                nullptr);
     ASSERT_NE(skin, nullptr);
     std::vector<int> tracked;
     bool captureKept = true;
     rec.hook = [&](UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg != WM_VSCROLL) return;
+        if (msg != WM_VSCROLL)
+            return;
         EXPECT_EQ(reinterpret_cast<HWND>(lParam), bar);
         if (LOWORD(wParam) == TB_THUMBTRACK) {
             EXPECT_EQ(static_cast<int>(HIWORD(wParam)), slider->GetPos());
@@ -85,13 +87,15 @@ TEST_F(TrackbarTest, ForwardedPressDragsWithCaptureKeptWhenTheHandlerMovesTheFoc
     EXPECT_TRUE(captureKept);
     EXPECT_EQ(GetFocus(), edit);
     ASSERT_GE(tracked.size(), 5u);
-    for (size_t i = 1; i < tracked.size(); ++i) EXPECT_GT(tracked[i], tracked[i - 1]);
+    for (size_t i = 1; i < tracked.size(); ++i)
+        EXPECT_GT(tracked[i], tracked[i - 1]);
     const int before = static_cast<int>(rec.events.size());
     SimulateMouseUp(bar, 15, y);
     rec.hook = nullptr;
     std::vector<UINT> endCodes;
     for (size_t i = static_cast<size_t>(before); i < rec.events.size(); ++i)
-        if (rec.events[i].msg == WM_VSCROLL) endCodes.push_back(rec.events[i].code);
+        if (rec.events[i].msg == WM_VSCROLL)
+            endCodes.push_back(rec.events[i].code);
     EXPECT_EQ(endCodes, (std::vector<UINT>{TB_THUMBPOSITION, TB_ENDTRACK}));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(slider->GetPos(), tracked.back());
@@ -137,7 +141,8 @@ TEST_F(TrackbarTest, ChannelPressPagesByThePageSizeAndNotAtAllWithZero)
         EXPECT_EQ(GetFocus(), bar);
         EXPECT_EQ(slider->GetPos(), c.expectPos);
         std::vector<UINT> codes;
-        for (const Event& e : rec.Of(WM_VSCROLL)) codes.push_back(e.code);
+        for (const Event& e : rec.Of(WM_VSCROLL))
+            codes.push_back(e.code);
         EXPECT_EQ(codes, c.codes);
         EXPECT_GE(rec.IndexOf(WM_COMMAND, EN_KILLFOCUS), 0);
     }
@@ -151,14 +156,17 @@ TEST_F(TrackbarTest, KeysStepAndEndTheTrack)
         UINT code;
         int pos;
     };
-    for (const Case& c : {Case{VK_DOWN, TB_LINEDOWN, 11}, Case{VK_UP, TB_LINEUP, 10}, Case{VK_END, TB_BOTTOM, 60},
-                          Case{VK_HOME, TB_TOP, 0}, Case{VK_NEXT, TB_PAGEDOWN, 20}}) {
+    for (const Case& c :
+         {Case{VK_DOWN, TB_LINEDOWN, 11}, Case{VK_UP, TB_LINEUP, 10}, Case{VK_END, TB_BOTTOM, 60},
+          Case{VK_HOME, TB_TOP, 0}, Case{VK_NEXT, TB_PAGEDOWN, 20}}) {
         SCOPED_TRACE(c.vk);
-        if (c.vk == VK_NEXT) slider->SetPageSize(20);
+        if (c.vk == VK_NEXT)
+            slider->SetPageSize(20);
         rec.events.clear();
         zephal::test::SimulateKey(c.vk);
         std::vector<UINT> codes;
-        for (const Event& e : rec.Of(WM_VSCROLL)) codes.push_back(e.code);
+        for (const Event& e : rec.Of(WM_VSCROLL))
+            codes.push_back(e.code);
         EXPECT_EQ(codes, (std::vector<UINT>{c.code, TB_ENDTRACK}));
         EXPECT_EQ(slider->GetPos(), c.pos);
     }
@@ -181,7 +189,8 @@ TEST_F(TrackbarTest, GeometryPutsTheMinimumAtTheTopAndTheThumbInsideTheChannel)
     // With more positions than pixels, every pixel of the travel is reached by the position a drag
     // to it picks.
     zephal::ctl::TrackbarGeometry g{true, 30, 200, 0, 600};
-    for (int s = channel.top; s <= channel.top + g.Travel(); ++s) ASSERT_EQ(g.ThumbStart(g.PosFromThumbStart(s)), s) << s;
+    for (int s = channel.top; s <= channel.top + g.Travel(); ++s)
+        ASSERT_EQ(g.ThumbStart(g.PosFromThumbStart(s)), s) << s;
 }
 
 }  // namespace
