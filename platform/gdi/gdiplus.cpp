@@ -1,0 +1,479 @@
+// The antialiased drawing calls, on the DC's painter. Coordinates follow the original's default pixel
+// model (pixel centres on integer coordinates), so a 1-pixel shape at (x, y) covers that pixel.
+#include <QFile>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <vector>
+
+#include "gdi/gdiplus.h"
+#include "gdi/gdi_internal.h"
+
+using namespace zephal::gdi;
+
+namespace Gdiplus {
+
+struct GpGraphics {
+    HDC hdc = nullptr;
+    SmoothingMode mode = SmoothingModeDefault;
+};
+struct GpPen {
+    ARGB color = 0xFF000000u;
+    REAL width = 1.0f;
+};
+struct GpImage {
+    QImage image;
+};
+
+namespace {
+
+QColor FromArgb(ARGB c) { return QColor::fromRgba(c); }
+
+bool Smooth(SmoothingMode m)
+{
+    return m == SmoothingModeHighQuality || m == SmoothingModeAntiAlias || m == SmoothingModeAntiAlias8x8;
+}
+
+// Runs draw on the graphics' DC with the graphics' smoothing, shifted half a pixel so that integer
+// coordinates are pixel centres; `bounds` (logical, before the shift) is recorded as drawn.
+template <class Draw>
+GpStatus WithPainter(GpGraphics* g, const QRectF& bounds, bool centreOffset, Draw draw)
+{
+    if (g == nullptr)
+        return InvalidParameter;
+    DC* dc = AsDC(g->hdc);
+    if (dc == nullptr)
+        return InvalidParameter;
+    QPainter* p = Painter(dc);
+    if (p == nullptr)
+        return Ok;  // a memory DC without a bitmap: nothing to draw on
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::Antialiasing, Smooth(g->mode));
+    if (centreOffset)
+        p->translate(0.5, 0.5);
+    draw(p);
+    if (centreOffset)
+        p->translate(-0.5, -0.5);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Touch(dc, bounds.toAlignedRect().adjusted(-2, -2, 2, 2));
+    return Ok;
+}
+
+QPen QPenOf(const GpPen* pen)
+{
+    QPen q(FromArgb(pen->color));
+    q.setWidthF(pen->width);
+    q.setCapStyle(Qt::FlatCap);
+    q.setJoinStyle(Qt::MiterJoin);
+    return q;
+}
+
+QRectF Bounds(const QPolygonF& pts, REAL width)
+{
+    const qreal w = width;
+    return pts.boundingRect().adjusted(-w, -w, w, w);
+}
+
+// A cardinal spline as cubic Bézier segments: the tangent at Pi is tension × (Pi+1 − Pi−1), and the
+// ends use their one neighbour, which puts the inner control points at Pi ± (tension / 3)(Pi+1 − Pi−1).
+QPainterPath CardinalPath(const QPolygonF& pts, REAL tension)
+{
+    QPainterPath path(pts[0]);
+    const int n = int(pts.size());
+    const qreal a = tension / 3.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const QPointF& p0 = pts[std::max(i - 1, 0)];
+        const QPointF& p1 = pts[i];
+        const QPointF& p2 = pts[i + 1];
+        const QPointF& p3 = pts[std::min(i + 2, n - 1)];
+        path.cubicTo(p1 + a * (p2 - p0), p2 - a * (p3 - p1), p2);
+    }
+    return path;
+}
+
+template <class P>
+QPolygonF ToPolygon(const P* points, INT count)
+{
+    QPolygonF poly;
+    poly.reserve(count);
+    for (INT i = 0; i < count; ++i)
+        poly << QPointF(points[i].X, points[i].Y);
+    return poly;
+}
+
+GpStatus Curve(GpGraphics* g, GpPen* pen, const QPolygonF& pts, REAL tension)
+{
+    if (g == nullptr || pen == nullptr || pts.size() < 2)
+        return InvalidParameter;
+    const QPainterPath path = CardinalPath(pts, tension);
+    return WithPainter(g, path.boundingRect().adjusted(-pen->width, -pen->width, pen->width, pen->width), true,
+                       [&](QPainter* p) { p->strokePath(path, QPenOf(pen)); });
+}
+
+GpStatus Fill(GpGraphics* g, GpBrush* brush, const QPolygonF& pts, GpFillMode mode)
+{
+    if (g == nullptr || brush == nullptr || pts.size() < 3)
+        return InvalidParameter;
+    return WithPainter(g, Bounds(pts, 1), true, [&](QPainter* p) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(FromArgb(brush->color));
+        p->drawPolygon(pts, mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    });
+}
+
+GpStatus Decode(QByteArray bytes, GpImage** image)
+{
+    auto* img = new GpImage;
+    img->image = QImage::fromData(bytes);
+    if (!img->image.isNull())
+        img->image = img->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    *image = img;
+    return img->image.isNull() ? UnknownImageFormat : Ok;
+}
+
+}  // namespace
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output)
+{
+    if (token != nullptr)
+        *token = 1;
+    if (output != nullptr)
+        *output = GdiplusStartupOutput{};
+    return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR token) {}
+
+namespace DllExports {
+
+GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics)
+{
+    if (graphics == nullptr || AsDC(hdc) == nullptr)
+        return InvalidParameter;
+    *graphics = new GpGraphics{hdc, SmoothingModeDefault};
+    return Ok;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics)
+{
+    delete graphics;
+    return Ok;
+}
+
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode)
+{
+    if (graphics == nullptr || mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias8x8)
+        return InvalidParameter;
+    graphics->mode = mode;
+    return Ok;
+}
+
+GpStatus GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode)
+{
+    if (graphics == nullptr || mode == nullptr)
+        return InvalidParameter;
+    *mode = graphics->mode;
+    return Ok;
+}
+
+GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
+{
+    if (pen == nullptr)
+        return InvalidParameter;
+    *pen = new GpPen{color, width};
+    return Ok;
+}
+
+GpStatus GdipSetPenColor(GpPen* pen, ARGB color)
+{
+    if (pen == nullptr)
+        return InvalidParameter;
+    pen->color = color;
+    return Ok;
+}
+
+GpStatus GdipGetPenColor(GpPen* pen, ARGB* color)
+{
+    if (pen == nullptr || color == nullptr)
+        return InvalidParameter;
+    *color = pen->color;
+    return Ok;
+}
+
+GpStatus GdipSetPenWidth(GpPen* pen, REAL width)
+{
+    if (pen == nullptr)
+        return InvalidParameter;
+    pen->width = width;
+    return Ok;
+}
+
+GpStatus GdipGetPenWidth(GpPen* pen, REAL* width)
+{
+    if (pen == nullptr || width == nullptr)
+        return InvalidParameter;
+    *width = pen->width;
+    return Ok;
+}
+
+GpStatus GdipDeletePen(GpPen* pen)
+{
+    delete pen;
+    return Ok;
+}
+
+GpStatus GdipCreateSolidFill(ARGB color, GpSolidFill** brush)
+{
+    if (brush == nullptr)
+        return InvalidParameter;
+    *brush = new GpSolidFill;
+    (*brush)->color = color;
+    return Ok;
+}
+
+GpStatus GdipSetSolidFillColor(GpSolidFill* brush, ARGB color)
+{
+    if (brush == nullptr)
+        return InvalidParameter;
+    brush->color = color;
+    return Ok;
+}
+
+GpStatus GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color)
+{
+    if (brush == nullptr || color == nullptr)
+        return InvalidParameter;
+    *color = brush->color;
+    return Ok;
+}
+
+GpStatus GdipDeleteBrush(GpBrush* brush)
+{
+    delete brush;
+    return Ok;
+}
+
+GpStatus GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count)
+{
+    return GdipDrawCurve2(graphics, pen, points, count, 0.5f);
+}
+
+GpStatus GdipDrawCurveI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count)
+{
+    if (points == nullptr)
+        return InvalidParameter;
+    return Curve(graphics, pen, ToPolygon(points, count), 0.5f);
+}
+
+GpStatus GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count, REAL tension)
+{
+    if (points == nullptr)
+        return InvalidParameter;
+    return Curve(graphics, pen, ToPolygon(points, count), tension);
+}
+
+GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
+{
+    const GpPointF pts[] = {{x1, y1}, {x2, y2}};
+    return GdipDrawLines(graphics, pen, pts, 2);
+}
+
+GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2)
+{
+    return GdipDrawLine(graphics, pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+}
+
+GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count)
+{
+    if (pen == nullptr || points == nullptr || count < 2)
+        return InvalidParameter;
+    const QPolygonF poly = ToPolygon(points, count);
+    return WithPainter(graphics, Bounds(poly, pen->width), true, [&](QPainter* p) {
+        p->setPen(QPenOf(pen));
+        p->setBrush(Qt::NoBrush);
+        p->drawPolyline(poly);
+    });
+}
+
+GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count)
+{
+    if (pen == nullptr || points == nullptr || count < 2)
+        return InvalidParameter;
+    const QPolygonF poly = ToPolygon(points, count);
+    return WithPainter(graphics, Bounds(poly, pen->width), true, [&](QPainter* p) {
+        p->setPen(QPenOf(pen));
+        p->setBrush(Qt::NoBrush);
+        p->drawPolygon(poly);
+    });
+}
+
+GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, GpFillMode mode)
+{
+    if (points == nullptr)
+        return InvalidParameter;
+    return Fill(graphics, brush, ToPolygon(points, count), mode);
+}
+
+GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode mode)
+{
+    if (points == nullptr)
+        return InvalidParameter;
+    return Fill(graphics, brush, ToPolygon(points, count), mode);
+}
+
+GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    if (brush == nullptr)
+        return InvalidParameter;
+    const QRectF r(x, y, width, height);
+    // Rectangle fills cover whole pixels from (x, y): no half-pixel shift.
+    return WithPainter(graphics, r, false, [&](QPainter* p) { p->fillRect(r, FromArgb(brush->color)); });
+}
+
+GpStatus GdipLoadImageFromStream(IStream* stream, GpImage** image)
+{
+    if (stream == nullptr || image == nullptr)
+        return InvalidParameter;
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        ULONG got = 0;
+        const HRESULT hr = stream->Read(buffer, sizeof buffer, &got);
+        if (FAILED(hr))
+            break;
+        bytes.append(buffer, static_cast<qsizetype>(got));
+        if (got < sizeof buffer)
+            break;
+    }
+    return Decode(bytes, image);
+}
+
+GpStatus GdipLoadImageFromFile(const WCHAR* filename, GpImage** image)
+{
+    if (filename == nullptr || image == nullptr)
+        return InvalidParameter;
+    QFile file(QString::fromUtf16(filename));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *image = new GpImage;
+        return FileNotFound;
+    }
+    return Decode(file.readAll(), image);
+}
+
+GpStatus GdipDisposeImage(GpImage* image)
+{
+    delete image;
+    return Ok;
+}
+
+GpStatus GdipGetImageWidth(GpImage* image, UINT* width)
+{
+    if (image == nullptr || width == nullptr)
+        return InvalidParameter;
+    *width = static_cast<UINT>(image->image.width());
+    return Ok;
+}
+
+GpStatus GdipGetImageHeight(GpImage* image, UINT* height)
+{
+    if (image == nullptr || height == nullptr)
+        return InvalidParameter;
+    *height = static_cast<UINT>(image->image.height());
+    return Ok;
+}
+
+GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height)
+{
+    if (image == nullptr || image->image.isNull())
+        return InvalidParameter;
+    const QRectF r(x, y, width, height);
+    return WithPainter(graphics, r, false, [&](QPainter* p) {
+        p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p->drawImage(r, image->image);
+    });
+}
+
+}  // namespace DllExports
+
+// ---- classes --------------------------------------------------------------------------------------
+
+SolidBrush::SolidBrush(const Color& color)
+{
+    GpSolidFill* fill = nullptr;
+    m_last = DllExports::GdipCreateSolidFill(color.GetValue(), &fill);
+    m_brush = fill;
+}
+
+Status SolidBrush::SetColor(const Color& color)
+{
+    return m_last = DllExports::GdipSetSolidFillColor(static_cast<GpSolidFill*>(m_brush), color.GetValue());
+}
+
+Status SolidBrush::GetColor(Color* color) const
+{
+    ARGB argb = 0;
+    const Status s = DllExports::GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush), &argb);
+    if (s == Ok && color != nullptr)
+        color->SetValue(argb);
+    return s;
+}
+
+Pen::Pen(const Color& color, REAL width) { m_last = DllExports::GdipCreatePen1(color.GetValue(), width, UnitWorld, &m_pen); }
+
+Status Pen::GetColor(Color* color) const
+{
+    ARGB argb = 0;
+    const Status s = DllExports::GdipGetPenColor(m_pen, &argb);
+    if (s == Ok && color != nullptr)
+        color->SetValue(argb);
+    return s;
+}
+
+REAL Pen::GetWidth() const
+{
+    REAL w = 0;
+    DllExports::GdipGetPenWidth(m_pen, &w);
+    return w;
+}
+
+Image* Image::FromStream(IStream* stream, BOOL)
+{
+    if (stream == nullptr)
+        return nullptr;
+    GpImage* img = nullptr;
+    const Status s = DllExports::GdipLoadImageFromStream(stream, &img);
+    return new Image(img, s);
+}
+
+Image* Image::FromFile(const WCHAR* filename, BOOL)
+{
+    GpImage* img = nullptr;
+    const Status s = DllExports::GdipLoadImageFromFile(filename, &img);
+    return new Image(img, s);
+}
+
+UINT Image::GetWidth() const
+{
+    UINT w = 0;
+    DllExports::GdipGetImageWidth(m_image, &w);
+    return w;
+}
+
+UINT Image::GetHeight() const
+{
+    UINT h = 0;
+    DllExports::GdipGetImageHeight(m_image, &h);
+    return h;
+}
+
+Graphics::Graphics(HDC hdc) { m_last = DllExports::GdipCreateFromHDC(hdc, &m_graphics); }
+
+SmoothingMode Graphics::GetSmoothingMode() const
+{
+    SmoothingMode mode = SmoothingModeInvalid;
+    DllExports::GdipGetSmoothingMode(m_graphics, &mode);
+    return mode;
+}
+
+}  // namespace Gdiplus
