@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -50,6 +51,7 @@ struct Font : Object {
     bool built = false;
     int builtDpi = 0;
     QFont qfont;
+    std::unique_ptr<QFontMetrics> metrics;  // measuring text is the hot path of owner-draw captions
     int ascent = 0;
     int descent = 0;
     int leading = 0;

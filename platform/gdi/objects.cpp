@@ -350,7 +350,8 @@ Font* Built(Font* f)
         if (natural > 0)
             f->qfont.setStretch(std::clamp(int(f->lf.lfWidth * 100 / natural), 1, 4000));
     }
-    const QFontMetrics m(f->qfont);
+    f->metrics = std::make_unique<QFontMetrics>(f->qfont);
+    const QFontMetrics& m = *f->metrics;
     f->ascent = m.ascent();
     f->descent = m.descent();
     f->leading = std::max(0, m.leading());

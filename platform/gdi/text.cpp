@@ -147,7 +147,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
         return FALSE;
     Font* font = CurrentFont(dc);
     const QString s = ToQString(text, count);
-    const QFontMetrics m(font->qfont);
+    const QFontMetrics& m = *font->metrics;
     const int width = Advance(m, s);
     const UINT align = dc->st.textAlign;
     if (align & TA_UPDATECP)
@@ -185,7 +185,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rc, UINT format)
     if (dc == nullptr || rc == nullptr)
         return 0;
     Font* font = CurrentFont(dc);
-    const QFontMetrics m(font->qfont);
+    const QFontMetrics& m = *font->metrics;
     QString s = ToQString(text, count);
     if (!(format & DT_NOPREFIX))
         s = StripPrefixes(s);
@@ -251,7 +251,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size)
     if (dc == nullptr || size == nullptr || count < 0)
         return FALSE;
     Font* font = CurrentFont(dc);
-    size->cx = Advance(QFontMetrics(font->qfont), ToQString(text, count));
+    size->cx = Advance(*font->metrics, ToQString(text, count));
     size->cy = font->ascent + font->descent;
     return TRUE;
 }
