@@ -11,6 +11,9 @@
 
 using namespace zephal::win::core;
 
+void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush);  // window_paint.cpp
+void RegisterMessageBoxClass();                          // message_box.cpp
+
 namespace {
 
 constexpr char16_t kDialogClass[] = u"#32770";
@@ -97,8 +100,7 @@ LRESULT CALLBACK DefDlgProcImpl(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: {
         auto dc = reinterpret_cast<HDC>(wParam);
         auto brush = reinterpret_cast<HBRUSH>(SendMessageW(h, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(h)));
-        extern void FillWithBrush(HDC, const RECT&, HBRUSH);
-        if (brush && W(h)) FillWithBrush(dc, ClientRectOf(W(h)), brush);
+        if (brush && W(h)) ::FillWithBrush(dc, ClientRectOf(W(h)), brush);
         return 1;
     }
     case WM_SETFONT: ds->font = reinterpret_cast<HFONT>(wParam); return 0;
@@ -122,8 +124,7 @@ void RegisterInternalClasses()
     wc.lpszClassName = kDialogClass;
     wc.style = CS_DBLCLKS;
     RegisterClassW(&wc);
-    extern void RegisterMessageBoxClass();
-    RegisterMessageBoxClass();
+    ::RegisterMessageBoxClass();
 }
 
 }  // namespace zephal::win::core

@@ -1491,3 +1491,31 @@ void PumpPending()
     }
 }
 }  // namespace zephal::win
+
+// ---- system metrics ---------------------------------------------------------------------------------
+// A fixed virtual screen (the offscreen platform has none worth asking); sizes scale with the layer DPI.
+#include "gdi/dc_surface.h"
+
+int GetSystemMetrics(int index)
+{
+    const int dpi = zephal::gdi::LayerDpi();
+    auto s = [&](int v) { return (v * dpi + 48) / 96; };
+    switch (index) {
+    case SM_CXSCREEN: return 1920;
+    case SM_CYSCREEN: return 1080;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return s(17);
+    case SM_CYCAPTION: return s(23);
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return s(32);
+    case SM_CXSMICON:
+    case SM_CYSMICON: return s(16);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
+    }
+}

@@ -1,0 +1,261 @@
+// The window core's message semantics: cross-thread sends, posts, timers, focus order, painting order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "gdi/gdi.h"
+#include "res/dialog_template.h"
+#include "win_test_support.h"
+
+using namespace wintest;
+using zephal::test::PumpFor;
+using zephal::test::PumpUntil;
+
+namespace {
+
+constexpr UINT WM_PROBE = WM_APP + 1;
+constexpr UINT kEmptyDialog = 9100;
+
+INT_PTR PlainDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+const bool kTemplates = [] {
+    zephal::res::DialogTemplate t;
+    t.id = kEmptyDialog;
+    t.lang = 1033;
+    t.style = WS_POPUP | DS_SETFONT;
+    t.cx = 100;
+    t.cy = 50;
+    t.fontName = u"MS Shell Dlg";
+    t.fontPointSize = 8;
+    zephal::res::RegisterDialogTemplate(t);
+    return true;
+}();
+
+class WinCore : public ::testing::Test, public Fixture {};
+
+TEST_F(WinCore, WorkerSendRunsOnUiThreadAndReturnsHandlerResult)
+{
+    HWND main = Keep(Top(0, 0, 200, 100));
+    std::thread::id handledOn;
+    Rec().handlers[WM_PROBE] = [&](HWND, WPARAM w, LPARAM, LRESULT* r) {
+        handledOn = std::this_thread::get_id();
+        *r = static_cast<LRESULT>(w * 2);
+        return true;
+    };
+    std::atomic<LRESULT> got{-1};
+    std::thread worker([&] { got = SendMessageW(main, WM_PROBE, 21, 0); });
+    ASSERT_TRUE(PumpUntil([&] { return got.load() != -1; }));
+    worker.join();
+    EXPECT_EQ(got.load(), 42);
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
+}
+
+TEST_F(WinCore, SendsToDestroyedWindowReturnZeroFromAnyThread)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Rec().handlers[WM_PROBE] = [](HWND, WPARAM, LPARAM, LRESULT* r) {
+        *r = 7;
+        return true;
+    };
+    DestroyWindow(w);
+    EXPECT_EQ(SendMessageW(w, WM_PROBE, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(w, WM_PROBE, 0, 0));
+
+    // A worker's send queued for a window that dies before the UI thread serves it.
+    HWND v = Top(0, 0, 10, 10);
+    std::atomic<LRESULT> got{-1};
+    std::thread worker([&] { got = SendMessageW(v, WM_PROBE, 0, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    DestroyWindow(v);
+    ASSERT_TRUE(PumpUntil([&] { return got.load() != -1; }));
+    worker.join();
+    EXPECT_EQ(got.load(), 0);
+}
+
+TEST_F(WinCore, PostedMessagesAreFifoAndAheadOfDueTimers)
+{
+    HWND w = Keep(Top(0, 0, 10, 10));
+    Watch({WM_PROBE, WM_TIMER});
+    SetTimer(w, 5, 10, nullptr);
+    zephal::test::AdvanceClock(50);
+    PostMessageW(w, WM_PROBE, 1, 0);
+    PostMessageW(w, WM_PROBE, 2, 0);
+    zephal::win::PumpPending();
+    ASSERT_EQ(Rec().events.size(), 3u);
+    EXPECT_EQ(Rec().events[0].msg, WM_PROBE);
+    EXPECT_EQ(Rec().events[0].wParam, 1u);
+    EXPECT_EQ(Rec().events[1].wParam, 2u);
+    // Five periods overdue still make a single tick: one WM_TIMER pending per (window, id).
+    EXPECT_EQ(Rec().events[2].msg, WM_TIMER);
+    EXPECT_EQ(Rec().events[2].wParam, 5u);
+}
+
+TEST_F(WinCore, SetTimerAgainRestartsAndTimersDieWithTheirWindow)
+{
+    HWND w = Top(0, 0, 10, 10);
+    Watch({WM_TIMER});
+    SetTimer(w, 1, 100, nullptr);
+    zephal::test::AdvanceClock(90);
+    SetTimer(w, 1, 100, nullptr);  // restarts: next tick 100 ms from now, not 10
+    zephal::test::AdvanceClock(20);
+    zephal::win::PumpPending();
+    EXPECT_TRUE(Rec().events.empty());
+    zephal::test::AdvanceClock(80);
+    zephal::win::PumpPending();
+    EXPECT_EQ(Rec().Of(WM_TIMER).size(), 1u);
+    DestroyWindow(w);
+    Rec().Clear();
+    zephal::test::AdvanceClock(1000);
+    zephal::win::PumpPending();
+    EXPECT_TRUE(Rec().events.empty());
+    EXPECT_FALSE(KillTimer(w, 1));
+}
+
+// SetFocus: WM_KILLFOCUS to the old window (wParam new) while GetFocus already answers the new one,
+// then WM_SETFOCUS (wParam old); a kill-focus handler that moves the focus cancels the planned set.
+TEST_F(WinCore, FocusChangeOrderAndRedirectionFromKillFocus)
+{
+    HWND top = Keep(Top(0, 0, 300, 100));
+    HWND a = Child(top, 1, 0, 0, 50, 20);
+    HWND b = Child(top, 2, 60, 0, 50, 20);
+    HWND c = Child(top, 3, 120, 0, 50, 20);
+    Watch({WM_KILLFOCUS, WM_SETFOCUS});
+    SetFocus(a);
+    Rec().Clear();
+    HWND focusDuringKill = nullptr;
+    Rec().handlers[WM_KILLFOCUS] = [&](HWND, WPARAM, LPARAM, LRESULT*) {
+        focusDuringKill = GetFocus();
+        return false;
+    };
+    EXPECT_EQ(SetFocus(b), a);
+    ASSERT_EQ(Rec().events.size(), 2u);
+    EXPECT_EQ(Rec().events[0].hwnd, a);
+    EXPECT_EQ(Rec().events[0].msg, UINT(WM_KILLFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(Rec().events[0].wParam), b);
+    EXPECT_EQ(focusDuringKill, b);
+    EXPECT_EQ(Rec().events[1].hwnd, b);
+    EXPECT_EQ(Rec().events[1].msg, UINT(WM_SETFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(Rec().events[1].wParam), a);
+
+    // b's kill-focus moves the focus to c: c gets its set-focus, a's planned one never comes.
+    Rec().Clear();
+    Rec().handlers[WM_KILLFOCUS] = [&](HWND h, WPARAM, LPARAM, LRESULT*) {
+        if (h == b) SetFocus(c);
+        return false;
+    };
+    SetFocus(a);
+    EXPECT_EQ(GetFocus(), c);
+    for (const auto& e : Rec().Of(WM_SETFOCUS)) EXPECT_NE(e.hwnd, a);
+    ASSERT_FALSE(Rec().Of(WM_SETFOCUS).empty());
+    EXPECT_EQ(Rec().Of(WM_SETFOCUS).back().hwnd, c);
+}
+
+TEST_F(WinCore, DisablingOrHidingTheFocusWindowTakesTheFocusAway)
+{
+    HWND top = Keep(Top(0, 0, 300, 100));
+    HWND a = Child(top, 1, 0, 0, 50, 20);
+    HWND b = Child(top, 2, 60, 0, 50, 20);
+    Watch({WM_KILLFOCUS});
+    for (int hide = 0; hide < 2; ++hide) {
+        HWND w = hide ? b : a;
+        SetFocus(w);
+        Rec().Clear();
+        if (hide) ShowWindow(w, SW_HIDE);
+        else EnableWindow(w, FALSE);
+        ASSERT_EQ(Rec().events.size(), 1u) << (hide ? "hide" : "disable");
+        EXPECT_EQ(Rec().events[0].hwnd, w);
+        EXPECT_EQ(GetFocus(), nullptr);
+    }
+    EXPECT_EQ(SetFocus(a), nullptr);  // a disabled window cannot take the focus
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+// The parent (no WS_CLIPCHILDREN) paints first, then the children over it; WM_ERASEBKGND comes only
+// for invalidations that asked for erasing.
+TEST_F(WinCore, PaintRunsParentThenChildrenAndErasesOnlyWhenAsked)
+{
+    HWND top = Keep(Top(0, 0, 200, 100));
+    HWND a = Child(top, 1, 10, 10, 50, 20);
+    HWND b = Child(top, 2, 100, 10, 50, 20);
+    zephal::win::PumpPending();
+    Watch({WM_PAINT, WM_ERASEBKGND});
+    Rec().Clear();
+    InvalidateRect(top, nullptr, FALSE);
+    InvalidateRect(top, nullptr, FALSE);  // coalesced
+    zephal::win::PumpPending();
+    std::vector<std::pair<HWND, UINT>> seen;
+    for (const auto& e : Rec().events) seen.emplace_back(e.hwnd, e.msg);
+    std::vector<std::pair<HWND, UINT>> want{{top, WM_PAINT}, {b, WM_PAINT}, {a, WM_PAINT}};
+    EXPECT_EQ(seen, want);  // lower sibling (b, created later) under the upper one
+
+    Rec().Clear();
+    RECT r{0, 0, 5, 5};
+    InvalidateRect(a, &r, TRUE);
+    zephal::win::PumpPending();
+    ASSERT_EQ(Rec().events.size(), 2u);
+    EXPECT_EQ(Rec().events[0].msg, UINT(WM_PAINT));
+    EXPECT_EQ(Rec().events[1].msg, UINT(WM_ERASEBKGND));
+    EXPECT_EQ(Rec().events[1].hwnd, a);
+}
+
+TEST_F(WinCore, WindowDcDrawingStaysUntilPaintedOver)
+{
+    HWND top = Keep(Top(0, 0, 100, 100));
+    HWND a = Child(top, 1, 10, 10, 40, 40);
+    zephal::win::PumpPending();
+    HDC dc = GetDC(a);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT rc{0, 0, 40, 40};
+    FillRect(dc, &rc, red);
+    ReleaseDC(a, dc);
+    // Painting something else leaves the drawing in place.
+    HWND other = Child(top, 2, 60, 60, 20, 20);
+    InvalidateRect(other, nullptr, TRUE);
+    zephal::win::PumpPending();
+    dc = GetDC(top);
+    EXPECT_EQ(GetPixel(dc, 20, 20), RGB(255, 0, 0));
+    ReleaseDC(top, dc);
+    DeleteObject(red);
+}
+
+// Tick 2 of the main window opens a modal loop from its own handler; the loop keeps delivering that
+// timer's ticks and a worker's send.
+TEST_F(WinCore, TimerHandlerRunningModalLoopKeepsItsTicksAndServesSends)
+{
+    HWND main = Keep(Top(0, 0, 200, 100));
+    HWND dlg = nullptr;
+    int depth = 0, nestedTicks = 0;
+    std::atomic<bool> sendServed{false};
+    std::thread worker;
+    Rec().handlers[WM_PROBE] = [&](HWND, WPARAM, LPARAM, LRESULT* r) {
+        sendServed = depth > 0;
+        *r = 1;
+        return true;
+    };
+    Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM id, LPARAM, LRESULT*) {
+        if (h != main || id != 2) return true;
+        if (depth > 0) {
+            ++nestedTicks;
+            if (nestedTicks == 1) worker = std::thread([&] { SendMessageW(main, WM_PROBE, 0, 0); });
+            if (nestedTicks >= 3 && sendServed) EndDialog(dlg, IDOK);
+            return true;
+        }
+        ++depth;
+        KillTimer(main, 99);
+        dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCE(kEmptyDialog), main, PlainDlgProc, 0);
+        zephal::test::SetModalResponder([](HWND, UINT) { return true; });
+        zephal::win::RunModalLoop(dlg);
+        DestroyWindow(dlg);
+        --depth;
+        KillTimer(main, 2);
+        return true;
+    };
+    SetTimer(main, 2, 10, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return nestedTicks >= 3 && depth == 0; }));
+    worker.join();
+    EXPECT_TRUE(sendServed);
+    EXPECT_GE(nestedTicks, 3);
+}
+
+}  // namespace
