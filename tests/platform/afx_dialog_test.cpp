@@ -1,0 +1,270 @@
+// CDialog on the window system: binding before OnInitDialog, data exchange, DDV failures that keep the
+// dialog open, EndDialog during initialisation, missing templates, WM_CLOSE, owners, and the
+// pre-translation chain driven by real key input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ctl/controls.h"
+#include "res/dialog_template.h"
+#include "res/resources.h"
+#include "test/test_hooks.h"
+#include "win/afx_app.h"
+#include "win/afx_dialog.h"
+
+namespace {
+
+constexpr UINT kTemplate = 9101;
+constexpr UINT kMissingTemplate = 9199;
+constexpr int kNameEdit = 1237;
+constexpr int kOtherEdit = 1238;
+
+void RegisterTemplate()
+{
+    zephal::res::DialogTemplate t;
+    t.id = kTemplate;
+    t.lang = 1033;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.cx = 200;
+    t.cy = 100;
+    t.caption = u"Name";
+    const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    t.controls = {
+        {kNameEdit, u"Edit", u"", edit, 0, 10, 10, 100, 14},
+        {kOtherEdit, u"Edit", u"", edit, 0, 10, 30, 100, 14},
+        {IDOK, u"Button", u"OK", button | BS_DEFPUSHBUTTON, 0, 10, 60, 50, 14},
+        {IDCANCEL, u"Button", u"Cancel", button | BS_PUSHBUTTON, 0, 70, 60, 50, 14},
+    };
+    zephal::res::RegisterDialogTemplate(t);
+}
+
+// A name field of at most 10 units, as the mode-save dialog has.
+class CNameDlg : public CDialogEx {
+public:
+    explicit CNameDlg(CWnd* parent = nullptr) : CDialogEx(kTemplate, parent) {}
+    CEdit m_edit;
+    CString m_name = u"abc";
+    std::vector<std::string> log;
+    std::function<void(CNameDlg&)> onInit;
+    bool boundAtInit = false;
+    bool controlBoundAfterBase = false;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialogEx::DoDataExchange(pDX);
+        log.push_back(pDX->m_bSaveAndValidate ? "save" : "load");
+        DDX_Control(pDX, kNameEdit, m_edit);
+        DDX_Text(pDX, kNameEdit, m_name);
+        DDV_MaxChars(pDX, m_name, 10);
+    }
+    BOOL OnInitDialog() override
+    {
+        boundAtInit = CWnd::FromHandlePermanent(m_hWnd) == this;
+        CDialogEx::OnInitDialog();
+        controlBoundAfterBase = m_edit.m_hWnd != nullptr && m_edit.m_hWnd == ::GetDlgItem(m_hWnd, kNameEdit);
+        if (onInit) onInit(*this);
+        return TRUE;
+    }
+    afx_msg void OnCancelClicked()
+    {
+        log.push_back("cancel clicked");
+        CDialogEx::OnCancel();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNameDlg, CDialogEx)
+    ON_BN_CLICKED(IDCANCEL, &CNameDlg::OnCancelClicked)
+END_MESSAGE_MAP()
+
+std::u16string TextOf(HWND h)
+{
+    CString s;
+    CWnd::FromHandle(h)->GetWindowText(s);
+    return s.str();
+}
+
+class AfxDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zephal::ctl::RegisterStandardControls();
+        RegisterTemplate();
+        zephal::test::ResetScripts();
+    }
+    void TearDown() override
+    {
+        zephal::test::ResetScripts();
+        SetThreadUILanguage(0);
+    }
+    // The responder runs once the modal loop has started; it must take charge of ending the dialog.
+    static void OnModal(std::function<void(HWND)> body)
+    {
+        zephal::test::SetModalResponder([body](HWND dlg, UINT) {
+            body(dlg);
+            return true;
+        });
+    }
+};
+
+TEST_F(AfxDialog, DoModalBindsTheObjectAndItsControlsAndExchangesData)
+{
+    CNameDlg dlg;
+    OnModal([&](HWND h) {
+        EXPECT_EQ(CWnd::FromHandle(h), &dlg);
+        EXPECT_EQ(TextOf(dlg.m_edit.m_hWnd), u"abc") << "loaded by the base OnInitDialog";
+        EXPECT_EQ(::SendMessageW(dlg.m_edit.m_hWnd, EM_GETLIMITTEXT, 0, 0), 10) << "DDV_MaxChars limits on load";
+        EXPECT_EQ(dlg.GetDlgItem(kNameEdit), &dlg.m_edit);
+        HWND edit = dlg.m_edit.m_hWnd;
+        EXPECT_TRUE(dlg.UpdateData(FALSE)) << "binding an already bound member again is no failure";
+        EXPECT_EQ(dlg.m_edit.m_hWnd, edit);
+        ::SetWindowTextW(edit, u"hello");
+        zephal::test::ClickDialogItem(h, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.boundAtInit) << "the object is bound before OnInitDialog runs";
+    EXPECT_TRUE(dlg.controlBoundAfterBase);
+    EXPECT_EQ(dlg.m_name, CString(u"hello"));
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"load", "load", "save"}));
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(dlg.m_edit.m_hWnd, nullptr) << "destroying the dialog unbinds its controls";
+}
+
+TEST_F(AfxDialog, TooLongTextShowsTheMessageOnceAndKeepsTheDialogOpenOnTheField)
+{
+    struct Case {
+        LANGID lang;
+        const char16_t* message;
+    };
+    for (const Case c : {Case{1033, u"Please enter no more than 10 characters."},
+                         Case{2052, u"请输入不超过 10 个字符。"}}) {
+        SCOPED_TRACE(c.lang);
+        zephal::test::ResetScripts();
+        zephal::test::ClearMessageBoxLog();
+        zephal::test::AnswerMessageBoxes(u"", IDOK);
+        SetThreadUILanguage(c.lang);
+        CNameDlg dlg;
+        OnModal([&](HWND h) {
+            HWND edit = ::GetDlgItem(h, kNameEdit);
+            ::SetWindowTextW(edit, u"12345678901");
+            ::SetFocus(::GetDlgItem(h, kOtherEdit));
+            zephal::test::ClickDialogItem(h, IDOK);
+            ASSERT_TRUE(zephal::test::PumpUntil([] { return !zephal::test::MessageBoxLog().empty(); }, 3000));
+            zephal::test::PumpFor(20);
+            EXPECT_FALSE(zephal::win::IsDialogEnded(h));
+            EXPECT_EQ(::GetFocus(), edit) << "the failed field gets the focus";
+            const auto boxes = zephal::test::MessageBoxLog();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+            EXPECT_EQ(boxes[0].caption, std::u16string(AfxGetAppName()));
+            ::SetWindowTextW(edit, u"short");
+            zephal::test::ClickDialogItem(h, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_name, CString(u"short"));
+        EXPECT_EQ(zephal::test::MessageBoxLog().size(), 1u);
+    }
+}
+
+TEST_F(AfxDialog, EndDialogDuringInitReturnsAtOnce)
+{
+    CNameDlg dlg;
+    dlg.onInit = [](CNameDlg& d) { d.EndDialog(7); };
+    bool loopRan = false;
+    OnModal([&](HWND h) {
+        loopRan = true;
+        ::EndDialog(h, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), 7);
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(AfxDialog, MissingTemplateFailsWithMinusOne)
+{
+    CDialog dlg(kMissingTemplate);
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(AfxDialog, CloseGoesThroughTheCancelButtonHandler)
+{
+    CNameDlg dlg;
+    OnModal([](HWND h) { ::PostMessageW(h, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"load", "cancel clicked"})) << "no save on cancel";
+}
+
+TEST_F(AfxDialog, ParentlessDialogIsOwnedByTheMainWindowWhichWaitsDisabled)
+{
+    CWinApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300),
+                              nullptr, 0));
+    app.m_pMainWnd = &main;
+    CNameDlg dlg;
+    HWND owner = nullptr;
+    BOOL ownerEnabled = TRUE;
+    OnModal([&](HWND h) {
+        owner = ::GetWindow(h, GW_OWNER);
+        ownerEnabled = ::IsWindowEnabled(main.m_hWnd);
+        ::EndDialog(h, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(owner, main.m_hWnd);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(main.m_hWnd));
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// ---- the pre-translation chain ----------------------------------------------------------------------
+std::vector<std::string> g_chain;
+
+class CChainField : public CEdit {
+public:
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN) g_chain.push_back("field " + std::to_string(pMsg->wParam));
+        return CEdit::PreTranslateMessage(pMsg);  // fields look, never consume
+    }
+};
+
+class CChainDlg : public CDialogEx {
+public:
+    CChainDlg() : CDialogEx(kTemplate) {}
+    CChainField m_field;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN) g_chain.push_back("dialog " + std::to_string(pMsg->wParam));
+        return CDialogEx::PreTranslateMessage(pMsg);
+    }
+    void OnOK() override { g_chain.push_back("OnOK"); }  // as the main window: Enter does not close
+    void OnCancel() override
+    {
+        g_chain.push_back("OnCancel");
+        CDialogEx::OnCancel();
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kNameEdit, m_field); }
+};
+
+TEST_F(AfxDialog, KeysPassTheFieldThenTheDialogThenBecomeTheDefaultCommand)
+{
+    g_chain.clear();
+    CChainDlg dlg;
+    OnModal([&](HWND) {
+        dlg.GotoDlgCtrl(&dlg.m_field);
+        zephal::test::SimulateKey(VK_RETURN);
+        zephal::test::SimulateKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_chain, (std::vector<std::string>{"field 13", "dialog 13", "OnOK", "field 27", "dialog 27", "OnCancel"}));
+}
+
+}  // namespace
