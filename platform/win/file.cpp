@@ -8,14 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "res/resources.h"
 #include "sys/paths.h"
-
-// The message box lives in the window system; until it is linked in, a report goes to stderr.
-#pragma weak AfxMessageBox
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
@@ -77,10 +73,7 @@ int CException::ReportError(UINT type, UINT messageId) const
         text = buf;
     else if (messageId == 0 || !text.LoadString(messageId))
         text = u"An unsupported operation was attempted.";
-    if (AfxMessageBox)
-        return AfxMessageBox(text, type, 0);
-    std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
-    return IDOK;
+    return AfxMessageBox(text, type, 0);
 }
 
 LONG CFileException::ErrnoToWindowsError(int err)

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "res/resources.h"
+#include "test/test_hooks.h"
 #include "win/file.h"
 
 namespace fs = std::filesystem;
@@ -159,4 +160,20 @@ TEST_F(FileTest, PathFileExistsAndDeleteFile)
     EXPECT_FALSE(DeleteFileW(u"C:\\Modes"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(fs::exists(m_root / "Modes"));
+}
+
+TEST_F(FileTest, ReportErrorShowsTheMessageInABox)
+{
+    zephal::test::ResetScripts();
+    zephal::test::AnswerMessageBoxes(u"", IDOK);
+    SetThreadUILanguage(1033);
+    CFileException e;
+    CFile f;
+    ASSERT_FALSE(f.Open(u"C:\\Missing.bin", CFile::modeRead, &e));
+    EXPECT_EQ(e.ReportError(), IDOK);
+    const auto log = zephal::test::MessageBoxLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().text, u"C:\\Missing.bin was not found.");
+    SetThreadUILanguage(0);
+    zephal::test::ResetScripts();
 }
