@@ -26,11 +26,11 @@ BOOL SetThreadLocale(LCID locale)
 
 LCID GetThreadLocale() { return t_locale ? t_locale : MAKELCID(GetThreadUILanguage(), SORT_DEFAULT); }
 
-// Stand-in until the system part of the layer provides the real query: a strong definition there wins.
-// Follows the process locale the way a desktop session sets it.
+// Stand-in until the system part of the layer provides the real query (a strong definition there wins);
+// it reads the same settings: ZEPHAL_LANG, else the process locale as a desktop session sets it.
 __attribute__((weak)) LANGID GetSystemDefaultLangID()
 {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* var : {"ZEPHAL_LANG", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v)
             return (v[0] == 'z' && v[1] == 'h') ? 2052 : 1033;
