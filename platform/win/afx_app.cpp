@@ -124,6 +124,13 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
     CWnd* main = AfxGetMainWnd();
     HWND owner = main ? main->GetSafeHwnd() : nullptr;
     if (owner && !::IsWindow(owner)) owner = nullptr;
+    // While a modal dialog has disabled the main window, the box belongs on top of that dialog (a
+    // validation message shown from a dialog's OK).
+    if (owner && !::IsWindowEnabled(owner)) {
+        HWND active = ::GetActiveWindow();
+        if (active && active != owner && ::IsWindowVisible(active) && ::IsWindowEnabled(active))
+            owner = ::GetAncestorTopLevel(active);
+    }
     return ::MessageBoxW(owner, lpszText ? lpszText : u"", AfxGetAppName(), nType);
 }
 

@@ -9,22 +9,29 @@
 
 namespace {
 
-std::mutex g_menuLock;
-std::unordered_map<HMENU, CMenu*> g_menuObjects;  // attached objects
-std::unordered_map<HMENU, CMenu*> g_menuProxies;  // never freed: a pointer handed out stays valid
+struct Menus {
+    std::mutex lock;
+    std::unordered_map<HMENU, CMenu*> objects;  // attached objects
+    std::unordered_map<HMENU, CMenu*> proxies;  // never freed: a pointer handed out stays valid
+};
+Menus& M()
+{
+    static Menus* menus = new Menus;  // never destroyed, like the proxies it holds
+    return *menus;
+}
 
 void Bind(CMenu* menu, HMENU h)
 {
-    std::lock_guard<std::mutex> g(g_menuLock);
+    std::lock_guard<std::mutex> g(M().lock);
     menu->m_hMenu = h;
-    g_menuObjects[h] = menu;
+    M().objects[h] = menu;
 }
 
 void Unbind(CMenu* menu)
 {
-    std::lock_guard<std::mutex> g(g_menuLock);
-    auto it = g_menuObjects.find(menu->m_hMenu);
-    if (it != g_menuObjects.end() && it->second == menu) g_menuObjects.erase(it);
+    std::lock_guard<std::mutex> g(M().lock);
+    auto it = M().objects.find(menu->m_hMenu);
+    if (it != M().objects.end() && it->second == menu) M().objects.erase(it);
     menu->m_hMenu = nullptr;
 }
 
@@ -57,14 +64,14 @@ HMENU CMenu::GetSafeHmenu() const
 CMenu* CMenu::FromHandle(HMENU hMenu)
 {
     if (!hMenu) return nullptr;
-    std::lock_guard<std::mutex> g(g_menuLock);
-    auto it = g_menuObjects.find(hMenu);
-    if (it != g_menuObjects.end()) return it->second;
-    auto proxy = g_menuProxies.find(hMenu);
-    if (proxy != g_menuProxies.end()) return proxy->second;
+    std::lock_guard<std::mutex> g(M().lock);
+    auto it = M().objects.find(hMenu);
+    if (it != M().objects.end()) return it->second;
+    auto proxy = M().proxies.find(hMenu);
+    if (proxy != M().proxies.end()) return proxy->second;
     auto* created = new CMenu;
     created->m_hMenu = hMenu;
-    g_menuProxies.emplace(hMenu, created);
+    M().proxies.emplace(hMenu, created);
     return created;
 }
 

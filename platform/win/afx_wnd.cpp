@@ -13,11 +13,20 @@
 namespace {
 
 // Windows are looked up from worker threads too (FromHandle of a dialog item from a reply thread), so
-// the two maps sit behind one lock. Proxies are never freed: a pointer handed out stays valid.
-std::mutex g_lock;
-std::unordered_map<HWND, CWnd*> g_bound;
-std::unordered_map<HWND, CWnd*> g_proxies;
-std::vector<CWnd*> g_retiredProxies;
+// the two maps sit behind one lock. Proxies are never freed: a pointer handed out stays valid. The
+// maps themselves are never destroyed either, so a window object that outlives static destruction
+// (a global, a worker still running) finds them intact.
+struct Handles {
+    std::mutex lock;
+    std::unordered_map<HWND, CWnd*> bound;
+    std::unordered_map<HWND, CWnd*> proxies;
+    std::vector<CWnd*> retiredProxies;
+};
+Handles& H()
+{
+    static Handles* handles = new Handles;
+    return *handles;
+}
 
 // The object being created by CreateEx on this thread, bound by the first message its window gets
 // when its class procedure is AfxWndProc (so OnCreate runs in the object).
@@ -30,29 +39,29 @@ thread_local MSG t_current{};
 struct CWndAccess {
     static void Bind(CWnd* wnd, HWND h)
     {
-        std::lock_guard<std::mutex> g(g_lock);
-        g_bound[h] = wnd;
-        auto proxy = g_proxies.find(h);
-        if (proxy != g_proxies.end()) {
-            g_retiredProxies.push_back(proxy->second);
-            g_proxies.erase(proxy);
+        std::lock_guard<std::mutex> g(H().lock);
+        H().bound[h] = wnd;
+        auto proxy = H().proxies.find(h);
+        if (proxy != H().proxies.end()) {
+            H().retiredProxies.push_back(proxy->second);
+            H().proxies.erase(proxy);
         }
         wnd->m_hWnd = h;
     }
     static bool TryBind(CWnd* wnd, HWND h)
     {
         {
-            std::lock_guard<std::mutex> g(g_lock);
-            if (g_bound.count(h)) return false;
+            std::lock_guard<std::mutex> g(H().lock);
+            if (H().bound.count(h)) return false;
         }
         Bind(wnd, h);
         return true;
     }
     static void Unbind(CWnd* wnd)
     {
-        std::lock_guard<std::mutex> g(g_lock);
-        auto it = g_bound.find(wnd->m_hWnd);
-        if (it != g_bound.end() && it->second == wnd) g_bound.erase(it);
+        std::lock_guard<std::mutex> g(H().lock);
+        auto it = H().bound.find(wnd->m_hWnd);
+        if (it != H().bound.end() && it->second == wnd) H().bound.erase(it);
         wnd->m_hWnd = nullptr;
         wnd->m_pfnSuper = nullptr;
         wnd->m_pfnOriginal = nullptr;
@@ -108,22 +117,22 @@ HWND CWnd::GetSafeHwnd() const
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (!hWnd) return nullptr;
-    std::lock_guard<std::mutex> g(g_lock);
-    auto bound = g_bound.find(hWnd);
-    if (bound != g_bound.end()) return bound->second;
-    auto proxy = g_proxies.find(hWnd);
-    if (proxy != g_proxies.end()) return proxy->second;
+    std::lock_guard<std::mutex> g(H().lock);
+    auto bound = H().bound.find(hWnd);
+    if (bound != H().bound.end()) return bound->second;
+    auto proxy = H().proxies.find(hWnd);
+    if (proxy != H().proxies.end()) return proxy->second;
     CWnd* created = CWndAccess::NewProxy(hWnd);
-    g_proxies.emplace(hWnd, created);
+    H().proxies.emplace(hWnd, created);
     return created;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
     if (!hWnd) return nullptr;
-    std::lock_guard<std::mutex> g(g_lock);
-    auto bound = g_bound.find(hWnd);
-    return bound != g_bound.end() ? bound->second : nullptr;
+    std::lock_guard<std::mutex> g(H().lock);
+    auto bound = H().bound.find(hWnd);
+    return bound != H().bound.end() ? bound->second : nullptr;
 }
 
 BOOL CWnd::Attach(HWND hWnd)
@@ -338,7 +347,7 @@ CWnd* CWnd::GetOwner() const
 CWnd* CWnd::GetTopLevelParent() const
 {
     HWND top = ::GetAncestorTopLevel(m_hWnd);
-    return top == m_hWnd ? nullptr : FromHandle(top);
+    return FromHandle(top ? top : m_hWnd);
 }
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 
