@@ -1,5 +1,6 @@
 // The dialog manager: dialogs from templates, dialog units, the default dialog procedure, dialog keys,
 // EndDialog and the modal loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -377,6 +378,7 @@ INT_PTR RunModalLoop(HWND dlg)
                 SetFocus(first ? first->handle : dlg);
             }
         }
+        core::C().modalStack.push_back(dlg);
         if ((w = W(dlg)) && !w->dlg->ended) {
             UINT tid = w->dlg->templateId;
             if (!OfferModalToResponder(dlg, tid) && StrictModal() && W(dlg) && !W(dlg)->dlg->ended) {
@@ -390,6 +392,8 @@ INT_PTR RunModalLoop(HWND dlg)
         while ((w = W(dlg)) && !w->dlg->ended) {
             if (!core::PumpOne(true, dlg)) break;
         }
+        auto& stack = core::C().modalStack;
+        stack.erase(std::remove(stack.begin(), stack.end(), dlg), stack.end());
     }
     w = W(dlg);
     if (!w || !w->dlg) return -1;

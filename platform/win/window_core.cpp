@@ -1471,8 +1471,10 @@ bool PumpOne(bool wait, HWND dialog)
         return false;
     }
     if (CallPreTranslate(&m)) return true;
-    // Without a class library hook the dialog keys still work for dialogs of the flat API.
-    if (!g_preTranslate && dialog && IsDialogMessageW(dialog, &m)) return true;
+    // The class library's chain runs the dialog keys in the dialog's own pre-translation; whatever it
+    // leaves (and every message when no library is present) still gets the running dialog's keys.
+    if (!dialog && !C().modalStack.empty()) dialog = C().modalStack.back();
+    if (dialog && IsDialogMessageW(dialog, &m)) return true;
     TranslateMessage(&m);
     DispatchMessageW(&m);
     return true;

@@ -142,6 +142,7 @@ struct Core {
     HWND moveWindow = nullptr;
     POINT moveStart{};
     RECT moveRect{};
+    std::vector<HWND> modalStack;               // running modal loops, innermost last
     bool standardControlsRegistered = false;
     bool shuttingDown = false;
 

@@ -1,0 +1,269 @@
+// Dialogs from templates, modal loops, EndDialog timing, dialog keys and message boxes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "res/dialog_template.h"
+#include "win_test_support.h"
+
+using namespace wintest;
+using namespace zephal::test;
+
+namespace {
+
+constexpr UINT kMain = 9200;   // 727×386 DLU, 9 pt: the main window's size
+constexpr UINT kFields = 9201; // three tab-stop fields and a hidden default button
+constexpr UINT kMissing = 9299;
+
+const bool kTemplates = [] {
+    zephal::res::DialogTemplate t;
+    t.id = kMain;
+    t.lang = 1033;
+    t.style = WS_POPUP | DS_SETFONT | DS_FIXEDSYS;
+    t.cx = 727;
+    t.cy = 386;
+    t.fontName = u"MS Shell Dlg";
+    t.fontPointSize = 9;
+    zephal::res::RegisterDialogTemplate(t);
+
+    zephal::res::DialogTemplate f;
+    f.id = kFields;
+    f.lang = 1033;
+    f.style = WS_POPUP | DS_SETFONT;
+    f.cx = 200;
+    f.cy = 100;
+    f.fontName = u"MS Shell Dlg";
+    f.fontPointSize = 8;
+    for (int i = 0; i < 3; ++i)
+        f.controls.push_back({1000 + i, u"Rec", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10 + 20 * i, 50, 12});
+    f.controls.push_back({2000, u"Rec", u"", WS_CHILD | WS_VISIBLE, 0, 80, 10, 50, 12});  // not a tab stop
+    zephal::res::RegisterDialogTemplate(f);
+    return true;
+}();
+
+std::vector<std::pair<UINT, WPARAM>> g_dlgLog;
+std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> g_dlgHook;
+
+INT_PTR TestDlgProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG || msg == WM_COMMAND) g_dlgLog.emplace_back(msg, wParam);
+    if (g_dlgHook) return g_dlgHook(h, msg, wParam, lParam);
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(h, LOWORD(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+class WinDialog : public ::testing::Test, public Fixture {
+protected:
+    WinDialog()
+    {
+        RegisterClasses();
+        g_dlgLog.clear();
+        g_dlgHook = nullptr;
+    }
+    ~WinDialog() override
+    {
+        g_dlgHook = nullptr;
+        zephal::win::SetPreTranslateHook(nullptr);
+    }
+};
+
+TEST_F(WinDialog, MainTemplateGivesTheSkinSizedClientAt96Dpi)
+{
+    SetDpiOverride(96);
+    HWND d = Keep(CreateDialogParamW(nullptr, MAKEINTRESOURCE(kMain), nullptr, TestDlgProc, 0));
+    ASSERT_NE(d, nullptr);
+    RECT rc;
+    GetClientRect(d, &rc);
+    EXPECT_EQ(rc.right, 1272);
+    EXPECT_EQ(rc.bottom, 676);
+    RECT dlu{0, 0, 4, 8};
+    MapDialogRect(d, &dlu);
+    EXPECT_EQ(dlu.right, 7);
+    EXPECT_EQ(dlu.bottom, 14);
+    SetDpiOverride(0);
+}
+
+TEST_F(WinDialog, MissingTemplateGivesNullWindowAndMinusOne)
+{
+    SetLastError(0);
+    EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCE(kMissing), nullptr, TestDlgProc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kMissing), nullptr, TestDlgProc, 0), -1);
+    EXPECT_EQ(zephal::win::RunModalLoop(nullptr), -1);
+}
+
+// EndDialog inside WM_INITDIALOG: the loop returns at once, the dialog is never shown and no test
+// responder is consulted (strict mode would fail an unanswered loop).
+TEST_F(WinDialog, EndDialogInsideInitDialogReturnsAtOnceWithoutShowing)
+{
+    HWND owner = Keep(Top(0, 0, 400, 300));
+    bool everVisible = false;
+    g_dlgHook = [&](HWND h, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) EndDialog(h, 42);
+        if (msg == WM_SHOWWINDOW) everVisible = true;
+        return FALSE;
+    };
+    bool failed = false;
+    SetStrictFailureHandler([&](const std::string&) { failed = true; });
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), owner, TestDlgProc, 0), 42);
+    EXPECT_FALSE(everVisible);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// An outer dialog ended while an inner loop runs: the outer loop returns as soon as the inner one has.
+TEST_F(WinDialog, EndDialogOnOuterDialogUnderInnerLoop)
+{
+    HWND owner = Keep(Top(0, 0, 400, 300));
+    HWND outer = nullptr;
+    std::vector<std::string> order;
+    SetModalResponder([&](HWND dlg, UINT) {
+        if (!outer) {
+            outer = dlg;
+            // open the inner dialog from inside the outer loop
+            PostMessageW(dlg, WM_COMMAND, 77, 0);
+        } else {
+            EndDialog(outer, 5);  // outer hides and re-enables its owner at once
+            EXPECT_FALSE(IsWindowVisible(outer));
+            EXPECT_TRUE(IsWindowEnabled(owner));
+            EndDialog(dlg, 6);
+        }
+        return true;
+    });
+    g_dlgHook = [&](HWND h, UINT msg, WPARAM w, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && w == 77) {
+            order.push_back("inner=" + std::to_string(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), h,
+                                                                         TestDlgProc, 0)));
+            order.push_back("after-inner");
+            return TRUE;
+        }
+        return msg == WM_INITDIALOG;
+    };
+    INT_PTR r = DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), owner, TestDlgProc, 0);
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(order, (std::vector<std::string>{"inner=6", "after-inner"}));
+}
+
+// Keys inside a modal loop: the pre-translate hook sees Enter first, then the dialog manager turns
+// it into the default command; Escape becomes IDCANCEL; Tab walks the tab stops.
+TEST_F(WinDialog, DialogKeysGoThroughPreTranslateThenDefaultCommand)
+{
+    HWND owner = Keep(Top(0, 0, 400, 300));
+    std::vector<std::string> seen;
+    static std::vector<std::string>* s_seen;
+    s_seen = &seen;
+    zephal::win::SetPreTranslateHook([](MSG* m) {
+        if (m->message == WM_KEYDOWN) s_seen->push_back("pretranslate " + std::to_string(m->wParam));
+        return false;
+    });
+    HWND focusAfterTab = nullptr;
+    SetModalResponder([&](HWND dlg, UINT) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 1000));  // first tab stop after TRUE from init
+        SendMessageW(dlg, DM_SETDEFID, 1001, 0);
+        SimulateKey(VK_TAB);
+        focusAfterTab = GetFocus();
+        SimulateKey(VK_TAB, kShift);
+        SimulateKey(VK_RETURN);
+        SimulateKey(VK_ESCAPE);
+        return true;
+    });
+    g_dlgHook = [&](HWND h, UINT msg, WPARAM w, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND) {
+            seen.push_back("command " + std::to_string(LOWORD(w)));
+            if (LOWORD(w) == IDCANCEL) EndDialog(h, IDCANCEL);
+            return TRUE;
+        }
+        return msg == WM_INITDIALOG;
+    };
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), owner, TestDlgProc, 0), IDCANCEL);
+    std::vector<std::string> want{"pretranslate 9",  "pretranslate 9",  "pretranslate 13",
+                                  "command 1001",    "pretranslate 27", "command 2"};
+    EXPECT_EQ(seen, want);
+    EXPECT_NE(focusAfterTab, nullptr);
+}
+
+TEST_F(WinDialog, ModalLoopDisablesOwnerAndRestoresFocusAfterwards)
+{
+    HWND owner = Keep(Top(0, 0, 400, 300));
+    HWND field = Child(owner, 1, 0, 0, 40, 20);
+    SetFocus(field);
+    Watch({WM_KILLFOCUS});
+    bool ownerEnabledInside = true;
+    SetModalResponder([&](HWND dlg, UINT) {
+        ownerEnabledInside = IsWindowEnabled(owner);
+        EndDialog(dlg, IDOK);
+        return true;
+    });
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), owner, TestDlgProc, 0), IDOK);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    ASSERT_FALSE(Rec().events.empty());  // the field's commit ran when the dialog took the focus
+    EXPECT_EQ(Rec().events[0].hwnd, field);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+TEST_F(WinDialog, UnansweredModalLoopFailsInStrictMode)
+{
+    std::string failure;
+    SetStrictFailureHandler([&](const std::string& what) {
+        failure = what;
+        // end the dialog so the loop can return
+        for (HWND h = GetActiveWindow(); h; h = nullptr) EndDialog(h, IDCANCEL);
+    });
+    DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFields), nullptr, TestDlgProc, 0);
+    EXPECT_NE(failure.find("modal"), std::string::npos);
+}
+
+TEST_F(WinDialog, MessageBoxesAnsweredByScriptAndLogged)
+{
+    AnswerMessageBoxes(u"", IDOK);
+    AnswerMessageBoxes(u"overwrite", IDNO);
+    EXPECT_EQ(MessageBoxExW(nullptr, u"Really overwrite?", u"Console", MB_YESNO | MB_ICONEXCLAMATION, 1033), IDNO);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Done", u"Console", MB_OK), IDOK);
+    auto log = MessageBoxLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].text, u"Really overwrite?");
+    EXPECT_EQ(log[0].answer, IDNO);
+    EXPECT_EQ(log[0].type, UINT(MB_YESNO | MB_ICONEXCLAMATION));
+}
+
+// A worker's box does not nest a loop on the UI thread: it is modeless, disables its owner, and the
+// worker waits for the click; the UI keeps running its own loop (here: a timer) meanwhile.
+TEST_F(WinDialog, WorkerMessageBoxIsModelessAndWaitsForTheClick)
+{
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "0", 1);  // this box is answered by a real click
+    HWND owner = Keep(Top(0, 0, 600, 400));
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = MessageBoxExW(owner, u"Link lost", u"Console", MB_YESNO, 2052); });
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        box = GetActiveWindow();
+        return box && box != owner;
+    }));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    int ticks = 0;
+    Rec().handlers[WM_TIMER] = [&](HWND, WPARAM, LPARAM, LRESULT*) {
+        ++ticks;
+        return true;
+    };
+    SetTimer(owner, 3, 10, nullptr);
+    PumpFor(50);
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(answer.load(), -1);
+    // Click the second button ("否"), found from the box's geometry: buttons sit along the bottom.
+    RECT rc;
+    GetClientRect(box, &rc);
+    SimulateClick(box, rc.right - 12 - 40, rc.bottom - 36 + 10);
+    ASSERT_TRUE(PumpUntil([&] { return answer.load() != -1; }));
+    worker.join();
+    EXPECT_EQ(answer.load(), IDNO);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box));
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+}
+
+}  // namespace
