@@ -8,7 +8,10 @@
 
 namespace {
 
-BOOL Handler(CCmdTarget*, UINT, WPARAM, LPARAM, LRESULT*) { return TRUE; }
+BOOL Handler(CCmdTarget*, UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return TRUE;
+}
 
 std::vector<zephal::afx::MsgMapEntry> MakeEntries(UINT firstId, int count, UINT code)
 {
@@ -62,7 +65,8 @@ BENCHMARK(BM_FindCommand);
 void BM_FindMessageInBase(benchmark::State& state)
 {
     const zephal::afx::MessageMap* map = NewDialogMap();
-    for (auto _ : state) benchmark::DoNotOptimize(map->Find(WM_TIMER, 0, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map->Find(WM_TIMER, 0, 0));
 }
 BENCHMARK(BM_FindMessageInBase);
 

@@ -1,14 +1,14 @@
 // The one header the console includes: every public part of the platform layer.
 #pragma once
 
-#include "win/wintypes.h"
-#include "win/cstring.h"
-#include "win/winuser.h"
-#include "win/afx_wnd.h"
 #include "win/afx_app.h"
-#include "win/afx_menu.h"
 #include "win/afx_dialog.h"
 #include "win/afx_filedialog.h"
+#include "win/afx_menu.h"
+#include "win/afx_wnd.h"
+#include "win/cstring.h"
+#include "win/wintypes.h"
+#include "win/winuser.h"
 
 #if __has_include("win/file.h")
 #include "win/file.h"

@@ -25,8 +25,10 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMFCVisualManager, CObject)
 IMPLEMENT_DYNAMIC(CMFCVisualManagerWindows, CMFCVisualManager)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
+// clang-format on
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
@@ -41,27 +43,37 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
 }
 
 void CWinApp::ZephalLoadAppTitle()
 {
-    if (m_titleGiven) return;
+    if (m_titleGiven)
+        return;
     CString title;
-    if (!title.LoadString(AFX_IDS_APP_TITLE) || title.IsEmpty()) title = u"zephal-console";
+    if (!title.LoadString(AFX_IDS_APP_TITLE) || title.IsEmpty())
+        title = u"zephal-console";
     m_title = title;
     m_pszAppName = m_title.GetString();
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
 
 int CWinApp::Run()
 {
     MSG msg{};
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (zephal::afx::PreTranslateChain(&msg)) continue;
+        if (zephal::afx::PreTranslateChain(&msg))
+            continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
@@ -69,7 +81,10 @@ int CWinApp::Run()
     return exitCode != 0 ? exitCode : static_cast<int>(msg.wParam);
 }
 
-HICON CWinApp::LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCE(nIDResource)); }
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return LoadIcon(MAKEINTRESOURCE(nIDResource));
+}
 
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
 {
@@ -81,15 +96,30 @@ HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
 #endif
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
 
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(&g_moduleTag); }
+HINSTANCE AfxGetInstanceHandle()
+{
+    return reinterpret_cast<HINSTANCE>(&g_moduleTag);
+}
 
-HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetInstanceHandle();
+}
 
-LPCTSTR AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : u""; }
+LPCTSTR AfxGetAppName()
+{
+    return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : u"";
+}
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
@@ -98,9 +128,11 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     std::lock_guard<std::mutex> g(lock);
     const auto key = std::make_tuple(nClassStyle, hCursor, hbrBackground, hIcon);
     auto it = names.find(key);
-    if (it != names.end()) return it->second.c_str();
+    if (it != names.end())
+        return it->second.c_str();
     CString name;
-    name.Format(u"Afx:%x:%x:%llx:%llx:%llx", static_cast<unsigned>(reinterpret_cast<uintptr_t>(AfxGetInstanceHandle()) & 0xFFFFF),
+    name.Format(u"Afx:%x:%x:%llx:%llx:%llx",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(AfxGetInstanceHandle()) & 0xFFFFF),
                 nClassStyle, static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hCursor)),
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hbrBackground)),
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hIcon)));
@@ -113,7 +145,8 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
         wc.hCursor = hCursor;
         wc.hbrBackground = hbrBackground;
         wc.lpszClassName = name;
-        if (!::RegisterClassW(&wc)) return nullptr;
+        if (!::RegisterClassW(&wc))
+            return nullptr;
     }
     it = names.emplace(key, name.str()).first;
     return it->second.c_str();
@@ -123,7 +156,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
     CWnd* main = AfxGetMainWnd();
     HWND owner = main ? main->GetSafeHwnd() : nullptr;
-    if (owner && !::IsWindow(owner)) owner = nullptr;
+    if (owner && !::IsWindow(owner))
+        owner = nullptr;
     // While a modal dialog has disabled the main window, the box belongs on top of that dialog (a
     // validation message shown from a dialog's OK).
     if (owner && !::IsWindowEnabled(owner)) {
@@ -141,6 +175,12 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     return AfxMessageBox(text.GetString(), nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
-BOOL AfxEnableControlContainer() { return TRUE; }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*)
+{
+    return TRUE;
+}
+BOOL AfxEnableControlContainer()
+{
+    return TRUE;
+}
 void ControlBarCleanUp() {}

@@ -14,14 +14,18 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)
     ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
+// clang-format on
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
 END_MESSAGE_MAP()
+// clang-format on
 
 CDialog::CDialog() = default;
 
@@ -44,10 +48,12 @@ HWND CDialog::ResolveOwner() const
     CWnd* parent = m_pParentWnd;
     if (!parent) {
         parent = AfxGetMainWnd();
-        if (parent == this) parent = nullptr;
+        if (parent == this)
+            parent = nullptr;
     }
     HWND h = parent ? parent->GetSafeHwnd() : nullptr;
-    if (!h || !::IsWindow(h)) return nullptr;
+    if (!h || !::IsWindow(h))
+        return nullptr;
     // A dialog is owned by a top-level window, never by a control.
     HWND top = ::GetAncestorTopLevel(h);
     return top ? top : h;
@@ -55,49 +61,62 @@ HWND CDialog::ResolveOwner() const
 
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_INITDIALOG) return FALSE;
+    if (message != WM_INITDIALOG)
+        return FALSE;
     auto* dlg = reinterpret_cast<CDialog*>(lParam);
-    if (!dlg) return TRUE;
+    if (!dlg)
+        return TRUE;
     CWnd* bound = CWnd::FromHandlePermanent(hWnd);
     if (!bound) {
-        if (!dlg->SubclassWindow(hWnd)) return TRUE;
+        if (!dlg->SubclassWindow(hWnd))
+            return TRUE;
         bound = dlg;
     }
-    if (bound != dlg) return TRUE;
+    if (bound != dlg)
+        return TRUE;
     zephal::afx::CurrentMessageScope current(hWnd, message, wParam, lParam);
     return dlg->OnInitDialog();
 }
 
 INT_PTR CDialog::DoModal()
 {
-    if (m_hWnd || !m_lpszTemplateName) return -1;
+    if (m_hWnd || !m_lpszTemplateName)
+        return -1;
     zephal::afx::InstallPreTranslateHook();
     HWND h = ::CreateDialogParamW(AfxGetResourceHandle(), m_lpszTemplateName, ResolveOwner(), &AfxDlgProc,
                                   reinterpret_cast<LPARAM>(this));
     if (!h) {
-        if (m_hWnd) Detach();
+        if (m_hWnd)
+            Detach();
         return -1;
     }
     const INT_PTR result = zephal::win::RunModalLoop(h);
     // Destroying the window unbinds this object (WM_NCDESTROY) and every bound control with it.
-    if (::IsWindow(h)) ::DestroyWindow(h);
-    if (m_hWnd == h) Detach();
+    if (::IsWindow(h))
+        ::DestroyWindow(h);
+    if (m_hWnd == h)
+        Detach();
     return result;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
-    if (m_hWnd) return FALSE;
+    if (m_hWnd)
+        return FALSE;
     m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
     m_nIDHelp = nIDTemplate;
-    if (pParentWnd) m_pParentWnd = pParentWnd;
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
     zephal::afx::InstallPreTranslateHook();
     HWND h = ::CreateDialogParamW(AfxGetResourceHandle(), m_lpszTemplateName, ResolveOwner(), &AfxDlgProc,
                                   reinterpret_cast<LPARAM>(this));
     return h ? TRUE : FALSE;
 }
 
-void CDialog::EndDialog(int nResult) { ::EndDialog(m_hWnd, nResult); }
+void CDialog::EndDialog(int nResult)
+{
+    ::EndDialog(m_hWnd, nResult);
+}
 
 BOOL CDialog::OnInitDialog()
 {
@@ -107,11 +126,15 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::OnOK()
 {
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE))
+        return;
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::OnClose()
 {
@@ -132,36 +155,47 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
     return TRUE;
 }
 
-void CDialog::SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID, 0); }
+void CDialog::SetDefID(UINT nID)
+{
+    SendMessage(DM_SETDEFID, nID, 0);
+}
 
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID, 0, 0)); }
+DWORD CDialog::GetDefID() const
+{
+    return static_cast<DWORD>(SendMessage(DM_GETDEFID, 0, 0));
+}
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
     HWND ctl = pWndCtrl ? pWndCtrl->GetSafeHwnd() : nullptr;
-    if (!ctl) return;
+    if (!ctl)
+        return;
     ::SetFocus(ctl);
     // As the dialog manager does on Tab: an edit that receives the focus this way has its text selected.
-    if (::SendMessageW(ctl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageW(ctl, EM_SETSEL, 0, -1);
+    if (::SendMessageW(ctl, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(ctl, EM_SETSEL, 0, -1);
 }
 
 void CDialog::NextDlgCtrl() const
 {
     HWND next = ::GetNextDlgTabItem(m_hWnd, ::GetFocus(), FALSE);
-    if (next) const_cast<CDialog*>(this)->GotoDlgCtrl(CWnd::FromHandle(next));
+    if (next)
+        const_cast<CDialog*>(this)->GotoDlgCtrl(CWnd::FromHandle(next));
 }
 
 void CDialog::PrevDlgCtrl() const
 {
     HWND prev = ::GetNextDlgTabItem(m_hWnd, ::GetFocus(), TRUE);
-    if (prev) const_cast<CDialog*>(this)->GotoDlgCtrl(CWnd::FromHandle(prev));
+    if (prev)
+        const_cast<CDialog*>(this)->GotoDlgCtrl(CWnd::FromHandle(prev));
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd &&
         (pMsg->hwnd == m_hWnd || ::GetAncestorTopLevel(pMsg->hwnd) == m_hWnd)) {
-        if (::IsDialogMessageW(m_hWnd, pMsg)) return TRUE;
+        if (::IsDialogMessageW(m_hWnd, pMsg))
+            return TRUE;
     }
     return CWnd::PreTranslateMessage(pMsg);
 }
@@ -186,21 +220,27 @@ void CDataExchange::Fail()
 {
     if (m_bSaveAndValidate && m_hWndLastControl && ::IsWindow(m_hWndLastControl)) {
         ::SetFocus(m_hWndLastControl);
-        if (m_bEditLastControl) ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
+        if (m_bEditLastControl)
+            ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
     throw zephal::afx::DataExchangeFailed{};
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
-    if (rControl.GetSafeHwnd()) return;
+    if (rControl.GetSafeHwnd())
+        return;
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (!h || !rControl.SubclassWindow(h)) pDX->Fail();
+    if (!h || !rControl.SubclassWindow(h))
+        pDX->Fail();
 }
 
 namespace {
 
-bool Chinese() { return GetThreadUILanguage() == 2052; }
+bool Chinese()
+{
+    return GetThreadUILanguage() == 2052;
+}
 
 void FailWith(CDataExchange* pDX, const char16_t* english, const char16_t* chinese)
 {
@@ -211,15 +251,18 @@ void FailWith(CDataExchange* pDX, const char16_t* english, const char16_t* chine
 CString ControlText(HWND h)
 {
     CString text;
-    if (h) CWnd::FromHandle(h)->GetWindowText(text);
+    if (h)
+        CWnd::FromHandle(h)->GetWindowText(text);
     return text;
 }
 
 void SetControlText(HWND h, const CString& text)
 {
-    if (!h) return;
+    if (!h)
+        return;
     // Only a changed text is written, so an unchanged field does not flicker or notify.
-    if (ControlText(h) != text) ::SetWindowTextW(h, text);
+    if (ControlText(h) != text)
+        ::SetWindowTextW(h, text);
 }
 
 }  // namespace
@@ -254,9 +297,10 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, bool isSigned)
     char* end = nullptr;
     errno = 0;
     const long long v = s.empty() ? 0 : std::strtoll(s.c_str(), &end, 10);
-    const bool bad = s.empty() || !end || *end != '\0' || errno == ERANGE || (!isSigned && v < 0) ||
-                     v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                     static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    const bool bad =
+        s.empty() || !end || *end != '\0' || errno == ERANGE || (!isSigned && v < 0) ||
+        v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max());
     if (bad) {
         if (isSigned)
             FailWith(pDX, u"Please enter an integer.", u"请输入整数。");
@@ -288,11 +332,26 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
 
 }  // namespace
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeInteger(pDX, nIDC, value, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeInteger(pDX, nIDC, value, false); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { ExchangeInteger(pDX, nIDC, value, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) { ExchangeReal(pDX, nIDC, value, 15); }
-void DDX_Text(CDataExchange* pDX, int nIDC, float& value) { ExchangeReal(pDX, nIDC, value, 6); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    ExchangeInteger(pDX, nIDC, value, true);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    ExchangeInteger(pDX, nIDC, value, false);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value)
+{
+    ExchangeInteger(pDX, nIDC, value, true);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
+{
+    ExchangeReal(pDX, nIDC, value, 15);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
+{
+    ExchangeReal(pDX, nIDC, value, 6);
+}
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
@@ -301,7 +360,8 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
             ::SendMessageW(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
         return;
     }
-    if (value.GetLength() <= nChars) return;
+    if (value.GetLength() <= nChars)
+        return;
     CString message;
     if (Chinese())
         message.Format(u"请输入不超过 %d 个字符。", nChars);
@@ -313,7 +373,8 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
     CString message;
     if (Chinese())
         message.Format(u"请输入 %d 到 %d 之间的整数。", minVal, maxVal);

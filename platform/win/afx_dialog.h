@@ -64,7 +64,10 @@ class CDialogEx : public CDialog {
 public:
     CDialogEx() = default;
     explicit CDialogEx(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : CDialog(nIDTemplate, pParentWnd) {}
-    explicit CDialogEx(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr) : CDialog(lpszTemplateName, pParentWnd) {}
+    explicit CDialogEx(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr)
+        : CDialog(lpszTemplateName, pParentWnd)
+    {
+    }
     // The skinned dialogs paint their own backgrounds; these are accepted and ignored.
     void SetBackgroundColor(COLORREF, BOOL = TRUE) {}
     void SetBackgroundImage(HBITMAP, int = 0, BOOL = TRUE, BOOL = TRUE) {}

@@ -21,9 +21,15 @@ CDC* DcFromHandle(HDC hdc)
 
 }  // namespace zephal::afx
 
-CDC* CWnd::GetDC() { return zephal::afx::DcFromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetDC()
+{
+    return zephal::afx::DcFromHandle(::GetDC(m_hWnd));
+}
 
-CDC* CWnd::GetWindowDC() { return zephal::afx::DcFromHandle(::GetWindowDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC()
+{
+    return zephal::afx::DcFromHandle(::GetWindowDC(m_hWnd));
+}
 
 int CWnd::ReleaseDC(CDC* pDC)
 {

@@ -31,7 +31,8 @@ void Unbind(CMenu* menu)
 {
     std::lock_guard<std::mutex> g(M().lock);
     auto it = M().objects.find(menu->m_hMenu);
-    if (it != M().objects.end() && it->second == menu) M().objects.erase(it);
+    if (it != M().objects.end() && it->second == menu)
+        M().objects.erase(it);
     menu->m_hMenu = nullptr;
 }
 
@@ -43,7 +44,8 @@ void AppendTemplateItems(HMENU into, const std::vector<zephal::res::MenuItemTemp
             AppendTemplateItems(sub, item.children);
             ::AppendMenuW(into, item.flags, reinterpret_cast<UINT_PTR>(sub), item.text.c_str());
         } else {
-            ::AppendMenuW(into, item.flags, item.id, (item.flags & MF_SEPARATOR) ? nullptr : item.text.c_str());
+            ::AppendMenuW(into, item.flags, item.id,
+                          (item.flags & MF_SEPARATOR) ? nullptr : item.text.c_str());
         }
     }
 }
@@ -52,7 +54,8 @@ void AppendTemplateItems(HMENU into, const std::vector<zephal::res::MenuItemTemp
 
 CMenu::~CMenu()
 {
-    if (m_hMenu) DestroyMenu();
+    if (m_hMenu)
+        DestroyMenu();
 }
 
 HMENU CMenu::GetSafeHmenu() const
@@ -63,36 +66,47 @@ HMENU CMenu::GetSafeHmenu() const
 
 CMenu* CMenu::FromHandle(HMENU hMenu)
 {
-    if (!hMenu) return nullptr;
+    if (!hMenu)
+        return nullptr;
     std::lock_guard<std::mutex> g(M().lock);
     auto it = M().objects.find(hMenu);
-    if (it != M().objects.end()) return it->second;
+    if (it != M().objects.end())
+        return it->second;
     auto proxy = M().proxies.find(hMenu);
-    if (proxy != M().proxies.end()) return proxy->second;
+    if (proxy != M().proxies.end())
+        return proxy->second;
     auto* created = new CMenu;
     created->m_hMenu = hMenu;
     M().proxies.emplace(hMenu, created);
     return created;
 }
 
-BOOL CMenu::CreateMenu() { return CreatePopupMenu(); }
+BOOL CMenu::CreateMenu()
+{
+    return CreatePopupMenu();
+}
 
 BOOL CMenu::CreatePopupMenu()
 {
-    if (m_hMenu) return FALSE;
+    if (m_hMenu)
+        return FALSE;
     HMENU h = ::CreatePopupMenu();
-    if (!h) return FALSE;
+    if (!h)
+        return FALSE;
     Bind(this, h);
     return TRUE;
 }
 
 BOOL CMenu::LoadMenu(UINT nIDResource)
 {
-    if (m_hMenu) return FALSE;
+    if (m_hMenu)
+        return FALSE;
     const zephal::res::MenuTemplate* t = zephal::res::FindMenuTemplate(nIDResource);
-    if (!t) return FALSE;
+    if (!t)
+        return FALSE;
     HMENU h = ::CreatePopupMenu();
-    if (!h) return FALSE;
+    if (!h)
+        return FALSE;
     AppendTemplateItems(h, t->items);
     Bind(this, h);
     return TRUE;
@@ -100,21 +114,24 @@ BOOL CMenu::LoadMenu(UINT nIDResource)
 
 BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName)
 {
-    if (!IS_INTRESOURCE(lpszResourceName)) return FALSE;  // the console names its menu by number
+    if (!IS_INTRESOURCE(lpszResourceName))
+        return FALSE;  // the console names its menu by number
     return LoadMenu(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(lpszResourceName)));
 }
 
 BOOL CMenu::DestroyMenu()
 {
     HMENU h = m_hMenu;
-    if (!h) return FALSE;
+    if (!h)
+        return FALSE;
     Unbind(this);
     return ::DestroyMenu(h);
 }
 
 BOOL CMenu::Attach(HMENU hMenu)
 {
-    if (m_hMenu || !hMenu) return FALSE;
+    if (m_hMenu || !hMenu)
+        return FALSE;
     Bind(this, hMenu);
     return TRUE;
 }
@@ -122,7 +139,8 @@ BOOL CMenu::Attach(HMENU hMenu)
 HMENU CMenu::Detach()
 {
     HMENU h = m_hMenu;
-    if (h) Unbind(this);
+    if (h)
+        Unbind(this);
     return h;
 }
 
@@ -131,8 +149,17 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
     return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
 }
 
-int CMenu::GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+int CMenu::GetMenuItemCount() const
+{
+    return ::GetMenuItemCount(m_hMenu);
+}
 
-UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
+UINT CMenu::GetMenuItemID(int nPos) const
+{
+    return ::GetMenuItemID(m_hMenu, nPos);
+}
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
+{
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}

@@ -17,7 +17,8 @@ namespace {
 
 uint64_t Key(UINT message, UINT code, UINT id)
 {
-    return (static_cast<uint64_t>(message) << 32) | (static_cast<uint64_t>(code & 0xFFFF) << 16) | (id & 0xFFFF);
+    return (static_cast<uint64_t>(message) << 32) | (static_cast<uint64_t>(code & 0xFFFF) << 16) |
+           (id & 0xFFFF);
 }
 
 struct Index {
@@ -45,8 +46,9 @@ void MessageMap::AddPart(const char* partName, PartEntries entries) const
 {
     std::lock_guard<std::mutex> g(m_state->lock);
     auto& parts = m_state->parts;
-    auto at = std::lower_bound(parts.begin(), parts.end(), partName,
-                               [](const auto& p, const char* name) { return std::strcmp(p.first.c_str(), name) < 0; });
+    auto at = std::lower_bound(parts.begin(), parts.end(), partName, [](const auto& p, const char* name) {
+        return std::strcmp(p.first.c_str(), name) < 0;
+    });
     parts.insert(at, {partName, entries});
     m_state->index.store(nullptr, std::memory_order_release);
 }
@@ -60,8 +62,9 @@ int MessageMap::PartCount() const
 const char* MessageMap::PartName(int i) const
 {
     std::lock_guard<std::mutex> g(m_state->lock);
-    return i >= 0 && i < static_cast<int>(m_state->parts.size()) ? m_state->parts[static_cast<size_t>(i)].first.c_str()
-                                                                  : nullptr;
+    return i >= 0 && i < static_cast<int>(m_state->parts.size())
+               ? m_state->parts[static_cast<size_t>(i)].first.c_str()
+               : nullptr;
 }
 
 namespace {
@@ -70,9 +73,11 @@ namespace {
 void Flatten(const MessageMap* map, const MsgMapEntry* own, const std::vector<const MsgMapEntry*>& parts,
              std::vector<const MsgMapEntry*>* out)
 {
-    for (const MsgMapEntry* e = own; e && e->handler; ++e) out->push_back(e);
+    for (const MsgMapEntry* e = own; e && e->handler; ++e)
+        out->push_back(e);
     for (const MsgMapEntry* table : parts)
-        for (const MsgMapEntry* e = table; e && e->handler; ++e) out->push_back(e);
+        for (const MsgMapEntry* e = table; e && e->handler; ++e)
+            out->push_back(e);
     (void)map;
 }
 
@@ -87,7 +92,8 @@ const MsgMapEntry* MessageMap::Find(UINT message, UINT code, UINT id) const
             std::vector<const MsgMapEntry*> parts;
             {
                 std::lock_guard<std::mutex> g(m->m_state->lock);
-                for (const auto& p : m->m_state->parts) parts.push_back(p.second());
+                for (const auto& p : m->m_state->parts)
+                    parts.push_back(p.second());
             }
             Flatten(m, m->m_entries, parts, &order);
         }
@@ -113,8 +119,10 @@ const MsgMapEntry* MessageMap::Find(UINT message, UINT code, UINT id) const
         found = hit->second.second;
     }
     for (const auto& [at, e] : index->ranges) {
-        if (at >= foundAt) break;
-        if (e->message == message && e->code == code && id >= e->id && id <= e->lastId) return e;
+        if (at >= foundAt)
+            break;
+        if (e->message == message && e->code == code && id >= e->id && id <= e->lastId)
+            return e;
     }
     return found;
 }
@@ -124,12 +132,16 @@ const MsgMapEntry* MessageMap::Find(UINT message, UINT code, UINT id) const
 // ---- run-time classes and the root of every map ----------------------------------------------------
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr, nullptr};
 
-const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+const CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &classCObject;
+}
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
 {
     for (const CRuntimeClass* c = this; c; c = c->m_pfnGetBaseClass ? c->m_pfnGetBaseClass() : nullptr)
-        if (c == base) return TRUE;
+        if (c == base)
+            return TRUE;
     return FALSE;
 }
 
@@ -142,13 +154,19 @@ const zephal::afx::MessageMap* CCmdTarget::GetThisMessageMap()
     return &map;
 }
 
-const zephal::afx::MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const zephal::afx::MessageMap* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
-    const zephal::afx::MsgMapEntry* e = GetMessageMap()->Find(WM_COMMAND, static_cast<UINT>(nCode) & 0xFFFF, nID);
-    if (!e) return FALSE;
-    if (pHandlerInfo) return TRUE;
+    const zephal::afx::MsgMapEntry* e =
+        GetMessageMap()->Find(WM_COMMAND, static_cast<UINT>(nCode) & 0xFFFF, nID);
+    if (!e)
+        return FALSE;
+    if (pHandlerInfo)
+        return TRUE;
     LRESULT result = 0;
     const LPARAM control = pExtra ? *static_cast<const LPARAM*>(pExtra) : 0;
     return e->handler(this, WM_COMMAND, MAKEWPARAM(nID, nCode), control, &result);

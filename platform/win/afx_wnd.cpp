@@ -52,7 +52,8 @@ struct CWndAccess {
     {
         {
             std::lock_guard<std::mutex> g(H().lock);
-            if (H().bound.count(h)) return false;
+            if (H().bound.count(h))
+                return false;
         }
         Bind(wnd, h);
         return true;
@@ -61,7 +62,8 @@ struct CWndAccess {
     {
         std::lock_guard<std::mutex> g(H().lock);
         auto it = H().bound.find(wnd->m_hWnd);
-        if (it != H().bound.end() && it->second == wnd) H().bound.erase(it);
+        if (it != H().bound.end() && it->second == wnd)
+            H().bound.erase(it);
         wnd->m_hWnd = nullptr;
         wnd->m_pfnSuper = nullptr;
         wnd->m_pfnOriginal = nullptr;
@@ -83,10 +85,12 @@ const CWnd CWnd::wndNoTopMost(reinterpret_cast<HWND>(-2));
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_DRAWITEM()
     ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
+// clang-format on
 
 CWnd::CWnd() = default;
 
@@ -94,7 +98,8 @@ CWnd::CWnd(HWND special) : m_hWnd(special), m_proxy(true) {}
 
 CWnd::~CWnd()
 {
-    if (m_proxy || !m_hWnd) return;
+    if (m_proxy || !m_hWnd)
+        return;
     HWND h = m_hWnd;
     const bool bound = FromHandlePermanent(h) == this;
     if (bound && m_subclassed && ::IsWindow(h)) {
@@ -102,8 +107,10 @@ CWnd::~CWnd()
         // own procedure first so no message reaches a dead object.
         ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
     }
-    if (bound) CWndAccess::Unbind(this);
-    if (::IsWindow(h)) ::DestroyWindow(h);
+    if (bound)
+        CWndAccess::Unbind(this);
+    if (::IsWindow(h))
+        ::DestroyWindow(h);
 }
 
 HWND CWnd::GetSafeHwnd() const
@@ -116,12 +123,15 @@ HWND CWnd::GetSafeHwnd() const
 // ---- identity and binding ------------------------------------------------------------------------------
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
-    if (!hWnd) return nullptr;
+    if (!hWnd)
+        return nullptr;
     std::lock_guard<std::mutex> g(H().lock);
     auto bound = H().bound.find(hWnd);
-    if (bound != H().bound.end()) return bound->second;
+    if (bound != H().bound.end())
+        return bound->second;
     auto proxy = H().proxies.find(hWnd);
-    if (proxy != H().proxies.end()) return proxy->second;
+    if (proxy != H().proxies.end())
+        return proxy->second;
     CWnd* created = CWndAccess::NewProxy(hWnd);
     H().proxies.emplace(hWnd, created);
     return created;
@@ -129,7 +139,8 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    if (!hWnd) return nullptr;
+    if (!hWnd)
+        return nullptr;
     std::lock_guard<std::mutex> g(H().lock);
     auto bound = H().bound.find(hWnd);
     return bound != H().bound.end() ? bound->second : nullptr;
@@ -137,23 +148,28 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 
 BOOL CWnd::Attach(HWND hWnd)
 {
-    if (!hWnd || m_hWnd || m_proxy) return FALSE;
+    if (!hWnd || m_hWnd || m_proxy)
+        return FALSE;
     return CWndAccess::TryBind(this, hWnd) ? TRUE : FALSE;
 }
 
 HWND CWnd::Detach()
 {
     HWND h = m_hWnd;
-    if (h && !m_proxy) CWndAccess::Unbind(this);
+    if (h && !m_proxy)
+        CWndAccess::Unbind(this);
     return h;
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
-    if (!hWnd || m_hWnd || m_proxy || !::IsWindow(hWnd)) return FALSE;
-    if (!CWndAccess::TryBind(this, hWnd)) return FALSE;
+    if (!hWnd || m_hWnd || m_proxy || !::IsWindow(hWnd))
+        return FALSE;
+    if (!CWndAccess::TryBind(this, hWnd))
+        return FALSE;
     PreSubclassWindow();
-    auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    auto old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     // A window of a class whose procedure is already AfxWndProc has nothing below the object.
     CWndAccess::SetSuper(this, (old == nullptr || old == &AfxWndProc) ? &::DefWindowProcW : old, old);
     zephal::afx::InstallPreTranslateHook();
@@ -162,7 +178,8 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    if (!pParent || !pParent->m_hWnd) return FALSE;
+    if (!pParent || !pParent->m_hWnd)
+        return FALSE;
     HWND item = ::GetDlgItem(pParent->m_hWnd, static_cast<int>(nID));
     return item ? SubclassWindow(item) : FALSE;
 }
@@ -170,7 +187,8 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 HWND CWnd::UnsubclassWindow()
 {
     HWND h = m_hWnd;
-    if (!h || !m_subclassed) return nullptr;
+    if (!h || !m_subclassed)
+        return nullptr;
     ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOriginal));
     CWndAccess::Unbind(this);
     return h;
@@ -186,28 +204,33 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr,
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
+                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
-    if (m_hWnd || m_proxy) return FALSE;
-    if (!lpszClassName) lpszClassName = AfxRegisterWndClass(0);
+    if (m_hWnd || m_proxy)
+        return FALSE;
+    if (!lpszClassName)
+        lpszClassName = AfxRegisterWndClass(0);
     CWnd* outer = t_creating;
     t_creating = this;
-    HWND h = ::CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
-                               nIDorHMenu, AfxGetInstanceHandle(), lpParam);
-    if (t_creating == this) t_creating = outer;
+    HWND h = ::CreateWindowExW(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
+                               hWndParent, nIDorHMenu, AfxGetInstanceHandle(), lpParam);
+    if (t_creating == this)
+        t_creating = outer;
     if (!h) {
-        if (m_hWnd) CWndAccess::Unbind(this);
+        if (m_hWnd)
+            CWndAccess::Unbind(this);
         return FALSE;
     }
     if (FromHandlePermanent(h) != this) {
         // A class with its own procedure (a standard control): bind after the fact.
-        if (!SubclassWindow(h)) return FALSE;
+        if (!SubclassWindow(h))
+            return FALSE;
     }
     return TRUE;
 }
@@ -215,10 +238,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 BOOL CWnd::DestroyWindow()
 {
     HWND h = m_hWnd;
-    if (!h || m_proxy) return h ? ::DestroyWindow(h) : FALSE;
+    if (!h || m_proxy)
+        return h ? ::DestroyWindow(h) : FALSE;
     const BOOL ok = ::DestroyWindow(h);
     // Attached (not subclassed) objects never see WM_NCDESTROY.
-    if (m_hWnd == h && FromHandlePermanent(h) == this && !::IsWindow(h)) CWndAccess::Unbind(this);
+    if (m_hWnd == h && FromHandlePermanent(h) == this && !::IsWindow(h))
+        CWndAccess::Unbind(this);
     return ok;
 }
 
@@ -237,7 +262,8 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
             wnd = nullptr;
         }
     }
-    if (!wnd) return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    if (!wnd)
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
 
     const MSG saved = t_current;
     t_current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
@@ -253,29 +279,36 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_COMMAND) {
-        if (!OnCommand(wParam, lParam)) return FALSE;
-        if (pResult) *pResult = 0;
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        if (pResult)
+            *pResult = 0;
         return TRUE;
     }
     const UINT key = (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ? WM_CTLCOLOR : message;
     const zephal::afx::MsgMapEntry* e = GetMessageMap()->Find(key, 0, 0);
-    if (!e) return FALSE;
+    if (!e)
+        return FALSE;
     LRESULT result = 0;
-    if (!e->handler(this, message, wParam, lParam, &result)) return FALSE;
-    if (pResult) *pResult = result;
+    if (!e->handler(this, message, wParam, lParam, &result))
+        return FALSE;
+    if (pResult)
+        *pResult = result;
     return TRUE;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    if (m_pfnSuper)
+        return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
@@ -284,7 +317,10 @@ LRESULT CWnd::Default()
     return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &t_current; }
+const MSG* CWnd::GetCurrentMessage()
+{
+    return &t_current;
+}
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -294,23 +330,32 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (control) {
         CWnd* child = FromHandlePermanent(control);
         LRESULT ignored = 0;
-        if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &ignored)) return TRUE;
+        if (child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &ignored))
+            return TRUE;
     }
     LPARAM extra = lParam;
     return OnCmdMsg(id, code, &extra, nullptr);
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
 
 BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
 {
     CWnd* child = FromHandlePermanent(hWndChild);
-    if (!child) return FALSE;
+    if (!child)
+        return FALSE;
     LRESULT ignored = 0;
-    return child->OnChildNotify(t_current.message, t_current.wParam, t_current.lParam, pResult ? pResult : &ignored);
+    return child->OnChildNotify(t_current.message, t_current.wParam, t_current.lParam,
+                                pResult ? pResult : &ignored);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
 void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
 
@@ -331,14 +376,26 @@ LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // ---- tree -------------------------------------------------------------------------------------------------
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
-void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = ::GetDlgItem(m_hWnd, nID); }
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
+void CWnd::GetDlgItem(int nID, HWND* phWnd) const
+{
+    *phWnd = ::GetDlgItem(m_hWnd, nID);
+}
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
 int CWnd::SetDlgCtrlID(int nID)
 {
     return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, nID));
 }
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
 CWnd* CWnd::GetOwner() const
 {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -349,10 +406,17 @@ CWnd* CWnd::GetTopLevelParent() const
     HWND top = ::GetAncestorTopLevel(m_hWnd);
     return FromHandle(top ? top : m_hWnd);
 }
-CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    return FromHandle(::GetWindow(m_hWnd, nCmd));
+}
 
-// ---- text ---------------------------------------------------------------------------------------------------
-void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowTextW(m_hWnd, lpszString ? lpszString : u""); }
+// ---- text
+// ---------------------------------------------------------------------------------------------------
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    ::SetWindowTextW(m_hWnd, lpszString ? lpszString : u"");
+}
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
 {
     return ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
@@ -368,8 +432,14 @@ void CWnd::GetWindowText(CString& rString) const
     const int got = ::GetWindowTextW(m_hWnd, buffer, length + 1);
     rString.ReleaseBuffer(got < 0 ? 0 : got);
 }
-int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
-void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextW(m_hWnd, nID, lpszString ? lpszString : u""); }
+int CWnd::GetWindowTextLength() const
+{
+    return ::GetWindowTextLengthW(m_hWnd);
+}
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    ::SetDlgItemTextW(m_hWnd, nID, lpszString ? lpszString : u"");
+}
 int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
     HWND item = ::GetDlgItem(m_hWnd, nID);
@@ -403,16 +473,32 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
     char* end = nullptr;
     const long long v = s.empty() ? 0 : std::strtoll(s.c_str(), &end, 10);
     const bool ok = !s.empty() && end && *end == '\0' && (bSigned || v >= 0);
-    if (lpTrans) *lpTrans = ok ? TRUE : FALSE;
+    if (lpTrans)
+        *lpTrans = ok ? TRUE : FALSE;
     return ok ? static_cast<UINT>(v) : 0;
 }
 
 // ---- state, geometry ------------------------------------------------------------------------------------
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    return ::ShowWindow(m_hWnd, nCmdShow);
+}
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    return ::EnableWindow(m_hWnd, bEnable);
+}
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+BOOL CWnd::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
@@ -423,19 +509,38 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 }
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
 {
-    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+               bRepaint);
 }
-BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
-BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
-void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
-void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
-void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    return ::GetWindowPlacement(m_hWnd, lpwndpl);
+}
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    return ::SetWindowPlacement(m_hWnd, lpwndpl);
+}
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    ::GetClientRect(m_hWnd, lpRect);
+}
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    ::GetWindowRect(m_hWnd, lpRect);
+}
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    ::ScreenToClient(m_hWnd, lpPoint);
+}
 void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
-void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    ::ClientToScreen(m_hWnd, lpPoint);
+}
 void CWnd::ClientToScreen(LPRECT lpRect) const
 {
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
@@ -449,7 +554,8 @@ int GetSystemMetrics(int index) __attribute__((weak));
 namespace {
 int ScreenMetric(int index)
 {
-    if (&::GetSystemMetrics != nullptr) return ::GetSystemMetrics(index);
+    if (&::GetSystemMetrics != nullptr)
+        return ::GetSystemMetrics(index);
     return index == SM_CXSCREEN ? 1920 : 1080;
 }
 }  // namespace
@@ -478,25 +584,37 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     int y = area.top + (area.Height() - self.Height()) / 2;
     const int screenW = ScreenMetric(SM_CXSCREEN);
     const int screenH = ScreenMetric(SM_CYSCREEN);
-    if (screenW > 0 && x + self.Width() > screenW) x = screenW - self.Width();
-    if (screenH > 0 && y + self.Height() > screenH) y = screenH - self.Height();
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    if (screenW > 0 && x + self.Width() > screenW)
+        x = screenW - self.Width();
+    if (screenH > 0 && y + self.Height() > screenH)
+        y = screenH - self.Height();
+    if (x < 0)
+        x = 0;
+    if (y < 0)
+        y = 0;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)); }
+DWORD CWnd::GetStyle() const
+{
+    return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+}
+DWORD CWnd::GetExStyle() const
+{
+    return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
+}
 
 namespace {
 BOOL ModifyLong(HWND h, int index, DWORD remove, DWORD add, UINT flags)
 {
     const auto before = static_cast<DWORD>(::GetWindowLongPtrW(h, index));
     const DWORD after = (before & ~remove) | add;
-    if (after == before) return FALSE;
+    if (after == before)
+        return FALSE;
     ::SetWindowLongPtrW(h, index, static_cast<LONG_PTR>(after));
     if (flags)
-        ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+        ::SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
     return TRUE;
 }
 }  // namespace
@@ -511,10 +629,22 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 }
 
 // ---- painting, icons ------------------------------------------------------------------------------------
-void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::Invalidate(BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    ::ValidateRect(m_hWnd, lpRect);
+}
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn*, UINT flags)
 {
     return ::RedrawWindow(m_hWnd, lpRectUpdate, nullptr, flags);
@@ -534,56 +664,200 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND,
 {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
-CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return ::KillTimer(m_hWnd, nIDEvent);
+}
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetActiveWindow()
+{
+    return FromHandle(::GetActiveWindow());
+}
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(::GetCapture());
+}
+CWnd* CWnd::WindowFromPoint(POINT point)
+{
+    return FromHandle(::WindowFromPoint(point));
+}
 
 // ---- default handlers ------------------------------------------------------------------------------------
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnNcDestroy() { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnClose() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnIconEraseBkgnd(CDC*) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
-void CWnd::OnSetFont(HFONT, BOOL) { Default(); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnMouseLeave() { Default(); }
-void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR) { return static_cast<BOOL>(Default()); }
+int CWnd::OnCreate(LPCREATESTRUCT)
+{
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy()
+{
+    Default();
+}
+void CWnd::OnNcDestroy()
+{
+    Default();
+}
+void CWnd::OnMove(int, int)
+{
+    Default();
+}
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnEnable(BOOL)
+{
+    Default();
+}
+void CWnd::OnPaint()
+{
+    Default();
+}
+void CWnd::OnClose()
+{
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnIconEraseBkgnd(CDC*)
+{
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return static_cast<int>(Default());
+}
+void CWnd::OnSetFont(HFONT, BOOL)
+{
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*)
+{
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*)
+{
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint)
+{
+    return Default();
+}
+UINT CWnd::OnGetDlgCode()
+{
+    return static_cast<UINT>(Default());
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    return reinterpret_cast<HBRUSH>(Default());
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseLeave()
+{
+    Default();
+}
+void CWnd::OnMouseHover(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*)
+{
+    Default();
+}
+BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR)
+{
+    return static_cast<BOOL>(Default());
+}
 
 void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
@@ -591,8 +865,8 @@ void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
         CWnd* child = FromHandlePermanent(lpDrawItemStruct->hwndItem);
         LRESULT result = 0;
         if (child && child != this &&
-            child->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(nIDCtl), reinterpret_cast<LPARAM>(lpDrawItemStruct),
-                                 &result))
+            child->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(nIDCtl),
+                                 reinterpret_cast<LPARAM>(lpDrawItemStruct), &result))
             return;
     }
     Default();
@@ -620,7 +894,8 @@ bool PreTranslateChain(MSG* msg)
     CWnd* topObject = nullptr;
     for (HWND h = msg->hwnd; h;) {
         CWnd* wnd = CWnd::FromHandlePermanent(h);
-        if (wnd && wnd->PreTranslateMessage(msg)) return true;
+        if (wnd && wnd->PreTranslateMessage(msg))
+            return true;
         if (!(static_cast<DWORD>(::GetWindowLongPtrW(h, GWL_STYLE)) & WS_CHILD)) {  // top-level reached
             top = h;
             topObject = wnd;
@@ -634,7 +909,8 @@ bool PreTranslateChain(MSG* msg)
         !(topObject && topObject->IsKindOf(RUNTIME_CLASS(CDialog)))) {
         char16_t cls[16] = {};
         ::GetClassNameW(top, cls, 16);
-        if (std::u16string_view(cls) == u"#32770" && ::IsDialogMessageW(top, msg)) return true;
+        if (std::u16string_view(cls) == u"#32770" && ::IsDialogMessageW(top, msg))
+            return true;
     }
     return false;
 }
@@ -645,7 +921,10 @@ CurrentMessageScope::CurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam,
     t_current = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
 }
 
-CurrentMessageScope::~CurrentMessageScope() { t_current = m_saved; }
+CurrentMessageScope::~CurrentMessageScope()
+{
+    t_current = m_saved;
+}
 
 void InstallPreTranslateHook()
 {

@@ -23,8 +23,8 @@
 #include <utility>
 
 #include "win/cstring.h"
-#include "win/winuser.h"
 #include "win/wintypes.h"
+#include "win/winuser.h"
 
 class CObject;
 class CCmdTarget;
@@ -62,19 +62,43 @@ class CPoint : public POINT {
 public:
     CPoint() : POINT{0, 0} {}
     CPoint(int x0, int y0) : POINT{x0, y0} {}
-    CPoint(POINT pt) : POINT(pt) {}                        // NOLINT
-    CPoint(SIZE sz) : POINT{sz.cx, sz.cy} {}               // NOLINT
+    CPoint(POINT pt) : POINT(pt) {}           // NOLINT
+    CPoint(SIZE sz) : POINT{sz.cx, sz.cy} {}  // NOLINT
     explicit CPoint(LPARAM dw) : POINT{static_cast<short>(LOWORD(dw)), static_cast<short>(HIWORD(dw))} {}
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     void Offset(POINT pt) { Offset(pt.x, pt.y); }
     void Offset(SIZE sz) { Offset(sz.cx, sz.cy); }
-    void SetPoint(int x0, int y0) { x = x0; y = y0; }
+    void SetPoint(int x0, int y0)
+    {
+        x = x0;
+        y = y0;
+    }
     bool operator==(POINT pt) const { return x == pt.x && y == pt.y; }
     bool operator!=(POINT pt) const { return !(*this == pt); }
-    CPoint& operator+=(POINT pt) { Offset(pt); return *this; }
-    CPoint& operator-=(POINT pt) { Offset(-pt.x, -pt.y); return *this; }
-    CPoint& operator+=(SIZE sz) { Offset(sz); return *this; }
-    CPoint& operator-=(SIZE sz) { Offset(-sz.cx, -sz.cy); return *this; }
+    CPoint& operator+=(POINT pt)
+    {
+        Offset(pt);
+        return *this;
+    }
+    CPoint& operator-=(POINT pt)
+    {
+        Offset(-pt.x, -pt.y);
+        return *this;
+    }
+    CPoint& operator+=(SIZE sz)
+    {
+        Offset(sz);
+        return *this;
+    }
+    CPoint& operator-=(SIZE sz)
+    {
+        Offset(-sz.cx, -sz.cy);
+        return *this;
+    }
     CPoint operator-() const { return CPoint(-x, -y); }
     CPoint operator+(POINT pt) const { return CPoint(x + pt.x, y + pt.y); }
     CPoint operator+(SIZE sz) const { return CPoint(x + sz.cx, y + sz.cy); }
@@ -86,26 +110,43 @@ class CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
     CSize(int cx0, int cy0) : SIZE{cx0, cy0} {}
-    CSize(SIZE sz) : SIZE(sz) {}                           // NOLINT
-    CSize(POINT pt) : SIZE{pt.x, pt.y} {}                  // NOLINT
-    void SetSize(int cx0, int cy0) { cx = cx0; cy = cy0; }
+    CSize(SIZE sz) : SIZE(sz) {}           // NOLINT
+    CSize(POINT pt) : SIZE{pt.x, pt.y} {}  // NOLINT
+    void SetSize(int cx0, int cy0)
+    {
+        cx = cx0;
+        cy = cy0;
+    }
     bool operator==(SIZE sz) const { return cx == sz.cx && cy == sz.cy; }
     bool operator!=(SIZE sz) const { return !(*this == sz); }
-    CSize& operator+=(SIZE sz) { cx += sz.cx; cy += sz.cy; return *this; }
-    CSize& operator-=(SIZE sz) { cx -= sz.cx; cy -= sz.cy; return *this; }
+    CSize& operator+=(SIZE sz)
+    {
+        cx += sz.cx;
+        cy += sz.cy;
+        return *this;
+    }
+    CSize& operator-=(SIZE sz)
+    {
+        cx -= sz.cx;
+        cy -= sz.cy;
+        return *this;
+    }
     CSize operator+(SIZE sz) const { return CSize(cx + sz.cx, cy + sz.cy); }
     CSize operator-(SIZE sz) const { return CSize(cx - sz.cx, cy - sz.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
 };
 
-inline CSize CPoint::operator-(POINT pt) const { return CSize(x - pt.x, y - pt.y); }
+inline CSize CPoint::operator-(POINT pt) const
+{
+    return CSize(x - pt.x, y - pt.y);
+}
 
 class CRect : public RECT {
 public:
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    CRect(const RECT& rc) : RECT(rc) {}                    // NOLINT
-    CRect(LPCRECT rc) : RECT(*rc) {}                       // NOLINT
+    CRect(const RECT& rc) : RECT(rc) {}  // NOLINT
+    CRect(LPCRECT rc) : RECT(*rc) {}     // NOLINT
     CRect(POINT pt, SIZE sz) : RECT{pt.x, pt.y, pt.x + sz.cx, pt.y + sz.cy} {}
     CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
@@ -117,39 +158,92 @@ public:
     const CPoint& TopLeft() const { return *reinterpret_cast<const CPoint*>(&left); }
     const CPoint& BottomRight() const { return *reinterpret_cast<const CPoint*>(&right); }
     CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
-    operator LPRECT() { return this; }                     // NOLINT
-    operator LPCRECT() const { return this; }              // NOLINT
+    operator LPRECT() { return this; }         // NOLINT
+    operator LPCRECT() const { return this; }  // NOLINT
 
     BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
     BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     BOOL PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-    void SetRect(POINT topLeft, POINT bottomRight) { SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    void SetRect(POINT topLeft, POINT bottomRight)
+    {
+        SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT rc) { *static_cast<RECT*>(this) = *rc; }
     BOOL EqualRect(LPCRECT rc) const
     {
         return left == rc->left && top == rc->top && right == rc->right && bottom == rc->bottom;
     }
-    void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        top -= dy;
+        right += dx;
+        bottom += dy;
+    }
     void InflateRect(SIZE sz) { InflateRect(sz.cx, sz.cy); }
-    void InflateRect(LPCRECT rc) { left -= rc->left; top -= rc->top; right += rc->right; bottom += rc->bottom; }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(LPCRECT rc)
+    {
+        left -= rc->left;
+        top -= rc->top;
+        right += rc->right;
+        bottom += rc->bottom;
+    }
+    void InflateRect(int l, int t, int r, int b)
+    {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void DeflateRect(SIZE sz) { InflateRect(-sz.cx, -sz.cy); }
-    void DeflateRect(LPCRECT rc) { left += rc->left; top += rc->top; right -= rc->right; bottom -= rc->bottom; }
+    void DeflateRect(LPCRECT rc)
+    {
+        left += rc->left;
+        top += rc->top;
+        right -= rc->right;
+        bottom -= rc->bottom;
+    }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(POINT pt) { OffsetRect(pt.x, pt.y); }
     void OffsetRect(SIZE sz) { OffsetRect(sz.cx, sz.cy); }
-    void MoveToX(int x) { right += x - left; left = x; }
-    void MoveToY(int y) { bottom += y - top; top = y; }
-    void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+    void MoveToX(int x)
+    {
+        right += x - left;
+        left = x;
+    }
+    void MoveToY(int y)
+    {
+        bottom += y - top;
+        top = y;
+    }
+    void MoveToXY(int x, int y)
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
     void MoveToXY(POINT pt) { MoveToXY(pt.x, pt.y); }
     void NormalizeRect()
     {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
     }
     // Empty result (all zero) when the two do not overlap, as the flat call does.
     BOOL IntersectRect(LPCRECT a, LPCRECT b);
@@ -157,19 +251,79 @@ public:
 
     bool operator==(const RECT& rc) const { return EqualRect(&rc) != FALSE; }
     bool operator!=(const RECT& rc) const { return !(*this == rc); }
-    CRect& operator=(const RECT& rc) { CopyRect(&rc); return *this; }
-    CRect& operator+=(POINT pt) { OffsetRect(pt); return *this; }
-    CRect& operator-=(POINT pt) { OffsetRect(-pt.x, -pt.y); return *this; }
-    CRect& operator+=(SIZE sz) { OffsetRect(sz); return *this; }
-    CRect& operator-=(SIZE sz) { OffsetRect(-sz.cx, -sz.cy); return *this; }
-    CRect& operator&=(const RECT& rc) { CRect a(*this); IntersectRect(&a, &rc); return *this; }
-    CRect& operator|=(const RECT& rc) { CRect a(*this); UnionRect(&a, &rc); return *this; }
-    CRect operator+(POINT pt) const { CRect r(*this); r.OffsetRect(pt); return r; }
-    CRect operator-(POINT pt) const { CRect r(*this); r.OffsetRect(-pt.x, -pt.y); return r; }
-    CRect operator+(SIZE sz) const { CRect r(*this); r.OffsetRect(sz); return r; }
-    CRect operator-(SIZE sz) const { CRect r(*this); r.OffsetRect(-sz.cx, -sz.cy); return r; }
-    CRect operator&(const RECT& rc) const { CRect r; r.IntersectRect(this, &rc); return r; }
-    CRect operator|(const RECT& rc) const { CRect r; r.UnionRect(this, &rc); return r; }
+    CRect& operator=(const RECT& rc)
+    {
+        CopyRect(&rc);
+        return *this;
+    }
+    CRect& operator+=(POINT pt)
+    {
+        OffsetRect(pt);
+        return *this;
+    }
+    CRect& operator-=(POINT pt)
+    {
+        OffsetRect(-pt.x, -pt.y);
+        return *this;
+    }
+    CRect& operator+=(SIZE sz)
+    {
+        OffsetRect(sz);
+        return *this;
+    }
+    CRect& operator-=(SIZE sz)
+    {
+        OffsetRect(-sz.cx, -sz.cy);
+        return *this;
+    }
+    CRect& operator&=(const RECT& rc)
+    {
+        CRect a(*this);
+        IntersectRect(&a, &rc);
+        return *this;
+    }
+    CRect& operator|=(const RECT& rc)
+    {
+        CRect a(*this);
+        UnionRect(&a, &rc);
+        return *this;
+    }
+    CRect operator+(POINT pt) const
+    {
+        CRect r(*this);
+        r.OffsetRect(pt);
+        return r;
+    }
+    CRect operator-(POINT pt) const
+    {
+        CRect r(*this);
+        r.OffsetRect(-pt.x, -pt.y);
+        return r;
+    }
+    CRect operator+(SIZE sz) const
+    {
+        CRect r(*this);
+        r.OffsetRect(sz);
+        return r;
+    }
+    CRect operator-(SIZE sz) const
+    {
+        CRect r(*this);
+        r.OffsetRect(-sz.cx, -sz.cy);
+        return r;
+    }
+    CRect operator&(const RECT& rc) const
+    {
+        CRect r;
+        r.IntersectRect(this, &rc);
+        return r;
+    }
+    CRect operator|(const RECT& rc) const
+    {
+        CRect r;
+        r.UnionRect(this, &rc);
+        return r;
+    }
 };
 
 inline BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b)
@@ -193,8 +347,14 @@ inline BOOL CRect::UnionRect(LPCRECT a, LPCRECT b)
         SetRectEmpty();
         return FALSE;
     }
-    if (ra.IsRectEmpty()) { *this = rb; return TRUE; }
-    if (rb.IsRectEmpty()) { *this = ra; return TRUE; }
+    if (ra.IsRectEmpty()) {
+        *this = rb;
+        return TRUE;
+    }
+    if (rb.IsRectEmpty()) {
+        *this = ra;
+        return TRUE;
+    }
     SetRect(ra.left < rb.left ? ra.left : rb.left, ra.top < rb.top ? ra.top : rb.top,
             ra.right > rb.right ? ra.right : rb.right, ra.bottom > rb.bottom ? ra.bottom : rb.bottom);
     return TRUE;
@@ -221,6 +381,7 @@ public:
     static const CRuntimeClass* ZephalGetThisClass() { return &classCObject; }
 };
 
+// clang-format off
 #define RUNTIME_CLASS(theClass) (theClass::ZephalGetThisClass())
 
 #define DECLARE_DYNAMIC(theClass)                                           \
@@ -243,6 +404,7 @@ public:                                                                     \
     CObject* theClass::CreateObject() { return new theClass; }              \
     ZEPHAL_IMPLEMENT_RUNTIMECLASS(theClass, baseClass, &theClass::CreateObject)
 
+// clang-format on
 // ---- message maps ---------------------------------------------------------------------------------
 namespace zephal::afx {
 
@@ -251,10 +413,10 @@ namespace zephal::afx {
 using MsgHandler = BOOL (*)(CCmdTarget* target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 struct MsgMapEntry {
-    UINT message;   // WM_xxx; WM_COMMAND for command and notification entries; 0 ends a table
-    UINT code;      // notification code (WM_COMMAND entries), else 0
-    UINT id;        // control or command id (WM_COMMAND entries), else 0
-    UINT lastId;    // last id of a range entry; 0 for single entries
+    UINT message;  // WM_xxx; WM_COMMAND for command and notification entries; 0 ends a table
+    UINT code;     // notification code (WM_COMMAND entries), else 0
+    UINT id;       // control or command id (WM_COMMAND entries), else 0
+    UINT lastId;   // last id of a range entry; 0 for single entries
     MsgHandler handler;
 };
 
@@ -298,6 +460,7 @@ CScrollBar* ScrollBarFromHandle(HWND hWnd);
 
 }  // namespace zephal::afx
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                                          \
 public:                                                                                \
     static const ::zephal::afx::MessageMap* GetThisMessageMap();                       \
@@ -327,12 +490,14 @@ protected:
 #define BEGIN_MESSAGE_MAP_PART(theClass, partName)                                                     \
     struct ZephalMapPart_##theClass##_##partName;                                                      \
     template <>                                                                                        \
-    const ::zephal::afx::MsgMapEntry* theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>(); \
+    const ::zephal::afx::MsgMapEntry*                                                                  \
+    theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>();                           \
     static const ::zephal::afx::MapPartRegistration zephalMapPartRegistration_##theClass##_##partName(  \
         &theClass::GetThisMessageMap, #partName,                                                       \
         &theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>);                       \
     template <>                                                                                        \
-    const ::zephal::afx::MsgMapEntry* theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>() \
+    const ::zephal::afx::MsgMapEntry*                                                                  \
+    theClass::ZephalMapPartEntries<ZephalMapPart_##theClass##_##partName>()                            \
     {                                                                                                  \
         using ThisClass = theClass;                                                                    \
         static_assert(sizeof(ThisClass) > 0);                                                          \
@@ -352,8 +517,6 @@ protected:
          __VA_ARGS__;                                                                                   \
          return TRUE;                                                                                   \
      }},
-
-#define ZEPHAL_PT_LPARAM CPoint(GET_X_LPARAM(zL), GET_Y_LPARAM(zL))
 
 // ---- generic entries ----
 #define ON_MESSAGE(message, memberFxn) \
@@ -378,85 +541,92 @@ protected:
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
 
 // ---- standard messages, with the class library's handler signatures ----
-#define ON_WM_CREATE() ZEPHAL_MSG_ENTRY(WM_CREATE, 0, 0, 0, *zR = zThis->OnCreate(reinterpret_cast<LPCREATESTRUCT>(zL)))
+// Argument unpacking shared by the entries below.
+#define ZEPHAL_PT_LPARAM CPoint(GET_X_LPARAM(zL), GET_Y_LPARAM(zL))
+#define ZEPHAL_W_UINT static_cast<UINT>(zW)
+#define ZEPHAL_L_UINT static_cast<UINT>(zL)
+#define ZEPHAL_L_BOOL static_cast<BOOL>(zL)
+#define ZEPHAL_L_WINDOWPOS reinterpret_cast<WINDOWPOS*>(zL)
+#define ZEPHAL_W_WND CWnd::FromHandle(reinterpret_cast<HWND>(zW))
+#define ZEPHAL_L_WND CWnd::FromHandle(reinterpret_cast<HWND>(zL))
+#define ZEPHAL_W_DC ::zephal::afx::DcFromHandle(reinterpret_cast<HDC>(zW))
+#define ZEPHAL_L_BAR ::zephal::afx::ScrollBarFromHandle(reinterpret_cast<HWND>(zL))
+#define ZEPHAL_KEY_ARGS static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)
+#define ZEPHAL_MOUSE_ARGS static_cast<UINT>(zW), ZEPHAL_PT_LPARAM
+
+#define ON_WM_CREATE() \
+    ZEPHAL_MSG_ENTRY(WM_CREATE, 0, 0, 0, *zR = zThis->OnCreate(reinterpret_cast<LPCREATESTRUCT>(zL)))
 #define ON_WM_DESTROY() ZEPHAL_MSG_ENTRY(WM_DESTROY, 0, 0, 0, zThis->OnDestroy())
 #define ON_WM_NCDESTROY() ZEPHAL_MSG_ENTRY(WM_NCDESTROY, 0, 0, 0, zThis->OnNcDestroy())
 #define ON_WM_MOVE() ZEPHAL_MSG_ENTRY(WM_MOVE, 0, 0, 0, zThis->OnMove(GET_X_LPARAM(zL), GET_Y_LPARAM(zL)))
-#define ON_WM_SIZE() \
-    ZEPHAL_MSG_ENTRY(WM_SIZE, 0, 0, 0, zThis->OnSize(static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_SETFOCUS() ZEPHAL_MSG_ENTRY(WM_SETFOCUS, 0, 0, 0, zThis->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(zW))))
-#define ON_WM_KILLFOCUS() \
-    ZEPHAL_MSG_ENTRY(WM_KILLFOCUS, 0, 0, 0, zThis->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(zW))))
+#define ON_WM_SIZE() ZEPHAL_MSG_ENTRY(WM_SIZE, 0, 0, 0, zThis->OnSize(ZEPHAL_W_UINT, LOWORD(zL), HIWORD(zL)))
+#define ON_WM_SETFOCUS() ZEPHAL_MSG_ENTRY(WM_SETFOCUS, 0, 0, 0, zThis->OnSetFocus(ZEPHAL_W_WND))
+#define ON_WM_KILLFOCUS() ZEPHAL_MSG_ENTRY(WM_KILLFOCUS, 0, 0, 0, zThis->OnKillFocus(ZEPHAL_W_WND))
 #define ON_WM_ENABLE() ZEPHAL_MSG_ENTRY(WM_ENABLE, 0, 0, 0, zThis->OnEnable(static_cast<BOOL>(zW)))
 #define ON_WM_PAINT() ZEPHAL_MSG_ENTRY(WM_PAINT, 0, 0, 0, zThis->OnPaint())
 #define ON_WM_CLOSE() ZEPHAL_MSG_ENTRY(WM_CLOSE, 0, 0, 0, zThis->OnClose())
-#define ON_WM_ERASEBKGND() \
-    ZEPHAL_MSG_ENTRY(WM_ERASEBKGND, 0, 0, 0, *zR = zThis->OnEraseBkgnd(::zephal::afx::DcFromHandle(reinterpret_cast<HDC>(zW))))
+#define ON_WM_ERASEBKGND() ZEPHAL_MSG_ENTRY(WM_ERASEBKGND, 0, 0, 0, *zR = zThis->OnEraseBkgnd(ZEPHAL_W_DC))
 #define ON_WM_ICONERASEBKGND() \
-    ZEPHAL_MSG_ENTRY(WM_ICONERASEBKGND, 0, 0, 0, zThis->OnIconEraseBkgnd(::zephal::afx::DcFromHandle(reinterpret_cast<HDC>(zW))))
+    ZEPHAL_MSG_ENTRY(WM_ICONERASEBKGND, 0, 0, 0, zThis->OnIconEraseBkgnd(ZEPHAL_W_DC))
 #define ON_WM_SHOWWINDOW() \
-    ZEPHAL_MSG_ENTRY(WM_SHOWWINDOW, 0, 0, 0, zThis->OnShowWindow(static_cast<BOOL>(zW), static_cast<UINT>(zL)))
-#define ON_WM_SETCURSOR()                                                                              \
-    ZEPHAL_MSG_ENTRY(WM_SETCURSOR, 0, 0, 0,                                                            \
-                     *zR = zThis->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(zW)), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_MOUSEACTIVATE()                                                                          \
-    ZEPHAL_MSG_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0,                                                        \
-                     *zR = zThis->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(zW)), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_DRAWITEM() \
-    ZEPHAL_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0, zThis->OnDrawItem(static_cast<int>(zW), reinterpret_cast<LPDRAWITEMSTRUCT>(zL)); *zR = TRUE)
-#define ON_WM_MEASUREITEM()                                                                            \
-    ZEPHAL_MSG_ENTRY(WM_MEASUREITEM, 0, 0, 0,                                                          \
-                     zThis->OnMeasureItem(static_cast<int>(zW), reinterpret_cast<LPMEASUREITEMSTRUCT>(zL)); *zR = TRUE)
+    ZEPHAL_MSG_ENTRY(WM_SHOWWINDOW, 0, 0, 0, zThis->OnShowWindow(static_cast<BOOL>(zW), ZEPHAL_L_UINT))
+#define ON_WM_SETCURSOR() \
+    ZEPHAL_MSG_ENTRY(WM_SETCURSOR, 0, 0, 0, *zR = zThis->OnSetCursor(ZEPHAL_W_WND, LOWORD(zL), HIWORD(zL)))
+#define ON_WM_MOUSEACTIVATE() \
+    ZEPHAL_MSG_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0,                                                    \
+                     *zR = zThis->OnMouseActivate(ZEPHAL_W_WND, LOWORD(zL), HIWORD(zL)))
+#define ON_WM_DRAWITEM()                                                                              \
+    ZEPHAL_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0,                                                            \
+                     zThis->OnDrawItem(static_cast<int>(zW), reinterpret_cast<LPDRAWITEMSTRUCT>(zL)); \
+                     *zR = TRUE)
+#define ON_WM_MEASUREITEM()                                                                                 \
+    ZEPHAL_MSG_ENTRY(WM_MEASUREITEM, 0, 0, 0,                                                               \
+                     zThis->OnMeasureItem(static_cast<int>(zW), reinterpret_cast<LPMEASUREITEMSTRUCT>(zL)); \
+                     *zR = TRUE)
 #define ON_WM_SETFONT() \
-    ZEPHAL_MSG_ENTRY(WM_SETFONT, 0, 0, 0, zThis->OnSetFont(reinterpret_cast<HFONT>(zW), static_cast<BOOL>(zL)))
-#define ON_WM_QUERYDRAGICON() ZEPHAL_MSG_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, *zR = reinterpret_cast<LRESULT>(zThis->OnQueryDragIcon()))
+    ZEPHAL_MSG_ENTRY(WM_SETFONT, 0, 0, 0, zThis->OnSetFont(reinterpret_cast<HFONT>(zW), ZEPHAL_L_BOOL))
+#define ON_WM_QUERYDRAGICON() \
+    ZEPHAL_MSG_ENTRY(WM_QUERYDRAGICON, 0, 0, 0, *zR = reinterpret_cast<LRESULT>(zThis->OnQueryDragIcon()))
 #define ON_WM_WINDOWPOSCHANGING() \
-    ZEPHAL_MSG_ENTRY(WM_WINDOWPOSCHANGING, 0, 0, 0, zThis->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(zL)))
+    ZEPHAL_MSG_ENTRY(WM_WINDOWPOSCHANGING, 0, 0, 0, zThis->OnWindowPosChanging(ZEPHAL_L_WINDOWPOS))
 #define ON_WM_WINDOWPOSCHANGED() \
-    ZEPHAL_MSG_ENTRY(WM_WINDOWPOSCHANGED, 0, 0, 0, zThis->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(zL)))
+    ZEPHAL_MSG_ENTRY(WM_WINDOWPOSCHANGED, 0, 0, 0, zThis->OnWindowPosChanged(ZEPHAL_L_WINDOWPOS))
 #define ON_WM_NCHITTEST() ZEPHAL_MSG_ENTRY(WM_NCHITTEST, 0, 0, 0, *zR = zThis->OnNcHitTest(ZEPHAL_PT_LPARAM))
 #define ON_WM_GETDLGCODE() ZEPHAL_MSG_ENTRY(WM_GETDLGCODE, 0, 0, 0, *zR = zThis->OnGetDlgCode())
-#define ON_WM_KEYDOWN() \
-    ZEPHAL_MSG_ENTRY(WM_KEYDOWN, 0, 0, 0, zThis->OnKeyDown(static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_KEYUP() \
-    ZEPHAL_MSG_ENTRY(WM_KEYUP, 0, 0, 0, zThis->OnKeyUp(static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_CHAR() ZEPHAL_MSG_ENTRY(WM_CHAR, 0, 0, 0, zThis->OnChar(static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_SYSKEYDOWN() \
-    ZEPHAL_MSG_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, zThis->OnSysKeyDown(static_cast<UINT>(zW), LOWORD(zL), HIWORD(zL)))
-#define ON_WM_SYSCOMMAND() \
-    ZEPHAL_MSG_ENTRY(WM_SYSCOMMAND, 0, 0, 0, zThis->OnSysCommand(static_cast<UINT>(zW), zL))
+#define ON_WM_KEYDOWN() ZEPHAL_MSG_ENTRY(WM_KEYDOWN, 0, 0, 0, zThis->OnKeyDown(ZEPHAL_KEY_ARGS))
+#define ON_WM_KEYUP() ZEPHAL_MSG_ENTRY(WM_KEYUP, 0, 0, 0, zThis->OnKeyUp(ZEPHAL_KEY_ARGS))
+#define ON_WM_CHAR() ZEPHAL_MSG_ENTRY(WM_CHAR, 0, 0, 0, zThis->OnChar(ZEPHAL_KEY_ARGS))
+#define ON_WM_SYSKEYDOWN() ZEPHAL_MSG_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, zThis->OnSysKeyDown(ZEPHAL_KEY_ARGS))
+#define ON_WM_SYSCOMMAND() ZEPHAL_MSG_ENTRY(WM_SYSCOMMAND, 0, 0, 0, zThis->OnSysCommand(ZEPHAL_W_UINT, zL))
 #define ON_WM_TIMER() ZEPHAL_MSG_ENTRY(WM_TIMER, 0, 0, 0, zThis->OnTimer(static_cast<UINT_PTR>(zW)))
-#define ON_WM_HSCROLL()                                                                                \
-    ZEPHAL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0,                                                              \
-                     zThis->OnHScroll(LOWORD(zW), HIWORD(zW), ::zephal::afx::ScrollBarFromHandle(reinterpret_cast<HWND>(zL))))
-#define ON_WM_VSCROLL()                                                                                \
-    ZEPHAL_MSG_ENTRY(WM_VSCROLL, 0, 0, 0,                                                              \
-                     zThis->OnVScroll(LOWORD(zW), HIWORD(zW), ::zephal::afx::ScrollBarFromHandle(reinterpret_cast<HWND>(zL))))
+#define ON_WM_HSCROLL() \
+    ZEPHAL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0, zThis->OnHScroll(LOWORD(zW), HIWORD(zW), ZEPHAL_L_BAR))
+#define ON_WM_VSCROLL() \
+    ZEPHAL_MSG_ENTRY(WM_VSCROLL, 0, 0, 0, zThis->OnVScroll(LOWORD(zW), HIWORD(zW), ZEPHAL_L_BAR))
 // One entry answers every WM_CTLCOLORxxx; nCtlColor is CTLCOLOR_EDIT, CTLCOLOR_STATIC, ...
-#define ON_WM_CTLCOLOR()                                                                               \
-    ZEPHAL_MSG_ENTRY(WM_CTLCOLOR, 0, 0, 0,                                                             \
-                     *zR = reinterpret_cast<LRESULT>(zThis->OnCtlColor(::zephal::afx::DcFromHandle(reinterpret_cast<HDC>(zW)), \
-                                                                       CWnd::FromHandle(reinterpret_cast<HWND>(zL)), \
-                                                                       zM - WM_CTLCOLORMSGBOX)))
-#define ON_WM_MOUSEMOVE() ZEPHAL_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, 0, zThis->OnMouseMove(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
-#define ON_WM_LBUTTONDOWN() \
-    ZEPHAL_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, zThis->OnLButtonDown(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
-#define ON_WM_LBUTTONUP() ZEPHAL_MSG_ENTRY(WM_LBUTTONUP, 0, 0, 0, zThis->OnLButtonUp(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
+#define ON_WM_CTLCOLOR()                                                                             \
+    ZEPHAL_MSG_ENTRY(WM_CTLCOLOR, 0, 0, 0,                                                           \
+                     *zR = reinterpret_cast<LRESULT>(                                                \
+                         zThis->OnCtlColor(ZEPHAL_W_DC, ZEPHAL_L_WND, zM - WM_CTLCOLORMSGBOX)))
+#define ON_WM_MOUSEMOVE() ZEPHAL_MSG_ENTRY(WM_MOUSEMOVE, 0, 0, 0, zThis->OnMouseMove(ZEPHAL_MOUSE_ARGS))
+#define ON_WM_LBUTTONDOWN() ZEPHAL_MSG_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, zThis->OnLButtonDown(ZEPHAL_MOUSE_ARGS))
+#define ON_WM_LBUTTONUP() ZEPHAL_MSG_ENTRY(WM_LBUTTONUP, 0, 0, 0, zThis->OnLButtonUp(ZEPHAL_MOUSE_ARGS))
 #define ON_WM_LBUTTONDBLCLK() \
-    ZEPHAL_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, zThis->OnLButtonDblClk(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
-#define ON_WM_RBUTTONDOWN() \
-    ZEPHAL_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, 0, zThis->OnRButtonDown(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
-#define ON_WM_RBUTTONUP() ZEPHAL_MSG_ENTRY(WM_RBUTTONUP, 0, 0, 0, zThis->OnRButtonUp(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
-#define ON_WM_MOUSEWHEEL()                                                                             \
-    ZEPHAL_MSG_ENTRY(WM_MOUSEWHEEL, 0, 0, 0,                                                           \
+    ZEPHAL_MSG_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, zThis->OnLButtonDblClk(ZEPHAL_MOUSE_ARGS))
+#define ON_WM_RBUTTONDOWN() ZEPHAL_MSG_ENTRY(WM_RBUTTONDOWN, 0, 0, 0, zThis->OnRButtonDown(ZEPHAL_MOUSE_ARGS))
+#define ON_WM_RBUTTONUP() ZEPHAL_MSG_ENTRY(WM_RBUTTONUP, 0, 0, 0, zThis->OnRButtonUp(ZEPHAL_MOUSE_ARGS))
+#define ON_WM_MOUSEWHEEL()                                                                            \
+    ZEPHAL_MSG_ENTRY(WM_MOUSEWHEEL, 0, 0, 0,                                                          \
                      *zR = zThis->OnMouseWheel(LOWORD(zW), static_cast<short>(HIWORD(zW)), ZEPHAL_PT_LPARAM))
 #define ON_WM_MOUSELEAVE() ZEPHAL_MSG_ENTRY(WM_MOUSELEAVE, 0, 0, 0, zThis->OnMouseLeave())
-#define ON_WM_MOUSEHOVER() \
-    ZEPHAL_MSG_ENTRY(WM_MOUSEHOVER, 0, 0, 0, zThis->OnMouseHover(static_cast<UINT>(zW), ZEPHAL_PT_LPARAM))
+#define ON_WM_MOUSEHOVER() ZEPHAL_MSG_ENTRY(WM_MOUSEHOVER, 0, 0, 0, zThis->OnMouseHover(ZEPHAL_MOUSE_ARGS))
 #define ON_WM_CAPTURECHANGED() \
-    ZEPHAL_MSG_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, zThis->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(zL))))
+    ZEPHAL_MSG_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, zThis->OnCaptureChanged(ZEPHAL_L_WND))
 #define ON_WM_DEVICECHANGE() \
-    ZEPHAL_MSG_ENTRY(WM_DEVICECHANGE, 0, 0, 0, *zR = zThis->OnDeviceChange(static_cast<UINT>(zW), static_cast<DWORD_PTR>(zL)))
+    ZEPHAL_MSG_ENTRY(WM_DEVICECHANGE, 0, 0, 0, \
+                     *zR = zThis->OnDeviceChange(ZEPHAL_W_UINT, static_cast<DWORD_PTR>(zL)))
+
+// clang-format on
 
 // ---- command targets ----------------------------------------------------------------------------
 class CCmdTarget : public CObject {
@@ -513,8 +683,9 @@ public:
     // ---- creation and destruction ----
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
-                          int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                          int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                          LPVOID lpParam = nullptr);
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                           const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
@@ -669,7 +840,7 @@ protected:
 
 private:
     friend struct CWndAccess;
-    explicit CWnd(HWND special);  // the wndTop... markers and proxies: never own their window
+    explicit CWnd(HWND special);      // the wndTop... markers and proxies: never own their window
     WNDPROC m_pfnOriginal = nullptr;  // what UnsubclassWindow puts back
     bool m_proxy = false;
     bool m_subclassed = false;

@@ -12,7 +12,8 @@ void InitWindowSystem(int argc, char** argv) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
-    if (zephal::win::InitWindowSystem) zephal::win::InitWindowSystem(argc, argv);
+    if (zephal::win::InitWindowSystem)
+        zephal::win::InitWindowSystem(argc, argv);
     CWinApp* app = AfxGetApp();
     int code = 0;
     if (app) {

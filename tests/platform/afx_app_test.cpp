@@ -1,6 +1,8 @@
 // The application object and the class library's globals: the application title and the message
 // boxes that carry it (also from worker threads), window-class registration, menus, run-time classes
 // and the file dialog.
+#include "win/afx_app.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 #include "res/dialog_template.h"
 #include "res/resources.h"
 #include "test/test_hooks.h"
-#include "win/afx_app.h"
 #include "win/afx_dialog.h"
 #include "win/afx_filedialog.h"
 #include "win/afx_menu.h"
@@ -81,7 +82,8 @@ TEST_F(AfxApp, RegisteredWindowClassesAreSharedPerStyleAndKeepTheirStyle)
 TEST_F(AfxApp, SystemMenuAndMenusFromTemplates)
 {
     CWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_SYSMENU, CRect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_SYSMENU, CRect(0, 0, 10, 10), nullptr, 0));
     CMenu* sys = wnd.GetSystemMenu(FALSE);
     ASSERT_NE(sys, nullptr);
     EXPECT_EQ(wnd.GetSystemMenu(FALSE), sys);

@@ -1,6 +1,8 @@
 // CDialog on the window system: binding before OnInitDialog, data exchange, DDV failures that keep the
 // dialog open, EndDialog during initialisation, missing templates, WM_CLOSE, owners, and the
 // pre-translation chain driven by real key input.
+#include "win/afx_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include "res/resources.h"
 #include "test/test_hooks.h"
 #include "win/afx_app.h"
-#include "win/afx_dialog.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ protected:
         boundAtInit = CWnd::FromHandlePermanent(m_hWnd) == this;
         CDialogEx::OnInitDialog();
         controlBoundAfterBase = m_edit.m_hWnd != nullptr && m_edit.m_hWnd == ::GetDlgItem(m_hWnd, kNameEdit);
-        if (onInit) onInit(*this);
+        if (onInit)
+            onInit(*this);
         return TRUE;
     }
     afx_msg void OnCancelClicked()
@@ -77,9 +79,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CNameDlg, CDialogEx)
     ON_BN_CLICKED(IDCANCEL, &CNameDlg::OnCancelClicked)
 END_MESSAGE_MAP()
+// clang-format on
 
 std::u16string TextOf(HWND h)
 {
@@ -117,7 +121,8 @@ TEST_F(AfxDialog, DoModalBindsTheObjectAndItsControlsAndExchangesData)
     OnModal([&](HWND h) {
         EXPECT_EQ(CWnd::FromHandle(h), &dlg);
         EXPECT_EQ(TextOf(dlg.m_edit.m_hWnd), u"abc") << "loaded by the base OnInitDialog";
-        EXPECT_EQ(::SendMessageW(dlg.m_edit.m_hWnd, EM_GETLIMITTEXT, 0, 0), 10) << "DDV_MaxChars limits on load";
+        EXPECT_EQ(::SendMessageW(dlg.m_edit.m_hWnd, EM_GETLIMITTEXT, 0, 0), 10)
+            << "DDV_MaxChars limits on load";
         EXPECT_EQ(dlg.GetDlgItem(kNameEdit), &dlg.m_edit);
         HWND edit = dlg.m_edit.m_hWnd;
         EXPECT_TRUE(dlg.UpdateData(FALSE)) << "binding an already bound member again is no failure";
@@ -140,8 +145,8 @@ TEST_F(AfxDialog, TooLongTextShowsTheMessageOnceAndKeepsTheDialogOpenOnTheField)
         LANGID lang;
         const char16_t* message;
     };
-    for (const Case c : {Case{1033, u"Please enter no more than 10 characters."},
-                         Case{2052, u"请输入不超过 10 个字符。"}}) {
+    for (const Case c :
+         {Case{1033, u"Please enter no more than 10 characters."}, Case{2052, u"请输入不超过 10 个字符。"}}) {
         SCOPED_TRACE(c.lang);
         zephal::test::ResetScripts();
         zephal::test::ClearMessageBoxLog();
@@ -203,8 +208,8 @@ TEST_F(AfxDialog, ParentlessDialogIsOwnedByTheMainWindowWhichWaitsDisabled)
 {
     CWinApp app;
     CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300),
-                              nullptr, 0));
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 400, 300), nullptr, 0));
     app.m_pMainWnd = &main;
     CNameDlg dlg;
     HWND owner = nullptr;
@@ -229,7 +234,8 @@ class CChainField : public CEdit {
 public:
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (pMsg->message == WM_KEYDOWN) g_chain.push_back("field " + std::to_string(pMsg->wParam));
+        if (pMsg->message == WM_KEYDOWN)
+            g_chain.push_back("field " + std::to_string(pMsg->wParam));
         return CEdit::PreTranslateMessage(pMsg);  // fields look, never consume
     }
 };
@@ -240,7 +246,8 @@ public:
     CChainField m_field;
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (pMsg->message == WM_KEYDOWN) g_chain.push_back("dialog " + std::to_string(pMsg->wParam));
+        if (pMsg->message == WM_KEYDOWN)
+            g_chain.push_back("dialog " + std::to_string(pMsg->wParam));
         return CDialogEx::PreTranslateMessage(pMsg);
     }
     void OnOK() override { g_chain.push_back("OnOK"); }  // as the main window: Enter does not close
@@ -264,7 +271,8 @@ TEST_F(AfxDialog, KeysPassTheFieldThenTheDialogThenBecomeTheDefaultCommand)
         zephal::test::SimulateKey(VK_ESCAPE);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(g_chain, (std::vector<std::string>{"field 13", "dialog 13", "OnOK", "field 27", "dialog 27", "OnCancel"}));
+    EXPECT_EQ(g_chain, (std::vector<std::string>{"field 13", "dialog 13", "OnOK", "field 27", "dialog 27",
+                                                 "OnCancel"}));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // CWnd: handler arguments as the console's handlers receive them, object identity of windows,
 // Default() and subclassing, reflection of owner-draw messages, binding at creation and destruction.
+#include "win/afx_wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "test/test_hooks.h"
 #include "win/afx_app.h"
-#include "win/afx_wnd.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ std::vector<MSG> g_original;
 LRESULT CALLBACK RecordingProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     g_original.push_back(MSG{h, msg, w, l, 0, {0, 0}});
-    if (msg == WM_USER + 9) return 99;
+    if (msg == WM_USER + 9)
+        return 99;
     return ::DefWindowProcW(h, msg, w, l);
 }
 
@@ -82,6 +84,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CSignatureWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_VSCROLL()
@@ -91,6 +94,7 @@ BEGIN_MESSAGE_MAP(CSignatureWnd, CWnd)
     ON_WM_NCHITTEST()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
+// clang-format on
 
 // Subclasses a plain window: one handler passes its message on, one swallows it.
 class CDefaultProbe : public CWnd {
@@ -107,10 +111,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDefaultProbe, CWnd)
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
+// clang-format on
 
 // A control object that takes the notifications its parent reflects to it.
 class CReflectProbe : public CWnd {
@@ -134,9 +140,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CCommandParent, CWnd)
     ON_BN_CLICKED(1001, &CCommandParent::OnClicked)
 END_MESSAGE_MAP()
+// clang-format on
 
 class CNcDestroyProbe : public CWnd {
 public:
@@ -150,17 +158,18 @@ protected:
     void SetUp() override
     {
         g_original.clear();
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), u"sig", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
-                                    nullptr, 0));
-        ASSERT_TRUE(bound.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &parent,
-                                 1001));
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), u"sig", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(bound.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40),
+                                 &parent, 1001));
         plain = ::CreateWindowExW(0, PlainClass(), u"", WS_CHILD | WS_VISIBLE, 70, 10, 50, 30, parent.m_hWnd,
                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1002)), nullptr, nullptr);
         ASSERT_NE(plain, nullptr);
     }
     void TearDown() override
     {
-        if (parent.m_hWnd) parent.DestroyWindow();
+        if (parent.m_hWnd)
+            parent.DestroyWindow();
     }
     CSignatureWnd parent;
     CReflectProbe bound;
@@ -171,18 +180,22 @@ TEST_F(AfxWnd, HandlersReceiveTheirArgumentsUnpacked)
 {
     EXPECT_EQ(parent.created, 1) << "OnCreate runs in the object created by CreateEx";
 
-    ::SendMessageW(parent.m_hWnd, WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 42), reinterpret_cast<LPARAM>(bound.m_hWnd));
+    ::SendMessageW(parent.m_hWnd, WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 42),
+                   reinterpret_cast<LPARAM>(bound.m_hWnd));
     EXPECT_EQ(parent.vscrollCode, static_cast<UINT>(TB_THUMBTRACK));
     EXPECT_EQ(parent.vscrollPos, 42u);
-    EXPECT_EQ(reinterpret_cast<CWnd*>(parent.vscrollBar), &bound) << "the bound object, comparable with a member";
+    EXPECT_EQ(reinterpret_cast<CWnd*>(parent.vscrollBar), &bound)
+        << "the bound object, comparable with a member";
 
     struct ColorCase {
         UINT message;
         UINT type;
     };
-    for (const ColorCase c : {ColorCase{WM_CTLCOLORSTATIC, CTLCOLOR_STATIC}, ColorCase{WM_CTLCOLOREDIT, CTLCOLOR_EDIT},
-                              ColorCase{WM_CTLCOLORBTN, CTLCOLOR_BTN}, ColorCase{WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX}}) {
-        const LRESULT brush = ::SendMessageW(parent.m_hWnd, c.message, 0, reinterpret_cast<LPARAM>(bound.m_hWnd));
+    for (const ColorCase c :
+         {ColorCase{WM_CTLCOLORSTATIC, CTLCOLOR_STATIC}, ColorCase{WM_CTLCOLOREDIT, CTLCOLOR_EDIT},
+          ColorCase{WM_CTLCOLORBTN, CTLCOLOR_BTN}, ColorCase{WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX}}) {
+        const LRESULT brush =
+            ::SendMessageW(parent.m_hWnd, c.message, 0, reinterpret_cast<LPARAM>(bound.m_hWnd));
         EXPECT_EQ(parent.ctlColorType, c.type);
         EXPECT_EQ(parent.ctlColorWnd, &bound);
         EXPECT_EQ(brush, 0x1234);
@@ -247,7 +260,8 @@ TEST_F(AfxWnd, DefaultPassesTheCurrentMessageToTheOriginalProcedure)
     EXPECT_EQ(probe.presses, 1);
     EXPECT_TRUE(g_original.empty()) << "a handler that does not call the base keeps the message";
 
-    EXPECT_EQ(::SendMessageW(plain, WM_USER + 9, 0, 0), 99) << "unmapped messages reach the original procedure";
+    EXPECT_EQ(::SendMessageW(plain, WM_USER + 9, 0, 0), 99)
+        << "unmapped messages reach the original procedure";
 
     EXPECT_EQ(probe.UnsubclassWindow(), plain);
     ::SendMessageW(plain, WM_TIMER, 9, 0);
@@ -276,7 +290,8 @@ TEST_F(AfxWnd, ControlNotificationsAreOfferedToTheControlBeforeTheParentMap)
     CReflectProbe child;
     ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), u"", WS_CHILD, CRect(0, 0, 10, 10), &owner, 1001));
     const auto click = [&] {
-        ::SendMessageW(owner.m_hWnd, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), reinterpret_cast<LPARAM>(child.m_hWnd));
+        ::SendMessageW(owner.m_hWnd, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(child.m_hWnd));
     };
     child.take = FALSE;
     click();
