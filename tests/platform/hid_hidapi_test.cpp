@@ -116,13 +116,15 @@ protected:
     void SetUp() override
     {
         unsetenv("ZEPHAL_HID_BACKEND");  // the default is the real backend
-        std::lock_guard lock(g_lib.mutex);
-        g_lib.input.clear();
-        g_lib.written.clear();
-        g_lib.opened.clear();
-        g_lib.closed.clear();
-        g_lib.gone = false;
-        g_lib.closedDuringRead = false;
+        {
+            std::lock_guard lock(g_lib.mutex);
+            g_lib.input.clear();
+            g_lib.written.clear();
+            g_lib.opened.clear();
+            g_lib.closed.clear();
+            g_lib.gone = false;
+            g_lib.closedDuringRead = false;
+        }
         zephal::hid::SetHidapiTable(&kFakeTable);
         zephal::hid::SetDeviceGoneListener(&RecordGone);
     }
