@@ -42,6 +42,25 @@ void RegisterTemplate()
     zephal::res::RegisterDialogTemplate(t);
 }
 
+constexpr UINT kSliderTemplate = 9102;
+constexpr int kSlider = 1300;
+
+void RegisterSliderTemplate()
+{
+    zephal::res::DialogTemplate t;
+    t.id = kSliderTemplate;
+    t.lang = 1033;
+    t.style = WS_POPUP | WS_CAPTION;
+    t.cx = 200;
+    t.cy = 150;
+    t.controls = {
+        {kNameEdit, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 10, 60, 14},
+        {kSlider, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_VERT | TBS_BOTH, 0, 100,
+         10, 20, 120},
+    };
+    zephal::res::RegisterDialogTemplate(t);
+}
+
 // A name field of at most 10 units, as the mode-save dialog has.
 class CNameDlg : public CDialogEx {
 public:
@@ -98,6 +117,7 @@ protected:
     {
         zephal::ctl::RegisterStandardControls();
         RegisterTemplate();
+        RegisterSliderTemplate();
         zephal::test::ResetScripts();
     }
     void TearDown() override
@@ -225,6 +245,59 @@ TEST_F(AfxDialog, ParentlessDialogIsOwnedByTheMainWindowWhichWaitsDisabled)
     EXPECT_TRUE(::IsWindowEnabled(main.m_hWnd));
     app.m_pMainWnd = nullptr;
     main.DestroyWindow();
+}
+
+// A vertical level slider beside a field, as on the main window: a click on the slider commits the
+// field (its focus loss) before the scroll handler runs, and the handler gets the slider member.
+class CSliderDlg : public CDialogEx {
+public:
+    CSliderDlg() : CDialogEx(kSliderTemplate) {}
+    CSliderCtrl m_slider;
+    std::vector<std::string> log;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kSlider, m_slider); }
+    BOOL OnInitDialog() override
+    {
+        CDialogEx::OnInitDialog();
+        m_slider.SetRange(0, 100);
+        m_slider.SetPos(0);
+        return TRUE;
+    }
+    afx_msg void OnVScroll(UINT, UINT, CScrollBar* pScrollBar)
+    {
+        const bool isMember = pScrollBar == reinterpret_cast<CScrollBar*>(&m_slider);
+        const bool focusOnIt = GetFocus() == GetDlgItem(kSlider);
+        log.push_back(std::string("vscroll") + (isMember ? " member" : " other") +
+                      (focusOnIt ? " focused" : ""));
+    }
+    afx_msg void OnFieldKillFocus() { log.push_back("field commit"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CSliderDlg, CDialogEx)
+    ON_WM_VSCROLL()
+    ON_EN_KILLFOCUS(kNameEdit, &CSliderDlg::OnFieldKillFocus)
+END_MESSAGE_MAP()
+// clang-format on
+
+TEST_F(AfxDialog, SliderClickCommitsTheFieldThenReportsTheMemberSlider)
+{
+    CSliderDlg dlg;
+    OnModal([&](HWND h) {
+        dlg.GotoDlgCtrl(dlg.GetDlgItem(kNameEdit));
+        CRect client;
+        dlg.m_slider.GetClientRect(&client);
+        // Far from the thumb (at the top): a page step.
+        zephal::test::SimulateClick(dlg.m_slider.m_hWnd, client.Width() / 2, client.bottom - 4);
+        ::EndDialog(h, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_GE(dlg.log.size(), 2u);
+    EXPECT_EQ(dlg.log[0], "field commit");
+    for (size_t i = 1; i < dlg.log.size(); ++i)
+        EXPECT_EQ(dlg.log[i], "vscroll member focused");
 }
 
 // ---- the pre-translation chain ----------------------------------------------------------------------
