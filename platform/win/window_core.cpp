@@ -443,6 +443,11 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
         WaitForWork(0);
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
+        if (VirtualClockActive() && due > 0) {
+            // Virtual time only moves when the loop would otherwise sleep: jump to the next tick.
+            AdvanceVirtualClock(static_cast<uint64_t>(due));
+            continue;
+        }
         WaitForWork(VirtualClockActive() ? -1 : static_cast<int>(due < 0 ? -1 : std::min<long long>(due, 1000)));
     }
     C().messageTime = m.time;
