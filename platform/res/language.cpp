@@ -1,7 +1,6 @@
 // The thread UI language that decides which variant of a resource a thread reads.
-#include <cstdlib>
-
 #include "res/resources.h"
+#include "sys/sysapi.h"
 
 namespace {
 // 0 = not chosen: the thread reads the system default, so a new thread starts there.
@@ -25,15 +24,3 @@ BOOL SetThreadLocale(LCID locale)
 }
 
 LCID GetThreadLocale() { return t_locale ? t_locale : MAKELCID(GetThreadUILanguage(), SORT_DEFAULT); }
-
-// Stand-in until the system part of the layer provides the real query (a strong definition there wins);
-// it reads the same settings: ZEPHAL_LANG, else the process locale as a desktop session sets it.
-__attribute__((weak)) LANGID GetSystemDefaultLangID()
-{
-    for (const char* var : {"ZEPHAL_LANG", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v)
-            return (v[0] == 'z' && v[1] == 'h') ? 2052 : 1033;
-    }
-    return 1033;
-}
