@@ -1,9 +1,5 @@
 #include "ctl/controls.h"
 
-// The window core refers to the registration only weakly; anything that uses the wrappers pulls the
-// control classes into the program through this reference.
-[[maybe_unused]] static void (*const g_keepControlClasses)() = &zephal::ctl::RegisterStandardControls;
-
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)

@@ -547,17 +547,8 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
 
-// The screen size comes from the window system once it answers GetSystemMetrics; until then a centred
-// window falls back to a common desktop size.
-int GetSystemMetrics(int index) __attribute__((weak));
-
 namespace {
-int ScreenMetric(int index)
-{
-    if (&::GetSystemMetrics != nullptr)
-        return ::GetSystemMetrics(index);
-    return index == SM_CXSCREEN ? 1920 : 1080;
-}
+int ScreenMetric(int index) { return ::GetSystemMetrics(index); }
 }  // namespace
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)

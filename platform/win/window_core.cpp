@@ -8,11 +8,6 @@
 #include "win/control_registry.h"
 #include "win/window_internal.h"
 
-// The controls library defines this; referring to it weakly keeps programs without controls linkable.
-namespace zephal::ctl {
-extern void RegisterStandardControls() __attribute__((weak));
-}
-
 namespace zephal::win::core {
 
 Core& C()
@@ -504,7 +499,7 @@ static void EnsureStandardControls()
     if (c.standardControlsRegistered) return;
     c.standardControlsRegistered = true;
     RegisterInternalClasses();
-    if (zephal::ctl::RegisterStandardControls) zephal::ctl::RegisterStandardControls();
+    zephal::ctl::RegisterStandardControls();
 }
 
 void EnsureStandardControlsForCore() { EnsureStandardControls(); }

@@ -1,7 +1,5 @@
-// The edit's cut, copy and paste go through zephal::SetClipboardText / GetClipboardText, which the
-// window core provides. These weak definitions stand in while a program links no core clipboard, so
-// the edit still copies and pastes (through Qt's clipboard, which the offscreen platform keeps in
-// process); the core's definitions take their place as soon as they are linked.
+// Text on the clipboard for the edit control's cut, copy and paste. Qt's clipboard serves it; the
+// offscreen platform keeps it inside the process, which is all the tests need.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -9,7 +7,7 @@
 
 namespace zephal {
 
-__attribute__((weak)) bool SetClipboardText(const char16_t* text, int length)
+bool SetClipboardText(const char16_t* text, int length)
 {
     if (!QGuiApplication::instance() || !text || length < 0) {
         return false;
@@ -18,7 +16,7 @@ __attribute__((weak)) bool SetClipboardText(const char16_t* text, int length)
     return true;
 }
 
-__attribute__((weak)) bool GetClipboardText(std::u16string* text)
+bool GetClipboardText(std::u16string* text)
 {
     if (!QGuiApplication::instance() || !text) {
         return false;
