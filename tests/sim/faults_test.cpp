@@ -192,7 +192,12 @@ TEST(Faults, UsbCutRemovesTheDevice)
     r.link = zephal::sim::Link::Hid;
     sim.addFault(r);
     h.sendPayload({0x0F, 0x63, 0xFF});
-    EXPECT_EQ(h.until(0x04, 98, 2000ms).size(), 3u);
+    // Reports the host had not read yet go with the device, so fewer than three may arrive, but none
+    // from the cut on.
+    const auto got = h.until(0x04, 98, 2000ms);
+    EXPECT_LE(got.size(), 3u);
+    for (const auto& p : got)
+        EXPECT_LT(p[1], 3);
     EXPECT_TRUE(h.removed());
     EXPECT_FALSE(sim.hidEndpoint().Attached(nullptr));
 }
