@@ -338,6 +338,8 @@ BOOL EndDialog(HWND hDlg, INT_PTR result)
     Window* f = W(GetFocus());
     bool focusInside = !f || IsInside(f, w);
     HWND prev = w->dlg->prevFocus;
+    // A dialog closes here (hidden before DestroyWindow, which would take its picture otherwise).
+    if (!w->parent && (w->style & WS_VISIBLE)) WriteScreenshot(w, "closed");
     ShowWindow(hDlg, SW_HIDE);
     if (!(w = W(hDlg))) return TRUE;
     if (focusInside) {

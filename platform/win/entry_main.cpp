@@ -4,16 +4,10 @@
 
 #include "win/afx_app.h"
 
-namespace zephal::win {
-// The window system's start-up with the program's arguments, if it offers one; otherwise it starts by
-// itself on the first window call.
-void InitWindowSystem(int argc, char** argv) __attribute__((weak));
-}  // namespace zephal::win
-
-int main(int argc, char** argv)
+// Nothing to start before InitInstance: the window system starts itself (and its application object)
+// on the first window call, and drawing before that makes one of its own that the window system reuses.
+int main(int, char**)
 {
-    if (zephal::win::InitWindowSystem)
-        zephal::win::InitWindowSystem(argc, argv);
     CWinApp* app = AfxGetApp();
     int code = 0;
     if (app) {
