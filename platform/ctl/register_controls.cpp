@@ -1,5 +1,6 @@
 // Registration of the standard control classes, called by the window core before the first window
 // is created (see win/control_registry.h).
+#include "ctl/controls.h"
 #include "ctl/ctl_internal.h"
 
 namespace zephal::ctl {
@@ -27,6 +28,13 @@ void RegisterStandardControls()
         {kTrackbarClass, &TrackbarWndProc, 0},
         {kProgressClass, &ProgressWndProc, 0},
     };
+    // A window of these classes that no object is bound to is looked up as its wrapper type.
+    zephal::afx::RegisterProxyClass(kEditClass, [] { return static_cast<CWnd*>(new CEdit); });
+    zephal::afx::RegisterProxyClass(kButtonClass, [] { return static_cast<CWnd*>(new CButton); });
+    zephal::afx::RegisterProxyClass(kStaticClass, [] { return static_cast<CWnd*>(new CStatic); });
+    zephal::afx::RegisterProxyClass(kComboBoxClass, [] { return static_cast<CWnd*>(new CComboBox); });
+    zephal::afx::RegisterProxyClass(kTrackbarClass, [] { return static_cast<CWnd*>(new CSliderCtrl); });
+    zephal::afx::RegisterProxyClass(kProgressClass, [] { return static_cast<CWnd*>(new CProgressCtrl); });
     for (const Entry& e : entries) {
         WNDCLASSW wc{};
         wc.style = e.style;

@@ -2,6 +2,7 @@
 // message map, the default handlers and the pre-translation chain.
 #include "win/afx_wnd.h"
 
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -69,7 +70,15 @@ struct CWndAccess {
         wnd->m_pfnOriginal = nullptr;
         wnd->m_subclassed = false;
     }
-    static CWnd* NewProxy(HWND h) { return new CWnd(h); }
+    static CWnd* NewProxy(HWND h, zephal::afx::ProxyFactory factory)
+    {
+        if (!factory)
+            return new CWnd(h);
+        CWnd* wnd = factory();
+        wnd->m_hWnd = h;
+        wnd->m_proxy = true;
+        return wnd;
+    }
     static void SetSuper(CWnd* wnd, WNDPROC super, WNDPROC original)
     {
         wnd->m_pfnSuper = super;
@@ -91,6 +100,41 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 // clang-format on
+
+namespace {
+struct ProxyClasses {
+    std::mutex lock;
+    std::map<std::u16string, zephal::afx::ProxyFactory> byName;  // class names folded to lower case
+};
+ProxyClasses& Proxies()
+{
+    static auto* p = new ProxyClasses;  // never destroyed: windows may be looked up while the process ends
+    return *p;
+}
+std::u16string FoldClassName(const char16_t* name)
+{
+    std::u16string s(name ? name : u"");
+    for (auto& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+    return s;
+}
+zephal::afx::ProxyFactory ProxyFactoryFor(HWND h)
+{
+    WCHAR name[64] = {};
+    if (::GetClassNameW(h, name, 64) <= 0)
+        return nullptr;
+    std::lock_guard<std::mutex> g(Proxies().lock);
+    auto it = Proxies().byName.find(FoldClassName(name));
+    return it == Proxies().byName.end() ? nullptr : it->second;
+}
+}  // namespace
+
+void zephal::afx::RegisterProxyClass(const char16_t* className, ProxyFactory factory)
+{
+    std::lock_guard<std::mutex> g(Proxies().lock);
+    Proxies().byName[FoldClassName(className)] = factory;
+}
 
 CWnd::CWnd() = default;
 
@@ -125,16 +169,25 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
+    {
+        std::lock_guard<std::mutex> g(H().lock);
+        auto bound = H().bound.find(hWnd);
+        if (bound != H().bound.end())
+            return bound->second;
+        auto proxy = H().proxies.find(hWnd);
+        if (proxy != H().proxies.end())
+            return proxy->second;
+    }
+    // The class name is asked outside the lock: from a worker it is a call into the UI thread.
+    const zephal::afx::ProxyFactory factory = ProxyFactoryFor(hWnd);
     std::lock_guard<std::mutex> g(H().lock);
     auto bound = H().bound.find(hWnd);
     if (bound != H().bound.end())
         return bound->second;
-    auto proxy = H().proxies.find(hWnd);
-    if (proxy != H().proxies.end())
-        return proxy->second;
-    CWnd* created = CWndAccess::NewProxy(hWnd);
-    H().proxies.emplace(hWnd, created);
-    return created;
+    auto [proxy, added] = H().proxies.emplace(hWnd, nullptr);
+    if (added)
+        proxy->second = CWndAccess::NewProxy(hWnd, factory);
+    return proxy->second;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)

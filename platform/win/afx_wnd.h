@@ -846,6 +846,14 @@ private:
     bool m_subclassed = false;
 };
 
+namespace zephal::afx {
+// The temporary object FromHandle gives a window that no object is bound to is made by the factory
+// registered for the window's class, so that the usual cast of GetDlgItem() to the control's class
+// (CEdit*, CComboBox*) names an object of that very type. Classes without a factory get a plain CWnd.
+using ProxyFactory = CWnd* (*)();
+void RegisterProxyClass(const char16_t* className, ProxyFactory factory);
+}  // namespace zephal::afx
+
 // The window procedure of every subclassed window (and of classes from AfxRegisterWndClass).
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -107,7 +107,9 @@ TEST_F(EditTest, EnterIsNotTheEditsAndReadOnlyRefusesTyping)
 
 TEST_F(EditTest, SelectionMessagesAndScrollFlag)
 {
-    CEdit* e = static_cast<CEdit*>(CWnd::FromHandle(edit));
+    // The console casts GetDlgItem() of an unbound edit to CEdit*: the object must really be one.
+    CEdit* e = dynamic_cast<CEdit*>(CWnd::FromHandle(edit));
+    ASSERT_NE(e, nullptr);
     SetWindowTextW(edit, u"-12.5");
     e->SetSel(0, -1);
     EXPECT_EQ(Sel(), std::make_pair(0, 5));

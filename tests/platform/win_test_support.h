@@ -99,6 +99,7 @@ struct Fixture {
     }
     ~Fixture()
     {
+        Rec().handlers.clear();  // they may capture locals of the finished test body
         for (HWND h : windows)
             if (IsWindow(h)) DestroyWindow(h);
         zephal::win::PumpPending();
