@@ -79,20 +79,13 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) { setenv(name, value, 1), m_name = name; }
-    ~ScopedEnv() { unsetenv(m_name.c_str()); }
-
-private:
-    std::string m_name;
-};
-
 TEST(HidNotify, RemovalReachesTheWindowOnTheUiThreadWithTheDevicePath)
 {
-    ScopedEnv backend("ZEPHAL_HID_BACKEND", "sim");
-    ScopedEnv poll("ZEPHAL_HID_POLL_MS", "20");
-    PluggableDevice device;
+    // The removal watcher, once started, looks at the device list until the process ends: the settings
+    // and the device it polls stay for the rest of the process.
+    setenv("ZEPHAL_HID_BACKEND", "sim", 1);
+    setenv("ZEPHAL_HID_POLL_MS", "20", 1);
+    PluggableDevice& device = *new PluggableDevice;
     zephal::hid::SetInProcessEndpoint(&device);
     g_uiThread = std::this_thread::get_id();
 
