@@ -164,7 +164,7 @@ int WsaErrorFromErrno(int err)
     }
 }
 
-std::string DeviceAddress() { return GetSetting("ZEPHAL_DEVICE_ADDR", "192.168.4.1"); }
+std::string DeviceAddress() { return GetSetting("ZEPHAL_DEVICE_ADDR", kDefaultDeviceAddress); }
 
 unsigned short DevicePort()
 {

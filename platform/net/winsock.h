@@ -129,8 +129,10 @@ BOOL IsNetworkAlive(LPDWORD flags);
 }  // namespace zephal::winsock
 
 namespace zephal {
-// The processor's network endpoint, from ZEPHAL_DEVICE_ADDR (default 192.168.4.1) and
-// ZEPHAL_DEVICE_PORT (default 6000). Read at each call, so a test may change them.
+// The processor's network endpoint, from ZEPHAL_DEVICE_ADDR (default kDefaultDeviceAddress, the
+// address the processor serves on its own network) and ZEPHAL_DEVICE_PORT (default 6000). Read at each
+// call, so a test may change them.
+inline constexpr const char* kDefaultDeviceAddress = "192.168.4.1";
 std::string DeviceAddress();
 unsigned short DevicePort();
 // The Windows Sockets error code for a POSIX errno value.

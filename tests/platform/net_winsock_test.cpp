@@ -186,7 +186,7 @@ TEST_F(NetSockets, LoopbackOnlyRefusesOtherAddressesBeforeAnySystemCall)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(6000);
-    for (const char* refused : {"192.0.2.1", "10.0.0.1", "0.0.0.0", "128.0.0.1"}) {
+    for (const char* refused : {"192.0.2.1", "198.51.100.1", "0.0.0.0", "128.0.0.1"}) {
         addr.sin_addr.s_addr = inet_addr(refused);
         testing::internal::CaptureStderr();
         EXPECT_EQ(connect(s, (sockaddr*)&addr, sizeof addr), SOCKET_ERROR) << refused;
@@ -308,7 +308,7 @@ TEST(NetSettings, ProcessorAddressAndPort)
     {
         ScopedEnv addr("ZEPHAL_DEVICE_ADDR", nullptr);
         ScopedEnv port("ZEPHAL_DEVICE_PORT", nullptr);
-        EXPECT_EQ(zephal::DeviceAddress(), "192.168.4.1");
+        EXPECT_EQ(zephal::DeviceAddress(), zephal::kDefaultDeviceAddress);
         EXPECT_EQ(zephal::DevicePort(), 6000);
     }
     struct Case {

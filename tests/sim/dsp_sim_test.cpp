@@ -150,7 +150,7 @@ TEST_F(DspSim, HelpDocumentsTheCommandLine)
 
 TEST_F(DspSim, RefusesAnyAddressButLoopback)
 {
-    for (const char* address : {"192.168.1.10:6000", "0.0.0.0:0", "example.com:6000"}) {
+    for (const char* address : {"203.0.113.10:6000", "0.0.0.0:0", "example.com:6000"}) {
         Program p({"--listen", address});
         EXPECT_EQ(p.wait(), 2) << address;
     }

@@ -322,7 +322,7 @@ TEST(TcpServer, TranscriptHoldsEveryFrameBothWaysAndTheJunkBetweenThem)
 TEST(TcpServer, ListensOnLoopbackOnly)
 {
     Simulator sim(Fast());
-    for (const char* address : {"0.0.0.0", "192.168.1.100", "10.0.0.1", "::1", "localhost"})
+    for (const char* address : {"0.0.0.0", "203.0.113.100", "198.51.100.1", "::1", "localhost"})
         EXPECT_THROW(sim.listenTcp(address, 0), std::invalid_argument) << address;
     EXPECT_NE(sim.listenTcp("127.0.0.1", 0), 0);
 }
