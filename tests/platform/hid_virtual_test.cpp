@@ -21,6 +21,7 @@
 #include "hid/hid.h"
 #include "hid/hid_virtual.h"
 #include "win/cstring.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -28,29 +29,7 @@ using zephal::hid::VirtualDeviceInfo;
 using zephal::hid::VirtualHidEndpoint;
 using Report = std::array<uint8_t, 65>;
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using zephal::test::ScopedEnv;
 
 // A device that a test plugs in, feeds and pulls out.
 class FakeEndpoint : public VirtualHidEndpoint {

@@ -12,35 +12,14 @@
 #include "net/winsock.h"
 #include "net/winsock_seam.h"
 #include "support/net_loopback_peer.h"
+#include "support/scoped_env.h"
 #include "sys/sysapi.h"
 
 namespace {
 
 using zephal::test::LoopbackPeer;
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using zephal::test::ScopedEnv;
 
 sockaddr_in LoopbackAddress(unsigned short port)
 {
