@@ -102,24 +102,63 @@ QPolygonF ToPolygon(const P* points, INT count)
     return poly;
 }
 
-GpStatus Curve(GpGraphics* g, GpPen* pen, const QPolygonF& pts, REAL tension)
+template <class P>
+GpStatus Curve(GpGraphics* g, GpPen* pen, const P* points, INT count, REAL tension)
 {
-    if (g == nullptr || pen == nullptr || pts.size() < 2)
+    if (g == nullptr || pen == nullptr || points == nullptr || count < 2)
         return InvalidParameter;
+    const QPolygonF pts = ToPolygon(points, count);
     const QPainterPath path = CardinalPath(pts, tension);
     return WithPainter(g, path.boundingRect().adjusted(-pen->width, -pen->width, pen->width, pen->width), true,
                        [&](QPainter* p) { p->strokePath(path, QPenOf(pen)); });
 }
 
-GpStatus Fill(GpGraphics* g, GpBrush* brush, const QPolygonF& pts, GpFillMode mode)
+// An open polyline or a closed polygon outline with the pen.
+GpStatus Stroke(GpGraphics* g, GpPen* pen, const GpPointF* points, INT count, bool closed)
 {
-    if (g == nullptr || brush == nullptr || pts.size() < 3)
+    if (pen == nullptr || points == nullptr || count < 2)
         return InvalidParameter;
+    const QPolygonF poly = ToPolygon(points, count);
+    return WithPainter(g, Bounds(poly, pen->width), true, [&](QPainter* p) {
+        p->setPen(QPenOf(pen));
+        p->setBrush(Qt::NoBrush);
+        if (closed)
+            p->drawPolygon(poly);
+        else
+            p->drawPolyline(poly);
+    });
+}
+
+template <class P>
+GpStatus Fill(GpGraphics* g, GpBrush* brush, const P* points, INT count, GpFillMode mode)
+{
+    if (g == nullptr || brush == nullptr || points == nullptr || count < 3)
+        return InvalidParameter;
+    const QPolygonF pts = ToPolygon(points, count);
     return WithPainter(g, Bounds(pts, 1), true, [&](QPainter* p) {
         p->setPen(Qt::NoPen);
         p->setBrush(FromArgb(brush->color));
         p->drawPolygon(pts, mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
     });
+}
+
+// The flat API's plain getters and setters: a null object (or out pointer) is an invalid parameter.
+template <class Obj, class Field, class T>
+GpStatus GetField(const Obj* obj, Field field, T* out)
+{
+    if (obj == nullptr || out == nullptr)
+        return InvalidParameter;
+    *out = obj->*field;
+    return Ok;
+}
+
+template <class Obj, class Field, class T>
+GpStatus SetField(Obj* obj, Field field, T value)
+{
+    if (obj == nullptr)
+        return InvalidParameter;
+    obj->*field = value;
+    return Ok;
 }
 
 GpStatus Decode(QByteArray bytes, GpImage** image)
@@ -171,10 +210,7 @@ GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode)
 
 GpStatus GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode)
 {
-    if (graphics == nullptr || mode == nullptr)
-        return InvalidParameter;
-    *mode = graphics->mode;
-    return Ok;
+    return GetField(graphics, &GpGraphics::mode, mode);
 }
 
 GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
@@ -185,37 +221,13 @@ GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
     return Ok;
 }
 
-GpStatus GdipSetPenColor(GpPen* pen, ARGB color)
-{
-    if (pen == nullptr)
-        return InvalidParameter;
-    pen->color = color;
-    return Ok;
-}
+GpStatus GdipSetPenColor(GpPen* pen, ARGB color) { return SetField(pen, &GpPen::color, color); }
 
-GpStatus GdipGetPenColor(GpPen* pen, ARGB* color)
-{
-    if (pen == nullptr || color == nullptr)
-        return InvalidParameter;
-    *color = pen->color;
-    return Ok;
-}
+GpStatus GdipGetPenColor(GpPen* pen, ARGB* color) { return GetField(pen, &GpPen::color, color); }
 
-GpStatus GdipSetPenWidth(GpPen* pen, REAL width)
-{
-    if (pen == nullptr)
-        return InvalidParameter;
-    pen->width = width;
-    return Ok;
-}
+GpStatus GdipSetPenWidth(GpPen* pen, REAL width) { return SetField(pen, &GpPen::width, width); }
 
-GpStatus GdipGetPenWidth(GpPen* pen, REAL* width)
-{
-    if (pen == nullptr || width == nullptr)
-        return InvalidParameter;
-    *width = pen->width;
-    return Ok;
-}
+GpStatus GdipGetPenWidth(GpPen* pen, REAL* width) { return GetField(pen, &GpPen::width, width); }
 
 GpStatus GdipDeletePen(GpPen* pen)
 {
@@ -234,18 +246,12 @@ GpStatus GdipCreateSolidFill(ARGB color, GpSolidFill** brush)
 
 GpStatus GdipSetSolidFillColor(GpSolidFill* brush, ARGB color)
 {
-    if (brush == nullptr)
-        return InvalidParameter;
-    brush->color = color;
-    return Ok;
+    return SetField(brush, &GpSolidFill::color, color);
 }
 
 GpStatus GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color)
 {
-    if (brush == nullptr || color == nullptr)
-        return InvalidParameter;
-    *color = brush->color;
-    return Ok;
+    return GetField(brush, &GpSolidFill::color, color);
 }
 
 GpStatus GdipDeleteBrush(GpBrush* brush)
@@ -261,16 +267,12 @@ GpStatus GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
 
 GpStatus GdipDrawCurveI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count)
 {
-    if (points == nullptr)
-        return InvalidParameter;
-    return Curve(graphics, pen, ToPolygon(points, count), 0.5f);
+    return Curve(graphics, pen, points, count, 0.5f);
 }
 
 GpStatus GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count, REAL tension)
 {
-    if (points == nullptr)
-        return InvalidParameter;
-    return Curve(graphics, pen, ToPolygon(points, count), tension);
+    return Curve(graphics, pen, points, count, tension);
 }
 
 GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
@@ -286,40 +288,22 @@ GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
 
 GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count)
 {
-    if (pen == nullptr || points == nullptr || count < 2)
-        return InvalidParameter;
-    const QPolygonF poly = ToPolygon(points, count);
-    return WithPainter(graphics, Bounds(poly, pen->width), true, [&](QPainter* p) {
-        p->setPen(QPenOf(pen));
-        p->setBrush(Qt::NoBrush);
-        p->drawPolyline(poly);
-    });
+    return Stroke(graphics, pen, points, count, false);
 }
 
 GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count)
 {
-    if (pen == nullptr || points == nullptr || count < 2)
-        return InvalidParameter;
-    const QPolygonF poly = ToPolygon(points, count);
-    return WithPainter(graphics, Bounds(poly, pen->width), true, [&](QPainter* p) {
-        p->setPen(QPenOf(pen));
-        p->setBrush(Qt::NoBrush);
-        p->drawPolygon(poly);
-    });
+    return Stroke(graphics, pen, points, count, true);
 }
 
 GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, GpFillMode mode)
 {
-    if (points == nullptr)
-        return InvalidParameter;
-    return Fill(graphics, brush, ToPolygon(points, count), mode);
+    return Fill(graphics, brush, points, count, mode);
 }
 
 GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode mode)
 {
-    if (points == nullptr)
-        return InvalidParameter;
-    return Fill(graphics, brush, ToPolygon(points, count), mode);
+    return Fill(graphics, brush, points, count, mode);
 }
 
 GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height)
@@ -398,6 +382,21 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
 
 // ---- classes --------------------------------------------------------------------------------------
 
+namespace {
+
+// A colour read through one of the flat getters; *color is left alone when the getter fails.
+template <class Obj>
+Status GetColorVia(GpStatus (*get)(Obj*, ARGB*), Obj* obj, Color* color)
+{
+    ARGB argb = 0;
+    const Status s = get(obj, &argb);
+    if (s == Ok && color != nullptr)
+        color->SetValue(argb);
+    return s;
+}
+
+}  // namespace
+
 SolidBrush::SolidBrush(const Color& color)
 {
     GpSolidFill* fill = nullptr;
@@ -412,23 +411,12 @@ Status SolidBrush::SetColor(const Color& color)
 
 Status SolidBrush::GetColor(Color* color) const
 {
-    ARGB argb = 0;
-    const Status s = DllExports::GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush), &argb);
-    if (s == Ok && color != nullptr)
-        color->SetValue(argb);
-    return s;
+    return GetColorVia(DllExports::GdipGetSolidFillColor, static_cast<GpSolidFill*>(m_brush), color);
 }
 
 Pen::Pen(const Color& color, REAL width) { m_last = DllExports::GdipCreatePen1(color.GetValue(), width, UnitWorld, &m_pen); }
 
-Status Pen::GetColor(Color* color) const
-{
-    ARGB argb = 0;
-    const Status s = DllExports::GdipGetPenColor(m_pen, &argb);
-    if (s == Ok && color != nullptr)
-        color->SetValue(argb);
-    return s;
-}
+Status Pen::GetColor(Color* color) const { return GetColorVia(DllExports::GdipGetPenColor, m_pen, color); }
 
 REAL Pen::GetWidth() const
 {
