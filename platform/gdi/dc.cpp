@@ -240,16 +240,6 @@ QPoint OriginOf(HDC hdc)
 
 using namespace zephal::gdi;
 
-namespace {
-
-template <class T>
-T Handle(Object* o)
-{
-    return reinterpret_cast<T>(o);
-}
-
-}  // namespace
-
 HDC CreateCompatibleDC(HDC hdc)
 {
     if (hdc != nullptr && AsDC(hdc) == nullptr)
@@ -426,53 +416,48 @@ ZEPHAL_DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
 ZEPHAL_DC_ATTRIBUTE(SetTextAlign, GetTextAlign, UINT, textAlign, GDI_ERROR)
 #undef ZEPHAL_DC_ATTRIBUTE
 
-int SetBkMode(HDC hdc, int mode)
+namespace {
+
+// The mode attributes: the setters return the previous mode, and 0 for an unknown DC or a mode
+// outside the attribute's values (which leaves the DC as it was).
+int SwapMode(HDC hdc, int DCState::*field, int mode, bool valid)
 {
     DC* dc = AsDC(hdc);
-    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE))
+    if (dc == nullptr || !valid)
         return 0;
-    const int old = dc->st.bkMode;
-    dc->st.bkMode = mode;
+    const int old = dc->st.*field;
+    dc->st.*field = mode;
     return old;
 }
 
-int GetBkMode(HDC hdc)
+int ModeOf(HDC hdc, int DCState::*field)
 {
     DC* dc = AsDC(hdc);
-    return dc != nullptr ? dc->st.bkMode : 0;
+    return dc != nullptr ? dc->st.*field : 0;
 }
+
+}  // namespace
+
+int SetBkMode(HDC hdc, int mode)
+{
+    return SwapMode(hdc, &DCState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
+}
+
+int GetBkMode(HDC hdc) { return ModeOf(hdc, &DCState::bkMode); }
 
 int SetStretchBltMode(HDC hdc, int mode)
 {
-    DC* dc = AsDC(hdc);
-    if (dc == nullptr || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    const int old = dc->st.stretchMode;
-    dc->st.stretchMode = mode;
-    return old;
+    return SwapMode(hdc, &DCState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 
-int GetStretchBltMode(HDC hdc)
-{
-    DC* dc = AsDC(hdc);
-    return dc != nullptr ? dc->st.stretchMode : 0;
-}
+int GetStretchBltMode(HDC hdc) { return ModeOf(hdc, &DCState::stretchMode); }
 
 int SetPolyFillMode(HDC hdc, int mode)
 {
-    DC* dc = AsDC(hdc);
-    if (dc == nullptr || (mode != ALTERNATE && mode != WINDING))
-        return 0;
-    const int old = dc->st.polyFillMode;
-    dc->st.polyFillMode = mode;
-    return old;
+    return SwapMode(hdc, &DCState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING);
 }
 
-int GetPolyFillMode(HDC hdc)
-{
-    DC* dc = AsDC(hdc);
-    return dc != nullptr ? dc->st.polyFillMode : 0;
-}
+int GetPolyFillMode(HDC hdc) { return ModeOf(hdc, &DCState::polyFillMode); }
 
 // ---- clipping -------------------------------------------------------------------------------------
 

@@ -119,6 +119,12 @@ T* As(const void* handle, Kind kind)
     return (o != nullptr && o->kind == kind) ? static_cast<T*>(o) : nullptr;
 }
 inline DC* AsDC(HDC h) { return As<DC>(h, Kind::DC); }
+// The handle of an object, as the handle type a call returns.
+template <class T>
+T Handle(Object* o)
+{
+    return reinterpret_cast<T>(o);
+}
 void Register(Object* o);
 void Unregister(Object* o);  // also drops the class library's temporary wrappers of the handle
 void ForgetTemporaries(const void* handle);

@@ -466,16 +466,6 @@ UINT ResourceId(LPCWSTR name)
 
 using namespace zephal::gdi;
 
-namespace {
-
-template <class T>
-T Handle(Object* o)
-{
-    return reinterpret_cast<T>(o);
-}
-
-}  // namespace
-
 HGDIOBJ GetStockObject(int index)
 {
     if (Pen* p = StockPen(index))
