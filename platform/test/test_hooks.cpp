@@ -1,10 +1,13 @@
 // Test hooks of the window system (see test_hooks.h).
 #include "test/test_hooks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -43,6 +46,7 @@ struct Scripts {
     bool fileAnswered = false;
     std::u16string filePath;
     FileDialogResponder fileResponder;
+    bool realFileDialogs = false;
     std::function<void(const std::string&)> strictHandler;
     std::string logFile;
     long exitAfter = 0;
@@ -235,6 +239,31 @@ void SetFileDialogResponder(FileDialogResponder responder)
     S().fileResponder = std::move(responder);
 }
 
+void AllowRealFileDialogs(bool allow)
+{
+    std::lock_guard<std::mutex> lk(S().m);
+    S().realFileDialogs = allow;
+}
+
+bool CancelOpenFileDialog()
+{
+    if (!QApplication::instance()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (d && d->isVisible()) {
+            d->reject();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CancelOpenFileDialogAfter(int ms)
+{
+    EnsureInit();
+    QTimer::singleShot(ms, [] { CancelOpenFileDialog(); });
+}
+
 void ResetScripts()
 {
     Scripts& s = S();
@@ -247,6 +276,7 @@ void ResetScripts()
     s.fileAnswered = false;
     s.filePath.clear();
     s.fileResponder = nullptr;
+    s.realFileDialogs = false;
 }
 
 // ---- strict ----
@@ -502,6 +532,12 @@ int ScriptedFileAnswer(bool open, const std::u16string& title, std::u16string* p
     }
     if (responder) return responder(open, title, path) ? 1 : -1;
     return 0;
+}
+
+bool RealFileDialogsAllowed()
+{
+    std::lock_guard<std::mutex> lk(S().m);
+    return S().realFileDialogs;
 }
 
 bool StrictModal() { return zephal::GetSettingBool("ZEPHAL_TEST_STRICT_MODAL", false); }

@@ -50,6 +50,14 @@ void AnswerFileDialogs(const std::u16string& path);
 void CancelFileDialogs();
 using FileDialogResponder = std::function<bool(bool open, const std::u16string& title, std::u16string* path)>;
 void SetFileDialogResponder(FileDialogResponder responder);
+// Lets an unanswered file dialog show the real one even in strict mode (until ResetScripts), for tests
+// of the dialog's own loop. Such a test closes it with CancelOpenFileDialog.
+void AllowRealFileDialogs(bool allow = true);
+// Cancels the real file dialog that is open now; false when none is.
+bool CancelOpenFileDialog();
+// Cancels whatever real file dialog is open `ms` from now, on a timer of the toolkit's own loop (not
+// the layer's), so a test whose layer-side close never comes fails instead of hanging.
+void CancelOpenFileDialogAfter(int ms);
 
 // Forgets every rule, responder and the box log.
 void ResetScripts();
@@ -103,6 +111,7 @@ int ScriptedBoxAnswer(const std::u16string& text, const std::u16string& caption,
 void LogBox(const std::u16string& text, const std::u16string& caption, UINT type, int answer, bool fromWorker);
 // >0 answered with *path, <0 cancelled, 0 no script
 int ScriptedFileAnswer(bool open, const std::u16string& title, std::u16string* path);
+bool RealFileDialogsAllowed();
 bool StrictModal();
 long ScriptExitAfterMs();
 }  // namespace detail
