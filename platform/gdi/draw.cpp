@@ -207,6 +207,31 @@ QRect FromRECT(const RECT& rc)
     return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
+// Corners given either way round become left <= right and top <= bottom.
+void OrderCorners(int& left, int& top, int& right, int& bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+}
+
+// FillRect and FrameRect: FALSE for a bad DC or rectangle; a live brush without a colour (the null
+// brush) paints nothing and succeeds.
+template <class Paint>
+int WithBrushColor(HDC hdc, const RECT* rc, HBRUSH brush, Paint paint)
+{
+    DC* dc = AsDC(hdc);
+    if (dc == nullptr || rc == nullptr)
+        return FALSE;
+    COLORREF color;
+    if (!FillColorOf(brush, &color))
+        return Lookup(brush) != nullptr ? TRUE : FALSE;
+    if (QPainter* p = Begin(dc))
+        paint(dc, p, FromRECT(*rc), color);
+    return TRUE;
+}
+
 // Shapes GDI fills inside the pen: the brush, then the outline; with the null pen the filled area is
 // one pixel smaller on the right and bottom.
 template <class Draw>
@@ -218,10 +243,7 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, Draw draw)
     QPainter* p = Begin(dc);
     if (p == nullptr)
         return TRUE;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
+    OrderCorners(left, top, right, bottom);
     const QRect box(left, top, right - left - 1, bottom - top - 1);  // Qt's outline covers x .. x + w
     COLORREF fill;
     const bool filled = FillColorOf(dc->st.brush, &fill);
@@ -247,34 +269,19 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, Draw draw)
 
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
 {
-    DC* dc = AsDC(hdc);
-    if (dc == nullptr || rc == nullptr)
-        return FALSE;
-    COLORREF color;
-    if (!FillColorOf(brush, &color))
-        return Lookup(brush) != nullptr ? TRUE : FALSE;
-    if (QPainter* p = Begin(dc))
-        FillQRect(dc, p, FromRECT(*rc), color);
-    return TRUE;
+    return WithBrushColor(hdc, rc, brush, FillQRect);
 }
 
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
 {
-    DC* dc = AsDC(hdc);
-    if (dc == nullptr || rc == nullptr)
-        return FALSE;
-    COLORREF color;
-    if (!FillColorOf(brush, &color))
-        return Lookup(brush) != nullptr ? TRUE : FALSE;
-    const QRect r = FromRECT(*rc);
-    QPainter* p = Begin(dc);
-    if (p == nullptr || r.isEmpty())
-        return TRUE;
-    FillQRect(dc, p, QRect(r.left(), r.top(), r.width(), 1), color);
-    FillQRect(dc, p, QRect(r.left(), r.bottom(), r.width(), 1), color);
-    FillQRect(dc, p, QRect(r.left(), r.top(), 1, r.height()), color);
-    FillQRect(dc, p, QRect(r.right(), r.top(), 1, r.height()), color);
-    return TRUE;
+    return WithBrushColor(hdc, rc, brush, [](DC* dc, QPainter* p, const QRect& r, COLORREF color) {
+        if (r.isEmpty())
+            return;
+        FillQRect(dc, p, QRect(r.left(), r.top(), r.width(), 1), color);
+        FillQRect(dc, p, QRect(r.left(), r.bottom(), r.width(), 1), color);
+        FillQRect(dc, p, QRect(r.left(), r.top(), 1, r.height()), color);
+        FillQRect(dc, p, QRect(r.right(), r.top(), 1, r.height()), color);
+    });
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rc)
@@ -303,10 +310,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     QPainter* p = Begin(dc);
     if (p == nullptr)
         return TRUE;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
+    OrderCorners(left, top, right, bottom);
     COLORREF fill;
     if (FillColorOf(dc->st.brush, &fill))
         FillQRect(dc, p, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), fill);
