@@ -82,8 +82,8 @@ void PaintPlain(HWND hwnd, HDC hdc, const RECT& rc, const ButtonState& st, HBRUS
 
 void Paint(HWND hwnd, ButtonState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
@@ -91,8 +91,7 @@ void Paint(HWND hwnd, ButtonState& st)
     // answers WM_CTLCOLORBTN (and sets its bk mode there), and WM_DRAWITEM gets that same DC.
     SelectObject(hdc, reinterpret_cast<HGDIOBJ>(EffectiveFont(st.font)));
     HBRUSH brush = QueryCtlColor(hwnd, GetParent(hwnd), WM_CTLCOLORBTN, hdc, kFaceColor);
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = paint.Client();
     const UINT action =
         st.pendingAction == ODA_SELECT || st.pendingAction == ODA_FOCUS ? st.pendingAction : ODA_DRAWENTIRE;
     st.pendingAction = 0;
@@ -115,7 +114,6 @@ void Paint(HWND hwnd, ButtonState& st)
     } else {
         PaintPlain(hwnd, hdc, rc, st, brush);
     }
-    EndPaint(hwnd, &ps);
 }
 
 // Ends a mouse or Space press; `click` sends BN_CLICKED after the state is back to normal.
@@ -155,11 +153,10 @@ void BeginPress(HWND hwnd, const std::shared_ptr<ButtonState>& st, bool doubleCl
 
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        g_buttons.Erase(hwnd);
+    std::shared_ptr<ButtonState> st = g_buttons.ForMessage(hwnd, msg);
+    if (!st) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    std::shared_ptr<ButtonState> st = g_buttons.Get(hwnd);
     switch (msg) {
         case WM_GETDLGCODE: {
             const UINT type = TypeOf(hwnd);

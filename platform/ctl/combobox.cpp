@@ -299,8 +299,8 @@ void PaintArrow(HDC hdc, RECT arrow, bool pushed)
 
 void PaintClosed(HWND hwnd, ComboState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
@@ -311,8 +311,7 @@ void PaintClosed(HWND hwnd, ComboState& st)
     HBRUSH brush =
         QueryCtlColor(hwnd, parent, disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
                       disabled ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = paint.Client();
     FillWithBrush(hdc, rc, brush);
     HBRUSH frame = CreateSolidBrush(kFrameColor);
     FrameRect(hdc, &rc, frame);
@@ -352,13 +351,12 @@ void PaintClosed(HWND hwnd, ComboState& st)
             p->restore();
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 void PaintList(HWND list, HWND combo, ComboState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(list, &ps);
+    PaintScope paint(list);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
@@ -369,11 +367,9 @@ void PaintList(HWND list, HWND combo, ComboState& st)
     // The answer may have run code that destroyed the combo.
     std::shared_ptr<ComboState> alive = g_combos.Find(combo);
     if (!alive) {
-        EndPaint(list, &ps);
         return;
     }
-    RECT rc{};
-    GetClientRect(list, &rc);
+    const RECT rc = paint.Client();
     FillWithBrush(hdc, rc, brush);
     const COLORREF textColor = zephal::gdi::TextColorOf(hdc);
     HWND parent = GetParent(combo);
@@ -418,7 +414,6 @@ void PaintList(HWND list, HWND combo, ComboState& st)
             p->restore();
         }
     }
-    EndPaint(list, &ps);
 }
 
 void MeasureOwnerDrawn(HWND hwnd, ComboState& st)

@@ -47,9 +47,47 @@ public:
         return it == m_map.end() ? nullptr : it->second;
     }
     void Erase(HWND hwnd) { m_map.erase(hwnd); }
+    // The state a window procedure works on for `msg`. At WM_NCDESTROY the entry goes and the answer is
+    // null: the procedure leaves that message to DefWindowProc.
+    std::shared_ptr<State> ForMessage(HWND hwnd, UINT msg)
+    {
+        if (msg == WM_NCDESTROY) {
+            Erase(hwnd);
+            return nullptr;
+        }
+        return Get(hwnd);
+    }
 
 private:
     std::unordered_map<HWND, std::shared_ptr<State>> m_map;
+};
+
+// BeginPaint for the life of the object and EndPaint at its end; hdc() is null when there is nothing
+// to paint (and then EndPaint is not called).
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : m_hwnd(hwnd), m_hdc(BeginPaint(hwnd, &m_ps)) {}
+    ~PaintScope()
+    {
+        if (m_hdc) {
+            EndPaint(m_hwnd, &m_ps);
+        }
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    HDC hdc() const { return m_hdc; }
+    RECT Client() const
+    {
+        RECT rc{};
+        GetClientRect(m_hwnd, &rc);
+        return rc;
+    }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps{};
+    HDC m_hdc;
 };
 
 inline DWORD StyleOf(HWND hwnd)

@@ -375,8 +375,8 @@ void OnChar(HWND hwnd, const std::shared_ptr<EditState>& st, char16_t ch)
 
 void Paint(HWND hwnd, EditState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
@@ -387,8 +387,7 @@ void Paint(HWND hwnd, EditState& st)
     HBRUSH brush =
         QueryCtlColor(hwnd, GetParent(hwnd), asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, hdc,
                       asStatic ? kFaceColor : kWindowColor, disabled ? kGrayTextColor : kTextColor);
-    RECT client{};
-    GetClientRect(hwnd, &client);
+    const RECT client = paint.Client();
     st.transparent = !FillWithBrush(hdc, client, brush);
     if (style & WS_BORDER) {
         HBRUSH frame = CreateSolidBrush(kFrameColor);
@@ -433,18 +432,16 @@ void Paint(HWND hwnd, EditState& st)
         }
         p->restore();
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
 
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        g_edits.Erase(hwnd);
+    std::shared_ptr<EditState> st = g_edits.ForMessage(hwnd, msg);
+    if (!st) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    std::shared_ptr<EditState> st = g_edits.Get(hwnd);
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);

@@ -44,13 +44,12 @@ LRESULT SetRange(HWND hwnd, ProgressState& st, int min, int max)
 
 void Paint(HWND hwnd, const ProgressState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = paint.Client();
     QPainter* p = zephal::gdi::PainterOf(hdc);
     if (p) {
         p->save();
@@ -65,18 +64,16 @@ void Paint(HWND hwnd, const ProgressState& st)
         p->drawRect(r.adjusted(0, 0, -1, -1));
         p->restore();
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
 
 LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        g_bars.Erase(hwnd);
+    std::shared_ptr<ProgressState> st = g_bars.ForMessage(hwnd, msg);
+    if (!st) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    std::shared_ptr<ProgressState> st = g_bars.Get(hwnd);
     switch (msg) {
         case WM_ERASEBKGND:
             return TRUE;

@@ -73,13 +73,12 @@ void PaintText(HWND hwnd, HDC hdc, const RECT& rc)
 
 void Paint(HWND hwnd, StaticState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = paint.Client();
     const DWORD style = StyleOf(hwnd);
     const UINT type = style & SS_TYPEMASK;
     HWND parent = GetParent(hwnd);
@@ -139,18 +138,16 @@ void Paint(HWND hwnd, StaticState& st)
         }
         PaintText(hwnd, hdc, rc);
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
 
 LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        g_statics.Erase(hwnd);
+    std::shared_ptr<StaticState> st = g_statics.ForMessage(hwnd, msg);
+    if (!st) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    std::shared_ptr<StaticState> st = g_statics.Get(hwnd);
     switch (msg) {
         case WM_CREATE: {
             // An icon static names its icon in the template text.

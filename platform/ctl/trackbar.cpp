@@ -169,13 +169,12 @@ void OnKeyDown(HWND hwnd, TrackbarState& st, UINT vk)
 
 void Paint(HWND hwnd, TrackbarState& st)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = BeginPaint(hwnd, &ps);
+    PaintScope paint(hwnd);
+    HDC hdc = paint.hdc();
     if (!hdc) {
         return;
     }
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = paint.Client();
     HBRUSH brush = QueryCtlColor(hwnd, GetParent(hwnd), WM_CTLCOLORSTATIC, hdc, kFaceColor);
     FillWithBrush(hdc, rc, brush);
     const TrackbarGeometry g = GeometryOf(hwnd, st);
@@ -193,18 +192,16 @@ void Paint(HWND hwnd, TrackbarState& st)
         p->drawRect(thumb.adjusted(0, 0, -1, -1));
         p->restore();
     }
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace
 
 LRESULT CALLBACK TrackbarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        g_trackbars.Erase(hwnd);
+    std::shared_ptr<TrackbarState> st = g_trackbars.ForMessage(hwnd, msg);
+    if (!st) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    std::shared_ptr<TrackbarState> st = g_trackbars.Get(hwnd);
     switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
