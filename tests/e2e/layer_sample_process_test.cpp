@@ -1,0 +1,180 @@
+// The layer's sample program as a separate process, driven only through its settings: the hooks script
+// of ZEPHAL_TEST_HOOKS answers its dialog, ZEPHAL_SCREENSHOT_DIR collects what it showed. The child runs
+// in strict mode, so a dialog the script fails to answer ends it with an abort instead of a hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(ZEPHAL_BINARY_DIR) + "/tools/layer_sample/layer-sample";
+
+struct Outcome {
+    bool exited = false;   // ended by itself within the bound
+    int status = -1;       // exit status when it exited normally
+    int signal = 0;        // the signal that ended it otherwise
+};
+
+class LayerSampleProcess : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::access(kSample.c_str(), X_OK), 0) << kSample << " is not built";
+        std::string pattern = (fs::temp_directory_path() / "layer-sample-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        ASSERT_NE(::mkdtemp(buf.data()), nullptr) << std::strerror(errno);
+        m_dir = buf.data();
+        m_shots = m_dir / "shots";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+    }
+
+    fs::path WriteScript(const std::string& body)
+    {
+        fs::path p = m_dir / "hooks.txt";
+        std::ofstream(p) << body;
+        return p;
+    }
+
+    // Runs the sample with the inherited environment plus `overrides`, and waits up to `bound` for it
+    // to end by itself; a child still running then is killed and reported as not exited.
+    Outcome Run(const std::map<std::string, std::string>& overrides, std::chrono::seconds bound)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            std::string name = entry.substr(0, entry.find('='));
+            if (overrides.count(name) || name == "ZEPHAL_EXIT_AFTER_MS") continue;
+            env.push_back(entry);
+        }
+        for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string arg0 = kSample;
+        char* argv[] = {arg0.data(), nullptr};
+
+        Outcome out;
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, kSample.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return out;
+        const auto end = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        for (;;) {
+            pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid) break;
+            if (std::chrono::steady_clock::now() >= end) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return out;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        out.exited = true;
+        if (WIFEXITED(status)) out.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) out.signal = WTERMSIG(status);
+        return out;
+    }
+
+    std::map<std::string, std::string> Settings(const fs::path& script) const
+    {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"ZEPHAL_TEST_STRICT_MODAL", "1"},
+                {"ZEPHAL_SCREENSHOT_DIR", m_shots.string()},
+                {"ZEPHAL_TEST_HOOKS", script.string()}};
+    }
+
+    // The screenshot the layer wrote for the sample dialog at `why` ("shown", "closed"); empty if none.
+    std::string Shot(const std::string& why) const
+    {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(m_shots, ec)) {
+            std::string name = e.path().filename().string();
+            if (name.find("-dialog9000-" + why + ".png") == std::string::npos) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return {};
+    }
+
+    static bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
+
+    fs::path m_dir;
+    fs::path m_shots;
+};
+
+TEST_F(LayerSampleProcess, ScriptEndsTheDialogAndTheProgramExitsCleanlyWithItsScreenshots)
+{
+    const fs::path log = m_dir / "boxes.log";
+    const fs::path script = WriteScript("# the sample's dialog ends as soon as its loop runs\n"
+                                        "dialog 9000 = IDOK\n"
+                                        "log " + log.string() + "\n");
+    Outcome out = Run(Settings(script), std::chrono::seconds(20));
+    ASSERT_TRUE(out.exited) << "layer-sample did not end by itself";
+    EXPECT_EQ(out.signal, 0);
+    EXPECT_EQ(out.status, 0);
+    const std::string shown = Shot("shown");
+    const std::string closed = Shot("closed");
+    EXPECT_TRUE(IsPng(shown));
+    EXPECT_TRUE(IsPng(closed));
+    // Nothing happened in between: the dialog closed as it was shown.
+    EXPECT_EQ(shown, closed);
+    // The sample shows no message box; the log records every box, so it stays empty.
+    std::ifstream in(log);
+    std::string logged((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(logged, "");
+}
+
+TEST_F(LayerSampleProcess, ScriptedClickRunsInsideTheLoopAndExitAfterClosesTheProgram)
+{
+    // The script cannot end the dialog after a delay; exit-after closes the program's windows instead.
+    const fs::path script = WriteScript("dialog 9000 = click 9010\n"
+                                        "exit-after 700\n");
+    Outcome out = Run(Settings(script), std::chrono::seconds(20));
+    ASSERT_TRUE(out.exited) << "layer-sample did not end by itself";
+    EXPECT_EQ(out.signal, 0);
+    EXPECT_EQ(out.status, 0);
+    const std::string shown = Shot("shown");
+    const std::string closed = Shot("closed");
+    ASSERT_TRUE(IsPng(shown));
+    ASSERT_TRUE(IsPng(closed));
+    // The click reached the dialog's handler: its click counter changed what the dialog shows.
+    EXPECT_NE(shown, closed);
+}
+
+TEST_F(LayerSampleProcess, WithoutAnAnswerStrictModeEndsTheProgramInsteadOfWaiting)
+{
+    // The child aborts; it has nothing worth a core file (the limit is inherited through the spawn).
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &core);
+    const fs::path script = WriteScript("# answers nothing the sample shows\nfiledialog cancel\n");
+    Outcome out = Run(Settings(script), std::chrono::seconds(20));
+    ASSERT_TRUE(out.exited) << "an unanswered dialog left layer-sample waiting";
+    EXPECT_TRUE(out.signal != 0 || out.status != 0);
+    EXPECT_TRUE(IsPng(Shot("shown")));
+}
+
+}  // namespace
