@@ -148,6 +148,18 @@ int ItemAtComboPoint(HWND combo, const ComboState& st, POINT pt, bool* inList)
     return Valid(st, i) ? i : -1;
 }
 
+// Makes the list item under the mouse (a mouse message's lParam, in the combo's client coordinates) the
+// hot one; returns whether there is an item there.
+bool HotItemAtMouse(HWND combo, ComboState& st, LPARAM lParam)
+{
+    bool inList = false;
+    const int i = ItemAtComboPoint(combo, st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
+    if (i >= 0) {
+        SetHot(st, i);
+    }
+    return i >= 0;
+}
+
 void DropDown(HWND hwnd, std::shared_ptr<ComboState> st)
 {
     if (st->dropped) {
@@ -552,21 +564,12 @@ LRESULT CALLBACK ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         }
         case WM_MOUSEMOVE:
             if (st->dropped) {
-                bool inList = false;
-                const int i =
-                    ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
-                if (i >= 0) {
-                    SetHot(*st, i);
-                }
+                HotItemAtMouse(hwnd, *st, lParam);
             }
             return 0;
         case WM_LBUTTONUP:
             if (st->dropped) {
-                bool inList = false;
-                const int i =
-                    ItemAtComboPoint(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &inList);
-                if (i >= 0) {
-                    SetHot(*st, i);
+                if (HotItemAtMouse(hwnd, *st, lParam)) {
                     CloseUp(hwnd, st, true);
                 } else {
                     // The release of the press that opened the list leaves it open for a click.
