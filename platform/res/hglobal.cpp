@@ -35,6 +35,15 @@ Block* Lookup(HGLOBAL h)
     return it == blocks.end() ? nullptr : it->second.get();
 }
 
+// Lookup for the Global* calls: a handle that is not a live block sets ERROR_INVALID_HANDLE.
+Block* LookupOrFail(HGLOBAL h)
+{
+    Block* b = Lookup(h);
+    if (!b)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return b;
+}
+
 // A fixed block's handle is its address; a moveable one's is the Block (its bytes never move anyway).
 // Storage of at least one byte, so that a zero-sized block still has a distinct address.
 HGLOBAL HandleOf(Block* b)
@@ -167,11 +176,9 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 LPVOID GlobalLock(HGLOBAL h)
 {
     std::lock_guard lock(Table().mutex);
-    Block* b = Lookup(h);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* b = LookupOrFail(h);
+    if (!b)
         return nullptr;
-    }
     if (b->flags & GMEM_MOVEABLE)
         ++b->locks;
     return b->bytes.data();
@@ -180,11 +187,9 @@ LPVOID GlobalLock(HGLOBAL h)
 BOOL GlobalUnlock(HGLOBAL h)
 {
     std::lock_guard lock(Table().mutex);
-    Block* b = Lookup(h);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* b = LookupOrFail(h);
+    if (!b)
         return FALSE;
-    }
     if (b->locks > 0 && --b->locks > 0)
         return TRUE;
     SetLastError(ERROR_SUCCESS);
@@ -210,11 +215,9 @@ HGLOBAL GlobalFree(HGLOBAL h)
 SIZE_T GlobalSize(HGLOBAL h)
 {
     std::lock_guard lock(Table().mutex);
-    Block* b = Lookup(h);
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block* b = LookupOrFail(h);
+    if (!b)
         return 0;
-    }
     return BlockSize(*b);
 }
 
