@@ -93,11 +93,13 @@ std::string SocketPath()
     return path;
 }
 
-bool SendAll(int fd, const void* data, size_t size)
+// Passes all `size` bytes at p through io (one send or recv call), going on after EINTR; false when the
+// connection ends or fails first.
+template <class Byte, class Io>
+bool TransferAll(Byte* p, size_t size, Io io)
 {
-    const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+        const ssize_t n = io(p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -108,19 +110,15 @@ bool SendAll(int fd, const void* data, size_t size)
     return true;
 }
 
+bool SendAll(int fd, const void* data, size_t size)
+{
+    return TransferAll(static_cast<const char*>(data), size,
+                       [fd](const char* p, size_t n) { return ::send(fd, p, n, MSG_NOSIGNAL); });
+}
+
 bool ReadAll(int fd, void* data, size_t size)
 {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, p, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(static_cast<char*>(data), size, [fd](char* p, size_t n) { return ::recv(fd, p, n, 0); });
 }
 
 // Mirrors the device side's state as its messages arrive. One connection at a time; it is made when
