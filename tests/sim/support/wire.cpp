@@ -72,6 +72,29 @@ void NetClient::send(const Bytes& bytes)
     }
 }
 
+namespace {
+
+// Both clients' until(): payloads from client.next() until one with `code` (and index, when given),
+// which is included, or until the timeout.
+template <class Client>
+std::vector<Bytes> CollectUntil(Client& client, uint8_t code, std::optional<uint8_t> index,
+                                std::chrono::milliseconds timeout)
+{
+    std::vector<Bytes> got;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto p = client.next(left);
+        if (!p) break;
+        got.push_back(*p);
+        if ((*p)[0] == code && (!index || (p->size() > 1 && (*p)[1] == *index))) break;
+    }
+    return got;
+}
+
+}  // namespace
+
 bool NetClient::fill(std::chrono::steady_clock::time_point deadline)
 {
     if (closed_) return false;
@@ -123,15 +146,7 @@ std::optional<Bytes> NetClient::next(std::chrono::milliseconds timeout)
 
 std::vector<Bytes> NetClient::until(uint8_t code, std::optional<uint8_t> index, std::chrono::milliseconds timeout)
 {
-    std::vector<Bytes> got;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto p = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-        if (!p) break;
-        got.push_back(*p);
-        if ((*p)[0] == code && (!index || (p->size() > 1 && (*p)[1] == *index))) break;
-    }
-    return got;
+    return CollectUntil(*this, code, index, timeout);
 }
 
 bool HidClient::open()
@@ -171,15 +186,7 @@ std::optional<Bytes> HidClient::next(std::chrono::milliseconds timeout)
 
 std::vector<Bytes> HidClient::until(uint8_t code, std::optional<uint8_t> index, std::chrono::milliseconds timeout)
 {
-    std::vector<Bytes> got;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto p = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-        if (!p) break;
-        got.push_back(*p);
-        if ((*p)[0] == code && (!index || (p->size() > 1 && (*p)[1] == *index))) break;
-    }
-    return got;
+    return CollectUntil(*this, code, index, timeout);
 }
 
 }  // namespace simtest
