@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/simulator.h"
+#include "support/fast_pacing.h"
 #include "support/wire.h"
 
 using namespace std::chrono_literals;
@@ -16,9 +17,7 @@ namespace {
 
 SimOptions Fast()
 {
-    SimOptions o;
-    o.pacing.frame = 500us;
-    o.pacing.bulk = 500us;
+    SimOptions o = simtest::FastPacing();
     o.hidAttached = false;
     return o;
 }

@@ -5,6 +5,7 @@
 
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "support/fast_pacing.h"
 #include "support/wire.h"
 
 using namespace std::chrono_literals;
@@ -19,8 +20,7 @@ namespace {
 
 SimOptions Fast(SimOptions o = {})
 {
-    o.pacing.frame = 500us;
-    o.pacing.bulk = 500us;
+    o = simtest::FastPacing(o);
     o.reenumerateDelay = 20ms;
     return o;
 }

@@ -8,6 +8,7 @@
 
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "support/fast_pacing.h"
 #include "support/wire.h"
 
 using namespace std::chrono_literals;
@@ -18,12 +19,7 @@ using zephal::sim::SimOptions;
 
 namespace {
 
-SimOptions Fast(SimOptions o = {})
-{
-    o.pacing.frame = 500us;
-    o.pacing.bulk = 500us;
-    return o;
-}
+SimOptions Fast(SimOptions o = {}) { return simtest::FastPacing(o); }
 
 std::string Lower(std::string s)
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim/simulator.h"
+#include "support/fast_pacing.h"
 #include "support/wire.h"
 
 using namespace std::chrono_literals;
@@ -16,8 +17,7 @@ namespace {
 
 SimOptions Fast(SimOptions o = {})
 {
-    o.pacing.frame = 500us;
-    o.pacing.bulk = 500us;
+    o = simtest::FastPacing(o);
     o.hidAttached = false;
     return o;
 }
