@@ -8,6 +8,7 @@
 #include "gdi/gdi.h"
 #include "gdi/gdi_test_support.h"
 #include "res/resources.h"
+#include "support/memory_canvas.h"
 
 namespace {
 
@@ -18,28 +19,8 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
-// A memory DC with its own bitmap, cleared to white.
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bitmap);
-        Fill(0, 0, w, h, kWhite);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    void Fill(int l, int t, int r, int b, COLORREF c) const
-    {
-        HBRUSH brush = CreateSolidBrush(c);
-        const RECT rc{l, t, r, b};
-        FillRect(dc, &rc, brush);
-        DeleteObject(brush);
-    }
+struct Canvas : zephal::test::MemoryCanvas {
+    using MemoryCanvas::MemoryCanvas;
     COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
     int Count(COLORREF c, int l, int t, int r, int b) const
     {
@@ -49,10 +30,6 @@ struct Canvas {
                 n += At(x, y) == c;
         return n;
     }
-    int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
 };
 
 TEST(GdiDrawTest, FreshMemoryDcHasWindowsDefaults)

@@ -8,28 +8,14 @@
 #include "gdi/gdi.h"
 #include "gdi/gdiplus.h"
 #include "res/resources.h"
+#include "support/memory_canvas.h"
 
 namespace {
 
 using namespace Gdiplus;
 
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bitmap);
-        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-        const RECT rc{0, 0, w, h};
-        FillRect(dc, &rc, white);
-        DeleteObject(white);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+struct Canvas : zephal::test::MemoryCanvas {
+    using MemoryCanvas::MemoryCanvas;
     // How red a pixel is: 255 for pure red, 0 for white or any grey.
     int Redness(int x, int y) const
     {
@@ -52,10 +38,6 @@ struct Canvas {
                 n += GetPixel(dc, x, y) != RGB(255, 255, 255);
         return n;
     }
-    int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
 };
 
 TEST(GdiPlusTest, DrawCurvePassesThroughEveryPointAsACatmullRomSpline)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gdi/gdi.h"
+#include "support/memory_canvas.h"
 
 namespace {
 
@@ -29,23 +30,8 @@ struct Box {
     double centerY() const { return (top + bottom) / 2.0; }
 };
 
-struct Canvas {
-    Canvas(int w, int h) : width(w), height(h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bitmap);
-        HBRUSH white = CreateSolidBrush(kWhite);
-        const RECT rc{0, 0, w, h};
-        FillRect(dc, &rc, white);
-        DeleteObject(white);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+struct Canvas : zephal::test::MemoryCanvas {
+    using MemoryCanvas::MemoryCanvas;
     // Bounding box of the pixels of colour c (empty when none).
     ::Box BoxOf(COLORREF c) const
     {
@@ -66,10 +52,6 @@ struct Canvas {
                     box.add(x, y);
         return box;
     }
-    int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
 };
 
 HFONT Font(int height, const char16_t* face = u"黑体", int weight = FW_NORMAL)
