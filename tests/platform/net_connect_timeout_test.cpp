@@ -10,26 +10,19 @@
 
 #include "net/winsock.h"
 #include "support/net_loopback_peer.h"
+#include "support/scoped_env.h"
+#include "support/winsock_loopback.h"
 
 namespace {
 
 using zephal::test::LoopbackPeer;
 
-sockaddr_in LoopbackAddress(unsigned short port)
-{
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = inet_addr("127.0.0.1");
-    return addr;
-}
+using zephal::test::LoopbackAddress;
 
 class NetConnectTimeout : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv("ZEPHAL_CONNECT_TIMEOUT_MS")) m_oldTimeout = old, m_hadTimeout = true;
-        setenv("ZEPHAL_CONNECT_TIMEOUT_MS", "300", 1);
         WSADATA data;
         ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
     }
@@ -37,8 +30,6 @@ protected:
     {
         for (SOCKET s : m_sockets) closesocket(s);
         WSACleanup();
-        if (m_hadTimeout) setenv("ZEPHAL_CONNECT_TIMEOUT_MS", m_oldTimeout.c_str(), 1);
-        else unsetenv("ZEPHAL_CONNECT_TIMEOUT_MS");
     }
     SOCKET NewSocket()
     {
@@ -50,8 +41,7 @@ protected:
     std::vector<SOCKET> m_sockets;
 
 private:
-    std::string m_oldTimeout;
-    bool m_hadTimeout = false;
+    zephal::test::ScopedEnv m_timeout{"ZEPHAL_CONNECT_TIMEOUT_MS", "300"};
 };
 
 TEST_F(NetConnectTimeout, APeerThatNeverAnswersTheHandshakeEndsConnectWithTimedOut)

@@ -12,6 +12,7 @@
 #include "net/winsock.h"
 #include "net/winsock_seam.h"
 #include "support/net_loopback_peer.h"
+#include "support/winsock_loopback.h"
 #include "support/scoped_env.h"
 #include "sys/sysapi.h"
 
@@ -21,14 +22,7 @@ using zephal::test::LoopbackPeer;
 
 using zephal::test::ScopedEnv;
 
-sockaddr_in LoopbackAddress(unsigned short port)
-{
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = inet_addr("127.0.0.1");
-    return addr;
-}
+using zephal::test::LoopbackAddress;
 
 class NetSockets : public testing::Test {
 protected:
