@@ -247,12 +247,16 @@ private:
                 std::memcpy(m_pendingBuffer, report, kReportSize);
                 CompletePending(ERROR_SUCCESS, kReportSize);
             } else if (got < 0) {
+                // The removal is on its way to the window before the failed read completes, so a reader
+                // that sees the failure never finds the device still reported present.
                 m_gone = true;
-                if (m_pending)
-                    CompletePending(ERROR_DEVICE_NOT_CONNECTED, 0);
                 lock.unlock();
                 ReportDeviceGone(device);
                 lock.lock();
+                if (m_closing)
+                    break;
+                if (m_pending)
+                    CompletePending(ERROR_DEVICE_NOT_CONNECTED, 0);
             }
         }
         m_readerRunning = false;
