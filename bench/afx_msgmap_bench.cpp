@@ -80,5 +80,3 @@ void BM_FirstLookupBuildsTheIndex(benchmark::State& state)
 BENCHMARK(BM_FirstLookupBuildsTheIndex)->Iterations(200);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -65,5 +65,3 @@ void BM_Repaint900OwnerDrawControls(benchmark::State& state)
 BENCHMARK(BM_Repaint900OwnerDrawControls)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

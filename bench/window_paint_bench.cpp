@@ -1,7 +1,6 @@
 // Full repaint and relayout of a 900-control dialog at 1272×676 (the main window's size and count).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "gdi/gdi.h"
@@ -84,11 +83,3 @@ void BM_Relayout(benchmark::State& state)
 BENCHMARK(BM_Relayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
