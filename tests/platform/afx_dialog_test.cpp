@@ -12,6 +12,7 @@
 #include "ctl/controls.h"
 #include "res/dialog_template.h"
 #include "res/resources.h"
+#include "support/dialog_template.h"
 #include "test/test_hooks.h"
 #include "win/afx_app.h"
 
@@ -24,12 +25,7 @@ constexpr int kOtherEdit = 1238;
 
 void RegisterTemplate()
 {
-    zephal::res::DialogTemplate t;
-    t.id = kTemplate;
-    t.lang = 1033;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.cx = 200;
-    t.cy = 100;
+    zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 100);
     t.caption = u"Name";
     const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
@@ -47,12 +43,7 @@ constexpr int kSlider = 1300;
 
 void RegisterSliderTemplate()
 {
-    zephal::res::DialogTemplate t;
-    t.id = kSliderTemplate;
-    t.lang = 1033;
-    t.style = WS_POPUP | WS_CAPTION;
-    t.cx = 200;
-    t.cy = 150;
+    zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kSliderTemplate, WS_POPUP | WS_CAPTION, 200, 150);
     t.controls = {
         {kNameEdit, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 10, 60, 14},
         {kSlider, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_VERT | TBS_BOTH, 0, 100,

@@ -1,5 +1,5 @@
 // Buttons through the real input path: focus order, owner-draw requests and double clicks.
-#include "ctl_harness.h"
+#include "support/control_fixture.h"
 
 namespace ctltest {
 namespace {

@@ -1,5 +1,5 @@
 // The drop-down list combo and its drop list, driven by injected mouse and keys.
-#include "ctl_harness.h"
+#include "support/control_fixture.h"
 
 namespace ctltest {
 namespace {

@@ -1,5 +1,5 @@
 // The single-line edit through injected keys, characters and mouse presses.
-#include "ctl_harness.h"
+#include "support/control_fixture.h"
 
 namespace ctltest {
 namespace {

@@ -1,6 +1,6 @@
 // Statics: SS_NOTIFY labels click like buttons without taking the focus; plain labels let the mouse
 // through to the window below.
-#include "ctl_harness.h"
+#include "support/control_fixture.h"
 
 namespace ctltest {
 namespace {

@@ -1,6 +1,6 @@
 // The trackbar: a drag started by a press forwarded from a skin's thumb window, paging, keys, and
 // positions set from code.
-#include "ctl_harness.h"
+#include "support/control_fixture.h"
 
 namespace ctltest {
 namespace {

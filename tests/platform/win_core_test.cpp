@@ -6,7 +6,8 @@
 
 #include "gdi/gdi.h"
 #include "res/dialog_template.h"
-#include "win_test_support.h"
+#include "support/dialog_template.h"
+#include "support/window_fixture.h"
 
 using namespace wintest;
 using zephal::test::PumpFor;
@@ -20,15 +21,7 @@ constexpr UINT kEmptyDialog = 9100;
 INT_PTR PlainDlgProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
 const bool kTemplates = [] {
-    zephal::res::DialogTemplate t;
-    t.id = kEmptyDialog;
-    t.lang = 1033;
-    t.style = WS_POPUP | DS_SETFONT;
-    t.cx = 100;
-    t.cy = 50;
-    t.fontName = u"MS Shell Dlg";
-    t.fontPointSize = 8;
-    zephal::res::RegisterDialogTemplate(t);
+    zephal::res::RegisterDialogTemplate(zephal::test::EmptyTemplate(kEmptyDialog, WS_POPUP | DS_SETFONT, 100, 50, 8));
     return true;
 }();
 

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "res/dialog_template.h"
-#include "win_test_support.h"
+#include "support/dialog_template.h"
+#include "support/window_fixture.h"
 
 using namespace wintest;
 using namespace zephal::test;
@@ -17,24 +18,10 @@ constexpr UINT kFields = 9201; // three tab-stop fields and a hidden default but
 constexpr UINT kMissing = 9299;
 
 const bool kTemplates = [] {
-    zephal::res::DialogTemplate t;
-    t.id = kMain;
-    t.lang = 1033;
-    t.style = WS_POPUP | DS_SETFONT | DS_FIXEDSYS;
-    t.cx = 727;
-    t.cy = 386;
-    t.fontName = u"MS Shell Dlg";
-    t.fontPointSize = 9;
-    zephal::res::RegisterDialogTemplate(t);
+    zephal::res::RegisterDialogTemplate(
+        zephal::test::EmptyTemplate(kMain, WS_POPUP | DS_SETFONT | DS_FIXEDSYS, 727, 386, 9));
 
-    zephal::res::DialogTemplate f;
-    f.id = kFields;
-    f.lang = 1033;
-    f.style = WS_POPUP | DS_SETFONT;
-    f.cx = 200;
-    f.cy = 100;
-    f.fontName = u"MS Shell Dlg";
-    f.fontPointSize = 8;
+    zephal::res::DialogTemplate f = zephal::test::EmptyTemplate(kFields, WS_POPUP | DS_SETFONT, 200, 100, 8);
     for (int i = 0; i < 3; ++i)
         f.controls.push_back({1000 + i, u"Rec", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10 + 20 * i, 50, 12});
     f.controls.push_back({2000, u"Rec", u"", WS_CHILD | WS_VISIBLE, 0, 80, 10, 50, 12});  // not a tab stop

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "win/file_dialog.h"
-#include "win_test_support.h"
+#include "support/window_fixture.h"
 
 using namespace wintest;
 using namespace zephal::test;

@@ -2,7 +2,7 @@
 // mouse hook, mouse leave, the caption drag, keys with auto-repeat and committed text.
 #include <gtest/gtest.h>
 
-#include "win_test_support.h"
+#include "support/window_fixture.h"
 
 using namespace wintest;
 using namespace zephal::test;

@@ -1,0 +1,24 @@
+// An English dialog template without controls, for tests that register their own dialogs.
+#pragma once
+
+#include "res/dialog_template.h"
+
+namespace zephal::test {
+
+// `fontPointSize` 0 leaves the template without DS_SETFONT's face ("MS Shell Dlg" otherwise).
+inline zephal::res::DialogTemplate EmptyTemplate(UINT id, DWORD style, int cx, int cy, int fontPointSize = 0)
+{
+    zephal::res::DialogTemplate t;
+    t.id = id;
+    t.lang = 1033;
+    t.style = style;
+    t.cx = cx;
+    t.cy = cy;
+    if (fontPointSize) {
+        t.fontName = u"MS Shell Dlg";
+        t.fontPointSize = fontPointSize;
+    }
+    return t;
+}
+
+}  // namespace zephal::test
