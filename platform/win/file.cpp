@@ -12,6 +12,7 @@
 
 #include "res/resources.h"
 #include "sys/paths.h"
+#include "win/afx_app.h"
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 

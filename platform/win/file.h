@@ -9,10 +9,6 @@
 #include "win/cstring.h"
 #include "win/wintypes.h"
 
-// Shows a message box with the application's title as caption (win/afx_app.h declares it with its
-// default arguments; repeated here without them so that this header stands alone).
-int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId);
-
 // The root of the framework's exceptions. Thrown as pointers, as the console catches them:
 //   catch (CFileException* e) { e->ReportError(); e->Delete(); }
 class CException {
