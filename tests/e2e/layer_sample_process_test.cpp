@@ -118,6 +118,19 @@ protected:
         return {};
     }
 
+    // Runs the program with `script`; it must end by itself with status 0 and leave both screenshots.
+    void RunToCleanExit(const fs::path& script, std::string* shown, std::string* closed)
+    {
+        Outcome out = Run(Settings(script), std::chrono::seconds(20));
+        ASSERT_TRUE(out.exited) << "layer-sample did not end by itself";
+        EXPECT_EQ(out.signal, 0);
+        EXPECT_EQ(out.status, 0);
+        *shown = Shot("shown");
+        *closed = Shot("closed");
+        ASSERT_TRUE(IsPng(*shown));
+        ASSERT_TRUE(IsPng(*closed));
+    }
+
     static bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
     fs::path m_dir;
@@ -130,14 +143,8 @@ TEST_F(LayerSampleProcess, ScriptEndsTheDialogAndTheProgramExitsCleanlyWithItsSc
     const fs::path script = WriteScript("# the sample's dialog ends as soon as its loop runs\n"
                                         "dialog 9000 = IDOK\n"
                                         "log " + log.string() + "\n");
-    Outcome out = Run(Settings(script), std::chrono::seconds(20));
-    ASSERT_TRUE(out.exited) << "layer-sample did not end by itself";
-    EXPECT_EQ(out.signal, 0);
-    EXPECT_EQ(out.status, 0);
-    const std::string shown = Shot("shown");
-    const std::string closed = Shot("closed");
-    EXPECT_TRUE(IsPng(shown));
-    EXPECT_TRUE(IsPng(closed));
+    std::string shown, closed;
+    ASSERT_NO_FATAL_FAILURE(RunToCleanExit(script, &shown, &closed));
     // Nothing happened in between: the dialog closed as it was shown.
     EXPECT_EQ(shown, closed);
     // The sample shows no message box; the log records every box, so it stays empty.
@@ -151,14 +158,8 @@ TEST_F(LayerSampleProcess, ScriptedClickRunsInsideTheLoopAndExitAfterClosesThePr
     // The script cannot end the dialog after a delay; exit-after closes the program's windows instead.
     const fs::path script = WriteScript("dialog 9000 = click 9010\n"
                                         "exit-after 700\n");
-    Outcome out = Run(Settings(script), std::chrono::seconds(20));
-    ASSERT_TRUE(out.exited) << "layer-sample did not end by itself";
-    EXPECT_EQ(out.signal, 0);
-    EXPECT_EQ(out.status, 0);
-    const std::string shown = Shot("shown");
-    const std::string closed = Shot("closed");
-    ASSERT_TRUE(IsPng(shown));
-    ASSERT_TRUE(IsPng(closed));
+    std::string shown, closed;
+    ASSERT_NO_FATAL_FAILURE(RunToCleanExit(script, &shown, &closed));
     // The click reached the dialog's handler: its click counter changed what the dialog shows.
     EXPECT_NE(shown, closed);
 }
