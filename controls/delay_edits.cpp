@@ -1,0 +1,70 @@
+#include "controls/delay_edits.h"
+
+void CDelayValueEdit::SetDelay(int samples)
+{
+    m_delay = samples;
+}
+
+void CChannelDelayEdit::RefreshText() {}
+
+void CEditDelayFL::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+void CEditDelayFR::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+void CEditDelayRL::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+void CEditDelayRR::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+void CEditDelayCenter::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+void CEditDelaySubwoofer::SetDelay(int samples, int)
+{
+    CChannelDelayEdit::SetDelay(samples);
+}
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CDelayValueEdit, CValueEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CChannelDelayEdit, CDelayValueEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayFL, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayFR, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayRL, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayRR, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayCenter, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelaySubwoofer, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelay, CChannelDelayEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CEditDelayCale, CDelayValueEdit)
+END_MESSAGE_MAP()
+// clang-format on

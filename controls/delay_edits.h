@@ -1,0 +1,102 @@
+// Delay fields. Each field is the only store of its channel's delay: a count of 48 kHz samples that the
+// block packers, the settings file and the delay calculator read and write through the field. Stepping,
+// the commit on Enter, the text in milliseconds or centimetres and the focus moves are added to this
+// file and its source; for now the fields keep the count only.
+#pragma once
+
+#include "controls/value_edit.h"
+
+// The count and its accessors, shared by the main window's delay fields and the delay calculator's
+// distance fields.
+class CDelayValueEdit : public CValueEdit {
+public:
+    ~CDelayValueEdit() override = default;
+
+    int GetDelay() const { return m_delay; }
+    // The owners' focus-loss commit parses straight into the count.
+    int* GetDelayPtr() { return &m_delay; }
+    // Unchecked: a delay loaded from a newer processor may lie above the limit the current one allows.
+    void SetDelay(int samples);
+
+protected:
+    CDelayValueEdit() = default;
+
+    int m_delay = 0;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The twelve delay fields of the main window; they follow the window's delay unit.
+class CChannelDelayEdit : public CDelayValueEdit {
+public:
+    ~CChannelDelayEdit() override = default;
+
+    // Rewrites the text from the count in the current unit, after the unit was toggled.
+    void RefreshText();
+
+protected:
+    CChannelDelayEdit() = default;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// CH1..CH6 take a second argument in SetDelay that their callers fill but nothing reads.
+class CEditDelayFL : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CEditDelayFR : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CEditDelayRL : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CEditDelayRR : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CEditDelayCenter : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CEditDelaySubwoofer : public CChannelDelayEdit {
+public:
+    using CChannelDelayEdit::SetDelay;
+    void SetDelay(int samples, int ignored);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// CH7..CH12: one class, six objects.
+class CEditDelay : public CChannelDelayEdit {
+public:
+    DECLARE_MESSAGE_MAP()
+};
+
+// A distance field of the delay calculator: always in centimetres, reports to nobody.
+class CEditDelayCale : public CDelayValueEdit {
+public:
+    DECLARE_MESSAGE_MAP()
+};

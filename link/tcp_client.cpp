@@ -1,0 +1,5 @@
+#include "link/tcp_client.h"
+
+CTcpClient::CTcpClient() = default;
+
+CTcpClient::~CTcpClient() = default;
