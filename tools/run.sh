@@ -12,8 +12,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF
 cmake --build build -j "$(nproc)"
-program=build/tools/layer_sample/layer-sample
-[ -x build/zephal-console ] && program=build/zephal-console
+program=build/zephal-console
 if [ -x build/sim/dsp-sim ]; then
     build/sim/dsp-sim --listen 127.0.0.1:0 > build/dsp-sim.out &
     sim_pid=$!

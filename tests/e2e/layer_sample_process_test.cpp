@@ -3,23 +3,17 @@
 // in strict mode, so a dialog the script fails to answer ends it with an abort instead of a hang.
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
+
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -27,22 +21,16 @@ namespace fs = std::filesystem;
 
 const std::string kSample = std::string(ZEPHAL_BINARY_DIR) + "/tools/layer_sample/layer-sample";
 
-struct Outcome {
-    bool exited = false;   // ended by itself within the bound
-    int status = -1;       // exit status when it exited normally
-    int signal = 0;        // the signal that ended it otherwise
-};
+using zephal::test::ChildOutcome;
+using Outcome = ChildOutcome;
 
 class LayerSampleProcess : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(::access(kSample.c_str(), X_OK), 0) << kSample << " is not built";
-        std::string pattern = (fs::temp_directory_path() / "layer-sample-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(::mkdtemp(buf.data()), nullptr) << std::strerror(errno);
-        m_dir = buf.data();
+        m_dir = zephal::test::MakeTempDir("layer-sample");
+        ASSERT_FALSE(m_dir.empty());
         m_shots = m_dir / "shots";
     }
     void TearDown() override
@@ -62,39 +50,10 @@ protected:
     // to end by itself; a child still running then is killed and reported as not exited.
     Outcome Run(const std::map<std::string, std::string>& overrides, std::chrono::seconds bound)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            std::string name = entry.substr(0, entry.find('='));
-            if (overrides.count(name) || name == "ZEPHAL_EXIT_AFTER_MS") continue;
-            env.push_back(entry);
-        }
-        for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string arg0 = kSample;
-        char* argv[] = {arg0.data(), nullptr};
-
-        Outcome out;
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, kSample.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return out;
-        const auto end = std::chrono::steady_clock::now() + bound;
-        int status = 0;
-        for (;;) {
-            pid_t r = ::waitpid(pid, &status, WNOHANG);
-            if (r == pid) break;
-            if (std::chrono::steady_clock::now() >= end) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                return out;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        out.exited = true;
-        if (WIFEXITED(status)) out.status = WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) out.signal = WTERMSIG(status);
-        return out;
+        zephal::test::ChildProcess child;
+        if (!child.Start(kSample, overrides))
+            return {};
+        return child.Wait(bound);
     }
 
     std::map<std::string, std::string> Settings(const fs::path& script) const

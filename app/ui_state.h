@@ -1,0 +1,31 @@
+// The user-interface state the application shell owns and every window reads: the UI language, the
+// screen DPI and the caption of the program's message boxes.
+#pragma once
+
+#include "layer.h"
+
+// UI language: 1033 (English) or 2052 (Chinese), or whatever the language file holds.
+extern LANGID g_LanguageId;
+// 0 the system default was used, 1 the language file held a value other than 1033, 2 it held 1033.
+extern int g_LanguageChoice;
+extern BOOL g_PreVistaOs;
+
+// Caption of every message box of the program (string 57344 in the UI language).
+extern CString g_MsgCaption;
+// Fixed channel labels "CH1" .. "CH12" (not the user's channel names).
+extern CString g_ChannelLabel[12];
+extern CString g_HidDevicePath;
+extern CString g_FirmwarePath;
+
+// Horizontal screen DPI, captured once when the main window starts.
+extern int g_Dpi;
+
+// The five layout tiers of the main window and the dialogs: 1 below 110 DPI, 2 below 132, 3 below 158,
+// 4 below 188, 5 from 188 on.
+int DpiTier(int dpi);
+
+// Shown in the main window and in the About box.
+inline constexpr const char16_t* kAppVersionText = u"TarskL_221217V1";
+
+// The language file: two bytes, a little-endian language id.
+inline constexpr const char16_t* kLanguageFileName = u"DspLanguage.ini";

@@ -1,0 +1,65 @@
+// The main dialog object: construction, data exchange and the few handlers of the shell itself.
+#include "app/zephal_consoledlg.h"
+
+#include "app/control_ids.h"
+#include "app/resource.h"
+
+CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
+    : CDialogEx(IDD, pParent),
+      m_hIcon(nullptr),
+      m_readPhase(0),
+      m_rxState(0),
+      m_rxBusy(0),
+      m_backgroundInfo{},
+      m_bParametricEq(1),
+      m_pHidWriteThread(nullptr),
+      m_pHidReplyThread(nullptr),
+      m_pHidDiscoveryThread(nullptr),
+      m_channelDistance{},
+      m_packetCount(0)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CZephal_ConsoleDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    for (int c = 0; c < 12; ++c)
+        DDX_Control(pDX, kGainSliderIds[c], m_sliderGain[c]);
+    DDX_Control(pDX, IDC_SYSTEM_VOLUME_SLIDER, m_sliderSystemVol);
+    for (int i = 0; i < 31; ++i)
+        DDX_Control(pDX, kBandSliderIds[i], m_sliderBand[i]);
+    DDX_Control(pDX, IDC_SPECTRUM, m_spectrum);
+    DDX_Control(pDX, IDC_SAVED_MODE, m_staticSavedMode);
+    DDX_Control(pDX, IDC_CURRENT_MODE, m_staticCurrentMode);
+    DDX_Control(pDX, IDC_AUDIO_SOURCE, m_staticSource);
+    DDX_Control(pDX, 1058, m_comboBridge12);
+    DDX_Control(pDX, 1198, m_comboBridge34);
+    DDX_Control(pDX, 1248, m_comboBridge56);
+    DDX_Control(pDX, 1199, m_comboGroupMode);
+    DDX_Control(pDX, 1278, m_comboBridge78);
+    DDX_Control(pDX, 1054, m_comboHighPassType);
+    DDX_Control(pDX, 1056, m_comboHighPassSlope);
+    DDX_Control(pDX, 1055, m_comboLowPassType);
+    DDX_Control(pDX, 1057, m_comboLowPassSlope);
+    DDX_Control(pDX, 1286, m_comboSource);
+    // CH1..CH8 level and delay fields are subclassed during the initialisation; CH9..CH12 bind here.
+    for (int c = 8; c < 12; ++c) {
+        DDX_Control(pDX, kGainEditIds[c], m_editGain[c - 6]);
+        DDX_Control(pDX, kDelayEditIds[c], m_editDelay[c - 6]);
+    }
+}
+
+BEGIN_MESSAGE_MAP(CZephal_ConsoleDlg, CDialogEx)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CZephal_ConsoleDlg::OnCancel()
+{
+}
+
+// WM_CLOSE (the system's close command, the close button) is the one way the main window ends.
+void CZephal_ConsoleDlg::OnClose()
+{
+    CDialogEx::OnCancel();
+}

@@ -1,0 +1,188 @@
+// The main window: one modal dialog on template 102 that owns every control of the window as a member,
+// the response display, the TCP client and the USB thread objects, and receives every program-defined
+// window message. Handlers of the editing panels are defined in panels/, one source per panel.
+#pragma once
+
+#include "layer.h"
+
+#include "controls/cut_freq_edits.h"
+#include "controls/delay_edits.h"
+#include "controls/eq_freq_edits.h"
+#include "controls/eq_gain_edits.h"
+#include "controls/eq_q_edits.h"
+#include "controls/level_edits.h"
+#include "controls/mycombobox.h"
+#include "controls/newsliderctrl.h"
+#include "controls/spectrum.h"
+#include "link/tcp_client.h"
+
+class CZephal_ConsoleDlg : public CDialogEx {
+public:
+    explicit CZephal_ConsoleDlg(CWnd* pParent = nullptr);
+
+    enum { IDD = 102 };
+
+    // Start-up steps of OnInitDialog.
+    // Ends the process (exit code 0) after telling the user when another instance runs.
+    void CheckSingleInstance();
+    // Sets g_Dpi from the dialog's device context; 96 without one.
+    void CaptureScreenDpi();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Escape does not close the main window.
+    void OnCancel() override;
+
+    afx_msg void OnClose();
+
+    DECLARE_MESSAGE_MAP()
+
+public:
+    HICON m_hIcon;
+    int m_readPhase;
+    int m_rxState;
+    BYTE m_rxBusy;
+    CEditDelayFL m_editDelayFL;
+    CEditDelayFR m_editDelayFR;
+    CEditDelayRL m_editDelayRL;
+    CEditDelayRR m_editDelayRR;
+    CEditDelayCenter m_editDelayCenter;
+    CEditDelaySubwoofer m_editDelaySubwoofer;
+    CEditDelay m_editDelay[6];
+    CNewSliderCtrl m_sliderGain[12];
+    CEditGainFL m_editGainFL;
+    CEditGainFR m_editGainFR;
+    CEditGainRL m_editGainRL;
+    CEditGainRR m_editGainRR;
+    CEditGainCenter m_editGainCenter;
+    CEditGainSubwoofer m_editGainSubwoofer;
+    CEditGain m_editGain[6];
+    CNewSliderCtrl m_sliderSystemVol;
+    CEditSystemVol m_editSystemVol;
+    CNewSliderCtrl m_sliderBand[31];
+    CEditFre1 m_editFre1;
+    CEditFre2 m_editFre2;
+    CEditFre3 m_editFre3;
+    CEditFre4 m_editFre4;
+    CEditFre5 m_editFre5;
+    CEditFre6 m_editFre6;
+    CEditFre7 m_editFre7;
+    CEditFre8 m_editFre8;
+    CEditFre9 m_editFre9;
+    CEditFre10 m_editFre10;
+    CEditFre11 m_editFre11;
+    CEditFre12 m_editFre12;
+    CEditFre13 m_editFre13;
+    CEditFre14 m_editFre14;
+    CEditFre15 m_editFre15;
+    CEditFre16 m_editFre16;
+    CEditFre17 m_editFre17;
+    CEditFre18 m_editFre18;
+    CEditFre19 m_editFre19;
+    CEditFre20 m_editFre20;
+    CEditFre21 m_editFre21;
+    CEditFre22 m_editFre22;
+    CEditFre23 m_editFre23;
+    CEditFre24 m_editFre24;
+    CEditFre25 m_editFre25;
+    CEditFre26 m_editFre26;
+    CEditFre27 m_editFre27;
+    CEditFre28 m_editFre28;
+    CEditFre29 m_editFre29;
+    CEditFre30 m_editFre30;
+    CEditFre31 m_editFre31;
+    CEditFreqGain1 m_editFreqGain1;
+    CEditFreqGain2 m_editFreqGain2;
+    CEditFreqGain3 m_editFreqGain3;
+    CEditFreqGain4 m_editFreqGain4;
+    CEditFreqGain5 m_editFreqGain5;
+    CEditFreqGain6 m_editFreqGain6;
+    CEditFreqGain7 m_editFreqGain7;
+    CEditFreqGain8 m_editFreqGain8;
+    CEditFreqGain9 m_editFreqGain9;
+    CEditFreqGain10 m_editFreqGain10;
+    CEditFreqGain11 m_editFreqGain11;
+    CEditFreqGain12 m_editFreqGain12;
+    CEditFreqGain13 m_editFreqGain13;
+    CEditFreqGain14 m_editFreqGain14;
+    CEditFreqGain15 m_editFreqGain15;
+    CEditFreqGain16 m_editFreqGain16;
+    CEditFreqGain17 m_editFreqGain17;
+    CEditFreqGain18 m_editFreqGain18;
+    CEditFreqGain19 m_editFreqGain19;
+    CEditFreqGain20 m_editFreqGain20;
+    CEditFreqGain21 m_editFreqGain21;
+    CEditFreqGain22 m_editFreqGain22;
+    CEditFreqGain23 m_editFreqGain23;
+    CEditFreqGain24 m_editFreqGain24;
+    CEditFreqGain25 m_editFreqGain25;
+    CEditFreqGain26 m_editFreqGain26;
+    CEditFreqGain27 m_editFreqGain27;
+    CEditFreqGain28 m_editFreqGain28;
+    CEditFreqGain29 m_editFreqGain29;
+    CEditFreqGain30 m_editFreqGain30;
+    CEditFreqGain31 m_editFreqGain31;
+    CEditQ1 m_editQ1;
+    CEditQ2 m_editQ2;
+    CEditQ3 m_editQ3;
+    CEditQ4 m_editQ4;
+    CEditQ5 m_editQ5;
+    CEditQ6 m_editQ6;
+    CEditQ7 m_editQ7;
+    CEditQ8 m_editQ8;
+    CEditQ9 m_editQ9;
+    CEditQ10 m_editQ10;
+    CEditQ11 m_editQ11;
+    CEditQ12 m_editQ12;
+    CEditQ13 m_editQ13;
+    CEditQ14 m_editQ14;
+    CEditQ15 m_editQ15;
+    CEditQ16 m_editQ16;
+    CEditQ17 m_editQ17;
+    CEditQ18 m_editQ18;
+    CEditQ19 m_editQ19;
+    CEditQ20 m_editQ20;
+    CEditQ21 m_editQ21;
+    CEditQ22 m_editQ22;
+    CEditQ23 m_editQ23;
+    CEditQ24 m_editQ24;
+    CEditQ25 m_editQ25;
+    CEditQ26 m_editQ26;
+    CEditQ27 m_editQ27;
+    CEditQ28 m_editQ28;
+    CEditQ29 m_editQ29;
+    CEditQ30 m_editQ30;
+    CEditQ31 m_editQ31;
+    CEidtLowCutFreq m_editLowCut;
+    CEditHighCutFreq m_editHighCut;
+    CFont m_bandFont;
+    CBrush m_dlgBrush;
+    CBitmap m_background;
+    BITMAP m_backgroundInfo;
+    CBrush m_editBrush;
+    CSpectrum m_spectrum;
+    int m_bParametricEq;
+    CStatic m_staticSavedMode;
+    CStatic m_staticCurrentMode;
+    CStatic m_staticSource;
+    CWinThread* m_pHidWriteThread;
+    CWinThread* m_pHidReplyThread;
+    CWinThread* m_pHidDiscoveryThread;
+    CTcpClient m_tcpClient;
+    CMyComboBox m_comboBridge12;
+    CMyComboBox m_comboBridge34;
+    CMyComboBox m_comboBridge56;
+    CMyComboBox m_comboGroupMode;
+    CMyComboBox m_comboBridge78;
+    CMyComboBox m_comboHighPassType;
+    CMyComboBox m_comboHighPassSlope;
+    CMyComboBox m_comboLowPassType;
+    CMyComboBox m_comboLowPassSlope;
+    CMyComboBox m_comboSource;
+    CFont m_bandLabelFont;
+    CFont m_captionFont;
+    CFont m_delayLabelFont;
+    int m_channelDistance[12];
+    int m_packetCount;
+};

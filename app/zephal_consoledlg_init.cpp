@@ -1,0 +1,86 @@
+// Start-up of the main window: the single-instance guard, the screen DPI and OnInitDialog.
+#include "app/control_ids.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+
+int g_Dpi = 96;
+
+int DpiTier(int dpi)
+{
+    if (dpi < 110)
+        return 1;
+    if (dpi < 132)
+        return 2;
+    if (dpi < 158)
+        return 3;
+    if (dpi < 188)
+        return 4;
+    return 5;
+}
+
+namespace {
+// Held, owned, for the life of the first instance.
+HANDLE g_hSingleInstanceMutex = nullptr;
+// One fixed name for every instance: the application title would differ between two starts under
+// different system languages, and both must find the same guard.
+constexpr const char16_t* kSingleInstanceName = u"Zephal_Console";
+}  // namespace
+
+BOOL CZephal_ConsoleDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+
+    CMenu* sysMenu = GetSystemMenu(FALSE);
+    if (sysMenu != nullptr) {
+        CString aboutText;
+        aboutText.LoadString(IDS_ABOUTBOX);
+        if (!aboutText.IsEmpty()) {
+            sysMenu->AppendMenu(MF_SEPARATOR);
+            sysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Before any brush, font, thread or timer exists.
+    CheckSingleInstance();
+    // Every size below depends on it.
+    CaptureScreenDpi();
+    g_MsgCaption.LoadString(IDS_APP_TITLE);
+
+    m_dlgBrush.CreateSolidBrush(RGB(0x21, 0x2C, 0x3D));
+    m_editBrush.CreateSolidBrush(RGB(0x21, 0x2C, 0x3D));
+    m_editLowCut.SubclassDlgItem(IDC_LOW_CUT_FREQ, this);
+    m_editHighCut.SubclassDlgItem(IDC_HIGH_CUT_FREQ, this);
+
+    SetDlgItemText(IDC_VERSION_TEXT, kAppVersionText);
+
+    // A static label takes the default id and the focus, so that no value field holds the focus.
+    SetDefID(IDC_FREQ_CAPTION);
+    if (CWnd* label = GetDlgItem(IDC_FREQ_CAPTION))
+        label->SetFocus();
+    return FALSE;
+}
+
+void CZephal_ConsoleDlg::CheckSingleInstance()
+{
+    g_hSingleInstanceMutex = CreateMutexW(nullptr, TRUE, kSingleInstanceName);
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return;
+    AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK);
+    if (g_hSingleInstanceMutex != nullptr)
+        ReleaseMutex(g_hSingleInstanceMutex);
+    ExitProcess(0);
+}
+
+void CZephal_ConsoleDlg::CaptureScreenDpi()
+{
+    CDC* dc = GetDC();
+    if (dc != nullptr) {
+        g_Dpi = dc->GetDeviceCaps(LOGPIXELSX);
+        ReleaseDC(dc);
+    } else {
+        g_Dpi = 96;
+    }
+}

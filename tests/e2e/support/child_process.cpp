@@ -1,0 +1,95 @@
+#include "child_process.h"
+
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace zephal::test {
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+}
+
+bool ChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& overrides)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (overrides.count(name) || name == "ZEPHAL_EXIT_AFTER_MS")
+            continue;
+        env.push_back(entry);
+    }
+    for (const auto& [name, value] : overrides)
+        env.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+}
+
+ChildOutcome ChildProcess::Wait(std::chrono::milliseconds bound)
+{
+    ChildOutcome out;
+    if (m_pid <= 0)
+        return out;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid)
+            break;
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            m_pid = 0;
+            return out;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_pid = 0;
+    out.exited = true;
+    if (WIFEXITED(status))
+        out.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        out.signal = WTERMSIG(status);
+    return out;
+}
+
+bool ChildProcess::Running()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+    if (r == 0)
+        return true;
+    m_pid = 0;
+    return false;
+}
+
+std::filesystem::path MakeTempDir(const std::string& prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data()) == nullptr)
+        return {};
+    return buf.data();
+}
+
+}  // namespace zephal::test

@@ -1,0 +1,40 @@
+// A program of the build started as a child process with the inherited environment plus overrides,
+// for tests that drive a whole program through its settings and watch how it ends.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+namespace zephal::test {
+
+struct ChildOutcome {
+    bool exited = false;  // ended by itself within the bound
+    int status = -1;      // exit status when it exited normally
+    int signal = 0;       // the signal that ended it otherwise
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // ZEPHAL_EXIT_AFTER_MS of the test's own environment is never passed on; give it in `overrides`.
+    bool Start(const std::string& program, const std::map<std::string, std::string>& overrides);
+    // Waits up to `bound` for the child to end by itself; a child still running then is killed and
+    // reported as not exited.
+    ChildOutcome Wait(std::chrono::milliseconds bound);
+    bool Running();
+
+private:
+    pid_t m_pid = 0;
+};
+
+// A fresh directory under the system's temporary directory.
+std::filesystem::path MakeTempDir(const std::string& prefix);
+
+}  // namespace zephal::test
