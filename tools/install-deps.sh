@@ -5,6 +5,6 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends \
     cmake ninja-build g++ clang pkg-config make \
-    qt6-base-dev libgl-dev libhidapi-dev \
+    qt6-base-dev libgl-dev libhidapi-dev zlib1g-dev \
     fonts-wqy-microhei \
     libgtest-dev libgmock-dev libbenchmark-dev

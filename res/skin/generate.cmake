@@ -4,7 +4,7 @@
 # for looking the skin over.
 #
 # The image files are outputs of the command too, so the build knows who makes them; their names follow
-# the table (<id>.<ext>, or <id>_<language>.<ext> for a language-specific image), read here at configure
+# the table (<id>.png, or <id>_<language>.png for a language-specific image; the icon .ico), read here at configure
 # time. The table may hold no ';', which keeps each line one CMake list element.
 set(_skin_table ${CMAKE_CURRENT_LIST_DIR}/skin_table.tsv)
 set(_skin_dir ${CMAKE_CURRENT_BINARY_DIR}/skin)
@@ -25,7 +25,7 @@ foreach(_line IN LISTS _skin_lines)
   list(GET _cols 0 _id)
   list(GET _cols 7 _lang)
   list(GET _cols 8 _format)
-  set(_ext ${_format})
+  set(_ext png)  # bitmaps too are written PNG-compressed
   if(_format STREQUAL "icon")
     set(_ext ico)
   endif()

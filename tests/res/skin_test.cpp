@@ -354,16 +354,16 @@ TEST_F(SkinGenerator, WritesTheImagesTheResourceSourceAndTheContactSheet)
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     const std::string res = Read("out/skin.res.txt");
     EXPECT_NE(
-        res.find("language neutral\nbitmap 300 \"300.bmp\"\npng 202 \"202.png\"\nicon 128 \"128.ico\"\n"),
+        res.find("language neutral\nbitmap 300 \"300.png\"\npng 202 \"202.png\"\nicon 128 \"128.ico\"\n"),
         std::string::npos)
         << res;
-    EXPECT_NE(res.find("language en\nbitmap 701 \"701_en.bmp\"\n"), std::string::npos) << res;
+    EXPECT_NE(res.find("language en\nbitmap 701 \"701_en.png\"\n"), std::string::npos) << res;
     // Each file decodes to the table's size.
     struct File {
         const char* name;
         int width, height;
     };
-    for (const File& f : {File{"out/300.bmp", 40, 22}, File{"out/701_en.bmp", 64, 32},
+    for (const File& f : {File{"out/300.png", 40, 22}, File{"out/701_en.png", 64, 32},
                           File{"out/202.png", 20, 17}, File{"out/128.ico", 32, 32}}) {
         const std::string bytes = Read(f.name);
         zephal::res::RegisterImage(u"SKINGEN_TEST", 1, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <zlib.h>
+
 namespace skingen {
 
 namespace {
@@ -36,25 +38,18 @@ void PngChunk(std::vector<uint8_t>& out, std::string_view type, const std::vecto
     Put32Be(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream that stores the bytes without compressing them.
-std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& raw)
+// A zlib stream of the bytes; the skin's flat areas shrink to almost nothing.
+std::vector<uint8_t> ZlibCompressed(const std::vector<uint8_t>& raw)
 {
-    std::vector<uint8_t> z = {0x78, 0x01};  // deflate, 32K window, no dictionary; header check passes
-    size_t pos = 0;
-    do {
-        const size_t n = std::min<size_t>(raw.size() - pos, 65535);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00
-        Put16(z, static_cast<uint32_t>(n));
-        Put16(z, static_cast<uint32_t>(~n & 0xFFFF));
-        z.insert(z.end(), raw.data() + pos, raw.data() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    Put32Be(z, Adler32(raw.data(), raw.size()));
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    z.resize(size);
     return z;
 }
 
-// The 40-byte info header shared by BMP files and icon entries.
+// The 40-byte DIB info header of each icon entry.
 void InfoHeader(std::vector<uint8_t>& out, int width, int height, int bits, uint32_t imageBytes)
 {
     Put32(out, 40);
@@ -100,31 +95,6 @@ uint32_t Adler32(const uint8_t* data, size_t size)
     return (b << 16) | a;
 }
 
-std::vector<uint8_t> EncodeBmp(const Image& img)
-{
-    const uint32_t stride = (static_cast<uint32_t>(img.Width()) * 3 + 3) & ~3u;
-    const uint32_t imageBytes = stride * static_cast<uint32_t>(img.Height());
-    std::vector<uint8_t> out;
-    out.reserve(54 + imageBytes);
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, 54 + imageBytes);
-    Put32(out, 0);
-    Put32(out, 54);
-    InfoHeader(out, img.Width(), img.Height(), 24, imageBytes);
-    for (int y = img.Height() - 1; y >= 0; --y) {
-        const size_t rowStart = out.size();
-        for (int x = 0; x < img.Width(); ++x) {
-            const Rgb p = img.At(x, y);
-            out.push_back(p.b);
-            out.push_back(p.g);
-            out.push_back(p.r);
-        }
-        out.resize(rowStart + stride, 0);
-    }
-    return out;
-}
-
 std::vector<uint8_t> EncodePng(const Image& img)
 {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -142,7 +112,7 @@ std::vector<uint8_t> EncodePng(const Image& img)
             raw.insert(raw.end(), {p.r, p.g, p.b});
         }
     }
-    PngChunk(out, "IDAT", ZlibStored(raw));
+    PngChunk(out, "IDAT", ZlibCompressed(raw));
     PngChunk(out, "IEND", {});
     return out;
 }

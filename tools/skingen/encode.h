@@ -1,6 +1,5 @@
-// File formats of the skin art, written without any image library: BMP (24-bit, bottom-up, BI_RGB),
-// PNG (8-bit RGB; the image data is a zlib stream of stored deflate blocks, which every decoder reads)
-// and ICO (32-bit DIB entries with their AND masks, largest first).
+// File formats of the skin art: PNG (8-bit RGB, zlib-compressed image data; bitmaps are stored this way
+// too) and ICO (32-bit DIB entries with their AND masks, largest first).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,6 @@
 
 namespace skingen {
 
-std::vector<uint8_t> EncodeBmp(const Image& img);
 std::vector<uint8_t> EncodePng(const Image& img);
 // Entries in the order given; decoders that read one image take the first.
 std::vector<uint8_t> EncodeIco(const std::vector<Image>& sizes);

@@ -102,8 +102,6 @@ int main(int argc, char** argv)
         std::vector<uint8_t> bytes;
         switch (e.format) {
             case Format::Bmp:
-                bytes = EncodeBmp(images.back());
-                break;
             case Format::Png:
                 bytes = EncodePng(images.back());
                 break;

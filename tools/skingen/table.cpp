@@ -36,10 +36,6 @@ std::vector<std::string> Split(const std::string& s, char sep)
     return out;
 }
 
-const char* Extension(Format f)
-{
-    return f == Format::Bmp ? "bmp" : f == Format::Png ? "png" : "ico";
-}
 
 }  // namespace
 
@@ -48,7 +44,9 @@ std::string Entry::FileName() const
     std::string name = std::to_string(id);
     if (language != "neutral")
         name += "_" + language;
-    return name + "." + Extension(format);
+    // Bitmaps are stored PNG-compressed as well: the resource lookup decodes either form, and the
+    // uncompressed files would make the program several times its size.
+    return name + (format == Format::Icon ? ".ico" : ".png");
 }
 
 std::string Entry::Style(const std::string& key, const std::string& fallback) const
