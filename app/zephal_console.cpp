@@ -49,9 +49,11 @@ BOOL CZephal_ConsoleApp::InitInstance()
     DetectOsVersion();
     SelectUiLanguage();
 
-    CZephal_ConsoleDlg dlg;
-    m_pMainWnd = &dlg;
-    INT_PTR result = dlg.DoModal();
+    // The device-link threads run until the process ends and keep using the dialog after DoModal has
+    // returned, so the dialog object outlives this function: it is never destroyed.
+    CZephal_ConsoleDlg* dlg = new CZephal_ConsoleDlg;
+    m_pMainWnd = dlg;
+    INT_PTR result = dlg->DoModal();
     if (result == -1) {
         TRACE(u"Warning: dialog creation failed, so application is terminating unexpectedly.\n");
         TRACE(u"Warning: if you are using MFC controls on the dialog, you cannot #define "
