@@ -3,11 +3,9 @@
 // loads them.
 #pragma once
 
-#define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
 #define IDD_ZEPHAL_CONSOLE_DIALOG 102
 #define IDR_MAINFRAME 128
-#define IDR_MODE_MENU 134
 #define IDS_ALREADY_RUNNING 249
 #define IDS_APP_TITLE 57344
 
@@ -24,9 +22,3 @@
 #define IDC_VERSION_TEXT 1276
 #define IDC_SYSTEM_VOLUME_SLIDER 1200
 #define IDC_FREQ_CAPTION 1412
-
-// About box fields.
-#define IDC_ABOUT_MCU 1254
-#define IDC_ABOUT_APP 1255
-#define IDC_ABOUT_MEDIA 1256
-#define IDC_ABOUT_MEDIA_LABEL 1850

@@ -5,6 +5,7 @@
 
 #include "layer.h"
 
+#include "app/resource.h"
 #include "controls/cut_freq_edits.h"
 #include "controls/delay_edits.h"
 #include "controls/eq_freq_edits.h"
@@ -20,7 +21,7 @@ class CZephal_ConsoleDlg : public CDialogEx {
 public:
     explicit CZephal_ConsoleDlg(CWnd* pParent = nullptr);
 
-    enum { IDD = 102 };
+    enum { IDD = IDD_ZEPHAL_CONSOLE_DIALOG };
 
     // Start-up steps of OnInitDialog.
     // Ends the process (exit code 0) after telling the user when another instance runs.

@@ -5,37 +5,12 @@ void CDelayValueEdit::SetDelay(int samples)
     m_delay = samples;
 }
 
+void CChannelDelayEdit::SetDelay(int samples, int)
+{
+    CDelayValueEdit::SetDelay(samples);
+}
+
 void CChannelDelayEdit::RefreshText() {}
-
-void CEditDelayFL::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
-
-void CEditDelayFR::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
-
-void CEditDelayRL::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
-
-void CEditDelayRR::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
-
-void CEditDelayCenter::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
-
-void CEditDelaySubwoofer::SetDelay(int samples, int)
-{
-    CChannelDelayEdit::SetDelay(samples);
-}
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CDelayValueEdit, CValueEdit)

@@ -31,6 +31,9 @@ class CChannelDelayEdit : public CDelayValueEdit {
 public:
     ~CChannelDelayEdit() override = default;
 
+    using CDelayValueEdit::SetDelay;
+    // The CH1..CH6 callers pass a second argument that nothing reads.
+    void SetDelay(int samples, int ignored);
     // Rewrites the text from the count in the current unit, after the unit was toggled.
     void RefreshText();
 
@@ -40,52 +43,34 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// CH1..CH6 take a second argument in SetDelay that their callers fill but nothing reads.
+// CH1..CH6, one class per speaker role.
 class CEditDelayFL : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 
 class CEditDelayFR : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 
 class CEditDelayRL : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 
 class CEditDelayRR : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 
 class CEditDelayCenter : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 
 class CEditDelaySubwoofer : public CChannelDelayEdit {
 public:
-    using CChannelDelayEdit::SetDelay;
-    void SetDelay(int samples, int ignored);
-
     DECLARE_MESSAGE_MAP()
 };
 

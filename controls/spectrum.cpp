@@ -7,14 +7,29 @@ constexpr UINT kMaxFreq = 20000;
 constexpr UINT kMaxGainCode = 300;
 constexpr UINT kAllBands = CSpectrum::kChannels * CSpectrum::kBands;
 
-bool FreqInRange(UINT f)
+// A frequency outside 20..20000 Hz keeps the slot's previous one.
+void StoreFreq(UINT& slot, UINT f)
 {
-    return f >= kMinFreq && f <= kMaxFreq;
+    if (f >= kMinFreq && f <= kMaxFreq)
+        slot = f;
 }
 
-double GainOfCode(UINT code)
+// A gain code above 300 keeps the slot's previous gain; the display holds dB.
+void StoreGain(double& slot, UINT code)
 {
-    return 15.0 - code / 10.0;
+    if (code <= kMaxGainCode)
+        slot = 15.0 - code / 10.0;
+}
+
+// Hands values 0..n-1 to `take`; a call with more values than the table holds stores nothing.
+template <typename T, typename Take>
+UINT TakeValues(const T* values, UINT n, UINT capacity, Take take)
+{
+    if (n > capacity)
+        return 0;
+    for (UINT i = 0; i < n; ++i)
+        take(i, values[i]);
+    return n;
 }
 
 // A slope code as dB/Oct (0 when off) and whether it turns the filter off.
@@ -49,60 +64,34 @@ CSpectrum::~CSpectrum() = default;
 
 UINT CSpectrum::SetBandFreqs(const UINT* freqs, UINT n)
 {
-    if (n > kBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        if (FreqInRange(freqs[i]))
-            m_bandFreq[i] = freqs[i];
-    return n;
+    return TakeValues(freqs, n, kBands, [this](UINT i, UINT f) { StoreFreq(m_bandFreq[i], f); });
 }
 
 UINT CSpectrum::SetBandGains(const UINT* codes, UINT n)
 {
-    if (n > kBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        if (codes[i] <= kMaxGainCode)
-            m_bandGain[i] = GainOfCode(codes[i]);
-    return n;
+    return TakeValues(codes, n, kBands, [this](UINT i, UINT code) { StoreGain(m_bandGain[i], code); });
 }
 
 UINT CSpectrum::SetBandQs(const double* q, UINT n)
 {
-    if (n > kBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        m_bandQ[i] = q[i];
-    return n;
+    return TakeValues(q, n, kBands, [this](UINT i, double v) { m_bandQ[i] = v; });
 }
 
 UINT CSpectrum::SetChannelFreqs(const UINT* freqs, UINT n)
 {
-    if (n > kAllBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        if (FreqInRange(freqs[i]))
-            m_chFreq[i / kBands][i % kBands] = freqs[i];
-    return n;
+    return TakeValues(freqs, n, kAllBands,
+                      [this](UINT i, UINT f) { StoreFreq(m_chFreq[i / kBands][i % kBands], f); });
 }
 
 UINT CSpectrum::SetChannelGains(const UINT* codes, UINT n)
 {
-    if (n > kAllBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        if (codes[i] <= kMaxGainCode)
-            m_chGain[i / kBands][i % kBands] = GainOfCode(codes[i]);
-    return n;
+    return TakeValues(codes, n, kAllBands,
+                      [this](UINT i, UINT code) { StoreGain(m_chGain[i / kBands][i % kBands], code); });
 }
 
 UINT CSpectrum::SetChannelQs(const double* q, UINT n)
 {
-    if (n > kAllBands)
-        return 0;
-    for (UINT i = 0; i < n; ++i)
-        m_chQ[i / kBands][i % kBands] = q[i];
-    return n;
+    return TakeValues(q, n, kAllBands, [this](UINT i, double v) { m_chQ[i / kBands][i % kBands] = v; });
 }
 
 void CSpectrum::SetFilters(UINT hpFreq, UINT lpFreq, UINT hpSlopeCode, UINT lpSlopeCode, int hpType,

@@ -12,6 +12,7 @@
 
 #include "app/ui_state.h"
 #include "app/zephal_console.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/platform/support/scoped_env.h"
 
 namespace {
@@ -38,11 +39,7 @@ class LanguageFile : public testing::TestWithParam<LanguageCase> {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zephal-lang-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-        m_root = buf.data();
+        ASSERT_FALSE(m_root.empty());
         for (const char* d : {"c", "d", "cwd"})
             fs::create_directories(m_root / d);
         m_driveC = std::make_unique<ScopedEnv>("ZEPHAL_DRIVE_C", (m_root / "c").c_str());
@@ -54,8 +51,6 @@ protected:
     {
         fs::current_path(m_oldCwd);
         SetThreadUILanguage(1033);
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 
     fs::path PathOf(Where where) const
@@ -75,7 +70,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path m_root;
+    zephal::test::ScopedTempDir m_temp{"zephal-lang"};
+    const fs::path& m_root = m_temp.path();
     fs::path m_oldCwd;
     std::unique_ptr<ScopedEnv> m_driveC, m_driveD;
 };

@@ -12,6 +12,7 @@
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/platform/support/scoped_env.h"
 
 namespace {
@@ -25,12 +26,8 @@ class MainDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zephal-main-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-        m_lockDir = buf.data();
-        m_lockEnv = std::make_unique<ScopedEnv>("ZEPHAL_LOCK_DIR", m_lockDir.c_str());
+        ASSERT_FALSE(m_lockDir.path().empty());
+        m_lockEnv = std::make_unique<ScopedEnv>("ZEPHAL_LOCK_DIR", m_lockDir.path().c_str());
     }
     void TearDown() override
     {
@@ -38,8 +35,6 @@ protected:
         zephal::test::SetDpiOverride(0);
         SetThreadUILanguage(1033);
         m_lockEnv.reset();
-        std::error_code ec;
-        fs::remove_all(m_lockDir, ec);
     }
 
     // Runs the dialog modally; `inside` runs once its loop has started, then WM_CLOSE ends it.
@@ -55,7 +50,7 @@ protected:
         return dlg.DoModal();
     }
 
-    fs::path m_lockDir;
+    zephal::test::ScopedTempDir m_lockDir{"zephal-main"};
     std::unique_ptr<ScopedEnv> m_lockEnv;
 };
 

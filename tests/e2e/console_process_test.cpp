@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "tests/harness/temp_dir.h"
 
 #include <chrono>
 #include <filesystem>
@@ -27,15 +28,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(::access(kConsole.c_str(), X_OK), 0) << kConsole << " is not built";
-        m_dir = zephal::test::MakeTempDir("zephal-console");
         ASSERT_FALSE(m_dir.empty());
-        for (const char* d : {"c", "d", "lock", "cwd"})
+        for (const char* d : {"c", "d", "lock"})
             fs::create_directories(m_dir / d);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
     }
 
     // Settings of one instance; every instance of a test shares the drives and the lock directory.
@@ -78,7 +73,8 @@ protected:
         out.put(static_cast<char>(lo)).put(static_cast<char>(hi));
     }
 
-    fs::path m_dir;
+    zephal::test::ScopedTempDir m_temp{"zephal-console"};
+    const fs::path& m_dir = m_temp.path();
 };
 
 TEST_F(ConsoleProcess, ShowsTheMainDialogAndEndsCleanlyWithIt)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "tests/harness/temp_dir.h"
 
 #include <chrono>
 #include <cstring>
@@ -29,14 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(::access(kSample.c_str(), X_OK), 0) << kSample << " is not built";
-        m_dir = zephal::test::MakeTempDir("layer-sample");
         ASSERT_FALSE(m_dir.empty());
-        m_shots = m_dir / "shots";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!m_dir.empty()) fs::remove_all(m_dir, ec);
     }
 
     fs::path WriteScript(const std::string& body)
@@ -92,8 +86,9 @@ protected:
 
     static bool IsPng(const std::string& bytes) { return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
-    fs::path m_dir;
-    fs::path m_shots;
+    zephal::test::ScopedTempDir m_temp{"layer-sample"};
+    const fs::path& m_dir = m_temp.path();
+    const fs::path m_shots = m_dir / "shots";
 };
 
 TEST_F(LayerSampleProcess, ScriptEndsTheDialogAndTheProgramExitsCleanlyWithItsScreenshots)

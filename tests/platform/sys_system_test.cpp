@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/harness/temp_dir.h"
 #include "sys/paths.h"
 #include "sys/sysapi.h"
 #include "support/scoped_env.h"
@@ -16,12 +17,6 @@
 namespace {
 
 using zephal::test::ScopedEnv;
-
-std::string MakeTempDir()
-{
-    char tmpl[] = "/tmp/zephal-paths-test-XXXXXX";
-    return mkdtemp(tmpl);
-}
 
 bool IsDirectory(const std::string& path)
 {
@@ -61,7 +56,7 @@ TEST(SysPaths, DriveRootsRelativeAndLinuxPaths)
 
 TEST(SysPaths, DefaultsFollowTheConfigFolderAndDriveCIsMadeOnFirstUse)
 {
-    const std::string config = MakeTempDir();
+    const std::string config = zephal::test::MakeTempDir("zephal-paths-test").string();
     ScopedEnv c("ZEPHAL_DRIVE_C", nullptr);
     ScopedEnv d("ZEPHAL_DRIVE_D", nullptr);
     ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());

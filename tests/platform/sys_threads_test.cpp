@@ -12,18 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/temp_dir.h"
 #include "sys/sysapi.h"
 #include "support/scoped_env.h"
 
 namespace {
 
 using zephal::test::ScopedEnv;
-
-std::string MakeTempDir()
-{
-    char tmpl[] = "/tmp/zephal-sys-test-XXXXXX";
-    return mkdtemp(tmpl);
-}
 
 std::vector<std::string> ListDir(const std::string& dir)
 {
@@ -133,7 +128,7 @@ TEST(SysThreads, ThreadWithoutSuspendRunsAndNullProcFails)
 
 class SysMutex : public testing::Test {
 protected:
-    std::string m_dir = MakeTempDir();
+    std::string m_dir = zephal::test::MakeTempDir("zephal-sys-test").string();
     ScopedEnv m_lockDir{"ZEPHAL_LOCK_DIR", m_dir.c_str()};
 };
 

@@ -81,15 +81,4 @@ bool ChildProcess::Running()
     m_pid = 0;
     return false;
 }
-
-std::filesystem::path MakeTempDir(const std::string& prefix)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr)
-        return {};
-    return buf.data();
-}
-
 }  // namespace zephal::test

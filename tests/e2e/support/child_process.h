@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -33,8 +32,5 @@ public:
 private:
     pid_t m_pid = 0;
 };
-
-// A fresh directory under the system's temporary directory.
-std::filesystem::path MakeTempDir(const std::string& prefix);
 
 }  // namespace zephal::test
