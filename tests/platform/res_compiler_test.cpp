@@ -2,12 +2,14 @@
 // fails with file:line and says what is wrong.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/harness/run_program.h"
+#include "tests/harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +25,8 @@ class ResCompiler : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() /
-                ("rescomp_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
+        ASSERT_FALSE(m_dir.empty());
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void WriteFile(const std::string& name, const std::string& content)
     {
@@ -39,18 +37,16 @@ protected:
     {
         WriteFile("t.res.txt", source);
         const fs::path out = m_dir / "t.cpp";
-        const fs::path err = m_dir / "stderr.txt";
         fs::remove(out);
         // The project root, two levels above tests/data (which need not exist).
         const std::string root = fs::path(ZEPHAL_TEST_DATA_DIR).parent_path().parent_path().string();
-        const std::string cmd = std::string(ZEPHAL_BINARY_DIR) + "/tools/rescomp/rescomp --constants " + root +
-                                "/platform/win/wintypes.h --output " + out.string() + " " +
-                                (m_dir / "t.res.txt").string() + " 2>" + err.string();
+        const zephal::test::ProgramRun run =
+            zephal::test::RunProgram(std::string(ZEPHAL_BINARY_DIR) + "/tools/rescomp/rescomp",
+                                     {"--constants", root + "/platform/win/wintypes.h", "--output",
+                                      out.string(), (m_dir / "t.res.txt").string()});
         CompileResult r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(err);
-        r.errors.assign(std::istreambuf_iterator<char>(e), {});
+        r.exitCode = run.exitCode;
+        r.errors = run.errors;
         std::ifstream o(out);
         r.output.assign(std::istreambuf_iterator<char>(o), {});
         return r;
@@ -58,7 +54,8 @@ protected:
 
     std::string Where(int line) const { return (m_dir / "t.res.txt").string() + ":" + std::to_string(line) + ":"; }
 
-    fs::path m_dir;
+    zephal::test::ScopedTempDir m_temp{"rescomp-test"};
+    const fs::path& m_dir = m_temp.path();
 };
 
 }  // namespace

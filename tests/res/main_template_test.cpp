@@ -3,8 +3,6 @@
 // the controls that start hidden or disabled and the places are what the window's code relies on. Also the
 // generator that builds the template from its table, which must refuse a broken table.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -17,6 +15,8 @@
 #include <vector>
 
 #include "res/dialog_template.h"
+#include "tests/harness/run_program.h"
+#include "tests/harness/temp_dir.h"
 #include "win/wintypes.h"
 
 using zephal::res::ControlTemplate;
@@ -429,13 +429,7 @@ namespace {
 // The generator run on a table of the test's own.
 class MainTemplateGenerator : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("dlggen_test_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     struct Result {
         int exitCode = -1;
@@ -445,18 +439,13 @@ protected:
 
     Result Generate(const std::string& rows)
     {
-        const fs::path table = m_dir / "controls.tsv", out = m_dir / "out.res.txt", err = m_dir / "err.txt";
+        const fs::path table = m_dir / "controls.tsv", out = m_dir / "out.res.txt";
         std::ofstream(table, std::ios::binary) << kHeader << rows;
         fs::remove(out);
-        const std::string cmd = std::string(ZEPHAL_BINARY_DIR) + "/tools/dlggen/dlggen --output " +
-                                out.string() + " " + table.string() + " 2>" + err.string();
-        Result r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(err);
-        r.errors.assign(std::istreambuf_iterator<char>(e), {});
-        r.wroteOutput = fs::exists(out);
-        return r;
+        const zephal::test::ProgramRun run = zephal::test::RunProgram(
+            std::string(ZEPHAL_BINARY_DIR) + "/tools/dlggen/dlggen",
+            {"--output", out.string(), table.string()});
+        return {run.exitCode, run.errors, fs::exists(out)};
     }
 
     std::string Where(int line) const
@@ -466,7 +455,8 @@ protected:
 
     static constexpr const char* kHeader =
         "id\tkind\tstyle\thidden\tdisabled\ttext_en\ttext_zh\tx\ty\tcx\tcy\trole\n";
-    fs::path m_dir;
+    zephal::test::ScopedTempDir m_temp{"dlggen-test"};
+    const fs::path& m_dir = m_temp.path();
 };
 
 }  // namespace

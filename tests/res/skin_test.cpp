@@ -5,8 +5,6 @@
 // The ids and sizes come from tests/data/skin_sizes.tsv, written from the windows' own tables rather than
 // from the skin table, so that a slip in the skin table shows up here.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +16,8 @@
 #include <vector>
 
 #include "res/resources.h"
+#include "tests/harness/run_program.h"
+#include "tests/harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using zephal::res::BitmapPixels;
@@ -297,33 +297,17 @@ namespace {
 
 class SkinGenerator : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("skingen_test_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
-    struct Run {
-        int exitCode = -1;
-        std::string errors;
-    };
+    using Run = zephal::test::ProgramRun;
 
-    Run Generate(const std::string& table, const std::string& extra = "")
+    Run Generate(const std::string& table, std::vector<std::string> extra = {})
     {
         std::ofstream(m_dir / "t.tsv", std::ios::binary) << table;
-        const fs::path err = m_dir / "stderr.txt";
-        const std::string cmd = std::string(ZEPHAL_BINARY_DIR) + "/tools/skingen/skingen --table " +
-                                (m_dir / "t.tsv").string() + " --out-dir " + (m_dir / "out").string() + " " +
-                                extra + " 2>" + err.string();
-        Run r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(err);
-        r.errors.assign(std::istreambuf_iterator<char>(e), {});
-        return r;
+        std::vector<std::string> args = {"--table", (m_dir / "t.tsv").string(), "--out-dir",
+                                         (m_dir / "out").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return zephal::test::RunProgram(std::string(ZEPHAL_BINARY_DIR) + "/tools/skingen/skingen", args);
     }
 
     std::string Where(int line) const
@@ -336,7 +320,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path m_dir;
+    zephal::test::ScopedTempDir m_temp{"skingen-test"};
+    const fs::path& m_dir = m_temp.path();
 };
 
 const char* const kGoodLine =
@@ -350,7 +335,7 @@ TEST_F(SkinGenerator, WritesTheImagesTheResourceSourceAndTheContactSheet)
                                "701\tmain_background\t-\t64\t32\tnormal\t-\ten\tbmp\tbackground\n"
                                "202\tcombo_arrow\t1\t20\t17\tnormal\t-\tneutral\tpng\tarrow\n"
                                "128\tapp_icon\t-\t32\t32\tnormal\t-\tneutral\ticon\ticon\n",
-                           "--contact-sheet " + (m_dir / "sheet.png").string() + " --tier 1");
+                           {"--contact-sheet", (m_dir / "sheet.png").string(), "--tier", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     const std::string res = Read("out/skin.res.txt");
     EXPECT_NE(
