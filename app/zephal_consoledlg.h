@@ -29,6 +29,73 @@ public:
     // Sets g_Dpi from the dialog's device context; 96 without one.
     void CaptureScreenDpi();
 
+    // ---- parameter model: defaults ----
+    // Every parameter back to its reset value, controls and response display included.
+    void ResetAllToDefaults();
+    // Flattens every band of every channel; 1 when a band of the channel being edited changed.
+    int ResetEqFlat();
+    // Copies the filters and bands of owner `channel` to the other members of its link group.
+    void CopyToLinkedChannels(int channel);
+    void ClearInputVolumes();
+    void SetDefaultMixMasks();
+    // Sets channel c's mute bit and mute button caption from its level (600 is muted).
+    void SyncChannelMute(int channel);
+    // The delay field of channel c (0..11), null outside.
+    CChannelDelayEdit* DelayField(int channel);
+
+    // ---- value codes: the captions and texts the main window writes ----
+    void SetChannelGainText(int channel, int controlId);
+    void ApplyBandGainSlider(int band, CNewSliderCtrl* slider, int editId);
+    int GetSourceLabelKind(int controlId);
+    void UpdateSourceCaption();
+    void UpdateCurrentModeCaption();
+    void UpdateSavedModeCaption();
+
+    // ---- channel coupling ----
+    void OnBridgeButton12();
+    void OnBridgeButton34();
+    void OnBridgeButton56();
+    void OnBridgeButton78();
+    void OnBridgeButton910();
+    void OnBridgeButton1112();
+    void ToggleBridge12();
+    void ToggleBridge34();
+    void ToggleBridge56();
+    void ToggleBridge78();
+    void ToggleBridge910();
+    void ToggleBridge1112();
+    // The toggle of pair p (0 CH1+CH2 .. 5 CH11+CH12) that the six toggles share.
+    void ToggleBridgePair(int pair);
+    void OnSelchangeGroupMode();
+    void OnLinkButtonCh1();
+    void OnLinkButtonCh2();
+    void OnLinkButtonCh3();
+    void OnLinkButtonCh4();
+    void OnLinkButtonCh5();
+    void OnLinkButtonCh6();
+    void OnLinkButtonCh7();
+    void OnLinkButtonCh8();
+    void OnLinkButtonCh9();
+    void OnLinkButtonCh10();
+    void OnLinkButtonCh11();
+    void OnLinkButtonCh12();
+    void ToggleChannelLink(unsigned channelBit);
+    void ToggleEqBandBypass(int band);
+    LRESULT OnMirrorPairDelay(WPARAM wParam, LPARAM lParam);
+
+    // ---- the two parameter blocks ----
+    void PackOutputBlock();
+    LRESULT OnOutputBlockRead(WPARAM wParam, LPARAM lParam);
+    void PackRoutingBlock();
+    LRESULT OnRoutingBlockRead(WPARAM wParam, LPARAM lParam);
+
+    // ---- display refresh ----
+    void RefreshEqCurve(BYTE redraw);
+    void RefreshBandTexts();
+    void RedrawChannelButtons();
+    void RedrawLinkButtons();
+    void InvalidateControlArea(int controlId);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

@@ -1,8 +1,20 @@
 #include "controls/delay_edits.h"
 
+#include "model/value_codes.h"
+
 void CDelayValueEdit::SetDelay(int samples)
 {
     m_delay = samples;
+    WriteDelayText();
+}
+
+void CDelayValueEdit::WriteDelayText()
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CString text;
+    FormatDelayText(&m_delay, text, m_alwaysCm);
+    SetWindowText(text);
 }
 
 void CChannelDelayEdit::SetDelay(int samples, int)
@@ -10,7 +22,10 @@ void CChannelDelayEdit::SetDelay(int samples, int)
     CDelayValueEdit::SetDelay(samples);
 }
 
-void CChannelDelayEdit::RefreshText() {}
+void CChannelDelayEdit::RefreshText()
+{
+    WriteDelayText();
+}
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CDelayValueEdit, CValueEdit)

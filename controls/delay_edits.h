@@ -1,7 +1,7 @@
 // Delay fields. Each field is the only store of its channel's delay: a count of 48 kHz samples that the
 // block packers, the settings file and the delay calculator read and write through the field. Stepping,
-// the commit on Enter, the text in milliseconds or centimetres and the focus moves are added to this
-// file and its source; for now the fields keep the count only.
+// the commit on Enter and the focus moves are added to this file and its source; for now the fields
+// keep the count and show it.
 #pragma once
 
 #include "controls/value_edit.h"
@@ -16,12 +16,16 @@ public:
     // The owners' focus-loss commit parses straight into the count.
     int* GetDelayPtr() { return &m_delay; }
     // Unchecked: a delay loaded from a newer processor may lie above the limit the current one allows.
+    // Rewrites the text in the field's unit.
     void SetDelay(int samples);
 
 protected:
-    CDelayValueEdit() = default;
+    explicit CDelayValueEdit(BOOL alwaysCm = FALSE) : m_alwaysCm(alwaysCm) {}
+    // The count's text in the field's unit: centimetres for the calculator's fields, else the window's.
+    void WriteDelayText();
 
     int m_delay = 0;
+    const BOOL m_alwaysCm;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -83,5 +87,7 @@ public:
 // A distance field of the delay calculator: always in centimetres, reports to nobody.
 class CEditDelayCale : public CDelayValueEdit {
 public:
+    CEditDelayCale() : CDelayValueEdit(TRUE) {}
+
     DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,56 @@
+// Value codes: the one place where the model's integer codes meet text and keys. Formatters write the
+// canonical text of a stored value, parsers read what the user typed with the exact grammar and limits
+// of each kind of value, steps move a value by one unit for the arrow keys and the wheel. Nothing here
+// sends anything to the processor: the synchronisation tick carries every change.
+// Channels, bands and source bits come from fixed handlers, yet every function checks them: an index
+// outside its table changes nothing (a parser or step then answers 0, a formatter leaves the text).
+#pragma once
+
+#include "layer.h"
+
+class CNewSliderCtrl;
+
+// The 112 Q steps of the arrow keys and the wheel, 0.10 .. 10.00; index 87 is the default 4.32.
+inline constexpr int kQTableSize = 112;
+extern const double kQTable[kQTableSize];
+// The first index whose entry is not below q (111 for anything above 10).
+int QIndexAtOrAbove(double q);
+
+// ---- formatting ----
+// "OFF" at 600, "0.0dB" at 0, otherwise "-%.1fdB" of the attenuation.
+void FormatChannelGain(CString& text, int channel);
+// "OFF" from 60 on, otherwise "%ddB" of the negated attenuation.
+void FormatSystemVolume(CString& text);
+// "0dB", "-%ddB" for 1..60, empty for anything else.
+void FormatInputVolume(CString& text, int channel, int sourceBit);
+// Band gain of the channel being edited, "3.0" or "-1.3"; a code above 300 leaves the text as it was.
+void FormatBandGain(CString& text, int band);
+// Milliseconds rounded to the microsecond (halves up), times 34 in centimetres.
+double DelaySamplesToDisplay(int samples, BOOL cm);
+void FormatDelayText(const int* delay, CString& text, BOOL cm);
+
+// ---- parsing: 1 when a new value was stored, 0 when the text was rejected or gave the stored value ----
+// kind 1 high-pass, 2 low-pass, anything else the band's frequency, of the channel being edited.
+int ParseFrequencyText(CString text, int band, int kind);
+int ParseBandGainText(int band, CString& text);
+int ParseBandQText(int band, CString& text);
+// sourceBit 0: the output level (coupled channels follow); otherwise that source's input level.
+int ParseLevelText(CNewSliderCtrl* slider, const CString& text, int channel, int sourceBit);
+// Always 1 for an accepted text, and rewrites `text` in canonical form.
+int ParseDelayText(int* delay, CString& text, BOOL cm);
+
+// ---- stepping: VK_UP / VK_DOWN; 1 when the value changed, 0 at a limit ----
+int StepLevel(UINT key, int channel, int sourceBit);
+int StepDelay(UINT key, int* delay);
+int StepBandQByKey(UINT key, int band);
+int StepBandQByWheel(short delta, int band);
+
+// ---- showing and accessors ----
+void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel);
+void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sourceBit);
+// Stores a level of 0..600 and moves the slider to it; anything else changes nothing.
+void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int ignored = 0);
+int GetInputVolume(int channel, int sourceBit);
+void SetInputVolume(int channel, int sourceBit, int value);
+// value x dpi / 96, truncated toward zero.
+int ScaleByDpi(int value);

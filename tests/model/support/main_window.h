@@ -1,0 +1,22 @@
+// The main window as the model's tests need it: the real dialog on template 102, run modally, with a
+// test body running inside its loop; and the model put back to its process start values between tests.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CZephal_ConsoleDlg;
+
+namespace zephal::test {
+
+// Runs a fresh main dialog modally, calls `body` once its loop has started (every control exists and
+// is bound), then closes it. Message boxes and nested dialogs must be scripted by the test.
+void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body);
+
+// Every model variable and block back to its start value (zero, model 4, firmware 222222, source 1).
+void ResetModelToStartValues();
+
+// Text of control `id` of `dlg`, as UTF-8.
+std::string DlgItemText(CZephal_ConsoleDlg& dlg, int id);
+
+}  // namespace zephal::test
