@@ -1,0 +1,21 @@
+// Channel coupling: which channels follow an equaliser or crossover edit of the channel being edited.
+// A link group wins over the four-channel group mode, which wins over a bridged pair; a channel in none of
+// them is edited alone. The switching operations (bridges, links, group mode, band bypass, delay mirror)
+// are members of the main window and live in channel_coupling.cpp as well.
+// Nothing here sends anything to the processor or redraws: the synchronisation tick carries the change
+// and the caller refreshes texts and the response display.
+#pragma once
+
+// The channels (bit c for channel c, 0..11) that an equaliser or crossover edit of `channel` reaches:
+// the group of the lowest owner whose link mask holds the channel, else CH1..CH4 in group mode when the
+// channel is one of them, else the bridged pair, else the channel alone. 0 for a channel outside 0..11.
+int CoupledChannelMask(int channel);
+
+// Each copies one value of g_CurChannel to every channel of CoupledChannelMask(g_CurChannel). Callers
+// store the new value for the current channel first. A band outside 0..30 changes nothing.
+void PropagateBandFreq(int band);
+void PropagateBandGain(int band);
+// Copies g_BandQ only: each receiver's Q step index stays where its own arrow keys left it.
+void PropagateBandQ(int band);
+void PropagateLowPassFreq();
+void PropagateHighPassFreq();
