@@ -1,0 +1,107 @@
+// Bringing the screen in line with the model after something changed: the equaliser panel and the
+// response display for the channel being edited, and the repaint of the owner-drawn button groups.
+// None of these changes the model.
+#include "app/control_ids.h"
+#include "app/zephal_consoledlg.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+
+namespace {
+
+constexpr int IDC_HIGH_PASS_FREQ = 1051;
+constexpr int IDC_LOW_PASS_FREQ = 1052;
+
+const UINT* AsUnsigned(const int* values) { return reinterpret_cast<const UINT*>(values); }
+
+void SelectAndRepaint(CMyComboBox& combo, int index)
+{
+    if (combo.GetSafeHwnd() == nullptr)
+        return;
+    combo.SetCurSel(index);
+    combo.Invalidate(TRUE);
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::RefreshEqCurve(BYTE redraw)
+{
+    const int c = g_CurChannel;
+    if (c < 0 || c >= kChannelCount)
+        return;
+    CRect area;
+    if (CWnd* display = GetDlgItem(IDC_SPECTRUM))
+        display->GetClientRect(&area);
+
+    m_spectrum.SetBandQs(g_BandQ[c], kBandCount);
+    m_spectrum.SetBandFreqs(AsUnsigned(g_BandFreq[c]), kBandCount);
+    m_spectrum.SetBandGains(AsUnsigned(g_BandGain[c]), kBandCount);
+    m_spectrum.SetChannelQs(&g_BandQ[0][0], kChannelCount * kBandCount);
+    m_spectrum.SetChannelFreqs(AsUnsigned(&g_BandFreq[0][0]), kChannelCount * kBandCount);
+    m_spectrum.SetChannelGains(AsUnsigned(&g_BandGain[0][0]), kChannelCount * kBandCount);
+    m_spectrum.SetPlotRect(area.left, area.top, area.right, area.bottom);
+    m_spectrum.SetFilters(g_HighPassFreq[c], g_LowPassFreq[c], g_HighPassSlope[c], g_LowPassSlope[c],
+                          g_HighPassType[c], g_LowPassType[c], FALSE);
+    m_spectrum.SetChannelFilters(AsUnsigned(g_HighPassFreq), AsUnsigned(g_LowPassFreq), g_HighPassSlope,
+                                 g_LowPassSlope, g_HighPassType, g_LowPassType);
+    m_spectrum.SetCurrentChannel(c, redraw);
+    m_spectrum.SelectFilter(-1);
+    m_spectrum.m_hoveredBand = -1;
+    m_spectrum.m_hoveredFilter = -1;
+    m_spectrum.SetPeqMode(m_bParametricEq != 0 ? 1 : 0);
+}
+
+void CZephal_ConsoleDlg::RefreshBandTexts()
+{
+    const int c = g_CurChannel;
+    if (c < 0 || c >= kChannelCount)
+        return;
+    for (int i = 0; i < kBandCount; ++i) {
+        CString text(u"0");
+        FormatBandGain(text, i);
+        SetDlgItemText(kBandGainEditIds[i], text);
+        if (CWnd* button = GetDlgItem(kBandButtonIds[i]))
+            button->Invalidate(TRUE);
+        if (m_sliderBand[i].GetSafeHwnd() != nullptr)
+            m_sliderBand[i].SetPos(g_BandGain[c][i]);
+        text.Format(u"%.2lf", g_BandQ[c][i]);
+        SetDlgItemText(kBandQEditIds[i], text);
+        text.Format(u"%d", g_BandFreq[c][i]);
+        SetDlgItemText(kBandFreqEditIds[i], text);
+    }
+    CString text;
+    text.Format(u"%d", g_LowPassFreq[c]);
+    SetDlgItemText(IDC_LOW_PASS_FREQ, text);
+    SelectAndRepaint(m_comboLowPassType, g_LowPassType[c]);
+    SelectAndRepaint(m_comboLowPassSlope, g_LowPassSlope[c]);
+    text.Format(u"%d", g_HighPassFreq[c]);
+    SetDlgItemText(IDC_HIGH_PASS_FREQ, text);
+    SelectAndRepaint(m_comboHighPassType, g_HighPassType[c]);
+    SelectAndRepaint(m_comboHighPassSlope, g_HighPassSlope[c]);
+}
+
+void CZephal_ConsoleDlg::RedrawChannelButtons()
+{
+    for (int id : kChannelButtonIds) {
+        if (CWnd* button = GetDlgItem(id))
+            button->Invalidate(TRUE);
+    }
+}
+
+void CZephal_ConsoleDlg::RedrawLinkButtons()
+{
+    for (int id : kLinkButtonIds) {
+        if (CWnd* button = GetDlgItem(id))
+            button->Invalidate(TRUE);
+    }
+}
+
+void CZephal_ConsoleDlg::InvalidateControlArea(int controlId)
+{
+    CWnd* control = GetDlgItem(controlId);
+    if (control == nullptr || !control->IsWindowEnabled())
+        return;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    InvalidateRect(&rect, TRUE);
+}
