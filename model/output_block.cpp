@@ -1,0 +1,218 @@
+// The output block's packer and its load into the model and the main window's controls.
+#include "model/output_block.h"
+
+#include <algorithm>
+
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "app/zephal_consoledlg.h"
+#include "model/value_codes.h"
+
+using namespace output_block;
+
+namespace {
+
+constexpr UINT IDS_PHASE_0 = 123;
+constexpr UINT IDS_PHASE_180 = 124;
+constexpr int IDC_HIGH_PASS_FREQ_EDIT = 1051;
+constexpr int IDC_LOW_PASS_FREQ_EDIT = 1052;
+constexpr int IDC_SYSTEM_VOLUME_EDIT = 1059;
+constexpr int IDC_SYSTEM_MUTE = 1060;
+constexpr const char16_t* kMutedCaption = u"静音";
+constexpr const char16_t* kUnmutedCaption = u"非静音";
+constexpr int kMaxGainCode = 300;
+constexpr int kMaxFilterType = 1;
+constexpr double kMinQ = 0.1;
+constexpr double kMaxQ = 10.0;
+
+void Put16(int offset, int value)
+{
+    g_OutputBlock[offset] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    g_OutputBlock[offset + 1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+int Get16(int offset)
+{
+    return g_OutputBlock[offset] << 8 | g_OutputBlock[offset + 1];
+}
+
+int ClampFreq(int hz)
+{
+    return std::clamp(hz, kMinFreq, kMaxFreq);
+}
+
+void SetDigits(CZephal_ConsoleDlg& dlg, int controlId, int value)
+{
+    CString text;
+    text.Format(u"%d", value);
+    dlg.SetDlgItemText(controlId, text);
+}
+
+void SelectInCombo(CMyComboBox& combo, int index)
+{
+    if (combo.GetSafeHwnd() == nullptr)
+        return;
+    combo.SetCurSel(index);
+    combo.Invalidate();
+}
+
+void LoadBand(CZephal_ConsoleDlg& dlg, int c, int b, bool current)
+{
+    const int freq = ClampFreq(Get16(BandFreqOffset(c, b)));
+    g_BandFreq[c][b] = freq;
+    if (current)
+        SetDigits(dlg, kBandFreqEditIds[b], freq);
+
+    const int gain = std::min(Get16(BandGainOffset(c, b)), kMaxGainCode);
+    g_BandGain[c][b] = gain;
+    if (current) {
+        CNewSliderCtrl& slider = dlg.m_sliderBand[b];
+        if (slider.GetSafeHwnd() != nullptr) {
+            slider.SetPos(gain);
+            slider.Invalidate();
+        }
+        CString text(u"0");
+        FormatBandGain(text, b);
+        dlg.SetDlgItemText(kBandGainEditIds[b], text);
+    }
+
+    const double q = std::clamp(Get16(BandQOffset(c, b)) / 100.0, kMinQ, kMaxQ);
+    g_BandQ[c][b] = q;
+    if (current) {
+        CString text;
+        text.Format(u"%.2lf", q);
+        dlg.SetDlgItemText(kBandQEditIds[b], text);
+    }
+    g_BandQIndex[c][b] = QIndexAtOrAbove(q);
+}
+
+void LoadFilters(CZephal_ConsoleDlg& dlg, int c, bool current)
+{
+    g_HighPassType[c] = std::min<int>(g_OutputBlock[HighPassTypeOffset(c)], kMaxFilterType);
+    if (current)
+        SelectInCombo(dlg.m_comboHighPassType, g_HighPassType[c]);
+    g_HighPassFreq[c] = ClampFreq(Get16(HighPassFreqOffset(c)));
+    if (current)
+        SetDigits(dlg, IDC_HIGH_PASS_FREQ_EDIT, g_HighPassFreq[c]);
+    g_HighPassSlope[c] = std::min<int>(g_OutputBlock[HighPassSlopeOffset(c)], kSlopeOff);
+    if (current)
+        SelectInCombo(dlg.m_comboHighPassSlope, g_HighPassSlope[c]);
+
+    g_LowPassType[c] = std::min<int>(g_OutputBlock[LowPassTypeOffset(c)], kMaxFilterType);
+    if (current)
+        SelectInCombo(dlg.m_comboLowPassType, g_LowPassType[c]);
+    g_LowPassFreq[c] = ClampFreq(Get16(LowPassFreqOffset(c)));
+    if (current)
+        SetDigits(dlg, IDC_LOW_PASS_FREQ_EDIT, g_LowPassFreq[c]);
+    g_LowPassSlope[c] = std::min<int>(g_OutputBlock[LowPassSlopeOffset(c)], kSlopeOff);
+    if (current)
+        SelectInCombo(dlg.m_comboLowPassSlope, g_LowPassSlope[c]);
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::PackOutputBlock()
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int delay = DelayField(c)->GetDelay();
+        const int level = g_ChannelGain[c];
+        g_OutputBlock[LevelDelayOffset(c)] =
+            static_cast<uint8_t>(((delay >> 8) & 0x0F) | ((level >> 3) & 0xF0));
+        g_OutputBlock[DelayLowOffset(c)] = static_cast<uint8_t>(delay & 0xFF);
+        uint8_t low = static_cast<uint8_t>(level & 0x7F);
+        if (g_PhaseBits & kChannelBit[c])
+            low |= 0x80;
+        g_OutputBlock[LevelLowOffset(c)] = low;
+    }
+    g_OutputBlock[kSystemVolumeOffset] = static_cast<uint8_t>(g_SystemVolume & 0xFF);
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int b = 0; b < kBandCount; ++b) {
+            Put16(BandFreqOffset(c, b), g_BandFreq[c][b]);
+            Put16(BandGainOffset(c, b), g_BandGain[c][b]);
+            Put16(BandQOffset(c, b), QCode(g_BandQ[c][b]));
+        }
+        g_OutputBlock[HighPassTypeOffset(c)] = static_cast<uint8_t>(g_HighPassType[c] & 0xFF);
+        Put16(HighPassFreqOffset(c), g_HighPassFreq[c]);
+        g_OutputBlock[HighPassSlopeOffset(c)] = static_cast<uint8_t>(g_HighPassSlope[c] & 0xFF);
+        g_OutputBlock[LowPassTypeOffset(c)] = static_cast<uint8_t>(g_LowPassType[c] & 0xFF);
+        Put16(LowPassFreqOffset(c), g_LowPassFreq[c]);
+        g_OutputBlock[LowPassSlopeOffset(c)] = static_cast<uint8_t>(g_LowPassSlope[c] & 0xFF);
+    }
+}
+
+LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
+{
+    KillTimer(TIMER_READ_WATCHDOG);
+
+    // Delays are taken as they come: a newer processor may allow more than this one's limit.
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int delay = (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)];
+        DelayField(c)->SetDelay(delay);
+    }
+
+    CString phase0, phase180;
+    phase0.LoadString(IDS_PHASE_0);
+    phase180.LoadString(IDS_PHASE_180);
+    for (int c = 0; c < kChannelCount; ++c) {
+        uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
+        uint8_t& levelLow = g_OutputBlock[LevelLowOffset(c)];
+        const bool inverted = (levelLow & 0x80) != 0;
+        if (inverted)
+            g_PhaseBits |= kChannelBit[c];
+        else
+            g_PhaseBits &= ~kChannelBit[c];
+        SetDlgItemText(kPhaseButtonIds[c], inverted ? phase180 : phase0);
+
+        int level = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
+        if (level > kMutedLevel) {
+            // Only the working copy is corrected: the shadow keeps what the processor holds, so the
+            // next synchronisation sends level 0 for this channel.
+            level = 0;
+            levelLow &= 0x80;
+            levelDelay &= 0x0F;
+        }
+        SetChannelGainSlider(c, level, &m_sliderGain[c]);
+        SetChannelGainText(c, kGainEditIds[c]);
+        SyncChannelMute(c);
+    }
+
+    if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
+        g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
+    g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
+    CString volume;
+    FormatSystemVolume(volume);
+    SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, volume);
+    if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
+        m_sliderSystemVol.SetPos(g_SystemVolume);
+        m_sliderSystemVol.Invalidate(TRUE);
+    }
+    if (g_SystemVolume == kMutedVolume) {
+        g_MuteBits |= kSystemMuteBit;
+        SetDlgItemText(IDC_SYSTEM_MUTE, kMutedCaption);
+    } else if (g_MuteBits & kSystemMuteBit) {
+        g_MuteBits &= ~kSystemMuteBit;
+        SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
+    }
+
+    // Every channel's model is loaded; only the channel being edited has its fields on screen.
+    for (int c = 0; c < kChannelCount; ++c) {
+        const bool current = c == g_CurChannel;
+        for (int b = 0; b < kBandCount; ++b)
+            LoadBand(*this, c, b, current);
+        LoadFilters(*this, c, current);
+    }
+
+    // The routing block is requested here (RequestRoutingBlock); its load starts the synchronisation.
+    // The channel names are requested here once per read (RequestChannelNames), guarded by the flag
+    // that the timer loop clears whenever it starts or repeats a read.
+    if (g_NamesRequested == 0)
+        g_NamesRequested = 1;
+    return 0;
+}
+
+// clang-format off
+BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, outputBlock)
+    ON_MESSAGE(WM_OUTPUT_BLOCK_READ, &CZephal_ConsoleDlg::OnOutputBlockRead)
+END_MESSAGE_MAP_PART()
+// clang-format on

@@ -1,0 +1,42 @@
+// The routing block's packer. Its load is the main window's routing read-back (panels/).
+#include "model/routing_block.h"
+
+#include "app/zephal_consoledlg.h"
+
+using namespace routing_block;
+
+void CZephal_ConsoleDlg::PackRoutingBlock()
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int mask = g_MixMask[c];
+        g_RoutingBlock[MixMaskOffset(c)] = static_cast<uint8_t>((mask >> 16) & 0xFF);
+        g_RoutingBlock[MixMaskOffset(c) + 1] = static_cast<uint8_t>((mask >> 8) & 0xFF);
+        g_RoutingBlock[MixMaskOffset(c) + 2] = static_cast<uint8_t>(mask & 0xFF);
+    }
+
+    // A volume out of range leaves the byte, mix bit included, as it was.
+    if (g_HighLevelMixVolume <= kMutedVolume)
+        g_RoutingBlock[kMixOffset] = static_cast<uint8_t>(g_HighLevelMixVolume & 0xFF);
+    if (g_HighLevelMixOn == 1)
+        g_RoutingBlock[kMixOffset] |= kMixOnBit;
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int s = 0; s < kSourceCount; ++s)
+            g_RoutingBlock[InputLevelOffset(c, s)] = static_cast<uint8_t>(g_InputVolume[c][s] & 0xFF);
+        g_RoutingBlock[LinkMaskOffset(c)] = static_cast<uint8_t>((g_LinkMask[c] >> 8) & 0xFF);
+        g_RoutingBlock[LinkMaskOffset(c) + 1] = static_cast<uint8_t>(g_LinkMask[c] & 0xFF);
+    }
+
+    const int curves = m_spectrum.GetChannelMask();
+    g_RoutingBlock[kCurveMaskOffset] = static_cast<uint8_t>((curves >> 8) & 0xFF);
+    g_RoutingBlock[kCurveMaskOffset + 1] = static_cast<uint8_t>(curves & 0xFF);
+
+    const int bridges[6] = {g_BridgeFlag12, g_BridgeFlag34,  g_BridgeFlag56,
+                            g_BridgeFlag78, g_BridgeFlag910, g_BridgeFlag1112};
+    uint8_t bits = 0;
+    for (int pair = 0; pair < 6; ++pair) {
+        if (bridges[pair] == 1)
+            bits |= static_cast<uint8_t>(1 << pair);
+    }
+    g_RoutingBlock[kBridgeBitsOffset] = bits;
+}

@@ -1,0 +1,430 @@
+// The output block: its bytes worked out by hand from the layout, the Q codes of every two-decimal Q,
+// the load's clamps and its writes into the controls, and a load-then-pack round trip.
+#include "model/output_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "app/zephal_consoledlg.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+#include "tests/model/support/main_window.h"
+
+namespace {
+
+using zephal::test::DlgItemText;
+using zephal::test::RunMainWindow;
+
+struct ByteAt {
+    int offset;
+    uint8_t value;
+};
+
+// A flat equaliser and open crossovers on every channel, without touching any control.
+void SetFlatModel()
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int b = 0; b < kBandCount; ++b) {
+            g_BandFreq[c][b] = kEqFreqTable[b];
+            g_BandGain[c][b] = kFlatGainCode;
+            g_BandQ[c][b] = kDefaultQ;
+            g_BandQIndex[c][b] = kDefaultQIndex;
+        }
+        g_HighPassFreq[c] = 20;
+        g_LowPassFreq[c] = 20000;
+        g_HighPassSlope[c] = g_LowPassSlope[c] = 8;
+    }
+}
+
+void Put16(int offset, int value)
+{
+    g_OutputBlock[offset] = static_cast<uint8_t>(value >> 8);
+    g_OutputBlock[offset + 1] = static_cast<uint8_t>(value);
+}
+
+class OutputBlock : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zephal::test::ResetModelToStartValues();
+        SetThreadUILanguage(1033);
+        SetFlatModel();
+    }
+};
+
+TEST_F(OutputBlock, PackWritesTheLayoutsBytes)
+{
+    CZephal_ConsoleDlg dlg;  // no window: the packer only reads the delay fields' counts
+    // What the console never writes must survive the packing.
+    std::memset(g_OutputBlock, 0xA5, sizeof g_OutputBlock);
+
+    g_ChannelGain[2] = 600;  // CH3 muted, inverted
+    g_PhaseBits = 0x004;
+    dlg.m_editDelayCenter.SetDelay(421);  // CH5: its field is the Center one, its bytes 8, 9, 16
+    g_ChannelGain[4] = 1;
+    dlg.m_editDelaySubwoofer.SetDelay(2);  // CH6: bytes 10, 11, 17
+    g_ChannelGain[5] = 130;
+    dlg.m_editDelay[1].SetDelay(960);  // CH8, record at 1381
+    g_ChannelGain[7] = 300;
+    g_SystemVolume = 37;
+    g_BandQ[0][5] = 4.32;
+    g_BandQ[0][6] = 0.57;
+    g_BandGain[0][1] = 0;
+    g_HighPassType[1] = 1;  // CH2, record at 213
+    g_HighPassFreq[1] = 80;
+    g_HighPassSlope[1] = 3;
+    g_LowPassFreq[1] = 2500;
+    g_LowPassSlope[1] = 5;
+    g_HighPassType[6] = 1;  // CH7, record at 1183, filter fields reordered
+    g_HighPassFreq[6] = 80;
+    g_HighPassSlope[6] = 3;
+    g_LowPassType[6] = 1;
+    g_LowPassFreq[6] = 2500;
+    g_LowPassSlope[6] = 5;
+    g_BandGain[6][2] = 300;
+    g_BandFreq[11][30] = 19999;  // CH12, record at 2173
+    g_BandQ[11][30] = 10.0;
+
+    dlg.PackOutputBlock();
+
+    const ByteAt expected[] = {
+        {0, 0x00},    {1, 0x00},    {12, 0x00},                  // CH1 level 0, delay 0
+        {4, 0x40},    {5, 0x00},    {14, 0xD8},                  // CH3 600 = 4 * 128 + 0x58, phase
+        {8, 0x01},    {9, 0xA5},    {16, 0x01},                  // CH5 delay 0x1A5, level 1
+        {10, 0x10},   {11, 0x02},   {17, 0x02},                  // CH6 130 = 1 * 128 + 2
+        {18, 37},                                                // system volume
+        {19, 0x00},   {20, 0x14},   {79, 0x4E},   {80, 0x20},    // CH1 band 1 20 Hz, band 31 20 kHz
+        {83, 0x00},   {84, 0x00},   {85, 0x00},   {86, 0x96},    // CH1 band 2 gain 0, band 3 flat
+        {153, 0x01},  {154, 0xB0},  {155, 0x00},  {156, 0x39},   // CH1 Q 4.32, Q 0.57
+        {205, 0x00},  {206, 0x00},  {207, 0x14},  {208, 0x08},   // CH1 high-pass type, 20 Hz, off
+        {399, 0x01},  {400, 0x00},  {401, 0x50},  {402, 0x03},   // CH2 high-pass 1, 80 Hz, 3
+        {403, 0x00},  {404, 0x09},  {405, 0xC4},  {406, 0x05},   // CH2 low-pass 0, 2500 Hz, 5
+        {1183, 0x00}, {1184, 0x00}, {1185, 0x00}, {1186, 0xA5},  // CH7 head; byte 3 untouched
+        {1187, 0x00}, {1188, 0x14},                              // CH7 band 1 frequency
+        {1253, 0x01}, {1254, 0x2C},                              // CH7 band 3 gain 300
+        {1373, 0x01}, {1374, 0x03}, {1375, 0x00}, {1376, 0x50},  // CH7 high-pass type, slope, freq
+        {1377, 0x01}, {1378, 0x05}, {1379, 0x09}, {1380, 0xC4},  // CH7 low-pass type, slope, freq
+        {1381, 0x23}, {1382, 0xC0}, {1383, 0x2C}, {1384, 0xA5},  // CH8 300 and 960
+        {2237, 0x4E}, {2238, 0x1F},                              // CH12 band 31 19999 Hz
+        {2361, 0x03}, {2362, 0xE8},                              // CH12 band 31 Q 10
+        {2363, 0x00}, {2364, 0x08}, {2365, 0x00}, {2366, 0x14},  // CH12 high-pass type, slope, freq
+        {2369, 0x4E}, {2370, 0x20}, {2371, 0xA5}, {3162, 0xA5},  // CH12 low-pass freq; tail
+    };
+    for (const ByteAt& e : expected)
+        EXPECT_EQ(g_OutputBlock[e.offset], e.value) << "byte " << e.offset;
+    for (int i = 2371; i < OUTPUT_BLOCK_SIZE; ++i)
+        ASSERT_EQ(g_OutputBlock[i], 0xA5) << "byte " << i;
+    for (int record : {1183, 1381, 1579, 1777, 1975, 2173})
+        EXPECT_EQ(g_OutputBlock[record + 3], 0xA5) << "record at " << record;
+}
+
+TEST_F(OutputBlock, EveryTwoDecimalQGoesOutAsItself)
+{
+    const struct {
+        double q;
+        int code;
+    } named[] = {{0.29, 29}, {0.58, 58}, {1.15, 115},  {2.26, 226},  {4.06, 406},   {4.32, 432},
+                 {0.57, 57}, {0.10, 10}, {10.0, 1000}, {1.234, 123}, {1.2399, 123}, {0.0, 0}};
+    for (const auto& n : named)
+        EXPECT_EQ(output_block::QCode(n.q), n.code) << n.q;
+
+    for (int i = 0; i < kQTableSize; ++i)
+        EXPECT_EQ(output_block::QCode(kQTable[i]), std::lround(kQTable[i] * 100.0)) << "entry " << i;
+    // As typed: the decimal text's nearest double, which n / 100.0 is as well.
+    for (int n = 10; n <= 1000; ++n)
+        ASSERT_EQ(output_block::QCode(n / 100.0), n) << n / 100.0;
+}
+
+TEST_F(OutputBlock, QCodeReachesTheBlockUntruncated)
+{
+    CZephal_ConsoleDlg dlg;
+    for (int b = 0; b < kBandCount; ++b)
+        g_BandQ[9][b] = kQTable[b * 3];  // CH10, record at 1777: Q fields from 1905
+    dlg.PackOutputBlock();
+    for (int b = 0; b < kBandCount; ++b) {
+        const int code = g_OutputBlock[1905 + 2 * b] << 8 | g_OutputBlock[1906 + 2 * b];
+        EXPECT_EQ(code, std::lround(kQTable[b * 3] * 100.0)) << "band " << b + 1;
+    }
+}
+
+// The sliders' ranges as the window's layout sets them, so positions are not cut at a default range.
+void SetSliderRanges(CZephal_ConsoleDlg& dlg)
+{
+    for (CNewSliderCtrl& slider : dlg.m_sliderGain)
+        slider.SetRange(0, 600);
+    dlg.m_sliderSystemVol.SetRange(0, 60);
+    for (CNewSliderCtrl& slider : dlg.m_sliderBand)
+        slider.SetRange(0, 300);
+}
+
+// The load through the window's message, as the device link delivers it.
+void LoadBlock(CZephal_ConsoleDlg& dlg)
+{
+    SetSliderRanges(dlg);
+    ::SendMessageW(dlg.GetSafeHwnd(), WM_OUTPUT_BLOCK_READ, 0, 0);
+}
+
+TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        dlg.PackOutputBlock();
+        g_OutputBlock[4] = 0x40;  // CH3 level 600, inverted
+        g_OutputBlock[14] = 0xD8;
+        g_OutputBlock[0] = 0xF3;  // CH1 level 2047 (out of range), inverted, delay 0x3FF
+        g_OutputBlock[1] = 0xFF;
+        g_OutputBlock[12] = 0xFF;
+        g_OutputBlock[1381] = 0x23;  // CH8 level 300, delay 960
+        g_OutputBlock[1382] = 0xC0;
+        g_OutputBlock[1383] = 0x2C;
+        g_OutputBlock[2173] = 0x0F;  // CH12 delay 4095, taken as it comes
+        g_OutputBlock[2174] = 0xFF;
+        std::memcpy(g_OutputBlockShadow, g_OutputBlock, sizeof g_OutputBlock);
+        g_PhaseBits = 0x800;  // CH12 inverted before, not in the block
+        g_MuteBits = MuteBitOfChannel(11);
+        g_ChannelGain[11] = 600;
+
+        LoadBlock(dlg);
+
+        EXPECT_EQ(g_ChannelGain[2], 600);
+        EXPECT_EQ(DlgItemText(dlg, 1016), "OFF");
+        EXPECT_EQ(DlgItemText(dlg, 1043), "静音");
+        EXPECT_EQ(dlg.m_sliderGain[2].GetPos(), 600);
+        EXPECT_EQ(DlgItemText(dlg, 1037), " 180°");
+
+        EXPECT_EQ(g_ChannelGain[0], 0);
+        EXPECT_EQ(DlgItemText(dlg, 1014), "0.0dB");
+        EXPECT_EQ(dlg.m_sliderGain[0].GetPos(), 0);
+        EXPECT_EQ(DlgItemText(dlg, 1041), "非静音");
+        EXPECT_EQ(DlgItemText(dlg, 1035), " 180°");
+        EXPECT_EQ(dlg.m_editDelayFL.GetDelay(), 0x3FF);
+        // Only the working copy loses the bad level: the phase and delay bits stay.
+        EXPECT_EQ(g_OutputBlock[0], 0x03);
+        EXPECT_EQ(g_OutputBlock[12], 0x80);
+        EXPECT_EQ(g_OutputBlockShadow[0], 0xF3);
+        EXPECT_EQ(g_OutputBlockShadow[12], 0xFF);
+
+        EXPECT_EQ(g_ChannelGain[7], 300);
+        EXPECT_EQ(DlgItemText(dlg, 1240), "-30.0dB");
+        EXPECT_EQ(dlg.m_editDelay[1].GetDelay(), 960);
+        EXPECT_EQ(dlg.m_editDelay[5].GetDelay(), 4095);
+        EXPECT_EQ(DlgItemText(dlg, 1481), "  0°");
+        EXPECT_EQ(DlgItemText(dlg, 1485), "非静音");
+        EXPECT_EQ(g_PhaseBits, 0x005);
+        EXPECT_EQ(g_MuteBits, MuteBitOfChannel(2));
+
+        // The next packing sends level 0 for CH1 and keeps everything else as loaded.
+        dlg.PackOutputBlock();
+        EXPECT_EQ(g_OutputBlock[0], 0x03);
+        EXPECT_EQ(g_OutputBlock[12], 0x80);
+        EXPECT_EQ(g_OutputBlock[4], 0x40);
+        EXPECT_EQ(g_OutputBlock[14], 0xD8);
+        EXPECT_EQ(g_OutputBlock[1381], 0x23);
+        EXPECT_EQ(g_OutputBlock[1382], 0xC0);
+    });
+}
+
+TEST_F(OutputBlock, LoadClampsSystemVolumeAndFollowsItsMuteBit)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        dlg.PackOutputBlock();
+
+        g_OutputBlock[18] = 200;
+        LoadBlock(dlg);
+        EXPECT_EQ(g_SystemVolume, 60);
+        EXPECT_EQ(g_OutputBlock[18], 60);
+        EXPECT_EQ(DlgItemText(dlg, 1059), "OFF");
+        EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), 60);
+        EXPECT_EQ(DlgItemText(dlg, 1060), "静音");
+        EXPECT_TRUE(g_MuteBits & kSystemMuteBit);
+
+        g_OutputBlock[18] = 12;
+        LoadBlock(dlg);
+        EXPECT_EQ(g_SystemVolume, 12);
+        EXPECT_EQ(DlgItemText(dlg, 1059), "-12dB");
+        EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), 12);
+        EXPECT_EQ(DlgItemText(dlg, 1060), "非静音");
+        EXPECT_FALSE(g_MuteBits & kSystemMuteBit);
+
+        // Without the bit set, an unmuted volume leaves the button's caption alone.
+        dlg.SetDlgItemText(1060, u"marker");
+        LoadBlock(dlg);
+        EXPECT_EQ(DlgItemText(dlg, 1060), "marker");
+    });
+}
+
+TEST_F(OutputBlock, LoadClampsBandsAndFiltersIntoTheModelsRanges)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        dlg.PackOutputBlock();
+        // CH2, record at 213.
+        Put16(213, 5);                  // band 1 frequency below 20
+        Put16(215, 30000);              // band 2 above 20000
+        Put16(213 + 62, 400);           // band 1 gain above 300
+        Put16(213 + 124, 5);            // band 1 Q 0.05
+        Put16(213 + 126, 999);          // band 2 Q 9.99
+        Put16(213 + 128, 5000);         // band 3 Q 50
+        g_OutputBlock[213 + 186] = 7;   // high-pass type
+        Put16(213 + 187, 3);            // high-pass frequency
+        g_OutputBlock[213 + 189] = 12;  // high-pass slope
+        g_OutputBlock[213 + 190] = 1;
+        Put16(213 + 191, 65535);
+        g_OutputBlock[213 + 193] = 9;
+
+        LoadBlock(dlg);
+
+        EXPECT_EQ(g_BandFreq[1][0], 20);
+        EXPECT_EQ(g_BandFreq[1][1], 20000);
+        EXPECT_EQ(g_BandGain[1][0], 300);
+        EXPECT_DOUBLE_EQ(g_BandQ[1][0], 0.1);
+        EXPECT_EQ(g_BandQIndex[1][0], 0);
+        EXPECT_DOUBLE_EQ(g_BandQ[1][1], 9.99);
+        EXPECT_EQ(g_BandQIndex[1][1], 111);
+        EXPECT_DOUBLE_EQ(g_BandQ[1][2], 10.0);
+        EXPECT_EQ(g_BandQIndex[1][2], 111);
+        EXPECT_EQ(g_HighPassType[1], 1);
+        EXPECT_EQ(g_HighPassFreq[1], 20);
+        EXPECT_EQ(g_HighPassSlope[1], 8);
+        EXPECT_EQ(g_LowPassType[1], 1);
+        EXPECT_EQ(g_LowPassFreq[1], 20000);
+        EXPECT_EQ(g_LowPassSlope[1], 8);
+        // The clamps change the model only; the working copy keeps the bands and filters as read.
+        EXPECT_EQ(g_OutputBlock[213], 0x00);
+        EXPECT_EQ(g_OutputBlock[214], 0x05);
+        EXPECT_EQ(g_OutputBlock[213 + 186], 7);
+    });
+}
+
+TEST_F(OutputBlock, RearRecordsKeepTheirOwnFilterOrder)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        dlg.PackOutputBlock();
+        // CH7: type, slope, frequency; CH1: type, frequency, slope.
+        g_OutputBlock[1373] = 1;
+        g_OutputBlock[1374] = 2;
+        Put16(1375, 150);
+        g_OutputBlock[1377] = 0;
+        g_OutputBlock[1378] = 6;
+        Put16(1379, 9000);
+        g_OutputBlock[205] = 1;
+        Put16(206, 120);
+        g_OutputBlock[208] = 4;
+        Put16(210, 7000);
+        g_OutputBlock[212] = 7;
+
+        LoadBlock(dlg);
+
+        EXPECT_EQ(g_HighPassType[6], 1);
+        EXPECT_EQ(g_HighPassSlope[6], 2);
+        EXPECT_EQ(g_HighPassFreq[6], 150);
+        EXPECT_EQ(g_LowPassSlope[6], 6);
+        EXPECT_EQ(g_LowPassFreq[6], 9000);
+        EXPECT_EQ(g_HighPassType[0], 1);
+        EXPECT_EQ(g_HighPassFreq[0], 120);
+        EXPECT_EQ(g_HighPassSlope[0], 4);
+        EXPECT_EQ(g_LowPassFreq[0], 7000);
+        EXPECT_EQ(g_LowPassSlope[0], 7);
+    });
+}
+
+TEST_F(OutputBlock, LoadShowsOnlyTheEditedChannelsBands)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        dlg.PackOutputBlock();
+        g_CurChannel = 3;
+        // CH4 (record at 601) and CH12 (record at 2173) differ in band 1 and the filters.
+        Put16(601, 33);
+        Put16(601 + 62, 120);
+        Put16(601 + 124, 158);
+        Put16(601 + 187, 45);
+        Put16(601 + 191, 12000);
+        Put16(2177, 44);
+        Put16(2177 + 62, 200);
+        Put16(2177 + 124, 333);
+        Put16(2173 + 192, 46);
+        Put16(2173 + 196, 13000);
+        g_NamesRequested = 0;
+        dlg.SetTimer(TIMER_READ_WATCHDOG, 100, nullptr);
+
+        LoadBlock(dlg);
+
+        EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[0]), "33");
+        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[0]), "3.0");
+        EXPECT_EQ(dlg.m_sliderBand[0].GetPos(), 120);
+        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[0]), "1.58");
+        EXPECT_EQ(DlgItemText(dlg, 1051), "45");
+        EXPECT_EQ(DlgItemText(dlg, 1052), "12000");
+        // Every other band field shows CH4's flat band.
+        EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[30]), "20000");
+        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[30]), "0.0");
+        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[30]), "4.32");
+        EXPECT_EQ(g_BandQIndex[3][0], 54);  // 1.56 < 1.58 <= 1.62
+        // CH12 changed in the model only.
+        EXPECT_EQ(g_BandFreq[11][0], 44);
+        EXPECT_EQ(g_BandGain[11][0], 200);
+        EXPECT_DOUBLE_EQ(g_BandQ[11][0], 3.33);
+        EXPECT_EQ(g_HighPassFreq[11], 46);
+        EXPECT_EQ(g_LowPassFreq[11], 13000);
+
+        // The read goes on with the routing block and, once per read, the channel names.
+        EXPECT_EQ(g_NamesRequested, 1);
+        EXPECT_FALSE(::KillTimer(dlg.GetSafeHwnd(), TIMER_READ_WATCHDOG)) << "watchdog still running";
+    });
+}
+
+// Distinct in-range values in every field of every channel.
+void FillEveryField(CZephal_ConsoleDlg& dlg)
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_ChannelGain[c] = 17 + 49 * c;  // up to 556, both nibbles used
+        dlg.DelayField(c)->SetDelay(960 - 83 * c);
+        for (int b = 0; b < kBandCount; ++b) {
+            g_BandFreq[c][b] = 20 + (c * 31 + b) * 53;
+            g_BandGain[c][b] = (c * 31 + b) * 7 % 301;
+            g_BandQ[c][b] = (10 + (c * 31 + b) * 37 % 991) / 100.0;
+        }
+        g_HighPassType[c] = c % 2;
+        g_LowPassType[c] = (c + 1) % 2;
+        g_HighPassSlope[c] = c % 9;
+        g_LowPassSlope[c] = (c + 4) % 9;
+        g_HighPassFreq[c] = 21 + 997 * c;
+        g_LowPassFreq[c] = 20000 - 1201 * c;
+    }
+    g_PhaseBits = 0xA5A;
+    g_SystemVolume = 59;
+}
+
+TEST_F(OutputBlock, LoadThenPackGivesBackTheSameBytes)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
+            g_OutputBlock[i] = static_cast<uint8_t>(i * 13 + 7);
+        FillEveryField(dlg);
+        dlg.PackOutputBlock();
+        const std::vector<uint8_t> packed(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+
+        // Load into a model that holds other values, on another edited channel.
+        dlg.ResetAllToDefaults();
+        g_CurChannel = 9;
+        std::memcpy(g_OutputBlock, packed.data(), packed.size());
+        LoadBlock(dlg);
+        dlg.PackOutputBlock();
+
+        for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
+            ASSERT_EQ(g_OutputBlock[i], packed[i]) << "byte " << i;
+        EXPECT_EQ(g_PhaseBits, 0xA5A);
+        EXPECT_EQ(DlgItemText(dlg, 1059), "-59dB");
+    });
+}
+
+}  // namespace
