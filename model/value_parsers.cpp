@@ -1,0 +1,335 @@
+// Value codes: the parsers that read what the user typed back into model codes, and the one-unit steps of
+// the arrow keys and the wheel. A rejected text changes nothing and answers 0; the caller rewrites the
+// field from the model, so a bad entry simply snaps back. Nothing is clamped except the delay, whose
+// parser maps anything beyond the last count to the last count.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "model/channel_coupling.h"
+#include "model/device_state.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+#include "panels/input_mix_matrix.h"
+
+namespace {
+
+bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
+bool ValidBand(int band) { return band >= 0 && band < kBandCount; }
+
+bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+
+// Case-blind "OFF" of exactly three characters, ASCII letters only.
+bool SpellsOff(const CString& text, int length)
+{
+    if (length != 3)
+        return false;
+    const char16_t o = text.GetAt(0), f1 = text.GetAt(1), f2 = text.GetAt(2);
+    return (o == u'O' || o == u'o') && (f1 == u'F' || f1 == u'f') && (f2 == u'F' || f2 == u'f');
+}
+
+// The characters have passed a grammar of digits, "." and "-" only, so each is ASCII and the narrow copy
+// is exact. strtod reads digits with an optional fraction and stops at a second "."; an empty or lone "."
+// number reads 0.
+double ReadDecimal(const CString& text, int first, int count)
+{
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(count));
+    for (int i = first; i < first + count; ++i)
+        ascii.push_back(static_cast<char>(text.GetAt(i)));
+    return std::strtod(ascii.c_str(), nullptr);
+}
+
+// The short signed decimal of the gain, Q and output-level fields: only the first five characters count,
+// an optional leading "-" where allowed, then digits and "." only, and a number whose last "." is its very
+// first character is refused ('.5', '-.5'). False when the text is refused.
+bool ReadShortDecimal(const CString& text, bool allowMinus, bool& negative, double& value)
+{
+    const int counted = text.GetLength() < 5 ? text.GetLength() : 5;
+    int first = 0;
+    negative = false;
+    if (allowMinus && counted > 0 && text.GetAt(0) == u'-') {
+        negative = true;
+        first = 1;
+    }
+    int lastDot = -1;
+    for (int i = first; i < counted; ++i) {
+        const char16_t ch = text.GetAt(i);
+        if (ch == u'.')
+            lastDot = i;
+        else if (!IsDigit(ch))
+            return false;
+    }
+    if (lastDot == first)
+        return false;
+    value = ReadDecimal(text, first, counted - first);
+    return true;
+}
+
+// An output level of channel c reaches CH1..CH4 in the four-channel group mode, otherwise the bridged
+// partner. Input levels never couple.
+void CoupleChannelGain(int channel)
+{
+    const int level = g_ChannelGain[channel];
+    if (g_GroupMode >= 1 && g_GroupMode <= 4 && channel >= 0 && channel <= 3) {
+        for (int c = 0; c < 4; ++c)
+            g_ChannelGain[c] = level;
+        return;
+    }
+    const int* bridge = BridgeFlagOfChannel(channel);
+    if (bridge != nullptr && *bridge == 1) {
+        g_ChannelGain[channel & ~1] = level;
+        g_ChannelGain[channel | 1] = level;
+    }
+}
+
+int ParseOutputLevel(const CString& text, int channel)
+{
+    int code = 0;
+    if (SpellsOff(text, text.GetLength())) {
+        code = kMutedLevel;
+    } else {
+        bool negative = false;
+        double number = 0.0;
+        if (!ReadShortDecimal(text, true, negative, number))
+            return 0;
+        const double g = number * 10.0;
+        // Only a zero level may be typed without its minus sign.
+        if (!negative && g != 0.0)
+            return 0;
+        if (g > 600.0)
+            return 0;
+        code = static_cast<int>(g);
+    }
+    if (code == g_ChannelGain[channel])
+        return 0;
+    g_ChannelGain[channel] = code;
+    CoupleChannelGain(channel);
+    return 1;
+}
+
+int ParseInputLevel(const CString& text, int channel, int sourceBit)
+{
+    int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
+    int length = text.GetLength();
+    // Longer texts are left alone, yet answer as if accepted so that the caller redraws the cell.
+    if (length > 3)
+        return 1;
+    for (int i = 0; i < length; ++i) {
+        if (text.GetAt(i) == u'd') {
+            length = i;
+            break;
+        }
+    }
+    int value = -1;
+    if (SpellsOff(text, length)) {
+        value = kMutedVolume;
+    } else if (length == 3 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)) && IsDigit(text.GetAt(2))) {
+        value = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
+        // "OFF" is the way to type the muted level.
+        if (value >= kMutedVolume)
+            return 0;
+    } else if (length == 2 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1))) {
+        value = text.GetAt(1) - u'0';
+    } else if (length == 1 && text.GetAt(0) == u'0') {
+        value = 0;
+    } else {
+        return 0;
+    }
+    if (value == level)
+        return 0;
+    level = value;
+    return 1;
+}
+
+}  // namespace
+
+int ParseFrequencyText(CString text, int band, int kind)
+{
+    if (!ValidChannel(g_CurChannel))
+        return 0;
+    const bool bandKind = kind != 1 && kind != 2;
+    if (bandKind && !ValidBand(band))
+        return 0;
+    const int length = text.GetLength();
+    if (length == 0 || length > 8)
+        return 0;
+    for (int i = 0; i < length; ++i) {
+        if (!IsDigit(text.GetAt(i)))
+            return 0;
+    }
+    const double number = ReadDecimal(text, 0, length);
+    if (number < kMinFreq || number > kMaxFreq)
+        return 0;
+    const int freq = static_cast<int>(number);
+    if (kind == 1) {
+        if (freq == g_HighPassFreq[g_CurChannel])
+            return 0;
+        g_HighPassFreq[g_CurChannel] = freq;
+        PropagateHighPassFreq();
+    } else if (kind == 2) {
+        if (freq == g_LowPassFreq[g_CurChannel])
+            return 0;
+        g_LowPassFreq[g_CurChannel] = freq;
+        PropagateLowPassFreq();
+    } else {
+        if (freq == g_BandFreq[g_CurChannel][band])
+            return 0;
+        g_BandFreq[g_CurChannel][band] = freq;
+        PropagateBandFreq(band);
+    }
+    return 1;
+}
+
+int ParseBandGainText(int band, CString& text)
+{
+    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+        return 0;
+    bool negative = false;
+    double number = 0.0;
+    if (!ReadShortDecimal(text, true, negative, number))
+        return 0;
+    const double g = number * 10.0;
+    if (g > 150.0)
+        return 0;
+    // Extra decimals are cut toward 0 dB on both sides of flat.
+    const int code = negative ? static_cast<int>(g + 150.0) : kFlatGainCode - static_cast<int>(g);
+    if (code == g_BandGain[g_CurChannel][band])
+        return 0;
+    g_BandGain[g_CurChannel][band] = code;
+    return 1;
+}
+
+int ParseBandQText(int band, CString& text)
+{
+    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+        return 0;
+    bool negative = false;
+    double q = 0.0;
+    if (!ReadShortDecimal(text, false, negative, q))
+        return 0;
+    if (q < 0.1 || q > 10.0)
+        return 0;
+    if (q == g_BandQ[g_CurChannel][band])
+        return 0;
+    // The Q is kept as typed; the index only tells the arrow keys where to continue.
+    g_BandQ[g_CurChannel][band] = q;
+    g_BandQIndex[g_CurChannel][band] = QIndexAtOrAbove(q);
+    return 1;
+}
+
+int ParseLevelText(CNewSliderCtrl*, const CString& text, int channel, int sourceBit)
+{
+    if (!ValidChannel(channel))
+        return 0;
+    return sourceBit == 0 ? ParseOutputLevel(text, channel) : ParseInputLevel(text, channel, sourceBit);
+}
+
+int ParseDelayText(int* delay, CString& text, BOOL cm)
+{
+    if (delay == nullptr)
+        return 0;
+    const BOOL inCm = (g_DelayInCm == 1 || cm) ? TRUE : FALSE;
+    const int counted = text.GetLength() < (inCm ? 8 : 6) ? text.GetLength() : (inCm ? 8 : 6);
+    for (int i = 0; i < counted; ++i) {
+        const char16_t ch = text.GetAt(i);
+        if (ch != u'.' && !IsDigit(ch))
+            return 0;
+    }
+    const double wanted = ReadDecimal(text, 0, counted);
+    // The first count whose shown figure reaches the typed one, so that what comes back on screen is never
+    // below what was typed; compared as shown, not as the exact time.
+    const int last = MaxDelaySamples();
+    int count = last;
+    CString shown;
+    for (int n = 0; n <= last; ++n) {
+        FormatDelayText(&n, shown, inCm);
+        if (ReadDecimal(shown, 0, shown.GetLength() < 8 ? shown.GetLength() : 8) >= wanted) {
+            count = n;
+            break;
+        }
+    }
+    *delay = count;
+    FormatDelayText(delay, text, inCm);
+    return 1;
+}
+
+int StepLevel(UINT key, int channel, int sourceBit)
+{
+    if (!ValidChannel(channel))
+        return 0;
+    if (sourceBit != 0) {
+        int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
+        if (key == VK_DOWN) {
+            if (level >= kMutedVolume)
+                return 0;
+            ++level;
+        } else if (key == VK_UP) {
+            if (level <= 0)
+                return 0;
+            --level;
+        }
+        return 1;
+    }
+    // Down always means quieter: more attenuation, toward "OFF".
+    int& level = g_ChannelGain[channel];
+    if (key == VK_DOWN) {
+        if (level >= kMutedLevel)
+            return 0;
+        ++level;
+    } else if (key == VK_UP) {
+        if (level <= 0)
+            return 0;
+        --level;
+    }
+    CoupleChannelGain(channel);
+    return 1;
+}
+
+int StepDelay(UINT key, int* delay)
+{
+    if (delay == nullptr)
+        return 0;
+    if (key == VK_UP) {
+        if (*delay >= MaxDelaySamples())
+            return 0;
+        ++*delay;
+    } else if (key == VK_DOWN) {
+        if (*delay <= 0)
+            return 0;
+        --*delay;
+    }
+    return 1;
+}
+
+int StepBandQByKey(UINT key, int band)
+{
+    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+        return 0;
+    if (key != VK_UP && key != VK_DOWN)
+        return 1;
+    int& index = g_BandQIndex[g_CurChannel][band];
+    // An index from outside the table (a damaged load) continues from the nearer end of it.
+    int from = index < 0 ? 0 : (index > kQTableSize - 1 ? kQTableSize - 1 : index);
+    if (key == VK_UP) {
+        if (from >= kQTableSize - 1)
+            return 0;
+        ++from;
+    } else {
+        if (from <= 0)
+            return 0;
+        --from;
+    }
+    index = from;
+    g_BandQ[g_CurChannel][band] = kQTable[from];
+    return 1;
+}
+
+int StepBandQByWheel(short delta, int band)
+{
+    if (delta == 120)
+        return StepBandQByKey(VK_UP, band);
+    if (delta == -120)
+        return StepBandQByKey(VK_DOWN, band);
+    return 0;
+}
