@@ -57,7 +57,8 @@ CString ModeCaption(UINT prefixId, int mode)
 
 void CZephal_ConsoleDlg::ApplyBandGainSlider(int band, CNewSliderCtrl* slider, int editId)
 {
-    if (slider == nullptr || band < 0 || band >= kBandCount || g_CurChannel < 0 || g_CurChannel >= kChannelCount)
+    const bool channelOk = g_CurChannel >= 0 && g_CurChannel < kChannelCount;
+    if (slider == nullptr || band < 0 || band >= kBandCount || !channelOk)
         return;
     g_BandGain[g_CurChannel][band] = slider->GetPos();
     PropagateBandGain(band);

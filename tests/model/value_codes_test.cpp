@@ -133,7 +133,8 @@ TEST_F(ValueCodes, FrequencyTextMustBeDigitsWithinTheAudioBand)
     for (const auto& k : kinds) {
         for (const auto& c : cases) {
             *k.stored = 1000;
-            EXPECT_EQ(ParseFrequencyText(Wide(c.text), 12, k.kind), c.result) << "'" << c.text << "' kind " << k.kind;
+            EXPECT_EQ(ParseFrequencyText(Wide(c.text), 12, k.kind), c.result)
+                << "'" << c.text << "' kind " << k.kind;
             EXPECT_EQ(*k.stored, c.stored) << "'" << c.text << "' kind " << k.kind;
         }
     }
