@@ -2,14 +2,12 @@
 // response display for the channel being edited, and the repaint of the owner-drawn button groups.
 // None of these changes the model.
 #include "app/control_ids.h"
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
 namespace {
-
-constexpr int IDC_HIGH_PASS_FREQ = 1051;
-constexpr int IDC_LOW_PASS_FREQ = 1052;
 
 const UINT* AsUnsigned(const int* values) { return reinterpret_cast<const UINT*>(values); }
 
@@ -70,11 +68,11 @@ void CZephal_ConsoleDlg::RefreshBandTexts()
     }
     CString text;
     text.Format(u"%d", g_LowPassFreq[c]);
-    SetDlgItemText(IDC_LOW_PASS_FREQ, text);
+    SetDlgItemText(IDC_HIGH_CUT_FREQ, text);
     SelectAndRepaint(m_comboLowPassType, g_LowPassType[c]);
     SelectAndRepaint(m_comboLowPassSlope, g_LowPassSlope[c]);
     text.Format(u"%d", g_HighPassFreq[c]);
-    SetDlgItemText(IDC_HIGH_PASS_FREQ, text);
+    SetDlgItemText(IDC_LOW_CUT_FREQ, text);
     SelectAndRepaint(m_comboHighPassType, g_HighPassType[c]);
     SelectAndRepaint(m_comboHighPassSlope, g_HighPassSlope[c]);
 }

@@ -24,6 +24,10 @@ extern int g_Dpi;
 // 4 below 188, 5 from 188 on.
 int DpiTier(int dpi);
 
+// Captions of the mute buttons, the same in both languages.
+inline constexpr const char16_t* kMutedCaption = u"静音";
+inline constexpr const char16_t* kUnmutedCaption = u"非静音";
+
 // Shown in the main window and in the About box.
 inline constexpr const char16_t* kAppVersionText = u"TarskL_221217V1";
 

@@ -6,6 +6,7 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
@@ -16,10 +17,6 @@ constexpr int kAllChannels = (1 << kChannelCount) - 1;
 constexpr int kGroupModeChannels = 0xF;  // CH1..CH4
 constexpr int kPairCount = kChannelCount / 2;
 constexpr int kRoutingBits = kSourceCount;
-
-constexpr UINT IDS_PHASE_NORMAL = 123;
-constexpr UINT IDS_PHASE_INVERTED = 124;
-constexpr UINT IDS_LINK_QUESTION = 247;
 
 bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
 bool ValidBand(int band) { return band >= 0 && band < kBandCount; }
@@ -134,10 +131,10 @@ void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
     CString caption;
     if ((g_PhaseBits & (1 << from)) != 0) {
         g_PhaseBits |= 1 << to;
-        caption.LoadString(IDS_PHASE_INVERTED);
+        caption.LoadString(IDS_PHASE_180);
     } else {
         g_PhaseBits &= ~(1 << to);
-        caption.LoadString(IDS_PHASE_NORMAL);
+        caption.LoadString(IDS_PHASE_0);
     }
     dlg.SetDlgItemText(kPhaseButtonIds[to], caption);
     InvalidateItem(dlg, kPhaseButtonIds[to]);

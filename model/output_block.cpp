@@ -5,6 +5,8 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/value_codes.h"
 
@@ -12,14 +14,6 @@ using namespace output_block;
 
 namespace {
 
-constexpr UINT IDS_PHASE_0 = 123;
-constexpr UINT IDS_PHASE_180 = 124;
-constexpr int IDC_HIGH_PASS_FREQ_EDIT = 1051;
-constexpr int IDC_LOW_PASS_FREQ_EDIT = 1052;
-constexpr int IDC_SYSTEM_VOLUME_EDIT = 1059;
-constexpr int IDC_SYSTEM_MUTE = 1060;
-constexpr const char16_t* kMutedCaption = u"静音";
-constexpr const char16_t* kUnmutedCaption = u"非静音";
 constexpr int kMaxGainCode = 300;
 constexpr int kMaxFilterType = 1;
 constexpr double kMinQ = 0.1;
@@ -93,7 +87,7 @@ void LoadFilters(CZephal_ConsoleDlg& dlg, int c, bool current)
         SelectInCombo(dlg.m_comboHighPassType, g_HighPassType[c]);
     g_HighPassFreq[c] = ClampFreq(Get16(HighPassFreqOffset(c)));
     if (current)
-        SetDigits(dlg, IDC_HIGH_PASS_FREQ_EDIT, g_HighPassFreq[c]);
+        SetDigits(dlg, IDC_LOW_CUT_FREQ, g_HighPassFreq[c]);
     g_HighPassSlope[c] = std::min<int>(g_OutputBlock[HighPassSlopeOffset(c)], kSlopeOff);
     if (current)
         SelectInCombo(dlg.m_comboHighPassSlope, g_HighPassSlope[c]);
@@ -103,7 +97,7 @@ void LoadFilters(CZephal_ConsoleDlg& dlg, int c, bool current)
         SelectInCombo(dlg.m_comboLowPassType, g_LowPassType[c]);
     g_LowPassFreq[c] = ClampFreq(Get16(LowPassFreqOffset(c)));
     if (current)
-        SetDigits(dlg, IDC_LOW_PASS_FREQ_EDIT, g_LowPassFreq[c]);
+        SetDigits(dlg, IDC_HIGH_CUT_FREQ, g_LowPassFreq[c]);
     g_LowPassSlope[c] = std::min<int>(g_OutputBlock[LowPassSlopeOffset(c)], kSlopeOff);
     if (current)
         SelectInCombo(dlg.m_comboLowPassSlope, g_LowPassSlope[c]);

@@ -2,20 +2,12 @@
 // the cleared input levels and the default routing; plus the two small services the model's loaders
 // share (a channel's delay field, a channel's mute state from its level).
 #include "app/control_ids.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
-
-namespace {
-
-constexpr const char16_t* kMutedCaption = u"静音";
-constexpr const char16_t* kUnmutedCaption = u"非静音";
-constexpr UINT IDS_PHASE_0 = 123;
-constexpr UINT IDC_SYSTEM_VOLUME_EDIT = 1059;
-constexpr UINT IDC_SYSTEM_MUTE = 1060;
-
-}  // namespace
 
 CChannelDelayEdit* CZephal_ConsoleDlg::DelayField(int channel)
 {

@@ -1,6 +1,7 @@
 // Value codes that write the main window: the band gain slider's echo into its field, the kind of an
 // input-source label of the mix matrix, and the three status captions (source, current and saved mode).
 #include "app/control_ids.h"
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "controls/newsliderctrl.h"
 #include "model/channel_coupling.h"
@@ -9,10 +10,6 @@
 #include "model/value_codes.h"
 
 namespace {
-
-constexpr int kSavedModeCaptionId = 1259;
-constexpr int kCurrentModeCaptionId = 1260;
-constexpr int kSourceCaptionId = 1261;
 
 // Kinds of input; 1, 2, 3 and 5 equal the audio-source codes of the same inputs, so the colour handler can
 // compare a label's kind with the processor's source directly.
@@ -106,18 +103,18 @@ void CZephal_ConsoleDlg::UpdateSourceCaption()
     CString name;
     name.LoadString(SourceNameStringId(g_ShownAudioSource));
     caption += name;
-    SetDlgItemText(kSourceCaptionId, caption);
-    InvalidateControlArea(kSourceCaptionId);
+    SetDlgItemText(IDC_AUDIO_SOURCE, caption);
+    InvalidateControlArea(IDC_AUDIO_SOURCE);
 }
 
 void CZephal_ConsoleDlg::UpdateCurrentModeCaption()
 {
-    SetDlgItemText(kCurrentModeCaptionId, ModeCaption(127, g_CurrentMode));
-    InvalidateControlArea(kCurrentModeCaptionId);
+    SetDlgItemText(IDC_CURRENT_MODE, ModeCaption(127, g_CurrentMode));
+    InvalidateControlArea(IDC_CURRENT_MODE);
 }
 
 void CZephal_ConsoleDlg::UpdateSavedModeCaption()
 {
-    SetDlgItemText(kSavedModeCaptionId, ModeCaption(128, g_SavedMode));
-    InvalidateControlArea(kSavedModeCaptionId);
+    SetDlgItemText(IDC_SAVED_MODE, ModeCaption(128, g_SavedMode));
+    InvalidateControlArea(IDC_SAVED_MODE);
 }

@@ -3,6 +3,7 @@
 // stay the console's own, so the first synchronisation tick writes them back to the processor.
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
@@ -11,7 +12,6 @@ using namespace routing_block;
 
 namespace {
 
-constexpr int IDC_HIGH_LEVEL_MIX = 1465;
 constexpr UINT kParamSyncPeriodMs = 100;
 
 void InvalidateWithErase(CZephal_ConsoleDlg& dlg, int controlId)
