@@ -24,7 +24,7 @@ void SelectAndRepaint(CMyComboBox& combo, int index)
 void CZephal_ConsoleDlg::RefreshEqCurve(BYTE redraw)
 {
     const int c = g_CurChannel;
-    if (c < 0 || c >= kChannelCount)
+    if (!IsChannelIndex(c))
         return;
     CRect area;
     if (CWnd* display = GetDlgItem(IDC_SPECTRUM))
@@ -51,7 +51,7 @@ void CZephal_ConsoleDlg::RefreshEqCurve(BYTE redraw)
 void CZephal_ConsoleDlg::RefreshBandTexts()
 {
     const int c = g_CurChannel;
-    if (c < 0 || c >= kChannelCount)
+    if (!IsChannelIndex(c))
         return;
     for (int i = 0; i < kBandCount; ++i) {
         CString text(u"0");

@@ -40,6 +40,10 @@ public:
     void SetDefaultMixMasks();
     // Sets channel c's mute bit and mute button caption from its level (600 is muted).
     void SyncChannelMute(int channel);
+    // Sets channel c's phase button caption ("  0°" or " 180°") from its bit in g_PhaseBits.
+    void ShowChannelPhase(int channel);
+    // Moves the system-volume slider to g_SystemVolume and writes its text into the field.
+    void ShowSystemVolume();
     // The delay field of channel c (0..11), null outside.
     CChannelDelayEdit* DelayField(int channel);
 

@@ -18,8 +18,6 @@ constexpr int kGroupModeChannels = 0xF;  // CH1..CH4
 constexpr int kPairCount = kChannelCount / 2;
 constexpr int kRoutingBits = kSourceCount;
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
-bool ValidBand(int band) { return band >= 0 && band < kBandCount; }
 bool GroupModeOn() { return g_GroupMode >= 1 && g_GroupMode <= 4; }
 
 // Which coupling decided the set; the band bypass needs to know, because its deciding channel differs.
@@ -34,7 +32,7 @@ struct Coupling {
 // that overlapping masks loaded from a block or a file resolve the same way everywhere. -1 for none.
 int LinkOwnerOf(int channel)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return -1;
     for (int o = 0; o < kChannelCount; ++o) {
         if (g_LinkMask[o] != 0 && (g_LinkMask[o] & (1 << channel)) != 0)
@@ -45,7 +43,7 @@ int LinkOwnerOf(int channel)
 
 Coupling CouplingOf(int channel)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return {};
     if (const int owner = LinkOwnerOf(channel); owner >= 0)
         return {CouplingKind::LinkGroup, g_LinkMask[owner] & kAllChannels};
@@ -71,7 +69,7 @@ void CopyFromCurrent(T* values)
 template <typename T>
 void CopyBandFromCurrent(T (*values)[kBandCount], int band)
 {
-    if (!ValidBand(band))
+    if (!IsBandIndex(band))
         return;
     const int c = g_CurChannel;
     const int mask = CoupledChannelMask(c);
@@ -128,15 +126,11 @@ void CopyCrossover(int from, int to)
 
 void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
 {
-    CString caption;
-    if ((g_PhaseBits & (1 << from)) != 0) {
+    if ((g_PhaseBits & (1 << from)) != 0)
         g_PhaseBits |= 1 << to;
-        caption.LoadString(IDS_PHASE_180);
-    } else {
+    else
         g_PhaseBits &= ~(1 << to);
-        caption.LoadString(IDS_PHASE_0);
-    }
-    dlg.SetDlgItemText(kPhaseButtonIds[to], caption);
+    dlg.ShowChannelPhase(to);
     InvalidateItem(dlg, kPhaseButtonIds[to]);
 }
 
@@ -214,31 +208,31 @@ int CoupledChannelMask(int channel) { return CouplingOf(channel).mask; }
 
 void PropagateBandFreq(int band)
 {
-    if (ValidChannel(g_CurChannel))
+    if (IsChannelIndex(g_CurChannel))
         CopyBandFromCurrent(g_BandFreq, band);
 }
 
 void PropagateBandGain(int band)
 {
-    if (ValidChannel(g_CurChannel))
+    if (IsChannelIndex(g_CurChannel))
         CopyBandFromCurrent(g_BandGain, band);
 }
 
 void PropagateBandQ(int band)
 {
-    if (ValidChannel(g_CurChannel))
+    if (IsChannelIndex(g_CurChannel))
         CopyBandFromCurrent(g_BandQ, band);
 }
 
 void PropagateLowPassFreq()
 {
-    if (ValidChannel(g_CurChannel))
+    if (IsChannelIndex(g_CurChannel))
         CopyFromCurrent(g_LowPassFreq);
 }
 
 void PropagateHighPassFreq()
 {
-    if (ValidChannel(g_CurChannel))
+    if (IsChannelIndex(g_CurChannel))
         CopyFromCurrent(g_HighPassFreq);
 }
 
@@ -303,7 +297,7 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
         InvalidateItem(*this, kLinkButtonIds[p]);
     } else {
         const int current = g_CurChannel;
-        if (!ValidChannel(current))
+        if (!IsChannelIndex(current))
             return;
         if (const int owner = LinkOwnerOf(current); owner >= 0) {
             // The question names the current channel as the source even though the copy comes from the
@@ -345,7 +339,7 @@ void CZephal_ConsoleDlg::OnLinkButtonCh12() { ToggleChannelLink(1u << 11); }
 void CZephal_ConsoleDlg::ToggleEqBandBypass(int band)
 {
     const int c = g_CurChannel;
-    if (!ValidBand(band) || !ValidChannel(c))
+    if (!IsBandIndex(band) || !IsChannelIndex(c))
         return;
     const Coupling coupling = CouplingOf(c);
     int decider = c;

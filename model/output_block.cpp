@@ -35,72 +35,24 @@ int ClampFreq(int hz)
     return std::clamp(hz, kMinFreq, kMaxFreq);
 }
 
-void SetDigits(CZephal_ConsoleDlg& dlg, int controlId, int value)
+// Model only: the load shows the edited channel's values afterwards, all at once.
+void LoadBand(int c, int b)
 {
-    CString text;
-    text.Format(u"%d", value);
-    dlg.SetDlgItemText(controlId, text);
-}
-
-void SelectInCombo(CMyComboBox& combo, int index)
-{
-    if (combo.GetSafeHwnd() == nullptr)
-        return;
-    combo.SetCurSel(index);
-    combo.Invalidate();
-}
-
-void LoadBand(CZephal_ConsoleDlg& dlg, int c, int b, bool current)
-{
-    const int freq = ClampFreq(Get16(BandFreqOffset(c, b)));
-    g_BandFreq[c][b] = freq;
-    if (current)
-        SetDigits(dlg, kBandFreqEditIds[b], freq);
-
-    const int gain = std::min(Get16(BandGainOffset(c, b)), kMaxGainCode);
-    g_BandGain[c][b] = gain;
-    if (current) {
-        CNewSliderCtrl& slider = dlg.m_sliderBand[b];
-        if (slider.GetSafeHwnd() != nullptr) {
-            slider.SetPos(gain);
-            slider.Invalidate();
-        }
-        CString text(u"0");
-        FormatBandGain(text, b);
-        dlg.SetDlgItemText(kBandGainEditIds[b], text);
-    }
-
+    g_BandFreq[c][b] = ClampFreq(Get16(BandFreqOffset(c, b)));
+    g_BandGain[c][b] = std::min(Get16(BandGainOffset(c, b)), kMaxGainCode);
     const double q = std::clamp(Get16(BandQOffset(c, b)) / 100.0, kMinQ, kMaxQ);
     g_BandQ[c][b] = q;
-    if (current) {
-        CString text;
-        text.Format(u"%.2lf", q);
-        dlg.SetDlgItemText(kBandQEditIds[b], text);
-    }
     g_BandQIndex[c][b] = QIndexAtOrAbove(q);
 }
 
-void LoadFilters(CZephal_ConsoleDlg& dlg, int c, bool current)
+void LoadFilters(int c)
 {
     g_HighPassType[c] = std::min<int>(g_OutputBlock[HighPassTypeOffset(c)], kMaxFilterType);
-    if (current)
-        SelectInCombo(dlg.m_comboHighPassType, g_HighPassType[c]);
     g_HighPassFreq[c] = ClampFreq(Get16(HighPassFreqOffset(c)));
-    if (current)
-        SetDigits(dlg, IDC_LOW_CUT_FREQ, g_HighPassFreq[c]);
     g_HighPassSlope[c] = std::min<int>(g_OutputBlock[HighPassSlopeOffset(c)], kSlopeOff);
-    if (current)
-        SelectInCombo(dlg.m_comboHighPassSlope, g_HighPassSlope[c]);
-
     g_LowPassType[c] = std::min<int>(g_OutputBlock[LowPassTypeOffset(c)], kMaxFilterType);
-    if (current)
-        SelectInCombo(dlg.m_comboLowPassType, g_LowPassType[c]);
     g_LowPassFreq[c] = ClampFreq(Get16(LowPassFreqOffset(c)));
-    if (current)
-        SetDigits(dlg, IDC_HIGH_CUT_FREQ, g_LowPassFreq[c]);
     g_LowPassSlope[c] = std::min<int>(g_OutputBlock[LowPassSlopeOffset(c)], kSlopeOff);
-    if (current)
-        SelectInCombo(dlg.m_comboLowPassSlope, g_LowPassSlope[c]);
 }
 
 }  // namespace
@@ -145,18 +97,14 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
         DelayField(c)->SetDelay(delay);
     }
 
-    CString phase0, phase180;
-    phase0.LoadString(IDS_PHASE_0);
-    phase180.LoadString(IDS_PHASE_180);
     for (int c = 0; c < kChannelCount; ++c) {
         uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
         uint8_t& levelLow = g_OutputBlock[LevelLowOffset(c)];
-        const bool inverted = (levelLow & 0x80) != 0;
-        if (inverted)
+        if ((levelLow & 0x80) != 0)
             g_PhaseBits |= kChannelBit[c];
         else
             g_PhaseBits &= ~kChannelBit[c];
-        SetDlgItemText(kPhaseButtonIds[c], inverted ? phase180 : phase0);
+        ShowChannelPhase(c);
 
         int level = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
         if (level > kMutedLevel) {
@@ -174,13 +122,7 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
     if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
-    CString volume;
-    FormatSystemVolume(volume);
-    SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, volume);
-    if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
-        m_sliderSystemVol.SetPos(g_SystemVolume);
-        m_sliderSystemVol.Invalidate(TRUE);
-    }
+    ShowSystemVolume();
     if (g_SystemVolume == kMutedVolume) {
         g_MuteBits |= kSystemMuteBit;
         SetDlgItemText(IDC_SYSTEM_MUTE, kMutedCaption);
@@ -191,11 +133,11 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
 
     // Every channel's model is loaded; only the channel being edited has its fields on screen.
     for (int c = 0; c < kChannelCount; ++c) {
-        const bool current = c == g_CurChannel;
         for (int b = 0; b < kBandCount; ++b)
-            LoadBand(*this, c, b, current);
-        LoadFilters(*this, c, current);
+            LoadBand(c, b);
+        LoadFilters(c);
     }
+    RefreshBandTexts();
 
     // The routing block is requested here (RequestRoutingBlock); its load starts the synchronisation.
     // The channel names are requested here once per read (RequestChannelNames), guarded by the flag

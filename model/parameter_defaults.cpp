@@ -24,7 +24,7 @@ CChannelDelayEdit* CZephal_ConsoleDlg::DelayField(int channel)
 
 void CZephal_ConsoleDlg::SyncChannelMute(int channel)
 {
-    if (channel < 0 || channel >= kChannelCount)
+    if (!IsChannelIndex(channel))
         return;
     const bool muted = g_ChannelGain[channel] == kMutedLevel;
     if (muted)
@@ -32,6 +32,26 @@ void CZephal_ConsoleDlg::SyncChannelMute(int channel)
     else
         g_MuteBits &= ~MuteBitOfChannel(channel);
     SetDlgItemText(kMuteButtonIds[channel], muted ? kMutedCaption : kUnmutedCaption);
+}
+
+void CZephal_ConsoleDlg::ShowChannelPhase(int channel)
+{
+    if (!IsChannelIndex(channel))
+        return;
+    CString caption;
+    caption.LoadString((g_PhaseBits & (1 << channel)) != 0 ? IDS_PHASE_180 : IDS_PHASE_0);
+    SetDlgItemText(kPhaseButtonIds[channel], caption);
+}
+
+void CZephal_ConsoleDlg::ShowSystemVolume()
+{
+    if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
+        m_sliderSystemVol.SetPos(g_SystemVolume);
+        m_sliderSystemVol.Invalidate(TRUE);
+    }
+    CString volume;
+    FormatSystemVolume(volume);
+    SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, volume);
 }
 
 void CZephal_ConsoleDlg::ResetAllToDefaults()
@@ -58,10 +78,8 @@ void CZephal_ConsoleDlg::ResetAllToDefaults()
     }
 
     g_PhaseBits = 0;
-    CString phase;
-    phase.LoadString(IDS_PHASE_0);
     for (int c = 0; c < kChannelCount; ++c)
-        SetDlgItemText(kPhaseButtonIds[c], phase);
+        ShowChannelPhase(c);
 
     g_MuteBits = 0;
     for (int c = 0; c < kChannelCount; ++c)
@@ -69,13 +87,7 @@ void CZephal_ConsoleDlg::ResetAllToDefaults()
     SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
 
     g_SystemVolume = 0;
-    if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
-        m_sliderSystemVol.SetPos(0);
-        m_sliderSystemVol.Invalidate(TRUE);
-    }
-    CString volume;
-    FormatSystemVolume(volume);
-    SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, volume);
+    ShowSystemVolume();
 
     for (int b = 0; b < kBandCount; ++b) {
         for (int c = 0; c < kChannelCount; ++c) {
@@ -126,7 +138,7 @@ int CZephal_ConsoleDlg::ResetEqFlat()
 
 void CZephal_ConsoleDlg::CopyToLinkedChannels(int channel)
 {
-    if (channel < 0 || channel >= kChannelCount)
+    if (!IsChannelIndex(channel))
         return;
     const int s = channel;
     bool copied = false;

@@ -61,7 +61,7 @@ int* BridgeFlagOfChannel(int channel)
 {
     static int* const flags[6] = {&g_BridgeFlag12, &g_BridgeFlag34,  &g_BridgeFlag56,
                                   &g_BridgeFlag78, &g_BridgeFlag910, &g_BridgeFlag1112};
-    if (channel < 0 || channel >= kChannelCount)
+    if (!IsChannelIndex(channel))
         return nullptr;
     return flags[channel / 2];
 }

@@ -31,6 +31,11 @@ inline constexpr int kMutedLevel = 600;     // output level shown "OFF"
 inline constexpr int kMutedVolume = 60;     // system volume and input levels shown "OFF"
 inline constexpr int kSystemMuteBit = 0x40; // bit 6 of g_MuteBits
 
+// Indices that come from outside (a handler's argument, a byte of a block, g_CurChannel) are checked
+// with these before they index a table.
+constexpr bool IsChannelIndex(int channel) { return channel >= 0 && channel < kChannelCount; }
+constexpr bool IsBandIndex(int band) { return band >= 0 && band < kBandCount; }
+
 // Bit of channel c (0..11) in g_MuteBits: CH1..CH6 bits 0..5, CH7..CH12 bits 7..12.
 constexpr int MuteBitOfChannel(int channel) { return channel < 6 ? 1 << channel : 1 << (channel + 1); }
 

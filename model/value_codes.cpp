@@ -1,8 +1,8 @@
-// Value codes: the Q steps, the formatters, and the accessors that move sliders and texts.
+// Value codes: the Q steps, the formatters, and the accessors that move sliders and texts. The main
+// window's own members of the value codes are in value_codes_main_window.cpp.
 #include "model/value_codes.h"
 
 #include "app/ui_state.h"
-#include "app/zephal_consoledlg.h"
 #include "controls/newsliderctrl.h"
 #include "model/parameter_model.h"
 #include "panels/input_mix_matrix.h"
@@ -26,15 +26,9 @@ int QIndexAtOrAbove(double q)
     return kQTableSize - 1;
 }
 
-namespace {
-
-bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
-
-}  // namespace
-
 void FormatChannelGain(CString& text, int channel)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return;
     const int level = g_ChannelGain[channel];
     if (level == kMutedLevel)
@@ -56,7 +50,7 @@ void FormatSystemVolume(CString& text)
 void FormatInputVolume(CString& text, int channel, int sourceBit)
 {
     text.Empty();
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return;
     const int level = GetInputVolume(channel, sourceBit);
     if (level == 0)
@@ -67,7 +61,7 @@ void FormatInputVolume(CString& text, int channel, int sourceBit)
 
 void FormatBandGain(CString& text, int band)
 {
-    if (band < 0 || band >= kBandCount || !ValidChannel(g_CurChannel))
+    if (!IsBandIndex(band) || !IsChannelIndex(g_CurChannel))
         return;
     const int code = g_BandGain[g_CurChannel][band];
     if (code < 0 || code > 300)
@@ -94,7 +88,7 @@ void FormatDelayText(const int* delay, CString& text, BOOL cm)
 
 void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return;
     if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
         slider->SetPos(g_ChannelGain[channel]);
@@ -105,7 +99,7 @@ void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel)
 
 void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sourceBit)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return;
     if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
         slider->SetPos(GetInputVolume(channel, sourceBit));
@@ -116,7 +110,7 @@ void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sou
 
 void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
 {
-    if (!ValidChannel(channel) || level < 0 || level > kMutedLevel)
+    if (!IsChannelIndex(channel) || level < 0 || level > kMutedLevel)
         return;
     g_ChannelGain[channel] = level;
     if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
@@ -127,14 +121,14 @@ void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
 
 int GetInputVolume(int channel, int sourceBit)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return 0;
     return g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
 }
 
 void SetInputVolume(int channel, int sourceBit, int value)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return;
     g_InputVolume[channel][MixBitToSourceIndex(sourceBit)] = value;
 }
@@ -142,11 +136,4 @@ void SetInputVolume(int channel, int sourceBit, int value)
 int ScaleByDpi(int value)
 {
     return static_cast<int>(static_cast<long long>(value) * g_Dpi / 96);
-}
-
-void CZephal_ConsoleDlg::SetChannelGainText(int channel, int controlId)
-{
-    CString text;
-    FormatChannelGain(text, channel);
-    SetDlgItemText(controlId, text);
 }

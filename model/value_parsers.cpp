@@ -14,9 +14,6 @@
 
 namespace {
 
-bool ValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
-bool ValidBand(int band) { return band >= 0 && band < kBandCount; }
-
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 
 // Case-blind "OFF" of exactly three characters, ASCII letters only.
@@ -146,10 +143,10 @@ int ParseInputLevel(const CString& text, int channel, int sourceBit)
 
 int ParseFrequencyText(CString text, int band, int kind)
 {
-    if (!ValidChannel(g_CurChannel))
+    if (!IsChannelIndex(g_CurChannel))
         return 0;
     const bool bandKind = kind != 1 && kind != 2;
-    if (bandKind && !ValidBand(band))
+    if (bandKind && !IsBandIndex(band))
         return 0;
     const int length = text.GetLength();
     if (length == 0 || length > 8)
@@ -183,7 +180,7 @@ int ParseFrequencyText(CString text, int band, int kind)
 
 int ParseBandGainText(int band, CString& text)
 {
-    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+    if (!IsChannelIndex(g_CurChannel) || !IsBandIndex(band))
         return 0;
     bool negative = false;
     double number = 0.0;
@@ -202,7 +199,7 @@ int ParseBandGainText(int band, CString& text)
 
 int ParseBandQText(int band, CString& text)
 {
-    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+    if (!IsChannelIndex(g_CurChannel) || !IsBandIndex(band))
         return 0;
     bool negative = false;
     double q = 0.0;
@@ -220,7 +217,7 @@ int ParseBandQText(int band, CString& text)
 
 int ParseLevelText(CNewSliderCtrl*, const CString& text, int channel, int sourceBit)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return 0;
     return sourceBit == 0 ? ParseOutputLevel(text, channel) : ParseInputLevel(text, channel, sourceBit);
 }
@@ -256,7 +253,7 @@ int ParseDelayText(int* delay, CString& text, BOOL cm)
 
 int StepLevel(UINT key, int channel, int sourceBit)
 {
-    if (!ValidChannel(channel))
+    if (!IsChannelIndex(channel))
         return 0;
     if (sourceBit != 0) {
         int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
@@ -304,7 +301,7 @@ int StepDelay(UINT key, int* delay)
 
 int StepBandQByKey(UINT key, int band)
 {
-    if (!ValidChannel(g_CurChannel) || !ValidBand(band))
+    if (!IsChannelIndex(g_CurChannel) || !IsBandIndex(band))
         return 0;
     if (key != VK_UP && key != VK_DOWN)
         return 1;

@@ -83,22 +83,7 @@ std::string DlgItemText(CZephal_ConsoleDlg& dlg, int id)
 {
     CString text;
     dlg.GetDlgItemText(id, text);
-    const std::u16string u = text.GetString();
-    std::string out;
-    // Narrow for readable test failures; the model's texts are ASCII apart from the mute captions.
-    for (char16_t ch : u) {
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
-        }
-    }
-    return out;
+    return text.ToUtf8();
 }
 
 }  // namespace zephal::test

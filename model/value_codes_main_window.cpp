@@ -1,5 +1,5 @@
-// Value codes that write the main window: the band gain slider's echo into its field, the kind of an
-// input-source label of the mix matrix, and the three status captions (source, current and saved mode).
+// Value codes that write the main window: the level text of a channel's field, the band gain slider's echo
+// into its field, the kind of an input-source label of the mix matrix, and the three status captions.
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
@@ -52,10 +52,16 @@ CString ModeCaption(UINT prefixId, int mode)
 
 }  // namespace
 
+void CZephal_ConsoleDlg::SetChannelGainText(int channel, int controlId)
+{
+    CString text;
+    FormatChannelGain(text, channel);
+    SetDlgItemText(controlId, text);
+}
+
 void CZephal_ConsoleDlg::ApplyBandGainSlider(int band, CNewSliderCtrl* slider, int editId)
 {
-    const bool channelOk = g_CurChannel >= 0 && g_CurChannel < kChannelCount;
-    if (slider == nullptr || band < 0 || band >= kBandCount || !channelOk)
+    if (slider == nullptr || !IsBandIndex(band) || !IsChannelIndex(g_CurChannel))
         return;
     g_BandGain[g_CurChannel][band] = slider->GetPos();
     PropagateBandGain(band);
