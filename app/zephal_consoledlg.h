@@ -93,6 +93,19 @@ public:
     void PackRoutingBlock();
     LRESULT OnRoutingBlockRead(WPARAM wParam, LPARAM lParam);
 
+    // ---- device link ----
+    // Start the network threads, then the USB threads with the device notification (once each).
+    void StartNetLink();
+    void StartHidLink();
+    // Starts the write of send-ring slot `slot`; 1 when written or pending, 0 when nothing was started.
+    int StartHidWrite(int slot);
+    afx_msg BOOL OnDeviceChange(UINT eventType, DWORD_PTR data);
+    void CloseDeviceHandles();
+    // The keep-alive: asks the processor for its device information.
+    bool RequestDeviceInfo();
+    // Marks a store-to-mode command as due at the next synchronisation tick.
+    void RequestStoreMode();
+
     // ---- display refresh ----
     void RefreshEqCurve(BYTE redraw);
     void RefreshBandTexts();

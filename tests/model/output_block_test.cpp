@@ -13,7 +13,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
-#include "tests/model/support/main_window.h"
+#include "tests/harness/main_window.h"
 
 namespace {
 

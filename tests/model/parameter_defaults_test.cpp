@@ -8,7 +8,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
-#include "tests/model/support/main_window.h"
+#include "tests/harness/main_window.h"
 
 namespace {
 

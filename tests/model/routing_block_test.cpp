@@ -10,7 +10,7 @@
 #include "model/block_chunks.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
-#include "tests/model/support/main_window.h"
+#include "tests/harness/main_window.h"
 
 namespace {
 

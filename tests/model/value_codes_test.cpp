@@ -12,7 +12,7 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
-#include "tests/model/support/main_window.h"
+#include "tests/harness/main_window.h"
 
 namespace {
 

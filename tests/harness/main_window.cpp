@@ -1,4 +1,4 @@
-#include "tests/model/support/main_window.h"
+#include "tests/harness/main_window.h"
 
 #include <cstring>
 #include <memory>
@@ -13,7 +13,7 @@
 
 namespace zephal::test {
 
-void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body)
+void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, bool keepObject)
 {
     // The single-instance guard stays held for the life of the process: each dialog gets its own
     // lock folder so a second one in the same test program is not taken for a second instance.
@@ -29,6 +29,8 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body)
     });
     dlg->DoModal();
     SetModalResponder(nullptr);
+    if (keepObject)
+        (void)dlg.release();
 }
 
 void ResetModelToStartValues()

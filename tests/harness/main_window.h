@@ -1,4 +1,4 @@
-// The main window as the model's tests need it: the real dialog on template 102, run modally, with a
+// The main window as the console's tests need it: the real dialog on template 102, run modally, with a
 // test body running inside its loop; and the model put back to its process start values between tests.
 #pragma once
 
@@ -10,8 +10,10 @@ class CZephal_ConsoleDlg;
 namespace zephal::test {
 
 // Runs a fresh main dialog modally, calls `body` once its loop has started (every control exists and
-// is bound), then closes it. Message boxes and nested dialogs must be scripted by the test.
-void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body);
+// is bound), then closes it. Message boxes and nested dialogs must be scripted by the test. With
+// `keepObject` the dialog object is never destroyed, for worker threads that hold it until the process
+// ends (the device link's threads never stop).
+void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, bool keepObject = false);
 
 // Every model variable and block back to its start value (zero, model 4, firmware 222222, source 1).
 void ResetModelToStartValues();

@@ -1,0 +1,146 @@
+// The device link's shared state: byte formats, the four rings, the firmware-transfer state and the
+// commands' builders. The link's threads, the user-interface thread and the firmware upgrade meet here.
+//
+// Ring rule: the producer fills the slot at the write index completely and then publishes it by storing
+// the advanced write index (release); the consumer reads the write index (acquire), works on the slot
+// at the read index and publishes the slot as free by storing the advanced read index (release). Equal
+// indices mean empty; a ring holds at most RING_SLOTS - 1 entries, and a producer that finds it full
+// drops the new entry instead of overwriting one its consumer has not taken. The send rings can have two
+// producers (the user-interface thread and, during a firmware transfer, a reply thread): they produce
+// under g_TxRingLock.
+//
+// The version strings, the name tables (model/device_state.h), both parameter blocks with their
+// shadows, the firmware image and the network firmware frame are guarded by g_LinkLock; nobody holds
+// it across a SendMessage or a message box.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "model/device_state.h"
+
+// ---- byte formats ---------------------------------------------------------------------------------
+constexpr int RING_SLOTS = 50;
+constexpr int HID_REPORT_SIZE = 65;      // report id 0, length, payload, sum, then bytes of no meaning
+constexpr int HID_MAX_PAYLOAD = 62;
+constexpr int NET_MAX_TX_PAYLOAD = 131;
+constexpr int NET_MAX_RX_PAYLOAD = 62;
+constexpr int NET_TX_SLOT_SIZE = 134;    // 0x5A, length, payload, sum
+constexpr int NET_RX_SLOT_SIZE = 63;     // length, payload (start byte and sum are not kept)
+constexpr int NET_FW_FRAME_SIZE = 518;   // 0x5A 0xFF 0xFD hi lo, 512 image bytes, sum of bytes 2..516
+constexpr uint8_t NET_TX_SYNC = 0x5A;
+constexpr uint8_t NET_RX_SYNC = 0xA5;
+constexpr int FW_BLOCK_SIZE_HID = 56;
+constexpr int FW_BLOCK_SIZE_NET = 512;
+constexpr uint8_t UPGRADE_BLOCKED_MAX_CODE = 28;  // codes 0..28 are dropped while a transfer runs
+constexpr int OUTPUT_READ_PACKET_SIZE = 32;
+constexpr int ROUTING_READ_PACKET_SIZE = 56;
+constexpr int ROUTING_READ_PACKETS = 8;           // the last one carries 13 bytes
+constexpr int MAX_CHUNK_BYTES = 58;               // block bytes in one write command
+
+constexpr uint8_t INFO_TAG = 0x13;
+constexpr uint8_t READ_TAG = 0x63;
+constexpr uint8_t MODE_CURRENT = 0xFF;
+
+// Commands.
+constexpr uint8_t CMD_GET_DEVICE_INFO = 0x01;
+constexpr uint8_t CMD_STORE_MODE = 0x0D;
+constexpr uint8_t CMD_READ_DEVICE = 0x0F;
+constexpr uint8_t CMD_SET_AUDIO_SOURCE = 0x10;
+constexpr uint8_t CMD_WRITE_OUTPUT_BLOCK = 0x11;
+constexpr uint8_t CMD_SET_MODE_NAME = 0x12;
+constexpr uint8_t CMD_GET_ROUTING_BLOCK = 0x13;
+constexpr uint8_t CMD_ENTER_UPGRADE = 0x14;
+constexpr uint8_t CMD_WRITE_ROUTING_BLOCK = 0x16;
+constexpr uint8_t CMD_FACTORY_RESET = 0x17;
+constexpr uint8_t CMD_SET_CHANNEL_NAME = 0x19;
+constexpr uint8_t CMD_GET_CHANNEL_NAMES = 0x1A;
+constexpr uint8_t CMD_SET_NO_SIGNAL_MUTE = 0x1B;
+constexpr uint8_t CMD_FIRMWARE_START = 0xFC;
+constexpr uint8_t CMD_FIRMWARE_BLOCK = 0xFD;
+constexpr uint8_t CMD_FIRMWARE_TRAILER = 0xFE;
+constexpr uint8_t CMD_FIRMWARE_DONE = 0xFF;
+
+// Replies.
+constexpr uint8_t REPLY_DEVICE_INFO = 1;
+constexpr uint8_t REPLY_MEDIA_VERSION = 2;
+constexpr uint8_t REPLY_OUTPUT_PACKET = 4;
+constexpr uint8_t REPLY_SAVE_DONE = 10;
+constexpr uint8_t REPLY_MODE_NAME = 13;
+constexpr uint8_t REPLY_ROUTING_PACKET = 14;
+constexpr uint8_t REPLY_CHANNEL_NAME = 15;
+constexpr uint8_t REPLY_UPGRADE_READY = 254;
+constexpr uint8_t REPLY_FIRMWARE_REQUEST = 255;
+
+// ---- locks ----------------------------------------------------------------------------------------
+extern std::mutex g_LinkLock;
+extern std::mutex g_TxRingLock;
+
+// ---- rings ----------------------------------------------------------------------------------------
+// USB: whole 65-byte reports both ways.
+extern uint8_t g_HidTxRing[RING_SLOTS][HID_REPORT_SIZE];
+extern std::atomic<int> g_HidTxWrite;
+extern std::atomic<int> g_HidTxRead;
+extern uint8_t g_HidRxRing[RING_SLOTS][HID_REPORT_SIZE];
+extern std::atomic<int> g_HidRxWrite;
+extern std::atomic<int> g_HidRxRead;
+
+// Network: frames to send with their lengths; received payloads with their length in byte 0.
+extern uint8_t g_NetTxRing[RING_SLOTS][NET_TX_SLOT_SIZE];
+extern int g_NetTxLen[RING_SLOTS];
+extern std::atomic<int> g_NetTxWrite;
+extern std::atomic<int> g_NetTxRead;
+extern uint8_t g_NetRxRing[RING_SLOTS][NET_RX_SLOT_SIZE];
+extern std::atomic<int> g_NetRxWrite;
+extern std::atomic<int> g_NetRxRead;
+
+// The next index of a ring (49 wraps to 0).
+constexpr int NextRingIndex(int index) { return index + 1 >= RING_SLOTS ? 0 : index + 1; }
+
+// ---- firmware transfer ----------------------------------------------------------------------------
+// Image, size, trailer and the network frame are under g_LinkLock. The image is a heap buffer of
+// g_FirmwareSize bytes (new[]), its last byte the 8-bit sum of the others; null when none is loaded.
+extern uint8_t* g_FirmwareImage;
+extern uint64_t g_FirmwareSize;
+extern uint8_t g_FirmwareTrailer;
+extern uint8_t* g_NetFirmwareFrame;              // NET_FW_FRAME_SIZE bytes (new[]), null until first used
+extern std::atomic<uint8_t> g_NetFirmwarePending;  // the frame waits for the network sender
+extern std::atomic<uint8_t> g_UpgradeMode;         // a transfer runs: codes 0..28 are dropped
+extern std::atomic<uint8_t> g_LastBlockSent;       // the next block request gets the trailer
+extern std::atomic<uint8_t> g_StoreModeRequest;    // a store-to-mode command is due at the next tick
+
+// ---- commands -------------------------------------------------------------------------------------
+// Queues one command payload (byte 0 the code) on the link that is up: a USB report while the HID
+// device is open, else a network frame. False when it was not queued (dropped during a transfer, too
+// long for the link, or the ring is full).
+bool SendCommand(uint8_t length, const uint8_t* payload);
+bool QueueHidReport(uint8_t length, const uint8_t* payload);
+
+// The builders, each one command; true when it was queued.
+bool SendStoreMode();
+bool RequestDeviceRead(bool storedMode);
+bool SendAudioSource(int flag);
+bool SendOutputChunk(int offset, unsigned count);
+bool SendRoutingChunk(int offset, unsigned count);
+bool SendModeName();
+bool SendModeName(int mode);  // the slot the user chose, latched before the store
+bool RequestRoutingBlock();
+bool SendSimpleCommand(uint8_t code);
+bool SendChannelName();       // channel g_RenameChannel
+bool SendChannelName(int channel);
+bool SendAllChannelNames();   // true when all twelve were queued
+bool RequestChannelNames();
+bool SendNoSignalMuteToggle();
+bool SendFirmwareBlock(uint8_t high, uint8_t low);     // USB: 56 image bytes through the send ring
+bool SendNetFirmwareBlock(uint8_t high, uint8_t low);  // network: 512 bytes in the firmware frame
+bool SendFirmwareTrailer();
+
+// The output block's size for the processor that answered: the short block of old model-1 firmware.
+int GetOutputBlockSize();
+
+// Derives g_ModelCode and g_FirmwareNumber from g_DeviceVersion; returns the firmware number.
+int DecodeDeviceModel();
+
+// The channel whose name SendChannelName sends (user-interface thread only).
+extern int g_RenameChannel;
