@@ -144,3 +144,8 @@ int DecodeDeviceModel();
 
 // The channel whose name SendChannelName sends (user-interface thread only).
 extern int g_RenameChannel;
+
+// The packets of a block read that arrived since its request went out. The requests clear them
+// (RequestDeviceRead the output block's, RequestRoutingBlock the routing block's) before they queue.
+void ClearOutputPacketsReceived();
+void ClearRoutingPacketsReceived();
