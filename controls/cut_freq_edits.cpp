@@ -1,5 +1,70 @@
 #include "controls/cut_freq_edits.h"
 
+#include "app/resource.h"
+#include "model/channel_coupling.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+
+int* CCutFreqEdit::StoredFreq() const
+{
+    if (!IsChannelIndex(g_CurChannel))
+        return nullptr;
+    return m_kind == 1 ? &g_HighPassFreq[g_CurChannel] : &g_LowPassFreq[g_CurChannel];
+}
+
+void CCutFreqEdit::WriteStoredFreq()
+{
+    const int* freq = StoredFreq();
+    if (freq == nullptr)
+        return;
+    CString text;
+    text.Format(u"%d", *freq);
+    SetWindowText(text);
+}
+
+void CCutFreqEdit::StepValue(UINT key, BOOL)
+{
+    int* freq = StoredFreq();
+    if (freq == nullptr)
+        return;
+    if (key == VK_UP && *freq < kMaxFreq)
+        ++*freq;
+    else if (key == VK_DOWN && *freq > kMinFreq)
+        --*freq;
+    else
+        return;
+    WriteStoredFreq();
+    if (m_kind == 1)
+        PropagateHighPassFreq();
+    else
+        PropagateLowPassFreq();
+}
+
+void CCutFreqEdit::CommitText()
+{
+    // A newly stored value stays on screen as typed (0440 keeps its zero) until the next rewrite.
+    if (ParseFrequencyText(GetFieldText(), 0, m_kind) == 0) {
+        WriteStoredFreq();
+        SelectAllText(FALSE);
+    }
+}
+
+void CCutFreqEdit::OnEnterReleased()
+{
+    SelectAllText(FALSE);
+}
+
+void CCutFreqEdit::MoveFocus(UINT key)
+{
+    if (key != VK_LEFT && key != VK_RIGHT)
+        return;
+    // The other field under the same parent: in the filter-setup dialog that is the dialog's own field,
+    // not the main window's one that lies behind the modal dialog.
+    CWnd* parent = GetParent();
+    SendFocusTo(parent != nullptr ? parent->GetDlgItem(m_kind == 1 ? IDC_HIGH_CUT_FREQ : IDC_LOW_CUT_FREQ)
+                                  : nullptr);
+}
+
 // clang-format off
 BEGIN_MESSAGE_MAP(CCutFreqEdit, CValueEdit)
 END_MESSAGE_MAP()

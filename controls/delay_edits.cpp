@@ -1,5 +1,6 @@
 #include "controls/delay_edits.h"
 
+#include "app/messages.h"
 #include "model/value_codes.h"
 
 void CDelayValueEdit::SetDelay(int samples)
@@ -15,6 +16,44 @@ void CDelayValueEdit::WriteDelayText()
     CString text;
     FormatDelayText(&m_delay, text, m_alwaysCm);
     SetWindowText(text);
+}
+
+void CDelayValueEdit::ReportChange()
+{
+    if (!m_alwaysCm)
+        SendToOwner(WM_DELAY_CHANGED, 0, 0, AfxGetMainWnd());
+}
+
+void CDelayValueEdit::StepValue(UINT key, BOOL fromWheel)
+{
+    if (!StepDelay(key, &m_delay))
+        return;
+    WriteDelayText();
+    if (fromWheel)
+        TakeFocusSelected();
+    ReportChange();
+}
+
+void CDelayValueEdit::CommitText()
+{
+    CString text = GetFieldText();
+    // An accepted text is reported before the canonical text replaces what was typed: the window's
+    // mirror into a bridged partner reads the new count, whatever the field shows meanwhile. An
+    // unchanged count is reported too.
+    if (ParseDelayText(&m_delay, text, m_alwaysCm))
+        ReportChange();
+    else
+        FormatDelayText(&m_delay, text, m_alwaysCm);
+    SetWindowText(text);
+    SelectAllText(FALSE);
+}
+
+void CDelayValueEdit::MoveFocus(UINT key)
+{
+    // The calculator's fields leave Left and Right to the caret; Page Up and Down lead nowhere.
+    if (m_alwaysCm || (key != VK_LEFT && key != VK_RIGHT))
+        return;
+    AskOwnerToMoveFocus(key, AfxGetMainWnd());
 }
 
 void CChannelDelayEdit::SetDelay(int samples, int)

@@ -1,5 +1,54 @@
 #include "controls/level_edits.h"
 
+#include "app/messages.h"
+#include "app/ui_state.h"
+#include "controls/newsliderctrl.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+
+// ---- CH1..CH12 levels and input-volume cells ----
+
+CWnd* COwnerLevelEdit::Owner() const
+{
+    return IsCell() ? GetParent() : AfxGetMainWnd();
+}
+
+void COwnerLevelEdit::Report(UINT message)
+{
+    SendToOwner(message, static_cast<WPARAM>(m_channel), static_cast<LPARAM>(m_sourceBit), Owner());
+}
+
+void COwnerLevelEdit::StepValue(UINT key, BOOL fromWheel)
+{
+    if (!StepLevel(key, m_channel, m_sourceBit))
+        return;
+    if (!fromWheel) {
+        Report(WM_LEVEL_STEPPED);
+    } else if (m_selectBeforeReport) {
+        TakeFocusSelected();
+        Report(WM_LEVEL_STEPPED);
+    } else {
+        Report(WM_LEVEL_STEPPED);
+        TakeFocusSelected();
+    }
+}
+
+void COwnerLevelEdit::CommitText()
+{
+    Report(WM_LEVEL_COMMIT);
+    SelectAllText(FALSE);
+}
+
+void COwnerLevelEdit::MoveFocus(UINT key)
+{
+    if (key == VK_LEFT || key == VK_RIGHT) {
+        AskOwnerToMoveFocus(key, Owner());
+    } else if (IsCell()) {
+        // Only the input-volume grid has rows to move between.
+        AskOwnerToMoveFocus(key, GetParent());
+    }
+}
+
 void CChannelLevelEdit::SetLinkedControls(CWnd* slider1, CWnd* slider2, CWnd* slider3, CWnd* slider4,
                                           CWnd* slider5, CWnd* slider6, CWnd* field1, CWnd* field2,
                                           CWnd* field3, CWnd* field4, CWnd* field5, CWnd* mute1, CWnd* mute2,
@@ -22,16 +71,144 @@ void CEditGain::Init(int channel, int sourceBit)
     m_sourceBit = sourceBit;
 }
 
+void CEditGain::OnKillFocus(CWnd* pNewWnd)
+{
+    CValueEdit::OnKillFocus(pNewWnd);
+    if (IsCell())
+        Report(WM_LEVEL_COMMIT);
+}
+
+// ---- system volume ----
+
 void CEditSystemVol::Init(CNewSliderCtrl* slider, CWnd* muteButton)
 {
     m_pSlider = slider;
     m_pMuteButton = muteButton;
 }
 
-void CEditSystemVol::UpdateMuteButton() {}
+void CEditSystemVol::UpdateMuteButton()
+{
+    if (g_SystemVolume == kMutedVolume) {
+        g_MuteBits |= kSystemMuteBit;
+        if (m_pMuteButton != nullptr && m_pMuteButton->GetSafeHwnd() != nullptr)
+            m_pMuteButton->SetWindowText(kMutedCaption);
+    } else if (g_MuteBits & kSystemMuteBit) {
+        g_MuteBits &= ~kSystemMuteBit;
+        if (m_pMuteButton != nullptr && m_pMuteButton->GetSafeHwnd() != nullptr)
+            m_pMuteButton->SetWindowText(kUnmutedCaption);
+    }
+}
+
+void CEditSystemVol::ShowVolume()
+{
+    CString text;
+    FormatSystemVolume(text);
+    SetWindowText(text);
+    if (m_pSlider != nullptr && m_pSlider->GetSafeHwnd() != nullptr) {
+        m_pSlider->SetPos(g_SystemVolume);
+        m_pSlider->Invalidate(TRUE);
+    }
+}
+
+void CEditSystemVol::StepValue(UINT key, BOOL fromWheel)
+{
+    if (key == VK_DOWN && g_SystemVolume < kMutedVolume)
+        ++g_SystemVolume;
+    else if (key == VK_UP && g_SystemVolume > 0)
+        --g_SystemVolume;
+    else
+        return;
+    ShowVolume();
+    // A released key brings the mute button along; a wheel notch has no release.
+    if (fromWheel) {
+        SelectAllText(FALSE);
+        UpdateMuteButton();
+    }
+}
+
+void CEditSystemVol::OnStepKeyReleased(UINT key)
+{
+    CValueEdit::OnStepKeyReleased(key);
+    UpdateMuteButton();
+}
+
+namespace {
+
+bool IsAsciiDigit(char16_t ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+// The typed system volume: "OFF" in any case, "-NN" below 60, "-N", or "0"; -1 for anything else.
+int ParseSystemVolumeText(const CString& text)
+{
+    const int length = text.GetLength();
+    if (length == 3) {
+        auto up = [&](int i) {
+            const char16_t ch = text.GetAt(i);
+            return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+        };
+        if (up(0) == u'O' && up(1) == u'F' && up(2) == u'F')
+            return kMutedVolume;
+        if (text.GetAt(0) == u'-' && IsAsciiDigit(text.GetAt(1)) && IsAsciiDigit(text.GetAt(2))) {
+            const int n = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
+            // "OFF" is the way to type 60.
+            return n < kMutedVolume ? n : -1;
+        }
+        return -1;
+    }
+    if (length == 2)
+        return text.GetAt(0) == u'-' && IsAsciiDigit(text.GetAt(1)) ? text.GetAt(1) - u'0' : -1;
+    if (length == 1)
+        return text.GetAt(0) == u'0' ? 0 : -1;
+    return -1;
+}
+
+}  // namespace
+
+void CEditSystemVol::CommitText()
+{
+    CString text = GetFieldText();
+    const int volume = ParseSystemVolumeText(text);
+    // Stored even when unchanged; valid or not, the text is rewritten, so an invalid entry snaps back.
+    if (volume >= 0) {
+        g_SystemVolume = volume;
+        ShowVolume();
+    } else {
+        FormatSystemVolume(text);
+        SetWindowText(text);
+    }
+}
+
+void CEditSystemVol::OnEnterReleased()
+{
+    SelectAllText(FALSE);
+    UpdateMuteButton();
+}
+
+// ---- high-level mix volume ----
+
+void CEditVol::StepValue(UINT key, BOOL)
+{
+    SendToOwner(WM_LEVEL_STEPPED, key, 0);
+}
+
+void CEditVol::CommitText()
+{
+    SendToOwner(WM_LEVEL_COMMIT, 0, 0);
+}
+
+void CEditVol::OnKillFocus(CWnd* pNewWnd)
+{
+    CValueEdit::OnKillFocus(pNewWnd);
+    SendToOwner(WM_LEVEL_COMMIT, 0, 0);
+}
 
 // clang-format off
-BEGIN_MESSAGE_MAP(CChannelLevelEdit, CValueEdit)
+BEGIN_MESSAGE_MAP(COwnerLevelEdit, CValueEdit)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CChannelLevelEdit, COwnerLevelEdit)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CEditGainFL, CChannelLevelEdit)
@@ -52,12 +229,14 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CEditGainSubwoofer, CChannelLevelEdit)
 END_MESSAGE_MAP()
 
-BEGIN_MESSAGE_MAP(CEditGain, CValueEdit)
+BEGIN_MESSAGE_MAP(CEditGain, COwnerLevelEdit)
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CEditSystemVol, CValueEdit)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CEditVol, CValueEdit)
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 // clang-format on
