@@ -1,9 +1,20 @@
 // The frequency row of the equaliser panel: one field class per band, each editing its band's centre
-// frequency of the channel being edited. Stepping, the commit on Enter and the focus moves through the
-// band grid are added to this file and its source; for now each class carries only its band.
+// frequency of the channel being edited, in Hz as plain decimal digits. Up and Down (and the wheel) move
+// it by 1 Hz within 20..20000, Enter commits typed digits, and the arrow and page keys walk the
+// equaliser grid. The grid's focus moves shared by the three rows are declared here as well.
 #pragma once
 
 #include "controls/value_edit.h"
+
+// The rows of the equaliser grid in the order Page Down walks them (Page Up walks back).
+enum EqGridRow { kEqRowFreq = 0, kEqRowQ = 1, kEqRowGain = 2 };
+
+// The field that a focus key (VK_LEFT, VK_RIGHT, VK_NEXT, VK_PRIOR) leads to from the field of `row` and
+// band index `band`: Left and Right stay in the row and wrap between band 31 and band 1, the page keys
+// keep the band and cycle the rows. The target is the member of the main window object when the
+// application's main window (or else the field's parent) is the console's main window; otherwise the
+// parent's control with the target's id. Null for other keys or when there is no such window.
+CWnd* FindEqGridTarget(const CWnd* from, int row, int band, UINT key);
 
 // What the 31 frequency fields share; each band's class fixes its band.
 class CBandFreqEdit : public CValueEdit {
@@ -14,6 +25,14 @@ public:
 
 protected:
     explicit CBandFreqEdit(int band) : m_band(band) {}
+
+    void StepValue(UINT key, BOOL fromWheel) override;
+    void CommitText() override;
+    void OnEnterReleased() override;
+    void MoveFocus(UINT key) override;
+
+    // The stored frequency of the channel being edited, as the field shows it.
+    void WriteStoredText();
 
     const int m_band;
 

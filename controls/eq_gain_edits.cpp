@@ -1,5 +1,67 @@
 #include "controls/eq_gain_edits.h"
 
+#include "controls/eq_freq_edits.h"
+#include "controls/newsliderctrl.h"
+#include "model/channel_coupling.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+
+namespace {
+
+constexpr int kTopCode = 0;       // +15.0 dB
+constexpr int kBottomCode = 300;  // -15.0 dB
+
+}  // namespace
+
+void CBandGainEdit::WriteStoredText()
+{
+    CString text;
+    FormatBandGain(text, m_band);
+    SetWindowText(text);
+}
+
+void CBandGainEdit::MoveSlider()
+{
+    if (m_pSlider == nullptr || m_pSlider->GetSafeHwnd() == nullptr || !IsChannelIndex(g_CurChannel))
+        return;
+    m_pSlider->SetPos(g_BandGain[g_CurChannel][m_band]);
+}
+
+void CBandGainEdit::StepValue(UINT key, BOOL)
+{
+    if (!IsChannelIndex(g_CurChannel))
+        return;
+    // Up raises the gain, which is a lower code; the stored code steps, never the text.
+    int& code = g_BandGain[g_CurChannel][m_band];
+    if (key == VK_DOWN && code < kBottomCode)
+        ++code;
+    else if (key == VK_UP && code > kTopCode)
+        --code;
+    else
+        return;
+    PropagateBandGain(m_band);
+    WriteStoredText();
+    MoveSlider();
+}
+
+void CBandGainEdit::CommitText()
+{
+    CString text = GetFieldText();
+    if (ParseBandGainText(m_band, text) == 1) {
+        MoveSlider();
+        PropagateBandGain(m_band);
+    }
+    // Accepted text is shown in canonical form at once; rejected or unchanged text snaps back.
+    WriteStoredText();
+    SelectAllText(FALSE);
+}
+
+void CBandGainEdit::MoveFocus(UINT key)
+{
+    // Typed text is not committed here: the owner commits it when the field loses the focus.
+    SendFocusTo(FindEqGridTarget(this, kEqRowGain, m_band, key));
+}
+
 // clang-format off
 BEGIN_MESSAGE_MAP(CBandGainEdit, CValueEdit)
 END_MESSAGE_MAP()

@@ -1,7 +1,7 @@
 // The gain row of the equaliser panel: one field class per band, each editing its band's gain code of
-// the channel being edited and moving the band slider it is given. Stepping, the commit on Enter and
-// the focus moves through the band grid are added to this file and its source; for now each class
-// carries its band and its slider.
+// the channel being edited (0..300, 150 is 0.0 dB, one code is 0.1 dB) and moving the band slider it is
+// given. Up raises the gain (a lower code), Enter commits typed text, and the arrow and page keys walk
+// the equaliser grid.
 #pragma once
 
 #include "controls/value_edit.h"
@@ -20,6 +20,15 @@ public:
 
 protected:
     explicit CBandGainEdit(int band) : m_band(band) {}
+
+    void StepValue(UINT key, BOOL fromWheel) override;
+    void CommitText() override;
+    void MoveFocus(UINT key) override;
+
+    // The stored code of the channel being edited, in the text form every writer of the row uses.
+    void WriteStoredText();
+    // Moves the slider to the stored code; without a slider nothing moves.
+    void MoveSlider();
 
     const int m_band;
     CNewSliderCtrl* m_pSlider = nullptr;

@@ -1,5 +1,50 @@
 #include "controls/eq_q_edits.h"
 
+#include "controls/eq_freq_edits.h"
+#include "model/channel_coupling.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
+
+namespace {
+
+constexpr short kWheelNotch = 120;
+
+}  // namespace
+
+void CBandQEdit::PropagateAndShow()
+{
+    if (!IsChannelIndex(g_CurChannel))
+        return;
+    CString text;
+    text.Format(u"%.2lf", g_BandQ[g_CurChannel][m_band]);
+    PropagateBandQ(m_band);
+    SetWindowText(text);
+}
+
+void CBandQEdit::StepValue(UINT key, BOOL fromWheel)
+{
+    const int changed = fromWheel
+                            ? StepBandQByWheel(static_cast<short>(key == VK_UP ? kWheelNotch : -kWheelNotch), m_band)
+                            : StepBandQByKey(key, m_band);
+    // At either end of the table nothing changes: typed text that was not committed stays.
+    if (changed == 1)
+        PropagateAndShow();
+}
+
+void CBandQEdit::CommitText()
+{
+    CString text = GetFieldText();
+    ParseBandQText(m_band, text);
+    // Also for unchanged or rejected text: the band's Q reaches the coupled channels once more.
+    PropagateAndShow();
+    SelectAllText(FALSE);
+}
+
+void CBandQEdit::MoveFocus(UINT key)
+{
+    SendFocusTo(FindEqGridTarget(this, kEqRowQ, m_band, key));
+}
+
 // clang-format off
 BEGIN_MESSAGE_MAP(CBandQEdit, CValueEdit)
 END_MESSAGE_MAP()

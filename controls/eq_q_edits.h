@@ -1,6 +1,7 @@
 // The Q row of the equaliser panel: one field class per band, each editing its band's Q of the channel
-// being edited through the table of Q steps. Stepping, the commit on Enter and the focus moves through
-// the band grid are added to this file and its source; for now each class carries only its band.
+// being edited. Steps walk the 112-entry table of Q steps from the stored step index (never from the
+// value or the text); a typed Q is stored as typed. Enter commits and copies the band's Q to the coupled
+// channels every time, and the arrow and page keys walk the equaliser grid.
 #pragma once
 
 #include "controls/value_edit.h"
@@ -14,6 +15,14 @@ public:
 
 protected:
     explicit CBandQEdit(int band) : m_band(band) {}
+
+    void StepValue(UINT key, BOOL fromWheel) override;
+    void CommitText() override;
+    void MoveFocus(UINT key) override;
+
+    // Formats the stored Q, copies it to the coupled channels, then shows it: the order of a step and
+    // of a commit.
+    void PropagateAndShow();
 
     const int m_band;
 
