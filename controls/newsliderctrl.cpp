@@ -4,6 +4,10 @@
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CNewSliderCtrl, CSliderCtrl)
+    ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -12,9 +16,40 @@ CNewSliderCtrl::~CNewSliderCtrl()
     FreeChannelParts();
 }
 
-void CNewSliderCtrl::SetThumbBitmap(UINT, int, int) {}
+void CNewSliderCtrl::SetThumbBitmap(UINT bitmap, int frameWidth, int frameHeight)
+{
+    if (m_thumb.GetSafeHwnd() != nullptr || bitmap == 0 || GetSafeHwnd() == nullptr)
+        return;
+    {
+        // A missing bitmap or a frame that does not fit it leaves the slider as it was, so that a later
+        // call with a usable strip can still skin it.
+        const CNewSliderItem probe(bitmap, frameWidth, frameHeight);
+        if (probe.GetFrameCount() < 1)
+            return;
+    }
+    if (!m_thumb.CreateThumbWindow(WS_CHILD | WS_VISIBLE, this, 0))
+        return;
+    m_thumb.SetImage(bitmap, frameWidth, frameHeight);
+    m_thumb.SetForwardMouse(TRUE);
+}
 
-void CNewSliderCtrl::SetChannelBitmaps(UINT, UINT) {}
+void CNewSliderCtrl::SetChannelBitmaps(UINT afterThumb, UINT beforeThumb)
+{
+    FreeChannelParts();
+    auto* after = new CNewSliderItem(afterThumb, 0, 0);
+    auto* before = new CNewSliderItem(beforeThumb, 0, 0);
+    if (!after->HasBitmap() || !before->HasBitmap()) {
+        // Half a track cannot be drawn: the slider stays unskinned and keeps its size.
+        delete after;
+        delete before;
+        return;
+    }
+    m_pPartAfter = after;
+    m_pPartBefore = before;
+    m_bOwnParts = TRUE;
+    if (GetSafeHwnd() != nullptr)
+        SetWindowPos(&CWnd::wndTop, 0, 0, before->GetBitmapWidth(), before->GetBitmapHeight(), SWP_NOMOVE);
+}
 
 void CNewSliderCtrl::FreeChannelParts()
 {
@@ -29,8 +64,84 @@ void CNewSliderCtrl::FreeChannelParts()
 
 void CNewSliderCtrl::GetThumbWindowRect(CRect* out)
 {
-    if (out)
-        out->SetRectEmpty();
+    if (out == nullptr)
+        return;
+    out->SetRectEmpty();
+    if (GetSafeHwnd() == nullptr)
+        return;
+    CRect frame;
+    if (m_thumb.GetSafeHwnd() != nullptr)
+        m_thumb.GetClientRect(&frame);
+    const int w = frame.Width();
+    const int h = frame.Height();
+    CRect native;
+    GetThumbRect(&native);
+    // Halves cut toward zero, as integer division does, so a thumb wider than the native one sits
+    // half a pixel further left or up.
+    int left = 0;
+    int top = 0;
+    if (IsVertical()) {
+        left = m_nThumbOffset + native.left + (native.Width() - w) / 2;
+        top = native.top + (native.Height() - h) / 2;
+    } else {
+        left = native.left + (native.Width() - w) / 2;
+        top = m_nThumbOffset + native.top + (native.Height() - h) / 2;
+    }
+    out->SetRect(left, top, left + w, top + h);
 }
 
-void CNewSliderCtrl::DrawChannel(CDC*, BOOL) {}
+void CNewSliderCtrl::DrawChannel(CDC* dc, BOOL paint)
+{
+    if (dc == nullptr || m_thumb.GetSafeHwnd() == nullptr || m_pPartBefore == nullptr || m_pPartAfter == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width();
+    const int height = client.Height();
+    CRect t;
+    GetThumbWindowRect(&t);
+    // Each part is copied from the same place of its bitmap as it takes on the screen, so the border
+    // between the two looks moves with the thumb. An extent of 0 draws the whole bitmap: with the thumb
+    // at the very start the before part is drawn whole and then covered by the after part.
+    if (IsVertical()) {
+        const int split = paint ? t.bottom : t.top;
+        m_pPartBefore->DrawPart(dc, 0, 0, width, split, 0, 0);
+        m_pPartAfter->DrawPart(dc, 0, t.bottom, width, height - t.bottom, 0, t.bottom);
+    } else {
+        const int split = paint ? t.right : t.left;
+        m_pPartBefore->DrawPart(dc, 0, 0, split, height, 0, 0);
+        m_pPartAfter->DrawPart(dc, t.right, 0, width - t.right, height, t.right, 0);
+    }
+    if (paint)
+        m_thumb.MoveWindow(&t, TRUE);
+}
+
+void CNewSliderCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+    DrawChannel(&dc, TRUE);
+}
+
+BOOL CNewSliderCtrl::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CNewSliderCtrl::OnMouseMove(UINT, CPoint)
+{
+    {
+        CClientDC dc(this);
+        DrawChannel(&dc, FALSE);
+    }
+    // The trackbar drags its thumb here; a new position repaints it, and the paint moves the thumb window.
+    Default();
+}
+
+void CNewSliderCtrl::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+    // The trackbar held the mouse since the press on the thumb window, so the release never reached the
+    // thumb: let it show its released frame all the same.
+    if (m_thumb.GetSafeHwnd() != nullptr)
+        m_thumb.ShowReleased();
+}

@@ -1,7 +1,9 @@
 // The skinned trackbar: the native trackbar keeps its value, range, dragging, keys and scroll
 // notifications, while the track is drawn from two bitmaps (one before the thumb, one after it) and the
-// thumb is a bitmap window centred on the native thumb. Painting, the thumb window and the track
-// bitmaps are added to this file and its source; for now the slider paints as the native trackbar.
+// thumb is a bitmap window centred on the native thumb. The native trackbar never paints itself.
+//
+// Owners skin a slider once, in this order: SetThumbOffset, SetThumbBitmap, SetChannelBitmaps, then
+// place it. Until both track parts and the thumb window exist the slider paints nothing at all.
 #pragma once
 
 #include "controls/newsliderwnd.h"
@@ -18,7 +20,8 @@ public:
     // (down for a horizontal slider, right for a vertical one); takes effect at the next paint.
     void SetThumbOffset(int offset) { m_nThumbOffset = offset; }
     int GetThumbOffset() const { return m_nThumbOffset; }
-    // Creates the thumb window once; later calls and bitmap 0 change nothing.
+    // Creates the thumb window once; later calls, bitmap 0 and a strip without a usable frame change
+    // nothing.
     void SetThumbBitmap(UINT bitmap, int frameWidth, int frameHeight);
     // The track drawn after and before the thumb; the slider takes the size of `beforeThumb`.
     void SetChannelBitmaps(UINT afterThumb, UINT beforeThumb);
@@ -27,12 +30,25 @@ public:
     void GetThumbWindowRect(CRect* out);
     // paint FALSE: the quick redraw during a drag, split at the thumb's leading edge.
     void DrawChannel(CDC* dc, BOOL paint);
+    // The thumb window (no window before the first usable SetThumbBitmap).
+    const CNewSliderWnd& GetThumbWindow() const { return m_thumb; }
+    CNewSliderWnd& GetThumbWindow() { return m_thumb; }
+    const CNewSliderItem* GetPartBefore() const { return m_pPartBefore; }
+    const CNewSliderItem* GetPartAfter() const { return m_pPartAfter; }
 
     DECLARE_MESSAGE_MAP()
+
+    afx_msg void OnPaint();
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
 
     CNewSliderWnd m_thumb;
     CNewSliderItem* m_pPartBefore = nullptr;  // start of the track (left or top) up to the thumb
     CNewSliderItem* m_pPartAfter = nullptr;   // from the thumb to the end of the track
     int m_nThumbOffset = 0;
     BOOL m_bOwnParts = FALSE;
+
+private:
+    BOOL IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
 };

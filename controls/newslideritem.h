@@ -1,6 +1,9 @@
-// A bitmap resource seen as a strip of equal frames, held selected in a memory DC so that drawing a
-// frame or a part of it is one block copy. Loading the bitmap and the drawing are added to this file and
-// its source; for now an item has no frames and draws nothing.
+// A bitmap resource seen as a strip of equal frames, held selected in a memory DC from construction on,
+// so that drawing a frame or a part of the bitmap is one block copy.
+//
+// A strip that cannot be used (the resource is missing or empty, or the frame size does not fit the
+// bitmap once) has no frames and no bitmap to copy from: every drawing call then answers FALSE and draws
+// nothing, so a caller never divides by a frame size of 0 or copies from an empty DC.
 #pragma once
 
 #include "layer.h"
@@ -18,11 +21,16 @@ public:
     int GetFrameHeight() const { return m_nFrameHeight; }
     int GetBitmapWidth() const { return m_bmInfo.bmWidth; }
     int GetBitmapHeight() const { return m_bmInfo.bmHeight; }
+    BOOL IsVertical() const { return m_bVertical; }
+    // The bitmap loaded and not empty: DrawPart can copy from it.
+    BOOL HasBitmap() const { return m_dc.GetSafeHdc() != nullptr; }
 
     // The source rectangle of frame `index`, moved to (0, 0) when atZero, else to `at` or the origin.
     BOOL GetFrameRect(RECT* out, int index, BOOL atZero, POINT* at) const;
+    // Frame `index` at `at` (or the origin); with useFramePosition the frame's own place in the strip is
+    // added, as when the whole strip is laid out on the target.
     BOOL DrawFrame(CDC* dc, int index, BOOL useFramePosition, POINT* at);
-    // A width or height of 0 means the bitmap's full width or height.
+    // A width or height of 0 means the bitmap's full width or height; a negative extent draws nothing.
     BOOL DrawPart(CDC* dc, int x, int y, int width, int height, int srcX, int srcY);
 
 private:
@@ -34,4 +42,5 @@ private:
     BITMAP m_bmInfo{};
     CBitmap m_bitmap;
     CDC m_dc;
+    HGDIOBJ m_hOldBitmap = nullptr;  // what the memory DC held before the strip was selected
 };
