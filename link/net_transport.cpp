@@ -1,0 +1,236 @@
+// The network link: a connect thread that keeps a connection to the processor while no USB device is
+// open, a receive thread that parses the processor's frames into the receive ring, and a send thread
+// that drains the send ring, the firmware frame first.
+#include "link/net_transport.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
+#include "link/reply_dispatch.h"
+#include "link/tcp_client.h"
+
+uint8_t g_NetRxIndex = 0;
+uint8_t g_NetRxSum = 0;
+
+CWinThread* g_NetConnectThreadObj = nullptr;
+CWinThread* g_NetReceiveThreadObj = nullptr;
+CWinThread* g_NetReplyThreadObj = nullptr;
+CWinThread* g_NetSendThreadObj = nullptr;
+
+bool ParseNetByte(int& state, uint8_t byte)
+{
+    const int write = g_NetRxWrite.load(std::memory_order_relaxed);
+    uint8_t* slot = g_NetRxRing[write];
+    switch (state) {
+    case NET_RX_WAIT_SYNC:
+        if (byte == NET_RX_SYNC)
+            state = NET_RX_WAIT_LENGTH;
+        return false;
+    case NET_RX_WAIT_LENGTH:
+        if (byte == 0 || byte > NET_MAX_RX_PAYLOAD) {
+            state = NET_RX_WAIT_SYNC;
+            return false;
+        }
+        slot[0] = byte;
+        g_NetRxIndex = 1;
+        g_NetRxSum = 0;
+        state = NET_RX_PAYLOAD;
+        return false;
+    case NET_RX_PAYLOAD:
+        slot[g_NetRxIndex] = byte;
+        g_NetRxSum = static_cast<uint8_t>(g_NetRxSum + byte);
+        if (g_NetRxIndex >= slot[0])
+            state = NET_RX_WAIT_SUM;
+        ++g_NetRxIndex;
+        return false;
+    case NET_RX_WAIT_SUM: {
+        state = NET_RX_WAIT_SYNC;
+        if (byte != g_NetRxSum)
+            return false;
+        const int next = NextRingIndex(write);
+        if (next == g_NetRxRead.load(std::memory_order_acquire))
+            return false;  // full: the dispatcher has not taken the oldest frame yet
+        g_NetRxWrite.store(next, std::memory_order_release);
+        return true;
+    }
+    default:
+        state = NET_RX_WAIT_SYNC;
+        return false;
+    }
+}
+
+namespace {
+
+CZephal_ConsoleDlg* Dialog(LPVOID param) { return static_cast<CZephal_ConsoleDlg*>(param); }
+
+CWinThread* StartSuspended(AFX_THREADPROC proc, CZephal_ConsoleDlg* dlg)
+{
+    CWinThread* thread = AfxBeginThread(proc, dlg, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (thread != nullptr)
+        thread->ResumeThread();
+    return thread;
+}
+
+// Sends one whole frame; false when the connection failed (it is closed then). `retry` is set when
+// the socket only asked to be tried again later.
+bool SendFrame(CTcpClient& client, SOCKET s, const uint8_t* bytes, int length, bool* retry)
+{
+    *retry = false;
+    if (send(s, reinterpret_cast<const char*>(bytes), length, 0) != SOCKET_ERROR) {
+        client.NoteTraffic();
+        return true;
+    }
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) {
+        *retry = true;
+        return false;
+    }
+    client.CloseIf(s);
+    return false;
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::StartNetLink()
+{
+    g_NetConnectThreadObj = StartSuspended(NetConnectThread, this);
+    g_NetReceiveThreadObj = StartSuspended(NetReceiveThread, this);
+    g_NetReplyThreadObj = StartSuspended(NetReplyThread, this);
+    g_NetSendThreadObj = StartSuspended(NetSendThread, this);
+}
+
+UINT NetConnectThread(LPVOID param)
+{
+    CTcpClient& client = Dialog(param)->m_tcpClient;
+    for (;;) {
+        if (g_HidConnected.load(std::memory_order_acquire) != 0) {
+            Sleep(2000);  // USB takes precedence; an open connection stays open
+        } else if (client.GetState() == 0) {
+            Sleep(1000);
+            // USB may have come up during the pause.
+            if (g_HidConnected.load(std::memory_order_acquire) == 0)
+                client.Connect();
+        } else {
+            client.CheckNetworkAlive();
+            Sleep(300);
+        }
+    }
+}
+
+UINT NetReceiveThread(LPVOID param)
+{
+    CZephal_ConsoleDlg* dlg = Dialog(param);
+    CTcpClient& client = dlg->m_tcpClient;
+    SOCKET parsed = INVALID_SOCKET;  // the connection the parser's state belongs to
+    for (;;) {
+        if (client.GetState() == 0) {
+            Sleep(5);
+            continue;
+        }
+        const SOCKET s = client.GetSocket();
+        if (s == INVALID_SOCKET) {  // closed after the state was read
+            Sleep(5);
+            continue;
+        }
+        if (s != parsed) {
+            // A frame cut short by the lost connection must not swallow the first bytes of the new one.
+            parsed = s;
+            dlg->m_rxState = NET_RX_WAIT_SYNC;
+        }
+        char byte = 0;
+        const int received = recv(s, &byte, 1, 0);
+        if (received == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error == WSAEWOULDBLOCK) {
+                Sleep(10);
+                continue;
+            }
+            // An interrupted call is the close of another thread; every other error ends the link.
+            if (error != WSAEINTR)
+                client.CloseIf(s);
+            Sleep(5);
+            continue;
+        }
+        if (received == 0) {
+            client.CloseIf(s);  // the processor closed the connection
+            Sleep(5);
+            continue;
+        }
+        if (client.GetState() == 0) {
+            Sleep(5);
+            continue;
+        }
+        ParseNetByte(dlg->m_rxState, static_cast<uint8_t>(byte));
+        client.NoteTraffic();
+    }
+}
+
+UINT NetSendThread(LPVOID param)
+{
+    CTcpClient& client = Dialog(param)->m_tcpClient;
+    uint8_t firmware[NET_FW_FRAME_SIZE];
+    uint8_t frame[NET_TX_SLOT_SIZE];
+    for (;;) {
+        if (client.GetState() == 0) {
+            Sleep(5);
+            continue;
+        }
+        const SOCKET s = client.GetSocket();
+        if (s == INVALID_SOCKET) {
+            Sleep(5);
+            continue;
+        }
+        bool retry = false;
+        if (g_NetFirmwarePending.load(std::memory_order_acquire) == 1) {
+            bool have = false;
+            {
+                std::lock_guard lock(g_LinkLock);
+                if (g_NetFirmwareFrame != nullptr) {
+                    std::memcpy(firmware, g_NetFirmwareFrame, NET_FW_FRAME_SIZE);
+                    have = true;
+                }
+                g_NetFirmwarePending.store(0, std::memory_order_release);
+            }
+            if (have) {
+                SendFrame(client, s, firmware, NET_FW_FRAME_SIZE, &retry);
+                if (retry) {
+                    g_NetFirmwarePending.store(1, std::memory_order_release);
+                    Sleep(10);
+                    continue;
+                }
+            }
+        } else {
+            // The slot is copied out under the producers' lock: a close on another thread may drop
+            // it meanwhile, and a producer may then fill it again.
+            int read = -1;
+            int length = 0;
+            {
+                std::lock_guard lock(g_TxRingLock);
+                const int r = g_NetTxRead.load(std::memory_order_relaxed);
+                if (r != g_NetTxWrite.load(std::memory_order_acquire)) {
+                    read = r;
+                    length = g_NetTxLen[r];
+                    if (length < 0 || length > NET_TX_SLOT_SIZE)
+                        length = 0;
+                    std::memcpy(frame, g_NetTxRing[r], static_cast<size_t>(length));
+                }
+            }
+            if (read >= 0) {
+                if (length > 0) {
+                    SendFrame(client, s, frame, length, &retry);
+                    if (retry) {
+                        Sleep(10);
+                        continue;
+                    }
+                }
+                // Taken, also when the send failed; unless a close has dropped the queue meanwhile.
+                std::lock_guard lock(g_TxRingLock);
+                if (g_NetTxRead.load(std::memory_order_relaxed) == read)
+                    g_NetTxRead.store(NextRingIndex(read), std::memory_order_release);
+            }
+        }
+        Sleep(5);
+    }
+}
