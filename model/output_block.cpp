@@ -8,6 +8,7 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
 #include "model/value_codes.h"
 
 using namespace output_block;
@@ -142,8 +143,11 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
     // The routing block is requested here (RequestRoutingBlock); its load starts the synchronisation.
     // The channel names are requested here once per read (RequestChannelNames), guarded by the flag
     // that the timer loop clears whenever it starts or repeats a read.
-    if (g_NamesRequested == 0)
+    RequestRoutingBlock();
+    if (g_NamesRequested == 0) {
+        RequestChannelNames();
         g_NamesRequested = 1;
+    }
     return 0;
 }
 

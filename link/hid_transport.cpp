@@ -1,0 +1,320 @@
+// The USB link: discovery of the processor among the HID interfaces, the reader that fills the USB
+// receive ring, the writer that drains the USB send ring one overlapped write at a time, and the
+// removal of the device.
+//
+// Ring slots are touched under a lock on each side (g_TxRingLock for the send ring, g_HidRxLock for
+// the receive ring): accepting a device empties both rings, and an index reset that landed between a
+// consumer's copy of a slot and the advance of its read index would leave the ring torn. The reset is
+// done before g_HidConnected rises and before the reader is woken, so no report of the new device is
+// lost to it.
+#include "link/hid_transport.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "app/messages.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
+#include "link/reply_dispatch.h"
+#include "model/device_state.h"
+
+std::atomic<uint8_t> g_HidWriterRunning{0};
+
+namespace {
+
+std::atomic<HANDLE> g_HidReadHandle{INVALID_HANDLE_VALUE};
+std::atomic<HANDLE> g_HidWriteHandle{INVALID_HANDLE_VALUE};
+std::atomic<int> g_HidWriteBusy{0};
+OVERLAPPED g_HidReadOv;
+OVERLAPPED g_HidWriteOv;
+DEV_BROADCAST_DEVICEINTERFACE_W g_HidNotifyFilter;
+CWinThread* g_HidWriteDoneThreadObj = nullptr;
+CWinThread* g_HidReadThreadObj = nullptr;
+
+std::mutex g_HidRxLock;
+// Where the pending read puts its report; only the reader thread (and the read it started) use it.
+uint8_t g_HidReadBuffer[HID_REPORT_SIZE];
+
+CWinThread* StartThread(AFX_THREADPROC proc, CZephal_ConsoleDlg* dlg, int priority)
+{
+    CWinThread* thread = AfxBeginThread(proc, dlg, priority, 0, CREATE_SUSPENDED);
+    if (thread != nullptr)
+        thread->ResumeThread();
+    return thread;
+}
+
+void ResetUsbRings()
+{
+    std::scoped_lock lock(g_TxRingLock, g_HidRxLock);
+    g_HidTxRead.store(0, std::memory_order_release);
+    g_HidTxWrite.store(0, std::memory_order_release);
+    g_HidRxRead.store(0, std::memory_order_release);
+    g_HidRxWrite.store(0, std::memory_order_release);
+}
+
+// A full ring keeps the reports its dispatcher has not taken and loses the new one.
+void PutHidReport(const uint8_t* report)
+{
+    std::lock_guard lock(g_HidRxLock);
+    const int write = g_HidRxWrite.load(std::memory_order_relaxed);
+    if (NextRingIndex(write) == g_HidRxRead.load(std::memory_order_acquire))
+        return;
+    std::memcpy(g_HidRxRing[write], report, HID_REPORT_SIZE);
+    g_HidRxWrite.store(NextRingIndex(write), std::memory_order_release);
+}
+
+void AcceptDevice(CZephal_ConsoleDlg* dlg, const CString& path, bool upgradeMode)
+{
+    {
+        std::lock_guard lock(g_LinkLock);
+        g_HidDevicePath = path;
+    }
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    constexpr DWORD kFlags = FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL;
+    g_HidReadHandle = ::CreateFileW(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
+    g_HidWriteHandle = ::CreateFileW(path, GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
+    g_HidWriteBusy = 0;
+    // A processor waiting for an image keeps what is queued for it (the firmware start among it).
+    if (!upgradeMode)
+        ResetUsbRings();
+    g_HidConnected.store(1, std::memory_order_release);
+    ::SetEvent(g_HidReadOv.hEvent);
+    if (upgradeMode)
+        ::PostMessageW(dlg->GetSafeHwnd(), WM_DEVICE_UPGRADE_MODE, 0, 0);
+}
+
+// One pass over the present HID interfaces; true when the processor was accepted.
+bool SearchPass(CZephal_ConsoleDlg* dlg, const GUID& hidGuid)
+{
+    HDEVINFO set = ::SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    bool accepted = false;
+    bool upgradeMode = false;
+    CString acceptedPath;
+    for (DWORD index = 0;; ++index) {
+        ::Sleep(10);
+        SP_DEVICE_INTERFACE_DATA data{};
+        data.cbSize = sizeof data;
+        if (!::SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, index, &data))
+            break;
+        DWORD required = 0;
+        ::SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
+        if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
+            continue;
+        auto* detail = static_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(::operator new(required, std::nothrow));
+        if (detail == nullptr) {
+            AfxMessageBox(u"Too small memory!");
+            break;
+        }
+        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+        if (!::SetupDiGetDeviceInterfaceDetailW(set, &data, detail, required, nullptr, nullptr)) {
+            ::operator delete(detail);
+            continue;
+        }
+        const CString path(detail->DevicePath);
+        ::operator delete(detail);
+
+        HANDLE probe = ::CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            continue;
+        HIDD_ATTRIBUTES attributes{};
+        attributes.Size = sizeof attributes;
+        const bool haveAttributes = ::HidD_GetAttributes(probe, &attributes) != 0;
+        ::CloseHandle(probe);
+        if (!haveAttributes || attributes.VendorID != HID_VENDOR_ID)
+            continue;
+        if (attributes.ProductID == HID_PRODUCT_ID || attributes.ProductID == HID_PRODUCT_ID_UPGRADE) {
+            accepted = true;
+            upgradeMode = attributes.ProductID != HID_PRODUCT_ID;
+            acceptedPath = path;
+            break;
+        }
+        // Another product of the processor's maker: the user is told, the program ends.
+        if (AfxMessageBox(u"USBD_PID_FS") == IDOK)
+            ::PostMessageW(dlg->GetSafeHwnd(), WM_CLOSE, 0, 0);
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    if (accepted)
+        AcceptDevice(dlg, acceptedPath, upgradeMode);
+    return accepted;
+}
+
+}  // namespace
+
+bool TakeHidReport(uint8_t* report)
+{
+    std::lock_guard lock(g_HidRxLock);
+    const int read = g_HidRxRead.load(std::memory_order_relaxed);
+    if (read == g_HidRxWrite.load(std::memory_order_acquire))
+        return false;
+    std::memcpy(report, g_HidRxRing[read], HID_REPORT_SIZE);
+    g_HidRxRead.store(NextRingIndex(read), std::memory_order_release);
+    return true;
+}
+
+UINT HidDiscoveryThread(LPVOID param)
+{
+    auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    GUID hidGuid{};
+    ::HidD_GetHidGuid(&hidGuid);
+    for (;;) {
+        // USB takes precedence, but an open network link is not given up for it: no search meanwhile.
+        while (g_HidConnected.load(std::memory_order_acquire) == 0 && dlg->m_tcpClient.GetState() == 0) {
+            if (SearchPass(dlg, hidGuid))
+                break;
+        }
+        ::Sleep(100);
+    }
+    return 0;
+}
+
+UINT HidReadThread(LPVOID param)
+{
+    (void)param;
+    HANDLE event = g_HidReadOv.hEvent;
+    for (;;) {
+        ::ResetEvent(event);
+        HANDLE device = g_HidReadHandle.load();
+        if (g_HidConnected.load(std::memory_order_acquire) == 0 || device == INVALID_HANDLE_VALUE) {
+            // Woken by the discovery thread when it accepts a device.
+            ::WaitForSingleObject(event, INFINITE);
+            continue;
+        }
+        if (!::ReadFile(device, g_HidReadBuffer, HID_REPORT_SIZE, nullptr, &g_HidReadOv) &&
+            ::GetLastError() != ERROR_IO_PENDING) {
+            // The device is gone (its removal is on its way to the window) or the handle was closed.
+            ::Sleep(5);
+            continue;
+        }
+        ::WaitForSingleObject(event, INFINITE);
+        if (g_HidConnected.load(std::memory_order_acquire) == 0)
+            continue;
+        DWORD transferred = 0;
+        if (::GetOverlappedResult(device, &g_HidReadOv, &transferred, TRUE)) {
+            if (transferred > 0)
+                PutHidReport(g_HidReadBuffer);
+        } else {
+            // A read that found the device gone: the layer reports the removal to the window, which
+            // closes the handles; until then the reads fail at once.
+            ::Sleep(5);
+        }
+    }
+    return 0;
+}
+
+UINT HidWriteThread(LPVOID param)
+{
+    auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    g_HidWriterRunning = 1;
+    while (g_HidWriterRunning.load() != 0) {
+        {
+            // Under the producers' lock: the rings are emptied under it when a device is accepted.
+            std::lock_guard lock(g_TxRingLock);
+            const int read = g_HidTxRead.load(std::memory_order_relaxed);
+            if (read != g_HidTxWrite.load(std::memory_order_acquire) && g_HidWriteBusy.load() == 0 &&
+                dlg->StartHidWrite(read) == 1)
+                g_HidTxRead.store(NextRingIndex(read), std::memory_order_release);
+        }
+        ::Sleep(5);
+    }
+    return 0;
+}
+
+UINT HidWriteDoneThread(LPVOID param)
+{
+    (void)param;
+    HANDLE event = g_HidWriteOv.hEvent;
+    ::ResetEvent(event);
+    for (;;) {
+        ::WaitForSingleObject(event, INFINITE);
+        // The event is reset before the flag is cleared: a write can only start once the flag is clear,
+        // so its completion sets the event after this reset and is never lost.
+        ::ResetEvent(event);
+        g_HidWriteBusy = 0;
+    }
+    return 0;
+}
+
+int CZephal_ConsoleDlg::StartHidWrite(int slot)
+{
+    HANDLE device = g_HidWriteHandle.load();
+    if (g_HidConnected.load(std::memory_order_acquire) == 0 || device == INVALID_HANDLE_VALUE ||
+        g_HidWriteBusy.load() == 1)
+        return 0;
+    g_HidWriteBusy = 1;
+    DWORD written = 0;
+    if (::WriteFile(device, g_HidTxRing[slot], HID_REPORT_SIZE, &written, &g_HidWriteOv)) {
+        g_HidWriteBusy = 0;
+        return 1;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_IO_PENDING || error == 0)
+        return 1;
+    g_HidWriteBusy = 0;
+    return 0;
+}
+
+void CZephal_ConsoleDlg::CloseDeviceHandles()
+{
+    // Closing the read handle ends the pending read, which wakes the reader.
+    for (std::atomic<HANDLE>* handle : {&g_HidReadHandle, &g_HidWriteHandle}) {
+        HANDLE h = handle->exchange(INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    }
+    g_HidConnected = 0;
+}
+
+BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
+{
+    if (eventType != DBT_DEVICEREMOVECOMPLETE || data == 0)
+        return TRUE;
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if (header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
+        return TRUE;
+    const auto* iface = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(data);
+    bool ours = false;
+    {
+        std::lock_guard lock(g_LinkLock);
+        ours = g_HidDevicePath.CompareNoCase(iface->dbcc_name) == 0;
+    }
+    if (!ours || g_HidConnected.load() != 1)
+        return TRUE;
+    g_HidConnected = 0;
+    g_TransferProgress = 1000;  // an open progress dialog closes itself
+    CloseDeviceHandles();
+    // The next device is a new connection: its first information and read start over.
+    g_DeviceInfoReceived = 0;
+    g_MediaVersionReceived = 0;
+    KillTimer(TIMER_PARAM_SYNC);
+    return TRUE;
+}
+
+void CZephal_ConsoleDlg::StartHidLink()
+{
+    g_HidWriteOv = OVERLAPPED{};
+    g_HidWriteOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_HidReadOv = OVERLAPPED{};
+    g_HidReadOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+    g_HidWriteDoneThreadObj = StartThread(HidWriteDoneThread, this, THREAD_PRIORITY_NORMAL);
+    g_HidReadThreadObj = StartThread(HidReadThread, this, THREAD_PRIORITY_NORMAL);
+
+    g_HidNotifyFilter = DEV_BROADCAST_DEVICEINTERFACE_W{};
+    g_HidNotifyFilter.dbcc_size = sizeof g_HidNotifyFilter;
+    g_HidNotifyFilter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    ::HidD_GetHidGuid(&g_HidNotifyFilter.dbcc_classguid);
+    ::RegisterDeviceNotificationW(GetSafeHwnd(), &g_HidNotifyFilter, DEVICE_NOTIFY_WINDOW_HANDLE);
+
+    m_pHidWriteThread = StartThread(HidWriteThread, this, THREAD_PRIORITY_NORMAL);
+    m_pHidReplyThread = StartThread(HidReplyThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
+    m_pHidDiscoveryThread = StartThread(HidDiscoveryThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+// clang-format off
+BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, hidTransport)
+    ON_WM_DEVICECHANGE()
+END_MESSAGE_MAP_PART()
+// clang-format on

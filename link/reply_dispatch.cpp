@@ -1,0 +1,396 @@
+// The processor's replies on both links: one table of reply codes with the shortest payload each code
+// may have and its handler, the two dispatcher threads that feed it from the receive rings, the
+// completion of the two block reads and the console's side of the firmware transfer.
+#include "link/reply_dispatch.h"
+
+#include <bit>
+#include <cstring>
+#include <mutex>
+
+#include "app/messages.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "link/hid_transport.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "model/parameter_model.h"
+
+std::atomic<uint8_t> g_HidReplyRunning{0};
+
+namespace {
+
+constexpr int kVersionLabelId = 1275;
+constexpr UINT kSaveDoneStringId = 136;
+constexpr int kModeNameBytes = kNameBytes;
+
+enum class Link { Hid, Net };
+
+struct Reply {
+    HWND window;       // the main window, or null when there is none to tell
+    Link link;
+    const uint8_t* p;  // payload, p[0] the reply code
+    int n;             // payload bytes
+};
+
+HWND WindowOf(CZephal_ConsoleDlg* dlg)
+{
+    if (dlg == nullptr)
+        return nullptr;
+    HWND hwnd = dlg->GetSafeHwnd();
+    return hwnd != nullptr && ::IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+void SendToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    if (window != nullptr)
+        ::SendMessageW(window, message, wParam, lParam);
+}
+
+void PostToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    if (window != nullptr)
+        ::PostMessageW(window, message, wParam, lParam);
+}
+
+// The packets of one block read that arrived since its request went out. The read completes once, on
+// the packet that fills the set; a repeated packet after that does not complete it again.
+class PacketSet {
+public:
+    void Clear()
+    {
+        // Bits before the flag: a packet that lands in between finds an empty set, never a full one
+        // with the flag already lowered.
+        m_bits[0].store(0, std::memory_order_release);
+        m_bits[1].store(0, std::memory_order_release);
+        m_completed.store(0, std::memory_order_release);
+    }
+    // Marks packet `index` of `count` (at most 128) as received; returns how many of them arrived.
+    int Add(int index, int count)
+    {
+        m_bits[index / 64].fetch_or(uint64_t{1} << (index % 64), std::memory_order_acq_rel);
+        int received = 0;
+        for (int word = 0; word < 2; ++word) {
+            const int first = word * 64;
+            if (count <= first)
+                break;
+            uint64_t mask = count - first >= 64 ? ~uint64_t{0} : (uint64_t{1} << (count - first)) - 1;
+            received += std::popcount(m_bits[word].load(std::memory_order_acquire) & mask);
+        }
+        return received;
+    }
+    // True for the one caller that completes the read.
+    bool Complete() { return m_completed.exchange(1, std::memory_order_acq_rel) == 0; }
+
+private:
+    std::atomic<uint64_t> m_bits[2]{};
+    std::atomic<uint8_t> m_completed{0};
+};
+
+PacketSet g_OutputPackets;
+PacketSet g_RoutingPackets;
+
+// ---- reply handlers ---------------------------------------------------------------------------------
+
+void ShowVersionLabel(HWND window, const char* version)
+{
+    if (window == nullptr)
+        return;
+    HWND label = ::GetDlgItem(window, kVersionLabelId);
+    if (label == nullptr)
+        return;
+    const CString text(version, static_cast<int>(strnlen(version, sizeof g_DeviceVersion)));
+    ::SetWindowTextW(label, text);
+    // The label is painted over the skin: its parent redraws what lies beneath it.
+    HWND parent = ::GetParent(label);
+    RECT rect{};
+    ::GetWindowRect(label, &rect);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&rect), 2);
+    ::InvalidateRect(parent, &rect, TRUE);
+}
+
+void OnDeviceInfo(const Reply& r)
+{
+    if (r.p[1] != INFO_TAG)
+        return;
+    char version[sizeof g_DeviceVersion];
+    std::memcpy(version, r.p + 3, sizeof version);
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_DeviceVersion, version, sizeof version);
+    }
+    g_SavedMode = r.p[2] < kModeCount ? r.p[2] : 0;
+    g_AudioSource = r.p[17];
+    g_CurrentMode = r.p[18] < kModeCount ? r.p[18] : 0;
+    const uint8_t flags = r.n >= 20 ? r.p[19] : 0;
+    g_DeviceFlags = flags;
+    // Only the USB console follows the processor's no-signal mute.
+    if (r.link == Link::Hid) {
+        const uint8_t mute = flags & 1;
+        if (g_NoSignalMute.exchange(mute) != mute)
+            PostToWindow(r.window, WM_NO_SIGNAL_MUTE_CHANGED);
+    }
+    if (g_DeviceInfoReceived.load() == 0) {
+        ShowVersionLabel(r.window, version);
+        DecodeDeviceModel();
+        SendToWindow(r.window, WM_DEVICE_INFO);
+    }
+    g_DeviceInfoReceived = 1;
+}
+
+void OnMediaVersion(const Reply& r)
+{
+    if (r.p[1] != INFO_TAG || g_MediaVersionReceived.load() != 0)
+        return;
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_MediaVersion, r.p + 3, sizeof g_MediaVersion);
+    }
+    g_MediaVersionReceived = 1;
+}
+
+void OnOutputPacket(const Reply& r)
+{
+    const int size = GetOutputBlockSize();
+    const int count = (size + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
+    const int index = r.p[1];
+    if (index >= count)
+        return;
+    const int length = index == count - 1 ? size - OUTPUT_READ_PACKET_SIZE * (count - 1) : OUTPUT_READ_PACKET_SIZE;
+    if (r.n < 2 + length)
+        return;
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_OutputBlock + index * OUTPUT_READ_PACKET_SIZE, r.p + 2, length);
+        std::memcpy(g_OutputBlockShadow + index * OUTPUT_READ_PACKET_SIZE, r.p + 2, length);
+    }
+    g_ReadWatchdogTicks = 0;
+    const int received = g_OutputPackets.Add(index, count);
+    if (received < count) {
+        // Counted by packets that arrived, so the progress dialog never closes on a read with a hole.
+        g_TransferProgress = static_cast<uint64_t>(received) * 1000 / count;
+        return;
+    }
+    if (!g_OutputPackets.Complete())
+        return;
+    g_TransferProgress = 1000;
+    SendToWindow(r.window, WM_OUTPUT_BLOCK_READ);
+}
+
+void OnRoutingPacket(const Reply& r)
+{
+    const int index = r.p[1];
+    if (index >= ROUTING_READ_PACKETS)
+        return;
+    const int length = index == ROUTING_READ_PACKETS - 1
+                           ? ROUTING_BLOCK_SIZE - ROUTING_READ_PACKET_SIZE * (ROUTING_READ_PACKETS - 1)
+                           : ROUTING_READ_PACKET_SIZE;
+    if (r.n < 2 + length)
+        return;
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_RoutingBlock + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
+        std::memcpy(g_RoutingBlockShadow + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
+    }
+    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS) == ROUTING_READ_PACKETS && g_RoutingPackets.Complete())
+        SendToWindow(r.window, WM_ROUTING_BLOCK_READ);
+}
+
+void OnSaveDone(const Reply& r)
+{
+    // The box is owned by the main window; without one there is nobody to tell.
+    if (r.window == nullptr)
+        return;
+    // Strings load in the language of the calling thread: this thread takes the user's.
+    if (g_PreVistaOs)
+        ::SetThreadLocale(MAKELCID(g_LanguageId, SORT_DEFAULT));
+    else
+        ::SetThreadUILanguage(g_LanguageId);
+    WCHAR text[256] = {};
+    ::LoadStringW(nullptr, kSaveDoneStringId, text, 256);
+    // A worker's box blocks this thread only: no frame of this link is handled until it is closed.
+    ::MessageBoxExW(r.window, text, g_MsgCaption, MB_OK, g_LanguageId);
+}
+
+void OnModeName(const Reply& r)
+{
+    const int mode = r.p[1];
+    if (mode >= kModeCount)
+        return;
+    std::lock_guard lock(g_LinkLock);
+    std::memcpy(g_ModeNames[mode], r.p + 2, kModeNameBytes);
+}
+
+void OnChannelName(const Reply& r)
+{
+    const int channel = r.p[1];
+    if (channel >= kChannelCount)
+        return;
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ChannelNames[channel], r.p + 2, kNameBytes);
+    }
+    PostToWindow(r.window, WM_CHANNEL_NAME, channel, channel);
+}
+
+bool FirmwareImageLoaded()
+{
+    std::lock_guard lock(g_LinkLock);
+    return g_FirmwareImage != nullptr;
+}
+
+void OnUpgradeReady(const Reply& r)
+{
+    if (r.link == Link::Net) {
+        g_NetFirmwarePending = 0;
+        PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
+        return;
+    }
+    // Without an image there is nothing to send: the upgrade start asks the user for one.
+    if (!FirmwareImageLoaded()) {
+        PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
+        return;
+    }
+    g_UpgradeMode = 1;
+    SendSimpleCommand(CMD_FIRMWARE_START);
+}
+
+void EndFirmwareTransfer(Link link)
+{
+    SendSimpleCommand(CMD_FIRMWARE_DONE);
+    g_UpgradeMode = 0;
+    g_TransferProgress = 1000;
+    std::lock_guard lock(g_LinkLock);
+    g_FirmwarePath.Empty();
+    delete[] g_FirmwareImage;
+    g_FirmwareImage = nullptr;
+    g_FirmwareSize = 0;
+    if (link == Link::Net) {
+        g_NetFirmwarePending = 0;
+        delete[] g_NetFirmwareFrame;
+        g_NetFirmwareFrame = nullptr;
+    }
+}
+
+void OnFirmwareRequest(const Reply& r)
+{
+    if (g_LastBlockSent.exchange(0) == 1) {
+        SendFirmwareTrailer();
+        return;
+    }
+    if (r.p[1] == 0xFF && r.p[2] == 0xFF) {
+        EndFirmwareTransfer(r.link);
+        return;
+    }
+    if (r.link == Link::Hid)
+        SendFirmwareBlock(r.p[1], r.p[2]);
+    else
+        SendNetFirmwareBlock(r.p[1], r.p[2]);
+}
+
+// ---- the reply table --------------------------------------------------------------------------------
+
+struct ReplyEntry {
+    uint8_t code;
+    int minLength;  // payload bytes the handler reads at least (the code included)
+    void (*handle)(const Reply&);
+};
+
+// Reply 1 keeps its short form without the flags byte (19 bytes); the packet replies check the length
+// of their own packet once they know its index.
+constexpr ReplyEntry kReplyTable[] = {
+    {REPLY_DEVICE_INFO, 19, OnDeviceInfo},
+    {REPLY_MEDIA_VERSION, 14, OnMediaVersion},
+    {REPLY_OUTPUT_PACKET, 2, OnOutputPacket},
+    {REPLY_SAVE_DONE, 1, OnSaveDone},
+    {REPLY_MODE_NAME, 2 + kModeNameBytes, OnModeName},
+    {REPLY_ROUTING_PACKET, 2, OnRoutingPacket},
+    {REPLY_CHANNEL_NAME, 2 + kNameBytes, OnChannelName},
+    {REPLY_UPGRADE_READY, 1, OnUpgradeReady},
+    {REPLY_FIRMWARE_REQUEST, 3, OnFirmwareRequest},
+};
+
+void Dispatch(const Reply& r)
+{
+    if (r.n < 1 || r.n > HID_MAX_PAYLOAD)
+        return;
+    for (const ReplyEntry& entry : kReplyTable) {
+        if (entry.code != r.p[0])
+            continue;
+        if (r.n >= entry.minLength)
+            entry.handle(r);
+        return;
+    }
+}
+
+}  // namespace
+
+// ---- public entry points ----------------------------------------------------------------------------
+
+int GetOutputBlockSize()
+{
+    return g_ModelCode.load() == 1 && g_FirmwareNumber.load() < 190821 ? OUTPUT_BLOCK_SIZE_SHORT : OUTPUT_BLOCK_SIZE;
+}
+
+void ClearOutputPacketsReceived()
+{
+    g_OutputPackets.Clear();
+}
+
+void ClearRoutingPacketsReceived()
+{
+    g_RoutingPackets.Clear();
+}
+
+void DispatchHidReport(CZephal_ConsoleDlg* dlg, const uint8_t* report65)
+{
+    const int n = report65[1];
+    if (n == 0 || n > HID_MAX_PAYLOAD)
+        return;
+    uint8_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum = static_cast<uint8_t>(sum + report65[2 + i]);
+    if (sum != report65[2 + n])
+        return;
+    Dispatch(Reply{WindowOf(dlg), Link::Hid, report65 + 2, n});
+}
+
+void DispatchNetPayload(CZephal_ConsoleDlg* dlg, const uint8_t* payload, int n)
+{
+    Dispatch(Reply{WindowOf(dlg), Link::Net, payload, n});
+}
+
+UINT HidReplyThread(LPVOID param)
+{
+    auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    g_HidReplyRunning = 1;
+    while (g_HidReplyRunning.load() != 0) {
+        uint8_t report[HID_REPORT_SIZE];
+        if (TakeHidReport(report))
+            DispatchHidReport(dlg, report);
+        ::Sleep(5);
+    }
+    return 0;
+}
+
+UINT NetReplyThread(LPVOID param)
+{
+    auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    for (;;) {
+        const int read = g_NetRxRead.load(std::memory_order_relaxed);
+        const int write = g_NetRxWrite.load(std::memory_order_acquire);
+        if (dlg->m_tcpClient.GetState() == 0) {
+            // Replies of a connection that is gone would overwrite what the next one reads.
+            if (read != write)
+                g_NetRxRead.store(write, std::memory_order_release);
+        } else if (read != write) {
+            uint8_t slot[NET_RX_SLOT_SIZE];
+            std::memcpy(slot, g_NetRxRing[read], sizeof slot);
+            g_NetRxRead.store(NextRingIndex(read), std::memory_order_release);
+            const int n = slot[0];
+            if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
+                DispatchNetPayload(dlg, slot + 1, n);
+        }
+        ::Sleep(5);
+    }
+    return 0;
+}
