@@ -1,0 +1,183 @@
+// The USB link against the simulator's virtual device in this process: a device accepted with empty
+// rings, one waiting for an image accepted with its rings kept, a foreign product refused, and a
+// removal (told with the path in other letter case) followed by the device's return. Each case starts
+// the USB threads, which run until the process ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/zephal_consoledlg.h"
+#include "layer.h"
+#include "link/hid_transport.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "platform/hid/hid_virtual.h"
+#include "platform/test/test_hooks.h"
+#include "sim/hid_endpoint.h"
+#include "sim/simulator.h"
+#include "tests/harness/main_window.h"
+#include "tests/link/support/recorded_messages.h"
+
+namespace {
+
+using zephal::sim::Direction;
+using zephal::sim::EntryKind;
+using zephal::sim::Link;
+using zephal::test::MessageRecorder;
+using zephal::test::PumpUntil;
+using Bytes = std::vector<uint8_t>;
+
+class HidTransport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zephal::test::ResetModelToStartValues();
+        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
+        setenv("ZEPHAL_HID_POLL_MS", "50", 1);
+    }
+
+    // The simulator outlives the test: the USB threads keep talking to it until the process ends.
+    zephal::sim::Simulator* Start(zephal::sim::SimOptions options = {})
+    {
+        sim = new zephal::sim::Simulator(options);
+        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
+        return sim;
+    }
+
+    // Puts a command report into the USB send ring as an earlier device would have left it.
+    static void Leave(const Bytes& payload)
+    {
+        const int write = g_HidTxWrite.load();
+        uint8_t* slot = g_HidTxRing[write];
+        std::memset(slot, 0, HID_REPORT_SIZE);
+        slot[1] = static_cast<uint8_t>(payload.size());
+        uint8_t sum = 0;
+        for (size_t i = 0; i < payload.size(); ++i) {
+            slot[2 + i] = payload[i];
+            sum = static_cast<uint8_t>(sum + payload[i]);
+        }
+        slot[2 + payload.size()] = sum;
+        g_HidTxWrite = NextRingIndex(write);
+    }
+
+    int CommandsSeen(uint8_t code) const
+    {
+        int n = 0;
+        for (const auto& e : sim->transcript().entries())
+            n += e.link == Link::Hid && e.direction == Direction::ToDevice && e.kind == EntryKind::Frame &&
+                 e.code() == code;
+        return n;
+    }
+
+    zephal::sim::Simulator* sim = nullptr;
+};
+
+TEST_F(HidTransport, AcceptedDeviceStartsWithEmptyRingsAndAnswersThroughThem)
+{
+    Start();
+    Leave({CMD_GET_CHANNEL_NAMES});  // queued for a device that is gone
+    Leave({CMD_GET_CHANNEL_NAMES});
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/false);
+            dlg.StartHidLink();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 5000));
+            EXPECT_EQ(g_HidTxRead.load(), g_HidTxWrite.load());
+
+            ASSERT_TRUE(dlg.RequestDeviceInfo());
+            ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 5000));
+            EXPECT_EQ(recorder.Count(WM_DEVICE_INFO), 1);
+            EXPECT_EQ(std::string(g_DeviceVersion, 14), std::string(sim->state().version.data(), 14));
+            EXPECT_EQ(g_ModelCode.load(), sim->state().modelCode());
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), std::string(sim->state().version.data(), 14));
+        },
+        true);
+    EXPECT_EQ(CommandsSeen(CMD_GET_CHANNEL_NAMES), 0);
+    EXPECT_EQ(CommandsSeen(CMD_GET_DEVICE_INFO), 1);
+    EXPECT_TRUE(sim->protocolErrors().empty());
+}
+
+TEST_F(HidTransport, DeviceWaitingForAnImageIsAcceptedWithItsRingsKept)
+{
+    zephal::sim::SimOptions options;
+    options.startInUpgradeMode = true;
+    Start(options);
+    Leave({CMD_FIRMWARE_START});  // queued before the device showed up
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            // The upgrade start behind the message is not part of this case.
+            MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
+            dlg.StartHidLink();
+            ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 5000));
+            EXPECT_EQ(g_HidConnected.load(), 1);
+            ASSERT_TRUE(sim->transcript().waitFor(
+                [](const auto& e) { return e.direction == Direction::ToDevice && e.code() == CMD_FIRMWARE_START; },
+                std::chrono::seconds(3)));
+        },
+        true);
+}
+
+TEST_F(HidTransport, ForeignProductOfTheVendorIsRefusedAndEndsTheProgram)
+{
+    zephal::sim::SimOptions options;
+    options.hidProductId = 0x0077;
+    Start(options);
+    zephal::test::AnswerMessageBoxes(u"USBD_PID_FS", IDOK);
+    bool closedByLink = false;
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            dlg.StartHidLink();
+            ASSERT_TRUE(PumpUntil([] { return !zephal::test::MessageBoxLog().empty(); }, 5000));
+            sim->hid().detach();  // one refusal is enough for this case
+            // The box's OK posts WM_CLOSE: the dialog ends without the harness's own close.
+            closedByLink = PumpUntil([&] { return !::IsWindowVisible(dlg.GetSafeHwnd()); }, 3000);
+        },
+        true);
+    EXPECT_TRUE(closedByLink);
+    const auto boxes = zephal::test::MessageBoxLog();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, u"USBD_PID_FS");
+    EXPECT_TRUE(boxes[0].fromWorker);
+    EXPECT_EQ(g_HidConnected.load(), 0);
+}
+
+TEST_F(HidTransport, RemovalToldInOtherLetterCaseClosesTheLinkAndTheDeviceIsFoundAgain)
+{
+    Start();
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/false);
+            dlg.StartHidLink();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 5000));
+            ASSERT_TRUE(dlg.RequestDeviceInfo());
+            ASSERT_TRUE(PumpUntil([] { return g_MediaVersionReceived.load() == 1; }, 5000));
+            g_TransferProgress = 400;  // a read was running
+
+            sim->hid().setPathUpperCase(true);
+            sim->hid().detach();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
+            EXPECT_EQ(g_TransferProgress.load(), 1000u);
+            EXPECT_EQ(g_DeviceInfoReceived.load(), 0);
+            EXPECT_EQ(g_MediaVersionReceived.load(), 0);
+            // Nothing goes to a device that is not there; the command waits on the network ring.
+            const uint64_t seq = sim->transcript().nextSeq();
+            ASSERT_TRUE(dlg.RequestDeviceInfo());
+
+            sim->hid().setPathUpperCase(false);
+            sim->hid().attach();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 5000));
+            ASSERT_TRUE(dlg.RequestDeviceInfo());
+            ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_DEVICE_INFO) == 2; }, 5000));
+            int infoRequests = 0;
+            for (const auto& e : sim->transcript().since(seq))
+                infoRequests += e.direction == Direction::ToDevice && e.code() == CMD_GET_DEVICE_INFO;
+            EXPECT_EQ(infoRequests, 1);
+        },
+        true);
+    EXPECT_TRUE(sim->protocolErrors().empty());
+}
+
+}  // namespace
