@@ -23,9 +23,8 @@ void CBandQEdit::PropagateAndShow()
 
 void CBandQEdit::StepValue(UINT key, BOOL fromWheel)
 {
-    const int changed = fromWheel
-                            ? StepBandQByWheel(static_cast<short>(key == VK_UP ? kWheelNotch : -kWheelNotch), m_band)
-                            : StepBandQByKey(key, m_band);
+    const short notch = key == VK_UP ? kWheelNotch : static_cast<short>(-kWheelNotch);
+    const int changed = fromWheel ? StepBandQByWheel(notch, m_band) : StepBandQByKey(key, m_band);
     // At either end of the table nothing changes: typed text that was not committed stays.
     if (changed == 1)
         PropagateAndShow();

@@ -254,7 +254,7 @@ TEST_F(EqFields, QStepsWalkTheTableFromTheStoredIndexAfterATypedQ)
     Run([&](CZephal_ConsoleDlg& dlg) {
         const int band = 3;
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "key " << c.key << " after the typed Q with index " << c.index);
+            SCOPED_TRACE(testing::Message() << "key " << c.key << ", expected index " << c.index);
             c1::FlatEqualiser(dlg);
             c1::ClickField(dlg, kQ, band);
             c1::TypeText(c.typed);
@@ -286,7 +286,7 @@ TEST_F(EqFields, ArrowAndPageKeysWalkTheGridWrappingBetweenBand31AndBand1)
     Run([&](CZephal_ConsoleDlg& dlg) {
         c1::FlatEqualiser(dlg);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "row " << c.from << " band " << c.band + 1 << " key " << c.key);
+            SCOPED_TRACE(testing::Message() << "row " << c.from << " b" << c.band + 1 << " key " << c.key);
             c1::ClickField(dlg, c.from, c.band);
             c1::Field(dlg, c.to, c.toBand).SetSel(0, 0);
             SimulateKey(c.key);

@@ -28,7 +28,8 @@ constexpr int kPlainEdit = 1067;
 
 void RegisterTemplate()
 {
-    zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 120, 9);
+    zephal::res::DialogTemplate t =
+        zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 120, 9);
     const DWORD fieldStyle = WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL;
     t.controls = {
         {kFieldA, u"Edit", u"12345", fieldStyle, 0, 10, 10, 60, 14},
@@ -81,7 +82,10 @@ private:
 
 class COwnerDlg : public CDialog {
 public:
-    explicit COwnerDlg(Log& log) : CDialog(kTemplate), m_log(log), a(log, "a"), b(log, "b"), c(log, "c", FALSE) {}
+    explicit COwnerDlg(Log& log)
+        : CDialog(kTemplate), m_log(log), a(log, "a"), b(log, "b"), c(log, "c", FALSE)
+    {
+    }
 
     Log& m_log;
     CProbeEdit a;
@@ -226,7 +230,8 @@ TEST_F(ValueEditBase, TheWheelStepsOnlyByExactNotchesAndOnlyWithTheFocus)
     };
     Run([&](COwnerDlg& dlg) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "delta " << c.delta << (c.focused ? " focused" : " unfocused"));
+            SCOPED_TRACE(testing::Message()
+                         << "delta " << c.delta << (c.focused ? " focused" : " unfocused"));
             if (c.focused)
                 dlg.a.SetFocus();
             else

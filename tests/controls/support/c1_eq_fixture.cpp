@@ -84,7 +84,8 @@ void FlatEqualiser(CZephal_ConsoleDlg& dlg)
             g_BandQ[c][b] = kQTable[87];
         }
     }
-    g_BridgeFlag12 = g_BridgeFlag34 = g_BridgeFlag56 = g_BridgeFlag78 = g_BridgeFlag910 = g_BridgeFlag1112 = 0;
+    g_BridgeFlag12 = g_BridgeFlag34 = g_BridgeFlag56 = 0;
+    g_BridgeFlag78 = g_BridgeFlag910 = g_BridgeFlag1112 = 0;
     g_GroupMode = 0;
     g_CurChannel = 0;
     dlg.RefreshBandTexts();
