@@ -58,6 +58,20 @@ TEST(CutFreqFields, StepOneHertzWithin20And20000AndLeaveTheTextAloneAtALimit)
     });
 }
 
+TEST(CutFreqFields, AHeldKeyStepsOncePerRepeat)
+{
+    RunHost([](CFieldHostDlg& dlg) {
+        g_HighPassFreq[0] = 22;
+        ClickInto(dlg.m_highPass);
+        SimulateKeyDown(VK_DOWN);
+        for (int i = 0; i < 4; ++i)
+            SimulateKeyDown(VK_DOWN, 0, true);
+        SimulateKeyUp(VK_DOWN);
+        EXPECT_EQ(g_HighPassFreq[0], 20);
+        EXPECT_EQ(TextOf(dlg.m_highPass), u"20");
+    });
+}
+
 TEST(CutFreqFields, AStepReachesTheBridgedPartnerButOnlyThisFieldsText)
 {
     RunHost([](CFieldHostDlg& dlg) {

@@ -60,6 +60,23 @@ TEST(DelayFields, UpAndDownStepWithinTheLimitOfTheFirmware)
     });
 }
 
+TEST(DelayFields, AHeldKeyStepsOncePerRepeatUpToTheLimitAndSelectsOnceOnRelease)
+{
+    RunHost([](CFieldHostDlg& dlg) {
+        dlg.m_delayCh7.SetDelay(957);
+        ClickInto(dlg.m_delayCh7);
+        dlg.m_delayCh7.SetSel(0, 0);
+        SimulateKeyDown(VK_UP);
+        for (int i = 0; i < 4; ++i)
+            SimulateKeyDown(VK_UP, 0, true);
+        EXPECT_EQ(dlg.m_delayCh7.GetDelay(), 960);
+        EXPECT_EQ(dlg.Of(WM_DELAY_CHANGED).size(), 3u) << "the repeats at the limit tell nothing";
+        EXPECT_FALSE(AllSelected(dlg.m_delayCh7));
+        SimulateKeyUp(VK_UP);
+        EXPECT_TRUE(AllSelected(dlg.m_delayCh7));
+    });
+}
+
 TEST(DelayFields, AStepReplacesTypedTextButAStepAtTheLimitLeavesIt)
 {
     RunHost([](CFieldHostDlg& dlg) {

@@ -77,6 +77,20 @@ TEST(LevelFields, StepTheModelAndTellTheOwnerOnlyWhenTheValueChanged)
     });
 }
 
+TEST(LevelFields, AHeldKeyStepsAndReportsOncePerRepeat)
+{
+    RunHost([](CFieldHostDlg& dlg) {
+        g_ChannelGain[0] = 597;
+        ClickInto(dlg.m_levelCh1);
+        SimulateKeyDown(VK_DOWN);
+        for (int i = 0; i < 4; ++i)
+            SimulateKeyDown(VK_DOWN, 0, true);
+        SimulateKeyUp(VK_DOWN);
+        EXPECT_EQ(g_ChannelGain[0], 600);
+        EXPECT_EQ(dlg.Of(WM_LEVEL_STEPPED).size(), 3u);
+    });
+}
+
 TEST(LevelFields, ACellStepsTheInputLevelOfItsOwnSourceBit)
 {
     // Routing-mask bit k to the input-level index it edits.
