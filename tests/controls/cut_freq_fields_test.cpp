@@ -35,8 +35,9 @@ TEST(CutFreqFields, StepOneHertzWithin20And20000AndLeaveTheTextAloneAtALimit)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1, 1000, VK_UP, 1001, u"1001"},  {1, 1000, VK_DOWN, 999, u"999"},  {1, 20000, VK_UP, 20000, u"typed"},
-        {1, 20, VK_DOWN, 20, u"typed"},   {2, 21, VK_DOWN, 20, u"20"},      {2, 19999, VK_UP, 20000, u"20000"},
+        {1, 1000, VK_UP, 1001, u"1001"},    {1, 1000, VK_DOWN, 999, u"999"},
+        {1, 20000, VK_UP, 20000, u"typed"}, {1, 20, VK_DOWN, 20, u"typed"},
+        {2, 21, VK_DOWN, 20, u"20"},        {2, 19999, VK_UP, 20000, u"20000"},
         {2, 20000, VK_UP, 20000, u"typed"},
     };
     RunHost([&](CFieldHostDlg& dlg) {
@@ -125,12 +126,13 @@ TEST(CutFreqFields, EnterStoresANewValueAsTypedAndRestoresEverythingElseSelected
         bool selectedOnKeyDown;
     };
     const Case cases[] = {
-        {u"440", 440, u"440", false},     {u"0440", 440, u"0440", false},  // kept as typed
+        {u"440", 440, u"440", false},        {u"0440", 440, u"0440", false},  // kept as typed
         {u"1000", 1000, u"1000", true},  // the stored value: rewritten and selected
-        {u"19", 1000, u"1000", true},     {u"20001", 1000, u"1000", true},  {u"-100", 1000, u"1000", true},
-        {u"100Hz", 1000, u"1000", true},  {u"", 1000, u"1000", true},       {u" 440", 1000, u"1000", true},
+        {u"19", 1000, u"1000", true},        {u"20001", 1000, u"1000", true},
+        {u"-100", 1000, u"1000", true},      {u"100Hz", 1000, u"1000", true},
+        {u"", 1000, u"1000", true},          {u" 440", 1000, u"1000", true},
         {u"000001000", 1000, u"1000", true},  // longer than the field allows
-        {u"20", 20, u"20", false},        {u"20000", 20000, u"20000", false},
+        {u"20", 20, u"20", false},           {u"20000", 20000, u"20000", false},
     };
     RunHost([&](CFieldHostDlg& dlg) {
         g_CurChannel = 2;
@@ -199,10 +201,11 @@ protected:
 
 TEST(CutFreqFields, InAFilterDialogOverTheMainWindowTheFocusStaysInTheDialog)
 {
-    zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kFilterTemplate, WS_POPUP | WS_VISIBLE | DS_SETFONT,
-                                                                 160, 60, 9);
+    zephal::res::DialogTemplate t =
+        zephal::test::EmptyTemplate(kFilterTemplate, WS_POPUP | WS_VISIBLE | DS_SETFONT, 160, 60, 9);
     const DWORD edit = WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL;
-    t.controls = {{1051, u"Edit", u"", edit, 0, 10, 10, 50, 12}, {1052, u"Edit", u"", edit, 0, 80, 10, 50, 12}};
+    t.controls = {{1051, u"Edit", u"", edit, 0, 10, 10, 50, 12},
+                  {1052, u"Edit", u"", edit, 0, 80, 10, 50, 12}};
     zephal::res::RegisterDialogTemplate(t);
 
     zephal::test::ResetModelToStartValues();

@@ -45,7 +45,8 @@ TEST(DelayFields, UpAndDownStepWithinTheLimitOfTheFirmware)
     };
     RunHost([&](CFieldHostDlg& dlg) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "firmware " << c.firmware << " from " << c.start << " key " << c.key);
+            SCOPED_TRACE(testing::Message()
+                         << "firmware " << c.firmware << " from " << c.start << " key " << c.key);
             g_FirmwareNumber = c.firmware;
             dlg.m_delayCh1.SetDelay(c.start, 0);
             ClickInto(dlg.m_delayCh1);
@@ -145,12 +146,12 @@ TEST(DelayFields, EnterParsesTellsTheWindowWhileTheTypingShowsThenRewrites)
     };
     const Case cases[] = {
         {0, 0, u"1.5", 72, u"1.500", true},
-        {0, 72, u"1.500", 72, u"1.500", true},    // the same count is reported too
-        {0, 72, u"1.49", 72, u"1.500", true},     // the first count shown at or above the typing
-        {0, 72, u"1.5a", 72, u"1.500", false},    // a letter: the stored count comes back
+        {0, 72, u"1.500", 72, u"1.500", true},  // the same count is reported too
+        {0, 72, u"1.49", 72, u"1.500", true},   // the first count shown at or above the typing
+        {0, 72, u"1.5a", 72, u"1.500", false},  // a letter: the stored count comes back
         {0, 72, u"-1", 72, u"1.500", false},
-        {0, 0, u"30", 960, u"20.000", true},      // above the limit: the limit
-        {1, 0, u"34", 48, u"34.000", true},       // centimetres while the window shows them
+        {0, 0, u"30", 960, u"20.000", true},  // above the limit: the limit
+        {1, 0, u"34", 48, u"34.000", true},   // centimetres while the window shows them
     };
     RunHost([&](CFieldHostDlg& dlg) {
         for (const Case& c : cases) {

@@ -32,8 +32,8 @@ struct Row {
     const char16_t* label;
 };
 const Row kRows[] = {
-    {1064, u"Band 1 frequency"}, {1098, u"Band 1 gain"},    {1129, u"Band 1 Q"},    {1002, u"CH1 delay"},
-    {1051, u"High-pass"},        {1052, u"Low-pass"},       {1014, u"CH1 level"},   {1600, u"Input volume cell"},
+    {1064, u"Band 1 frequency"}, {1098, u"Band 1 gain"}, {1129, u"Band 1 Q"},  {1002, u"CH1 delay"},
+    {1051, u"High-pass"},        {1052, u"Low-pass"},    {1014, u"CH1 level"}, {1600, u"Input volume cell"},
     {1059, u"System volume"},    {1533, u"Mix volume"},
 };
 
@@ -44,10 +44,11 @@ void RegisterTemplate()
     t.caption = u"Value fields";
     int y = 10;
     for (const Row& r : kRows) {
-        t.controls.push_back({1800 + r.id % 1000, u"Static", r.label, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 10, y + 2,
-                              80, 10});
-        t.controls.push_back({r.id, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL, 0,
-                              100, y, 60, 12});
+        t.controls.push_back(
+            {1800 + r.id % 1000, u"Static", r.label, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 10, y + 2, 80, 10});
+        t.controls.push_back({r.id, u"Edit", u"",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | ES_CENTER | ES_AUTOHSCROLL, 0, 100, y, 60,
+                              12});
         y += 16;
     }
     zephal::res::RegisterDialogTemplate(t);

@@ -44,15 +44,18 @@ TEST(LevelFields, StepTheModelAndTellTheOwnerOnlyWhenTheValueChanged)
     };
     // Down means quieter: more attenuation, up to the muted marker.
     const Case cases[] = {
-        {kCh1, 599, VK_DOWN, 600}, {kCh1, 600, VK_DOWN, 600}, {kCh1, 0, VK_UP, 0},   {kCh1, 1, VK_UP, 0},
-        {kCh7, 10, VK_UP, 9},      {kCh7, 600, VK_DOWN, 600}, {kCell, 59, VK_DOWN, 60}, {kCell, 60, VK_DOWN, 60},
-        {kCell, 0, VK_UP, 0},      {kCell, 1, VK_UP, 0},
+        {kCh1, 599, VK_DOWN, 600}, {kCh1, 600, VK_DOWN, 600}, {kCh1, 0, VK_UP, 0},
+        {kCh1, 1, VK_UP, 0},       {kCh7, 10, VK_UP, 9},      {kCh7, 600, VK_DOWN, 600},
+        {kCell, 59, VK_DOWN, 60},  {kCell, 60, VK_DOWN, 60},  {kCell, 0, VK_UP, 0},
+        {kCell, 1, VK_UP, 0},
     };
     RunHost([&](CFieldHostDlg& dlg) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "field " << c.field << " from " << c.start << " key " << c.key);
-            CEdit* field = c.field == kCh1 ? static_cast<CEdit*>(&dlg.m_levelCh1)
-                                           : (c.field == kCh7 ? static_cast<CEdit*>(&dlg.m_levelCh7) : &dlg.m_cell);
+            SCOPED_TRACE(testing::Message()
+                         << "field " << c.field << " from " << c.start << " key " << c.key);
+            CEdit* field = c.field == kCh1
+                               ? static_cast<CEdit*>(&dlg.m_levelCh1)
+                               : (c.field == kCh7 ? static_cast<CEdit*>(&dlg.m_levelCh7) : &dlg.m_cell);
             int& value = c.field == kCh1   ? g_ChannelGain[0]
                          : c.field == kCh7 ? g_ChannelGain[6]
                                            : g_InputVolume[kCellChannel][kCellSource];
@@ -98,7 +101,8 @@ TEST(LevelFields, ACellStepsTheInputLevelOfItsOwnSourceBit)
         int channel;
         int bit;
         int source;
-    } cells[] = {{0, 0, 0}, {11, 5, 5}, {2, 6, 8}, {5, 9, 13}, {7, 12, 6}, {9, 15, 11}, {1, 16, 16}, {4, 19, 19}};
+    } cells[] = {{0, 0, 0},  {11, 5, 5},  {2, 6, 8},   {5, 9, 13},
+                 {7, 12, 6}, {9, 15, 11}, {1, 16, 16}, {4, 19, 19}};
     RunHost([&](CFieldHostDlg& dlg) {
         for (const auto& c : cells) {
             SCOPED_TRACE(testing::Message() << "channel " << c.channel << " bit " << c.bit);
@@ -110,7 +114,8 @@ TEST(LevelFields, ACellStepsTheInputLevelOfItsOwnSourceBit)
             SimulateKey(VK_DOWN);
             for (int ch = 0; ch < kChannelCount; ++ch) {
                 for (int s = 0; s < kSourceCount; ++s)
-                    EXPECT_EQ(g_InputVolume[ch][s], ch == c.channel && s == c.source ? 1 : 0) << ch << "/" << s;
+                    EXPECT_EQ(g_InputVolume[ch][s], ch == c.channel && s == c.source ? 1 : 0)
+                        << ch << "/" << s;
             }
             EXPECT_EQ(g_ChannelGain[c.channel], gainBefore);
             ASSERT_EQ(dlg.log.size(), 1u);
@@ -174,7 +179,8 @@ TEST(LevelFields, EnterAsksTheOwnerToCommitThenSelectsAndReachesTheOwnerAsItsDef
             CEdit* field;
             WPARAM channel;
             LPARAM bit;
-        } fields[] = {{&dlg.m_levelCh1, 0, 0}, {&dlg.m_levelCh7, 6, 0}, {&dlg.m_cell, kCellChannel, kCellBit}};
+        } fields[] = {
+            {&dlg.m_levelCh1, 0, 0}, {&dlg.m_levelCh7, 6, 0}, {&dlg.m_cell, kCellChannel, kCellBit}};
         for (const auto& f : fields) {
             SCOPED_TRACE(f.field->GetDlgCtrlID());
             TypeInto(*f.field, u"-12");
@@ -213,10 +219,12 @@ TEST(LevelFields, FocusKeysGoToTheOwnerAndOnlyCellsMoveByPage)
                 EXPECT_EQ(r.lParam, 0);
             }
             const std::vector<WPARAM> expected =
-                f.pages ? std::vector<WPARAM>{VK_LEFT, VK_RIGHT, VK_NEXT, VK_PRIOR} : std::vector<WPARAM>{VK_LEFT, VK_RIGHT};
+                f.pages ? std::vector<WPARAM>{VK_LEFT, VK_RIGHT, VK_NEXT, VK_PRIOR}
+                        : std::vector<WPARAM>{VK_LEFT, VK_RIGHT};
             EXPECT_EQ(asked, expected);
         }
-        // The owner's answer: WM_EDIT_NAVIGATE with 0 makes the neighbour take the focus with its text selected.
+        // The owner's answer: WM_EDIT_NAVIGATE with 0 makes the neighbour take the focus with its text
+        // selected.
         dlg.m_levelCh7.SetWindowText(u"-1.0dB");
         dlg.m_levelCh1.SendMessage(WM_EDIT_NAVIGATE, 0, 0);
         dlg.m_levelCh7.SendMessage(WM_EDIT_NAVIGATE, VK_RIGHT, 0);
@@ -297,8 +305,8 @@ TEST(LevelFields, SystemVolumeParsesItsOwnGrammarOnEnter)
         int expected;  // from 20
         const char16_t* shown;
     } cases[] = {
-        {u"-5", 5, u"-5dB"},   {u"-59", 59, u"-59dB"}, {u"-05", 5, u"-5dB"},  {u"off", 60, u"OFF"},
-        {u"oFf", 60, u"OFF"},  {u"0", 0, u"0dB"},      {u"-x", 20, u"-20dB"}, {u"5", 20, u"-20dB"},
+        {u"-5", 5, u"-5dB"},    {u"-59", 59, u"-59dB"},   {u"-05", 5, u"-5dB"},  {u"off", 60, u"OFF"},
+        {u"oFf", 60, u"OFF"},   {u"0", 0, u"0dB"},        {u"-x", 20, u"-20dB"}, {u"5", 20, u"-20dB"},
         {u"-60", 20, u"-20dB"}, {u"-20dB", 20, u"-20dB"}, {u"00", 20, u"-20dB"}, {u"", 20, u"-20dB"},
         {u"-20", 20, u"-20dB"},
     };
@@ -386,7 +394,8 @@ TEST(LevelFields, TheMixVolumeAsksItsDialogToStepAndCommit)
         ASSERT_EQ(dlg.log.size(), 3u);
         EXPECT_EQ(dlg.log[0].message, static_cast<UINT>(WM_LEVEL_COMMIT));
         EXPECT_EQ(dlg.log[1].message, static_cast<UINT>(IDOK));
-        EXPECT_EQ(dlg.log[2].message, static_cast<UINT>(WM_LEVEL_COMMIT)) << "and again on the loss of the focus";
+        EXPECT_EQ(dlg.log[2].message, static_cast<UINT>(WM_LEVEL_COMMIT))
+            << "and again on the loss of the focus";
         for (const Received& r : {dlg.log[0], dlg.log[2]}) {
             EXPECT_EQ(r.wParam, 0u);
             EXPECT_EQ(r.lParam, 0);

@@ -17,7 +17,8 @@ void RegisterHostTemplate()
     if (done)
         return;
     done = true;
-    zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kHostTemplate, WS_POPUP | DS_SETFONT, 320, 140, 9);
+    zephal::res::DialogTemplate t =
+        zephal::test::EmptyTemplate(kHostTemplate, WS_POPUP | DS_SETFONT, 320, 140, 9);
     const DWORD edit = WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL;
     // Four rows of fields 50 units wide, none overlapping, so a click lands in the field it aims at.
     const struct {
@@ -25,15 +26,16 @@ void RegisterHostTemplate()
         int col;
         int row;
     } fields[] = {
-        {kDelayCh1, 0, 0}, {kDelayCh7, 1, 0},  {kDistance, 2, 0},     {kHighPass, 3, 0},  {kLowPass, 4, 0},
-        {kLevelCh1, 0, 1}, {kLevelCh2, 1, 1},  {kLevelCh7, 2, 1},     {kCell, 3, 1},      {kMixVolume, 4, 1},
-        {kSystemVolume, 0, 2}, {kPlainEdit, 1, 2},
+        {kDelayCh1, 0, 0}, {kDelayCh7, 1, 0},  {kDistance, 2, 0},     {kHighPass, 3, 0},
+        {kLowPass, 4, 0},  {kLevelCh1, 0, 1},  {kLevelCh2, 1, 1},     {kLevelCh7, 2, 1},
+        {kCell, 3, 1},     {kMixVolume, 4, 1}, {kSystemVolume, 0, 2}, {kPlainEdit, 1, 2},
     };
     for (const auto& f : fields)
         t.controls.push_back({f.id, u"Edit", u"", edit, 0, 10 + 60 * f.col, 10 + 20 * f.row, 50, 12});
-    t.controls.push_back({kSystemSlider, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_NOTICKS,
-                          0, 130, 50, 20, 80});
-    t.controls.push_back({kSystemMute, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 180, 50, 50, 14});
+    t.controls.push_back({kSystemSlider, u"msctls_trackbar32", u"",
+                          WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_NOTICKS, 0, 130, 50, 20, 80});
+    t.controls.push_back(
+        {kSystemMute, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 180, 50, 50, 14});
     zephal::res::RegisterDialogTemplate(t);
 }
 

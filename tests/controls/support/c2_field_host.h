@@ -40,8 +40,8 @@ struct Received {
     UINT message = 0;  // WM_DELAY_CHANGED, WM_LEVEL_STEPPED, WM_LEVEL_COMMIT, WM_EDIT_NAVIGATE, or IDOK
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    HWND focus = nullptr;       // the window holding the focus at that moment
-    std::u16string focusText;   // its text
+    HWND focus = nullptr;           // the window holding the focus at that moment
+    std::u16string focusText;       // its text
     bool focusAllSelected = false;  // whether its whole (non-empty) text was selected
 };
 
