@@ -32,12 +32,11 @@ struct Reply {
     int n;             // payload bytes
 };
 
+// No window API here: off the UI thread each such call waits for the UI thread, and this runs for
+// every frame.
 HWND WindowOf(CZephal_ConsoleDlg* dlg)
 {
-    if (dlg == nullptr)
-        return nullptr;
-    HWND hwnd = dlg->GetSafeHwnd();
-    return hwnd != nullptr && ::IsWindow(hwnd) ? hwnd : nullptr;
+    return dlg != nullptr ? dlg->GetSafeHwnd() : nullptr;
 }
 
 void SendToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)

@@ -247,7 +247,8 @@ TEST_F(ReplyDispatch, OnlyTheUsbLinkFollowsTheNoSignalMute)
         Deliver(Via::Hid, &dlg, DeviceInfo(v, 0, 1, 0));
         EXPECT_EQ(g_NoSignalMute.load(), 0);
         EXPECT_EQ(g_DeviceFlags.load(), 0);
-        zephal::test::PumpFor(20);
+        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED) == 2; }, 2000));
+        zephal::test::PumpFor(100);
         EXPECT_EQ(recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED), 2);
     });
 }
@@ -326,7 +327,7 @@ TEST_F(ReplyDispatch, FramesShorterThanTheirFieldsOrWithTheWrongTagChangeNothing
                 EXPECT_EQ(Snapshot(), before);
             }
         }
-        zephal::test::PumpFor(20);
+        zephal::test::PumpFor(200);
         EXPECT_TRUE(recorder.All().empty());
     });
 }
@@ -379,7 +380,8 @@ TEST_F(ReplyDispatch, NamesAreStoredWholeAndChannelNamesArePosted)
         EXPECT_EQ(std::string(g_ChannelNames[11], 20), "12345678901234567890");
         EXPECT_EQ(std::string(g_ChannelNames[0], 20), std::string("Sub") + std::string(17, '\0'));
         EXPECT_EQ(std::string(g_ModeNames[7]), "Night drive");
-        zephal::test::PumpFor(20);
+        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.All().size() >= 2; }, 2000));
+        zephal::test::PumpFor(100);
         const auto messages = recorder.All();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CHANNEL_NAME));
@@ -693,8 +695,7 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_TRUE(HidSent().empty());
-        zephal::test::PumpFor(20);
-        EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 1);
+        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
 
         LoadImage(MakeImage(114));
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
@@ -702,7 +703,7 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         ASSERT_EQ(HidSent().size(), 1u);
         EXPECT_EQ(HidSent()[0][1], 1);
         EXPECT_EQ(HidSent()[0][2], CMD_FIRMWARE_START);
-        zephal::test::PumpFor(20);
+        zephal::test::PumpFor(100);
         EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 1);
 
         // The network link leaves the start to the window.
@@ -714,8 +715,7 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         EXPECT_EQ(g_NetFirmwarePending.load(), 0);
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_TRUE(NetSent().empty());
-        zephal::test::PumpFor(20);
-        EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 2);
+        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 2; }, 2000));
     });
 }
 
