@@ -14,6 +14,8 @@
 uint8_t g_NetRxIndex = 0;
 uint8_t g_NetRxSum = 0;
 
+std::atomic<HWND> g_LinkWindow{nullptr};
+
 CWinThread* g_NetConnectThreadObj = nullptr;
 CWinThread* g_NetReceiveThreadObj = nullptr;
 CWinThread* g_NetReplyThreadObj = nullptr;
@@ -95,6 +97,7 @@ bool SendFrame(CTcpClient& client, SOCKET s, const uint8_t* bytes, int length, b
 
 void CZephal_ConsoleDlg::StartNetLink()
 {
+    g_LinkWindow.store(GetSafeHwnd(), std::memory_order_release);
     g_NetConnectThreadObj = StartSuspended(NetConnectThread, this);
     g_NetReceiveThreadObj = StartSuspended(NetReceiveThread, this);
     g_NetReplyThreadObj = StartSuspended(NetReplyThread, this);

@@ -2,6 +2,7 @@
 // driven byte by byte without a connection.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "layer.h"
@@ -26,6 +27,11 @@ bool ParseNetByte(int& state, uint8_t byte);
 UINT NetConnectThread(LPVOID param);
 UINT NetReceiveThread(LPVOID param);
 UINT NetSendThread(LPVOID param);
+
+// The main window's handle for the link's threads, taken on the user-interface thread when the link
+// starts (StartNetLink runs first). The threads read it here instead of through the dialog object,
+// whose handle member the user-interface thread clears, unsynchronised, when the window goes away.
+extern std::atomic<HWND> g_LinkWindow;
 
 extern CWinThread* g_NetConnectThreadObj;
 extern CWinThread* g_NetReceiveThreadObj;

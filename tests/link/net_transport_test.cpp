@@ -69,6 +69,15 @@ protected:
 
     static bool LinkUp(CZephal_ConsoleDlg& dlg) { return dlg.m_tcpClient.GetState() != 0; }
 
+    // Lets the processor's paced replies arrive and the dispatcher handle them all before the window
+    // goes away at the end of the case; the dispatcher talks to the window while it handles a frame.
+    static void Settle()
+    {
+        PumpFor(300);
+        EXPECT_TRUE(PumpUntil([] { return g_NetRxRead.load() == g_NetRxWrite.load(); }, 3000));
+        PumpFor(50);
+    }
+
     zephal::sim::Simulator* sim = nullptr;
 };
 
@@ -94,6 +103,7 @@ TEST_F(NetTransport, ConnectsSendsWhatWaitedAndPublishesTheReplies)
             EXPECT_EQ(Frames(Direction::FromDevice)[0].code(), REPLY_DEVICE_INFO);
             EXPECT_TRUE(PumpUntil([&] { return g_DeviceInfoReceived.load() == 1; }, 2000));
             EXPECT_TRUE(sim->protocolErrors().empty());
+            Settle();
         },
         true);
 }
@@ -131,6 +141,7 @@ TEST_F(NetTransport, BadFramesAreDroppedAndTheStreamComesBackInStep)
             PumpFor(200);
             EXPECT_EQ(Published(), static_cast<int>(Frames(Direction::FromDevice).size()));
             EXPECT_EQ(Published(), 7);  // six mode names and the second reply 1
+            Settle();
         },
         true);
 }
@@ -151,6 +162,7 @@ TEST_F(NetTransport, CutMidFrameReconnectsAndReadsTheNewConnectionFromItsFirstBy
             ASSERT_TRUE(dlg.RequestDeviceInfo());
             ASSERT_TRUE(PumpUntil([&] { return Published() > before; }, 3000));
             EXPECT_EQ(g_NetRxRing[before][1], REPLY_DEVICE_INFO);
+            Settle();
         },
         true);
 }
@@ -177,6 +189,7 @@ TEST_F(NetTransport, FramesQueuedBeforeALossNeverReachTheNewConnection)
             PumpFor(100);
             EXPECT_LT(CountCommands({0x10, 0x06}), queued);
             EXPECT_EQ(CountCommands({0x10, 0x06}, lossSeq), 0);
+            Settle();
         },
         true);
 }

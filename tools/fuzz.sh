@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang and AddressSanitizer in build-fuzz, then runs
+# each for ${1:-60} seconds. Inputs stay on this machine; the corpora live in build-fuzz/corpus.
+#   tools/fuzz.sh        60 s per target
+#   tools/fuzz.sh 10     10 s per target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+export QT_QPA_PLATFORM=offscreen
+export ZEPHAL_DEVICE_ADDR=127.0.0.1
+export ZEPHAL_LOOPBACK_ONLY=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEPHAL_BUILD_FUZZ=ON -DZEPHAL_SANITIZE=address -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF
+targets=()
+for src in tests/fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+done
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+for target in "${targets[@]}"; do
+    echo "== $target for ${seconds} s"
+    mkdir -p "$build/corpus/$target"
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$build/$target-" "$build/corpus/$target"
+done
