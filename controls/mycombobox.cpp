@@ -291,8 +291,8 @@ void CMyComboBox::DrawItemContent(CDC* dc, const tagITEMLIST& item, const CRect&
 {
     CRect text(rect.left + kTextGap, rect.top, rect.right, rect.bottom);
     if (item.hIcon != nullptr) {
-        dc->DrawIconEx(rect.left + kIconLeft, rect.top + kIconTop, item.hIcon, kIconSize, kIconSize, 0, nullptr,
-                       DI_NORMAL);
+        dc->DrawIconEx(rect.left + kIconLeft, rect.top + kIconTop, item.hIcon, kIconSize, kIconSize, 0,
+                       nullptr, DI_NORMAL);
         text.left = rect.left + kIconLeft + kIconSize + kTextGap;
     }
     const HGDIOBJ oldFont = dc->SelectObject(m_font.m_hObject);

@@ -92,7 +92,8 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect* out)
 
 void CNewSliderCtrl::DrawChannel(CDC* dc, BOOL paint)
 {
-    if (dc == nullptr || m_thumb.GetSafeHwnd() == nullptr || m_pPartBefore == nullptr || m_pPartAfter == nullptr)
+    if (dc == nullptr || m_thumb.GetSafeHwnd() == nullptr || m_pPartBefore == nullptr ||
+        m_pPartAfter == nullptr)
         return;
     CRect client;
     GetClientRect(&client);

@@ -26,7 +26,7 @@ constexpr int kDrawnId = 1054;  // owner-drawn, as in the main window
 constexpr int kPlainId = 1534;  // a plain drop-down list, as in the dialogs
 constexpr int kEditId = 1051;
 
-constexpr UINT kIcon = 39201;        // 16 x 16 icon
+constexpr UINT kIcon = 39201;          // 16 x 16 icon
 constexpr UINT kArrowPressed = 39202;  // 22 x 20 "PNG"
 constexpr UINT kArrowNormal = 39203;
 constexpr UINT kMissing = 39999;
@@ -89,11 +89,13 @@ class ComboTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 160, 9);
+        zephal::res::DialogTemplate t =
+            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 160, 9);
         t.controls = {
-            {kDrawnId, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
-             0, 10, 10, 110, 100},
-            {kPlainId, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 150, 10, 110, 100},
+            {kDrawnId, u"ComboBox", u"",
+             WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0, 10, 10, 110, 100},
+            {kPlainId, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 150, 10,
+             110, 100},
             {kEditId, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, 0, 10, 130, 40, 12},
         };
         zephal::res::RegisterDialogTemplate(t);
@@ -127,7 +129,8 @@ HWND OpenList(const CMyComboBox& box)
 RECT ItemRect(HWND list, int i)
 {
     RECT r{};
-    EXPECT_NE(::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+    EXPECT_NE(::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)),
+              LB_ERR);
     return r;
 }
 
@@ -341,8 +344,8 @@ TEST_F(ComboTest, KeysAndClicksSelectWithOneNotificationPerChangeAndCodeNeverNot
                 UINT vk;
                 int selection, changes;
             };
-            const Key keys[] = {{VK_DOWN, 2, 2}, {VK_DOWN, 2, 2}, {VK_HOME, 0, 3},
-                                {VK_UP, 0, 3},   {VK_END, 2, 4}};
+            const Key keys[] = {
+                {VK_DOWN, 2, 2}, {VK_DOWN, 2, 2}, {VK_HOME, 0, 3}, {VK_UP, 0, 3}, {VK_END, 2, 4}};
             for (const Key& k : keys) {
                 SCOPED_TRACE(k.vk);
                 zephal::test::SimulateKey(k.vk);
@@ -380,7 +383,8 @@ TEST_F(ComboTest, TheArrowComesFromBothImagesOrElseFromTheSystemAndShowsThePress
         zephal::test::SimulateKey(VK_ESCAPE);
 
         // One image missing: neither is used.
-        for (const auto& [pressed, normal] : {std::pair<UINT, UINT>{kArrowPressed, kMissing}, {kMissing, kArrowNormal}}) {
+        for (const auto& [pressed, normal] :
+             {std::pair<UINT, UINT>{kArrowPressed, kMissing}, {kMissing, kArrowNormal}}) {
             box.SetArrowImages(pressed, normal);
             EXPECT_FALSE(box.HasArrowImages());
             box.Invalidate();

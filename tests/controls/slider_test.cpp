@@ -27,15 +27,16 @@ constexpr int kHorzId = 1202;
 constexpr int kEditId = 1098;
 
 // Test strips: every pixel of a part or a frame has the one colour of that part or frame.
-constexpr UINT kVBefore = 39101;  // 20 x 100, vertical track before the thumb
-constexpr UINT kVAfter = 39102;   // 20 x 100, after the thumb
-constexpr UINT kThumb1 = 39103;   // 16 x 10, one frame
-constexpr UINT kThumb2 = 39104;   // 16 x 20, two frames stacked
-constexpr UINT kThumb3 = 39105;   // 16 x 30, three frames stacked
-constexpr UINT kHBefore = 39106;  // 160 x 20, horizontal track before the thumb
-constexpr UINT kHAfter = 39107;   // 160 x 20, after the thumb
-constexpr UINT kHThumb3 = 39108;  // 30 x 16, three frames side by side
+constexpr UINT kVBefore = 39101;   // 20 x 100, vertical track before the thumb
+constexpr UINT kVAfter = 39102;    // 20 x 100, after the thumb
+constexpr UINT kThumb1 = 39103;    // 16 x 10, one frame
+constexpr UINT kThumb2 = 39104;    // 16 x 20, two frames stacked
+constexpr UINT kThumb3 = 39105;    // 16 x 30, three frames stacked
+constexpr UINT kHBefore = 39106;   // 160 x 20, horizontal track before the thumb
+constexpr UINT kHAfter = 39107;    // 160 x 20, after the thumb
+constexpr UINT kHThumb3 = 39108;   // 30 x 16, three frames side by side
 constexpr UINT kVBefore2 = 39109;  // 20 x 100, a second look for the track before the thumb
+constexpr UINT kEmpty = 39110;  // registered without pixels
 constexpr UINT kMissing = 39999;
 
 const COLORREF kBeforeColour = Rgb(200, 0, 0);
@@ -83,10 +84,11 @@ class SliderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 200, 9);
+        zephal::res::DialogTemplate t =
+            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 300, 200, 9);
         t.controls = {
-            {kVertId, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_BOTH | TBS_NOTICKS, 0, 10,
-             10, 20, 90},
+            {kVertId, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_BOTH | TBS_NOTICKS, 0,
+             10, 10, 20, 90},
             {kHorzId, u"msctls_trackbar32", u"", WS_CHILD | WS_VISIBLE | TBS_NOTICKS, 0, 60, 10, 100, 15},
             {kEditId, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, 0, 60, 60, 40, 12},
         };
@@ -100,6 +102,7 @@ protected:
         c3test::RegisterSolid(kHBefore, 160, 20, kBeforeColour);
         c3test::RegisterSolid(kHAfter, 160, 20, kAfterColour);
         c3test::RegisterStrip(kHThumb3, 10, 16, false, kFrameColours);
+        zephal::res::RegisterResource(RT_BITMAP, kEmpty, 0, {});
     }
 };
 
@@ -163,7 +166,7 @@ TEST_F(SliderTest, StripsAreCutIntoWholeFramesAndAFrameThatDoesNotFitGivesNone)
         EXPECT_EQ(item.GetFrameHeight(), c.frameH);
         EXPECT_EQ(item.IsVertical(), c.vertical);
     }
-    for (UINT id : {kMissing, 0u}) {
+    for (UINT id : {kMissing, kEmpty, 0u}) {
         SCOPED_TRACE(id);
         const CNewSliderItem item(id, 0, 0);
         EXPECT_EQ(item.GetFrameCount(), 0);
@@ -397,8 +400,8 @@ TEST_F(SliderTest, StripFramesShowPressedAndReleasedAsTheirCountAllows)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             CNewSliderCtrl s;
-            ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_BOTH | TBS_NOTICKS, CRect(200, 10, 220, 110),
-                                 &dlg, static_cast<UINT>(id++)));
+            ASSERT_TRUE(s.Create(WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_BOTH | TBS_NOTICKS,
+                                 CRect(200, 10, 220, 110), &dlg, static_cast<UINT>(id++)));
             Skin(s, 1, c.strip, 16, 10, kVAfter, kVBefore);
             s.SetRange(0, 300, TRUE);
             s.SetPos(100);
