@@ -102,7 +102,8 @@ bool SearchPass(CZephal_ConsoleDlg* dlg, const GUID& hidGuid)
         ::SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
         if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
             continue;
-        auto* detail = static_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(::operator new(required, std::nothrow));
+        auto* detail =
+            static_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(::operator new(required, std::nothrow));
         if (detail == nullptr) {
             AfxMessageBox(u"Too small memory!");
             break;

@@ -26,7 +26,7 @@ constexpr int kModeNameBytes = kNameBytes;
 enum class Link { Hid, Net };
 
 struct Reply {
-    HWND window;       // the main window, or null when there is none to tell
+    HWND window;  // the main window, or null when there is none to tell
     Link link;
     const uint8_t* p;  // payload, p[0] the reply code
     int n;             // payload bytes
@@ -154,7 +154,8 @@ void OnOutputPacket(const Reply& r)
     const int index = r.p[1];
     if (index >= count)
         return;
-    const int length = index == count - 1 ? size - OUTPUT_READ_PACKET_SIZE * (count - 1) : OUTPUT_READ_PACKET_SIZE;
+    const int length =
+        index == count - 1 ? size - OUTPUT_READ_PACKET_SIZE * (count - 1) : OUTPUT_READ_PACKET_SIZE;
     if (r.n < 2 + length)
         return;
     {
@@ -190,7 +191,8 @@ void OnRoutingPacket(const Reply& r)
         std::memcpy(g_RoutingBlock + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
         std::memcpy(g_RoutingBlockShadow + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
     }
-    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS) == ROUTING_READ_PACKETS && g_RoutingPackets.Complete())
+    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS) == ROUTING_READ_PACKETS &&
+        g_RoutingPackets.Complete())
         SendToWindow(r.window, WM_ROUTING_BLOCK_READ);
 }
 
@@ -327,7 +329,8 @@ void Dispatch(const Reply& r)
 
 int GetOutputBlockSize()
 {
-    return g_ModelCode.load() == 1 && g_FirmwareNumber.load() < 190821 ? OUTPUT_BLOCK_SIZE_SHORT : OUTPUT_BLOCK_SIZE;
+    return g_ModelCode.load() == 1 && g_FirmwareNumber.load() < 190821 ? OUTPUT_BLOCK_SIZE_SHORT
+                                                                       : OUTPUT_BLOCK_SIZE;
 }
 
 void ClearOutputPacketsReceived()

@@ -24,10 +24,11 @@ TEST(DecodeDeviceModel, ModelCharactersAreTestedTopDown)
         int model;
     };
     const Row rows[] = {
-        {"06A", 1, 4}, {"16A", 1, 4}, {"02A", 1, 7}, {"00A", 1, 3}, {"0ZA", 1, 3},
-        {"048", 1, 5}, {"088", 1, 6}, {"168", 1, 6}, {"068", 4, 1}, {"268", 4, 1}, {"008", 1, 6}, {"0A8", 1, 6},
-        {"00C", 1, 8}, {"08C", 1, 2}, {"0CC", 1, 9},
-        {"0XC", 4, 4}, {"0XC", 7, 7},  // an unknown identification after a 'C' keeps the model
+        {"06A", 1, 4}, {"16A", 1, 4}, {"02A", 1, 7}, {"00A", 1, 3}, {"0ZA", 1, 3}, {"048", 1, 5},
+        {"088", 1, 6}, {"168", 1, 6}, {"068", 4, 1}, {"268", 4, 1}, {"008", 1, 6}, {"0A8", 1, 6},
+        {"00C", 1, 8}, {"08C", 1, 2}, {"0CC", 1, 9}, {"0XC", 4, 4}, {"0XC", 7, 7},  // an unknown
+                                                                                    // identification after a
+                                                                                    // 'C' keeps the model
         {"06B", 4, 2}, {"000", 4, 2}, {"6A0", 4, 2}, {"a6a", 4, 2},
     };
     for (const Row& row : rows) {
@@ -47,14 +48,10 @@ TEST(DecodeDeviceModel, FirmwareNumberIsTheDateFieldReadAsADecimalNumber)
         int number;
     };
     const Row rows[] = {
-        {"221217", "V1", 221217},
-        {"2212A7", "V1", 2212},  // stops at the first non-digit
-        {"ABCDEF", "99", 0},
-        {"190820", "99", 190820},  // digits after the field are not part of it
-        {" 19082", "00", 19082},   // leading white space
-        {"+00211", "V1", 211},
-        {"-00211", "V1", -211},
-        {"000000", "12", 0},
+        {"221217", "V1", 221217}, {"2212A7", "V1", 2212},    // stops at the first non-digit
+        {"ABCDEF", "99", 0},      {"190820", "99", 190820},  // digits after the field are not part of it
+        {" 19082", "00", 19082},                             // leading white space
+        {"+00211", "V1", 211},    {"-00211", "V1", -211},   {"000000", "12", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.date);

@@ -114,7 +114,9 @@ TEST_F(HidTransport, DeviceWaitingForAnImageIsAcceptedWithItsRingsKept)
             ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 5000));
             EXPECT_EQ(g_HidConnected.load(), 1);
             ASSERT_TRUE(sim->transcript().waitFor(
-                [](const auto& e) { return e.direction == Direction::ToDevice && e.code() == CMD_FIRMWARE_START; },
+                [](const auto& e) {
+                    return e.direction == Direction::ToDevice && e.code() == CMD_FIRMWARE_START;
+                },
                 std::chrono::seconds(3)));
         },
         true);

@@ -38,7 +38,10 @@ using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
 using Bytes = std::vector<uint8_t>;
 
-const char* Name(Link link) { return link == Link::Hid ? "Usb" : "Tcp"; }
+const char* Name(Link link)
+{
+    return link == Link::Hid ? "Usb" : "Tcp";
+}
 
 Bytes MakeImage(size_t size)
 {
@@ -84,7 +87,8 @@ protected:
     {
         dlg.StartNetLink();
         dlg.StartHidLink();
-        ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg, link); }, 8000)) << Name(link) << " link did not come up";
+        ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg, link); }, 8000))
+            << Name(link) << " link did not come up";
     }
     static bool LinkUp(CZephal_ConsoleDlg& dlg, Link link)
     {
@@ -112,7 +116,8 @@ protected:
         EXPECT_EQ(std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE), 0);
         EXPECT_EQ(std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE), 0);
         for (int c = 0; c < kChannelCount; ++c)
-            EXPECT_EQ(std::memcmp(g_ChannelNames[c], state.channelNames[c].data(), kNameBytes), 0) << "CH" << c + 1;
+            EXPECT_EQ(std::memcmp(g_ChannelNames[c], state.channelNames[c].data(), kNameBytes), 0)
+                << "CH" << c + 1;
     }
 
     static void LoadImage(const Bytes& image)
@@ -192,7 +197,8 @@ TEST_P(LinkEndToEndOn, OldModelOneFirmwareCompletesItsShortRead)
             ASSERT_TRUE(RequestDeviceRead(false));
             ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_OUTPUT_BLOCK_READ) == 1; }, 10000));
             std::lock_guard lock(g_LinkLock);
-            EXPECT_EQ(std::memcmp(g_OutputBlockShadow, sim->state().output.data(), OUTPUT_BLOCK_SIZE_SHORT), 0);
+            EXPECT_EQ(std::memcmp(g_OutputBlockShadow, sim->state().output.data(), OUTPUT_BLOCK_SIZE_SHORT),
+                      0);
         },
         true);
 }
@@ -277,7 +283,8 @@ TEST_F(LinkEndToEnd, CutTcpConnectionReconnectsAndAnswersAgain)
             // Half a reply, then the processor is gone: the console notices and closes.
             ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() == 0; }, 5000));
             EXPECT_EQ(g_DeviceInfoReceived.load(), 0);
-            ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() != 0 && sim->tcpClientConnected(); }, 8000));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return dlg.m_tcpClient.GetState() != 0 && sim->tcpClientConnected(); }, 8000));
             Identify(dlg, recorder);
             EXPECT_EQ(std::string(g_DeviceVersion, 14), std::string(sim->state().version.data(), 14));
         },
@@ -299,7 +306,8 @@ TEST_F(LinkEndToEnd, UsbRemovalDuringAReadEndsItAndTheReturnedDeviceIsReadAfresh
             StartLinks(dlg, Link::Hid);
             Identify(dlg, recorder);
             ASSERT_TRUE(RequestDeviceRead(false));
-            ASSERT_TRUE(PumpUntil([] { return g_TransferProgress.load() > 0; }, 5000));  // the read is under way
+            ASSERT_TRUE(
+                PumpUntil([] { return g_TransferProgress.load() > 0; }, 5000));  // the read is under way
             sim->hid().detach();
             ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
             EXPECT_EQ(g_TransferProgress.load(), 1000u);

@@ -26,7 +26,10 @@ using zephal::test::RunMainWindow;
 using Bytes = std::vector<uint8_t>;
 
 enum class Via { Hid, Net };
-const char* Name(Via via) { return via == Via::Hid ? "USB" : "network"; }
+const char* Name(Via via)
+{
+    return via == Via::Hid ? "USB" : "network";
+}
 
 uint8_t Sum(const Bytes& payload)
 {
@@ -52,7 +55,10 @@ void Deliver(Via via, CZephal_ConsoleDlg* dlg, const Bytes& payload)
         DispatchNetPayload(dlg, payload.data(), static_cast<int>(payload.size()));
 }
 
-std::string Version(const char* model, const char* date) { return std::string(model) + date + "V1"; }
+std::string Version(const char* model, const char* date)
+{
+    return std::string(model) + date + "V1";
+}
 
 Bytes DeviceInfo(const std::string& version, uint8_t saved, uint8_t source, uint8_t mode, int flags = -1)
 {
@@ -74,7 +80,10 @@ Bytes Named(uint8_t code, uint8_t index, const char* name)
 }
 
 // Block bytes that differ from packet to packet, so a packet copied to the wrong place shows.
-uint8_t BlockByte(int offset) { return static_cast<uint8_t>(offset * 7 + 3); }
+uint8_t BlockByte(int offset)
+{
+    return static_cast<uint8_t>(offset * 7 + 3);
+}
 
 Bytes OutputPacket(int index, int blockSize)
 {
@@ -131,11 +140,21 @@ DeviceSnapshot Snapshot()
     s.bytes.append(&g_ChannelNames[0][0], sizeof g_ChannelNames);
     s.bytes.append(reinterpret_cast<const char*>(g_OutputBlock), sizeof g_OutputBlock);
     s.bytes.append(reinterpret_cast<const char*>(g_RoutingBlock), sizeof g_RoutingBlock);
-    s.scalars = {g_SavedMode.load(),          g_AudioSource.load(),       g_CurrentMode.load(),
-                 g_DeviceFlags.load(),        g_NoSignalMute.load(),      g_DeviceInfoReceived.load(),
-                 g_MediaVersionReceived.load(), g_ModelCode.load(),       g_FirmwareNumber.load(),
-                 static_cast<int>(g_TransferProgress.load()), g_UpgradeMode.load(), g_LastBlockSent.load(),
-                 g_HidTxWrite.load(),         g_NetTxWrite.load(),        g_NetFirmwarePending.load()};
+    s.scalars = {g_SavedMode.load(),
+                 g_AudioSource.load(),
+                 g_CurrentMode.load(),
+                 g_DeviceFlags.load(),
+                 g_NoSignalMute.load(),
+                 g_DeviceInfoReceived.load(),
+                 g_MediaVersionReceived.load(),
+                 g_ModelCode.load(),
+                 g_FirmwareNumber.load(),
+                 static_cast<int>(g_TransferProgress.load()),
+                 g_UpgradeMode.load(),
+                 g_LastBlockSent.load(),
+                 g_HidTxWrite.load(),
+                 g_NetTxWrite.load(),
+                 g_NetFirmwarePending.load()};
     return s;
 }
 
@@ -247,7 +266,8 @@ TEST_F(ReplyDispatch, OnlyTheUsbLinkFollowsTheNoSignalMute)
         Deliver(Via::Hid, &dlg, DeviceInfo(v, 0, 1, 0));
         EXPECT_EQ(g_NoSignalMute.load(), 0);
         EXPECT_EQ(g_DeviceFlags.load(), 0);
-        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED) == 2; }, 2000));
+        EXPECT_TRUE(
+            zephal::test::PumpUntil([&] { return recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED) == 2; }, 2000));
         zephal::test::PumpFor(100);
         EXPECT_EQ(recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED), 2);
     });
@@ -337,7 +357,7 @@ TEST_F(ReplyDispatch, UsbReportsWithABadLengthOrSumAreDropped)
     const Bytes info = DeviceInfo(Version("06AXYZ", "221217"), 1, 2, 3, 0);
     struct Case {
         const char* what;
-        int length;   // the length byte, -1 as built
+        int length;  // the length byte, -1 as built
         int sumDelta;
     };
     const Case cases[] = {
@@ -432,7 +452,13 @@ TEST_F(ReplyDispatch, OutputReadCompletesOnceWhenEveryPacketArrivedOnBothLinks)
         {"in order", all, true},
         {"packet 50 missing", Without(all, 50), false},
         {"packet 0 missing", Without(all, 0), false},
-        {"last packet first", [&] { auto v = Without(all, 98); v.insert(v.begin(), 98); return v; }(), true},
+        {"last packet first",
+         [&] {
+             auto v = Without(all, 98);
+             v.insert(v.begin(), 98);
+             return v;
+         }(),
+         true},
         {"in reverse", Reversed(all), true},
         {"every packet twice", Twice(all), true},
         {"packet 98 alone", {98}, false},
@@ -488,7 +514,7 @@ TEST_F(ReplyDispatch, OldModelOneFirmwareReadsTheShortBlock)
 {
     struct Case {
         int firmware;
-        int packets;     // the read the processor sends
+        int packets;  // the read the processor sends
         bool completes;
     };
     const Case cases[] = {{190820, 50, true}, {190821, 50, false}, {190821, 99, true}};
@@ -634,7 +660,8 @@ TEST_F(ReplyDispatch, NetworkTransferFillsTheFirmwareFrameAndFreesItAtTheEnd)
         std::lock_guard lock(g_LinkLock);
         ASSERT_NE(g_NetFirmwareFrame, nullptr);
         EXPECT_EQ(g_NetFirmwareFrame[4], 1);
-        EXPECT_EQ(Bytes(g_NetFirmwareFrame + 5, g_NetFirmwareFrame + 517), Bytes(image.begin() + 512, image.end() - 1));
+        EXPECT_EQ(Bytes(g_NetFirmwareFrame + 5, g_NetFirmwareFrame + 517),
+                  Bytes(image.begin() + 512, image.end() - 1));
     }
     EXPECT_TRUE(NetSent().empty());  // the frame takes no ring slot
     g_NetFirmwarePending = 0;
@@ -695,7 +722,8 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_TRUE(HidSent().empty());
-        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
+        EXPECT_TRUE(
+            zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
 
         LoadImage(MakeImage(114));
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
@@ -715,7 +743,8 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         EXPECT_EQ(g_NetFirmwarePending.load(), 0);
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_TRUE(NetSent().empty());
-        EXPECT_TRUE(zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 2; }, 2000));
+        EXPECT_TRUE(
+            zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 2; }, 2000));
     });
 }
 

@@ -43,8 +43,9 @@ public:
     int Count(UINT message) const
     {
         std::lock_guard lock(m_mutex);
-        return static_cast<int>(std::count_if(m_messages.begin(), m_messages.end(),
-                                              [&](const RecordedMessage& m) { return m.message == message; }));
+        return static_cast<int>(
+            std::count_if(m_messages.begin(), m_messages.end(),
+                          [&](const RecordedMessage& m) { return m.message == message; }));
     }
     void Clear()
     {
