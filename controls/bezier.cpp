@@ -1,0 +1,318 @@
+#include "controls/bezier.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/spectrum_geometry.h"
+
+using Gdiplus::PointF;
+
+namespace {
+
+constexpr Gdiplus::ARGB kRedPen = 0xFFFF0000u;
+constexpr Gdiplus::ARGB kShadingColor = 0x80452916u;  // alpha 128, RGB(69, 41, 22)
+
+// Channel colours CH1..CH12, opaque.
+constexpr Gdiplus::ARGB kChannelColors[CBezier::kColorCount] = {
+    0xFFC62929u,  // CH1  198, 41, 41
+    0xFF9C299Cu,  // CH2  156, 41, 156
+    0xFFC2246Bu,  // CH3  194, 36, 107
+    0xFF119999u,  // CH4  17, 153, 153
+    0xFFC14401u,  // CH5  193, 68, 1
+    0xFF5E2BAAu,  // CH6  94, 43, 170
+    0xFF999908u,  // CH7  153, 153, 8
+    0xFF198619u,  // CH8  25, 134, 25
+    0xFF2B2EAAu,  // CH9  43, 46, 170
+    0xFF4473C8u,  // CH10 68, 115, 200
+    0xFF089956u,  // CH11 8, 153, 86
+    0xFFC1CC0Fu,  // CH12 193, 204, 15
+};
+
+int Trunc(float v)
+{
+    return spectrum_geometry::TruncToInt(static_cast<double>(v));
+}
+
+float Limit(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Adds one sampled segment's deviation from the zero line to the columns it covers. `centreOwnedBefore`
+// is the rule of a band's second half: its first column is the centre, which the first half already
+// added, so it starts one column to the right of its first sample.
+void AddSegment(float* col, int left, int right, const PointF s[CBezier::kSamples], float zeroY,
+                bool centreOwnedBefore)
+{
+    constexpr int kLast = CBezier::kSamples - 1;
+    int kStart = -1;
+    int xStart = 0;
+    if (centreOwnedBefore) {
+        const int x0 = Trunc(s[0].X);
+        for (int k = 1; k <= kLast; ++k) {
+            if (Trunc(s[k].X) > x0) {
+                kStart = k;
+                break;
+            }
+        }
+        xStart = x0 + 1;
+    } else {
+        for (int k = 0; k <= kLast; ++k) {
+            if (s[k].X >= static_cast<float>(left)) {
+                kStart = k;
+                break;
+            }
+        }
+        xStart = kStart > 0 ? left : Trunc(s[0].X);
+    }
+    if (kStart < 0)
+        return;
+
+    int kEnd = -1;
+    int xEnd = 0;
+    for (int k = kLast; k >= 0; --k) {
+        if (s[k].X <= static_cast<float>(right)) {
+            kEnd = k == kLast ? kLast : k + 1;
+            xEnd = k == kLast ? Trunc(s[kLast].X) : right;
+            break;
+        }
+    }
+    if (kEnd < 0)
+        return;
+
+    // The sample that serves a column never lies before the one that served the column to its left,
+    // so one forward walk finds them all.
+    int k = kStart;
+    for (int x = std::max(xStart, left); x <= xEnd && x <= right; ++x) {
+        while (k <= kEnd && !(s[k].X == static_cast<float>(x) || Trunc(s[k].X) >= x))
+            ++k;
+        if (k > kEnd)
+            break;
+        float y;
+        if (s[k].X == static_cast<float>(x) || k == 0) {
+            y = s[k].Y;
+        } else {
+            const int xa = Trunc(s[k - 1].X);
+            const int dx = Trunc(s[k].X) - xa;
+            // A sample pair inside one column (only left of the plot) has no slope to interpolate.
+            y = dx == 0 ? s[k].Y
+                        : s[k - 1].Y - static_cast<float>(x - xa) * (s[k - 1].Y - s[k].Y) / static_cast<float>(dx);
+        }
+        col[x - left] -= zeroY - y;
+    }
+}
+
+}  // namespace
+
+CBezier::CBezier() = default;
+
+CBezier::~CBezier() = default;
+
+void CBezier::SetBandPoints(const CPoint pts[7], int band)
+{
+    if (band < 0 || band >= kBands || !pts)
+        return;
+    std::copy(pts, pts + kPointsPerBand, m_bandPoints + band * kPointsPerBand);
+}
+
+const CPoint* CBezier::GetBandPoints(int band) const
+{
+    if (band < 0 || band >= kBands)
+        return nullptr;
+    return m_bandPoints + band * kPointsPerBand;
+}
+
+void CBezier::SetColorIndex(int index)
+{
+    m_colorIndex = index;
+}
+
+Gdiplus::ARGB CBezier::PenColor(int index)
+{
+    if (index < 0 || index >= kColorCount)
+        return kRedPen;
+    return kChannelColors[index];
+}
+
+PointF CBezier::BezierPoint(int degree, const CPoint* pts, double t)
+{
+    if (degree < 0 || !pts)
+        return PointF();
+    const double s = 1.0 - t;
+    double u = 1.0;
+    long long c = 1;
+    double bx = pts[0].x * s;
+    double by = pts[0].y * s;
+    for (int i = 1; i < degree; ++i) {
+        u *= t;
+        c = c * (degree - i + 1) / i;
+        bx = (u * static_cast<double>(c) * pts[i].x + bx) * s;
+        by = (u * static_cast<double>(c) * pts[i].y + by) * s;
+    }
+    bx += u * t * pts[degree].x;
+    by += u * t * pts[degree].y;
+    return PointF(static_cast<float>(bx), static_cast<float>(by));
+}
+
+void CBezier::SampleSegment(const CPoint pts[4], PointF out[kSamples])
+{
+    // t advances by adding 1/38, not by k / 38: the last sample lies a hair before t = 1.
+    int k = 0;
+    for (double t = 0.0; t < 1.01 && k < kSamples; t += 1.0 / 38, ++k)
+        out[k] = BezierPoint(3, pts, t);
+    for (; k < kSamples; ++k)
+        out[k] = BezierPoint(3, pts, 1.0);
+}
+
+int CBezier::HitTestBand(int x, int y, int band) const
+{
+    const CPoint* p = GetBandPoints(band);
+    if (!p)
+        return -1;
+    const CRect box(p[3].x - 8, p[3].y - 8, p[3].x + 8, p[3].y + 8);
+    return PtInRect(&box, CPoint(x, y)) ? band : -1;
+}
+
+int CBezier::HitTestBandWidth(int x, int y, int band, int offset) const
+{
+    const CPoint* p = GetBandPoints(band);
+    if (!p)
+        return 0;
+    const CPoint pt(x, y);
+    const CRect leftBox(p[3].x - 38 - offset, p[3].y - 6, p[3].x - 20 - offset, p[3].y + 6);
+    if (PtInRect(&leftBox, pt))
+        return -1;
+    const CRect rightBox(p[3].x + 20 + offset, p[3].y - 6, p[3].x + 38 + offset, p[3].y + 6);
+    return PtInRect(&rightBox, pt) ? 1 : 0;
+}
+
+CPoint CBezier::GetBandLabelPos(unsigned band) const
+{
+    const CPoint* p = GetBandPoints(band < static_cast<unsigned>(kBands) ? static_cast<int>(band) : -1);
+    if (!p)
+        return CPoint(0, 0);
+    return CPoint(p[3].x - (band <= 8 ? 3 : 8), p[3].y - 7);
+}
+
+void CBezier::ComputeResponse(Trace& out, int selBand, int zeroY, int left, int top, int right, int bottom,
+                              int selFilter, int filterOffBits) const
+{
+    out.points.clear();
+    out.sums.clear();
+    out.runs.clear();
+    std::fill(std::begin(out.polygon), std::end(out.polygon), PointF());
+    out.polygonCount = 0;
+    // A plot wider than any screen is not a plot; refusing it keeps the buffer bounded.
+    const long long width = static_cast<long long>(right) - left + 1;
+    if (width <= 0 || width > (1 << 20))
+        return;
+    const int n = static_cast<int>(width);
+    const float fLeft = static_cast<float>(left);
+    const float fRight = static_cast<float>(right);
+    const float fTop = static_cast<float>(top);
+    const float fBottom = static_cast<float>(bottom);
+    const float fZero = static_cast<float>(zeroY);
+
+    out.sums.assign(n, fZero);
+    float* col = out.sums.data();
+    PointF s[kSamples];
+
+    for (int band = 0; band < kBands; ++band) {
+        const CPoint* p = m_bandPoints + band * kPointsPerBand;
+        for (int seg = 0; seg < 2; ++seg) {
+            SampleSegment(p + 3 * seg, s);
+            if (band == selBand) {
+                for (int k = 0; k < kSamples; ++k)
+                    out.polygon[seg * kSamples + k] = PointF(Limit(s[k].X, fLeft, fRight), s[k].Y);
+            }
+            AddSegment(col, left, right, s, fZero, seg == 1);
+        }
+    }
+
+    // Beyond its slope a crossover has cut everything: those columns go below the plot.
+    const double push = (bottom - zeroY) + 0.01;
+    for (int which = 0; which < 2; ++which) {
+        if (filterOffBits & (1 << which))
+            continue;
+        SampleSegment(which == 0 ? m_highPass : m_lowPass, s);
+        if (selFilter == which) {
+            for (int k = 0; k < kSamples; ++k)
+                out.polygon[k] = PointF(Limit(s[k].X, fLeft, fRight), Limit(s[k].Y, fTop, fBottom));
+            out.polygon[39] = which == 0 ? PointF(fLeft, fZero) : PointF(fRight, fBottom);
+            out.polygon[40] = which == 0 ? PointF(fLeft, fBottom) : PointF(fRight, fZero);
+        }
+        AddSegment(col, left, right, s, fZero, false);
+        if (which == 0) {
+            if (s[0].X > fLeft) {
+                const int count = std::min(Trunc(s[0].X - fLeft), n);
+                for (int c = 0; c < count; ++c)
+                    col[c] = static_cast<float>(col[c] + push);
+            }
+        } else {
+            const int last = std::min(Trunc(s[kSamples - 1].X - fLeft), right - left);
+            for (int c = std::max(last + 1, 0); c < n; ++c)
+                col[c] = static_cast<float>(col[c] + push);
+        }
+    }
+
+    if (selBand >= 0)
+        out.polygonCount = kBandPolygonPoints;
+    else if (selFilter >= 0)
+        out.polygonCount = kFilterPolygonPoints;
+
+    // Runs of columns inside the plot vertically; a column that comes back into the plot starts at the
+    // border it crossed, and a run ends on the border it leaves by.
+    out.points.resize(n);
+    for (int j = 0; j < n; ++j)
+        out.points[j] = PointF(static_cast<float>(left + j), col[j]);
+    int runStart = -1;
+    for (int j = 0; j < n; ++j) {
+        float& y = out.points[j].Y;
+        if (runStart < 0) {
+            if (fTop <= y && y <= fBottom) {
+                runStart = j;
+                if (j > 0 && out.points[j - 1].Y > fBottom)
+                    y = fBottom;
+                else if (j > 0 && out.points[j - 1].Y < fTop)
+                    y = fTop;
+                if (j == n - 1) {
+                    out.runs.emplace_back(j, j);
+                    runStart = -1;
+                }
+            }
+        } else if (y >= fBottom || y <= fTop || j == n - 1) {
+            y = Limit(y, fTop, fBottom);
+            out.runs.emplace_back(runStart, j);
+            runStart = -1;
+        }
+    }
+}
+
+void CBezier::DrawResponse(CDC* dc, int selBand, int zeroY, int left, int top, int right, int bottom,
+                           int selFilter, int filterOffBits)
+{
+    ComputeResponse(m_trace, selBand, zeroY, left, top, right, bottom, selFilter, filterOffBits);
+    const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
+    if (!hdc)
+        return;
+    Gdiplus::GpGraphics* graphics = nullptr;
+    if (GdipCreateFromHDC(hdc, &graphics) != Gdiplus::Ok || !graphics)
+        return;
+    GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeHighQuality);
+    Gdiplus::GpPen* pen = nullptr;
+    GdipCreatePen1(kRedPen, 2.0f, Gdiplus::UnitWorld, &pen);
+    GdipSetPenColor(pen, PenColor(m_colorIndex));
+    for (const auto& [first, last] : m_trace.runs) {
+        // A one-column run is no curve; the drawing API refuses it and nothing shows.
+        if (last > first)
+            GdipDrawCurve(graphics, pen, m_trace.points.data() + first, last - first + 1);
+    }
+    if (m_trace.polygonCount > 0) {
+        Gdiplus::GpSolidFill* brush = nullptr;
+        GdipCreateSolidFill(kShadingColor, &brush);
+        GdipFillPolygon(graphics, brush, m_trace.polygon, m_trace.polygonCount, Gdiplus::FillModeAlternate);
+        GdipDeleteBrush(brush);
+    }
+    GdipDeletePen(pen);
+    GdipDeleteGraphics(graphics);
+}
