@@ -1,10 +1,13 @@
 // The response display of the main window: a static control that keeps its own copy of the equaliser
 // and crossover values of all twelve channels (the main window pushes them in, its curve timer reads the
-// user's drags back through the getters) and draws the curves on a logarithmic grid. Painting, the
-// curve layout and the mouse drags with their hook are added to this file and its source; for now the
-// display keeps the values it is given and paints as a plain static.
+// user's drags back through the getters) and draws the curves on a logarithmic grid. The user drags a
+// band's centre point (gain, and frequency in parametric mode), the selected band's width handles (Q)
+// and the "H"/"L" crossover markers; a low-level mouse hook carries a drag on outside the plot.
+// The curve geometry itself lives in controls/spectrum_geometry.h and controls/bezier.h.
 #pragma once
 
+#include "controls/bezier.h"
+#include "controls/spectrum_geometry.h"
 #include "layer.h"
 
 class CSpectrum : public CStatic {
@@ -12,6 +15,8 @@ public:
     static constexpr int kBands = 31;
     static constexpr int kChannels = 12;
 
+    // Starts from the model's reset values: every band flat at its default frequency and Q, the
+    // high-pass at 20 Hz and the low-pass at 20 kHz, both off.
     CSpectrum();
     ~CSpectrum() override;
 
@@ -25,26 +30,31 @@ public:
     UINT SetChannelFreqs(const UINT* freqs, UINT n);
     UINT SetChannelGains(const UINT* codes, UINT n);
     UINT SetChannelQs(const double* q, UINT n);
-    // Slope codes 0..7 are 6..48 dB/Oct, any other code turns that filter off.
+    // Slope codes 0..7 are 6..48 dB/Oct, any other code turns that filter off. Frequencies are kept as
+    // given; the curve and the markers use them limited to 20..20000 Hz.
     void SetFilters(UINT hpFreq, UINT lpFreq, UINT hpSlopeCode, UINT lpSlopeCode, int hpType, int lpType,
                     BYTE redraw);
     void SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], const UINT hpSlopeCode[12],
                            const UINT lpSlopeCode[12], const int hpType[12], const int lpType[12]);
     void SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], const int hpSlopeCode[12],
                            const int lpSlopeCode[12], const int hpType[12], const int lpType[12]);
-    // The plotting area (the display's client rectangle).
+    // The plotting area (the display's client rectangle). Until it is given, or while it is too small
+    // for a 5 dB step of at least one pixel, the display paints its background only and ignores the mouse.
     void SetPlotRect(CRect area);
     void SetPlotRect(int left, int top, int right, int bottom);
+    // A channel outside 0..11 changes nothing.
     void SetCurrentChannel(int channel, BYTE redraw);
     // 1 parametric (frequency drags and width handles), 0 graphic.
     void SetPeqMode(BYTE mode);
     // Bit c: channel c's curve is drawn besides the current one. Only the low 16 bits are kept.
     void SetChannelMask(int mask);
+    // Flips channel c's bit and returns the mask; a channel outside 0..11 leaves it as it is.
     int ToggleChannel(int channel);
     // Bands of 31 and above are refused; a negative band selects none. Clears the selected filter.
     bool SelectBand(int band);
     // 0 the high-pass marker, positive the low-pass marker, negative none. Clears the selected band.
     void SelectFilter(int which);
+    // Band 0..30, or 31 for all of them; any other band changes nothing.
     void CalcBandPoints(BYTE redraw, int band);
 
     // ---- what the curve timer reads back ----
@@ -56,28 +66,78 @@ public:
     int GetChannelMask() const { return m_channelMask; }
     int GetSelectedBand() const { return m_selectedBand; }
     int GetSelectedFilter() const { return m_selectedFilter; }
+    int GetCurrentChannel() const { return m_currentChannel; }
+    BYTE GetPeqMode() const { return m_peqMode; }
+    // Whether a drag of a band, a width handle or a marker is under way.
+    bool IsDragging() const { return m_dragBand >= 0 || m_widthDrag != 0 || m_dragFilter >= 0; }
+    // The plot rectangle (empty until laid out), the pixels per 5 dB and the 0 dB line.
+    CRect GetPlotRect() const
+    {
+        return CRect(m_layout.plotLeft, m_layout.plotTop, m_layout.plotRight, m_layout.plotBottom);
+    }
+    int GetStep() const { return m_layout.step; }
+    int GetZeroY() const { return m_layout.zeroY; }
+    // Where band b's centre point and the "H"/"L" markers (which 0/1) sit now, in client pixels.
+    CPoint GetBandCentre(int band) const;
+    CPoint GetMarkerPos(int which) const;
+
+    // The whole picture, double-buffered, into `dc` over `client` (what a paint does; also used to
+    // paint into an off-screen image).
+    void Render(CDC* dc, const CRect& client);
 
     // The band whose value label is shown and the marker (0 "H", 1 "L") whose frequency label is shown,
     // -1 for none; the main window clears both when it refreshes the display.
     int m_hoveredBand = -1;
     int m_hoveredFilter = -1;
 
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnMButtonUp(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // ---- geometry, over controls/spectrum_geometry.h ----
+    int GetPixelsPerDecade() const;
+    void CalcLayout();
+    void CalcChannelBandPoints(BYTE redraw, int channel);
+    void RecalcBandWidth(int band);
+    void CalcFilterPoints();
+    void CalcChannelFilterPoints(int channel);
+    bool HasLayout() const { return m_layout.usable; }
+    UINT FreqAtX(int x) const;
+    int MarkerX(UINT freq) const;
+
+    // ---- painting ----
+    void FillBackground(CDC* dc);
+    void DrawGrid(CDC* dc);
+    void DrawOtherChannels(CDC* dc);
+    void DrawBandNumbers(CDC* dc);
+    void DrawWidthHandles(CDC* dc);
+    void BuildWidthArrow(int x0, int cy, Gdiplus::PointF pts[10]) const;
+    void DrawBandValueLabel(CDC* dc);
+    void DrawFilterMarkers(CDC* dc);
+
+    // ---- interaction ----
+    void HoverBand(int x, int y);
+    int HitTestFilterMarker(int x, int y) const;
+    void DragFilterMarker(int x, int y);
+    void EndDrag();
 
     CRect m_area;
     CBrush m_backgroundBrush;
     CPen m_gridPen;
     CPen* m_pOldPen = nullptr;  // selected before the grid was drawn
-    int m_plotLeft = 0;
-    int m_plotTop = 0;
-    int m_plotRight = 0;
-    int m_plotBottom = 0;
-    int m_step = 0;  // pixels per 5 dB
-    int m_zeroY = 0;
+    // plotLeft/Top/Right/Bottom, step (pixels per 5 dB), zeroY and whether the area could be laid out
+    spectrum_geometry::SpectrumLayout m_layout;
     int m_dragBand = -1;
     int m_widthDrag = 0;  // -1 left handle, 1 right handle
     int m_dragFilter = -1;
     int m_widthOffset = 0;
+    CBezier m_bezier;
     int m_selectedBand = -1;
     double m_bandGain[kBands] = {};
     UINT m_bandFreq[kBands] = {};
