@@ -32,6 +32,9 @@ OVERLAPPED g_HidWriteOv;
 DEV_BROADCAST_DEVICEINTERFACE_W g_HidNotifyFilter;
 CWinThread* g_HidWriteDoneThreadObj = nullptr;
 CWinThread* g_HidReadThreadObj = nullptr;
+// The main window, taken on the UI thread before the threads start: the dialog object's handle member
+// is the UI thread's to change.
+HWND g_LinkWindow = nullptr;
 
 std::mutex g_HidRxLock;
 // Where the pending read puts its report; only the reader thread (and the read it started) use it.
@@ -65,7 +68,7 @@ void PutHidReport(const uint8_t* report)
     g_HidRxWrite.store(NextRingIndex(write), std::memory_order_release);
 }
 
-void AcceptDevice(CZephal_ConsoleDlg* dlg, const CString& path, bool upgradeMode)
+void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
 {
     {
         std::lock_guard lock(g_LinkLock);
@@ -82,11 +85,11 @@ void AcceptDevice(CZephal_ConsoleDlg* dlg, const CString& path, bool upgradeMode
     g_HidConnected.store(1, std::memory_order_release);
     ::SetEvent(g_HidReadOv.hEvent);
     if (upgradeMode)
-        ::PostMessageW(dlg->GetSafeHwnd(), WM_DEVICE_UPGRADE_MODE, 0, 0);
+        ::PostMessageW(window, WM_DEVICE_UPGRADE_MODE, 0, 0);
 }
 
 // One pass over the present HID interfaces; true when the processor was accepted.
-bool SearchPass(CZephal_ConsoleDlg* dlg, const GUID& hidGuid)
+bool SearchPass(HWND window, const GUID& hidGuid)
 {
     HDEVINFO set = ::SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     bool accepted = false;
@@ -134,11 +137,11 @@ bool SearchPass(CZephal_ConsoleDlg* dlg, const GUID& hidGuid)
         }
         // Another product of the processor's maker: the user is told, the program ends.
         if (AfxMessageBox(u"USBD_PID_FS") == IDOK)
-            ::PostMessageW(dlg->GetSafeHwnd(), WM_CLOSE, 0, 0);
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
     }
     ::SetupDiDestroyDeviceInfoList(set);
     if (accepted)
-        AcceptDevice(dlg, acceptedPath, upgradeMode);
+        AcceptDevice(window, acceptedPath, upgradeMode);
     return accepted;
 }
 
@@ -158,12 +161,13 @@ bool TakeHidReport(uint8_t* report)
 UINT HidDiscoveryThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    HWND window = g_LinkWindow;
     GUID hidGuid{};
     ::HidD_GetHidGuid(&hidGuid);
     for (;;) {
         // USB takes precedence, but an open network link is not given up for it: no search meanwhile.
         while (g_HidConnected.load(std::memory_order_acquire) == 0 && dlg->m_tcpClient.GetState() == 0) {
-            if (SearchPass(dlg, hidGuid))
+            if (SearchPass(window, hidGuid))
                 break;
         }
         ::Sleep(100);
@@ -295,6 +299,7 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
 
 void CZephal_ConsoleDlg::StartHidLink()
 {
+    g_LinkWindow = GetSafeHwnd();
     g_HidWriteOv = OVERLAPPED{};
     g_HidWriteOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_HidReadOv = OVERLAPPED{};

@@ -32,11 +32,22 @@ struct Reply {
     int n;             // payload bytes
 };
 
-// No window API here: off the UI thread each such call waits for the UI thread, and this runs for
-// every frame.
 HWND WindowOf(CZephal_ConsoleDlg* dlg)
 {
     return dlg != nullptr ? dlg->GetSafeHwnd() : nullptr;
+}
+
+// A dispatcher thread takes the main window's handle once, when it starts: the window exists then and
+// outlives the thread, while the dialog object's handle member belongs to the UI thread (it is cleared
+// there when the window goes). Asking the window system about it once, a call the UI thread answers,
+// orders this read before anything the UI thread later does to the member. No window API per frame:
+// off the UI thread each such call waits for the UI thread.
+HWND TakeWindowHandle(CZephal_ConsoleDlg* dlg)
+{
+    HWND window = WindowOf(dlg);
+    if (window != nullptr && !::IsWindow(window))
+        window = nullptr;
+    return window;
 }
 
 void SendToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -323,6 +334,19 @@ void Dispatch(const Reply& r)
     }
 }
 
+void DispatchHidReportTo(HWND window, const uint8_t* report65)
+{
+    const int n = report65[1];
+    if (n == 0 || n > HID_MAX_PAYLOAD)
+        return;
+    uint8_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum = static_cast<uint8_t>(sum + report65[2 + i]);
+    if (sum != report65[2 + n])
+        return;
+    Dispatch(Reply{window, Link::Hid, report65 + 2, n});
+}
+
 }  // namespace
 
 // ---- public entry points ----------------------------------------------------------------------------
@@ -345,15 +369,7 @@ void ClearRoutingPacketsReceived()
 
 void DispatchHidReport(CZephal_ConsoleDlg* dlg, const uint8_t* report65)
 {
-    const int n = report65[1];
-    if (n == 0 || n > HID_MAX_PAYLOAD)
-        return;
-    uint8_t sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum = static_cast<uint8_t>(sum + report65[2 + i]);
-    if (sum != report65[2 + n])
-        return;
-    Dispatch(Reply{WindowOf(dlg), Link::Hid, report65 + 2, n});
+    DispatchHidReportTo(WindowOf(dlg), report65);
 }
 
 void DispatchNetPayload(CZephal_ConsoleDlg* dlg, const uint8_t* payload, int n)
@@ -363,12 +379,12 @@ void DispatchNetPayload(CZephal_ConsoleDlg* dlg, const uint8_t* payload, int n)
 
 UINT HidReplyThread(LPVOID param)
 {
-    auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    HWND window = TakeWindowHandle(static_cast<CZephal_ConsoleDlg*>(param));
     g_HidReplyRunning = 1;
     while (g_HidReplyRunning.load() != 0) {
         uint8_t report[HID_REPORT_SIZE];
         if (TakeHidReport(report))
-            DispatchHidReport(dlg, report);
+            DispatchHidReportTo(window, report);
         ::Sleep(5);
     }
     return 0;
@@ -377,6 +393,7 @@ UINT HidReplyThread(LPVOID param)
 UINT NetReplyThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    HWND window = TakeWindowHandle(dlg);
     for (;;) {
         const int read = g_NetRxRead.load(std::memory_order_relaxed);
         const int write = g_NetRxWrite.load(std::memory_order_acquire);
@@ -390,7 +407,7 @@ UINT NetReplyThread(LPVOID param)
             g_NetRxRead.store(NextRingIndex(read), std::memory_order_release);
             const int n = slot[0];
             if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
-                DispatchNetPayload(dlg, slot + 1, n);
+                Dispatch(Reply{window, Link::Net, slot + 1, n});
         }
         ::Sleep(5);
     }
