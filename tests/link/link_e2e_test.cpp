@@ -267,6 +267,42 @@ INSTANTIATE_TEST_SUITE_P(, LinkFaults,
                                          FaultCase{Link::Tcp, FaultKind::Corrupt, "TcpCorrupt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class LinkHarmlessFaults : public LinkEndToEnd, public testing::WithParamInterface<FaultCase> {};
+
+// Packets that come twice or out of order still make one whole block: the read completes once, also
+// when the last packet comes again after the block was loaded.
+TEST_P(LinkHarmlessFaults, ReadCompletesOnceWithRepeatedOrSwappedPackets)
+{
+    const FaultCase c = GetParam();
+    Start(c.link);
+    FaultRule rule;
+    rule.kind = c.kind;
+    rule.replyCode = REPLY_OUTPUT_PACKET;
+    rule.index = c.kind == FaultKind::Duplicate ? 98 : 0;
+    rule.link = c.link;
+    sim->addFault(rule);
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
+            StartLinks(dlg, c.link);
+            Identify(dlg, recorder);
+            ASSERT_TRUE(RequestDeviceRead(false));
+            ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_OUTPUT_BLOCK_READ) == 1; }, 10000));
+            PumpFor(300);
+            EXPECT_EQ(recorder.Count(WM_OUTPUT_BLOCK_READ), 1);
+            std::lock_guard lock(g_LinkLock);
+            EXPECT_EQ(std::memcmp(g_OutputBlockShadow, sim->state().output.data(), OUTPUT_BLOCK_SIZE), 0);
+        },
+        true);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LinkHarmlessFaults,
+                         testing::Values(FaultCase{Link::Hid, FaultKind::Duplicate, "UsbDuplicate"},
+                                         FaultCase{Link::Hid, FaultKind::Reorder, "UsbReorder"},
+                                         FaultCase{Link::Tcp, FaultKind::Duplicate, "TcpDuplicate"},
+                                         FaultCase{Link::Tcp, FaultKind::Reorder, "TcpReorder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LinkEndToEnd, CutTcpConnectionReconnectsAndAnswersAgain)
 {
     Start(Link::Tcp);
