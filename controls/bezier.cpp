@@ -80,11 +80,15 @@ void AddSegment(float* col, int left, int right, const PointF s[CBezier::kSample
     if (kEnd < 0)
         return;
 
-    // The sample that serves a column never lies before the one that served the column to its left,
-    // so one forward walk finds them all.
+    // A sample whose x equals the column exactly also truncates to it, so "the first sample at or right
+    // of the column" is the first whose truncated x reaches it; that sample never lies before the one
+    // that served the column to its left, so one forward walk finds them all.
+    int tx[CBezier::kSamples];
+    for (int i = std::max(kStart - 1, 0); i <= kEnd; ++i)
+        tx[i] = Trunc(s[i].X);
     int k = kStart;
     for (int x = std::max(xStart, left); x <= xEnd && x <= right; ++x) {
-        while (k <= kEnd && !(s[k].X == static_cast<float>(x) || Trunc(s[k].X) >= x))
+        while (k <= kEnd && tx[k] < x)
             ++k;
         if (k > kEnd)
             break;
@@ -92,8 +96,8 @@ void AddSegment(float* col, int left, int right, const PointF s[CBezier::kSample
         if (s[k].X == static_cast<float>(x) || k == 0) {
             y = s[k].Y;
         } else {
-            const int xa = Trunc(s[k - 1].X);
-            const int dx = Trunc(s[k].X) - xa;
+            const int xa = tx[k - 1];
+            const int dx = tx[k] - xa;
             // A sample pair inside one column (only left of the plot) has no slope to interpolate.
             y = dx == 0 ? s[k].Y
                         : s[k - 1].Y - static_cast<float>(x - xa) * (s[k - 1].Y - s[k].Y) / static_cast<float>(dx);
