@@ -73,6 +73,9 @@ struct Window {
     RECT update{};
     bool dirty = false;
     bool erase = false;
+    // BeginPaint calls so far: tells a paint handler that validated (and may have invalidated again
+    // while painting) from one that never began painting.
+    unsigned paintsBegun = 0;
     std::unique_ptr<TopLevel> top;       // top-level windows: the Qt surface
     std::unique_ptr<DialogState> dlg;    // dialogs only
 };

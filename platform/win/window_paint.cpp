@@ -120,9 +120,12 @@ bool TakePaintImpl(MSG* msg, HWND filter)
 void PaintNow(Window* w)
 {
     HWND h = w->handle;
+    const unsigned began = w->paintsBegun;
     if (w->dirty && IsVisibleDeep(w)) SendMessageW(h, WM_PAINT, 0, 0);
     if (!(w = W(h))) return;
-    if (w->dirty) {
+    // Still dirty after BeginPaint ran: the handler invalidated while painting (a list marking the item
+    // under the mouse does), and that area is owed another paint by the loop.
+    if (w->dirty && w->paintsBegun == began) {
         // A paint handler that never began painting: stop asking, as the loop would ask forever.
         w->dirty = false;
         --C().dirtyCount;
@@ -256,6 +259,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps)
     Window* w = W(hWnd);
     if (!w || !ps) return nullptr;
     *ps = PAINTSTRUCT{};
+    ++w->paintsBegun;
     RECT r = w->dirty ? w->update : RECT{};
     bool erase = w->dirty && w->erase;
     if (w->dirty) {

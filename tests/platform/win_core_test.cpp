@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "gdi/gdi.h"
@@ -190,6 +191,60 @@ TEST_F(WinCore, PaintRunsParentThenChildrenAndErasesOnlyWhenAsked)
     EXPECT_EQ(Rec().events[0].msg, UINT(WM_PAINT));
     EXPECT_EQ(Rec().events[1].msg, UINT(WM_ERASEBKGND));
     EXPECT_EQ(Rec().events[1].hwnd, a);
+}
+
+// An area invalidated by a paint handler while it paints (after BeginPaint) is owed a paint of its own,
+// however the first paint was driven; a handler that never begins painting is not asked again.
+TEST_F(WinCore, InvalidatingWhilePaintingGetsAnotherPaint)
+{
+    struct Case {
+        const char* how;
+        std::function<void(HWND)> paintNow;
+    };
+    const Case cases[] = {
+        {"the loop", [](HWND) { zephal::win::PumpPending(); }},
+        {"UpdateWindow", [](HWND h) { UpdateWindow(h); }},
+        {"RedrawWindow with the children",
+         [](HWND h) { RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }},
+    };
+    const RECT late{30, 10, 40, 20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HWND top = Keep(Top(0, 0, 100, 60));
+        zephal::win::PumpPending();
+        std::vector<RECT> painted;
+        Rec().handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM, LRESULT* result) {
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            painted.push_back(ps.rcPaint);
+            if (painted.size() == 1) InvalidateRect(h, &late, FALSE);
+            EndPaint(h, &ps);
+            *result = 0;
+            return true;
+        };
+        const RECT first{0, 0, 10, 10};
+        InvalidateRect(top, &first, FALSE);
+        c.paintNow(top);
+        ASSERT_GE(painted.size(), 1u);
+        zephal::win::PumpPending();
+        ASSERT_EQ(painted.size(), 2u);
+        EXPECT_TRUE(EqualRect(&painted[1], &late));
+        RECT pending{};
+        EXPECT_FALSE(GetUpdateRect(top, &pending, FALSE));
+
+        // A handler that never begins painting leaves the area to be dropped, not asked for forever.
+        int asked = 0;
+        Rec().handlers[WM_PAINT] = [&](HWND, WPARAM, LPARAM, LRESULT* result) {
+            ++asked;
+            *result = 0;
+            return true;
+        };
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        zephal::win::PumpPending();
+        EXPECT_EQ(asked, 1);
+        Rec().handlers.erase(WM_PAINT);
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(WinCore, WindowDcDrawingStaysUntilPaintedOver)
