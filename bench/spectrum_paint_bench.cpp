@@ -14,8 +14,8 @@ namespace {
 
 void LoadBusyChannels(CSpectrum& s, int width, int height, int shown)
 {
-    static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,   80,    100,   125,   160,  200,
-                                    250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000, 2500,
+    static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
+                                    250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                                     3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
     UINT gain[12][31];
     UINT freq[12][31];
@@ -62,7 +62,8 @@ void BM_SpectrumFullPaintTwelveCurves(benchmark::State& state)
     const int height = 213 * dpi / 96;
     CSpectrum display;
     LoadBusyChannels(display, width, height, shown);
-    HDC target = zephal::gdi::testing::CreateSurfaceForTest(width, height, POINT{0, 0}, RECT{0, 0, width, height});
+    HDC target =
+        zephal::gdi::testing::CreateSurfaceForTest(width, height, POINT{0, 0}, RECT{0, 0, width, height});
     CDC* dc = CDC::FromHandle(target);
     const CRect client(0, 0, width, height);
     for (auto _ : state)

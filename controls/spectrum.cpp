@@ -433,9 +433,9 @@ void CSpectrum::DrawGrid(CDC* dc)
         const char16_t* text;
         int dx;
     };
-    static const Label kLabels[] = {{50, u"50", -5},    {100, u"100", -8},  {200, u"200", -8},
-                                    {500, u"500", -8},  {1000, u"1K", -6},  {2000, u"2K", -6},
-                                    {5000, u"5K", -5},  {10000, u"10K", -8}};
+    static const Label kLabels[] = {{50, u"50", -5},   {100, u"100", -8},  {200, u"200", -8},
+                                    {500, u"500", -8}, {1000, u"1K", -6},  {2000, u"2K", -6},
+                                    {5000, u"5K", -5}, {10000, u"10K", -8}};
     auto drawDecade = [&](UINT first, UINT stepHz, UINT last) {
         for (UINT f = first; f <= last; f += stepHz) {
             const int x = X(f);
@@ -508,10 +508,11 @@ void CSpectrum::DrawBandNumbers(CDC* dc)
 
 void CSpectrum::BuildWidthArrow(int x0, int cy, Gdiplus::PointF pts[10]) const
 {
-    static const int kShape[10][2] = {{0, 0},   {6, -6},  {6, -3}, {12, -3}, {12, -6},
-                                      {18, 0},  {12, 6},  {12, 3}, {6, 3},   {6, 6}};
+    static const int kShape[10][2] = {{0, 0},  {6, -6}, {6, -3}, {12, -3}, {12, -6},
+                                      {18, 0}, {12, 6}, {12, 3}, {6, 3},   {6, 6}};
     for (int i = 0; i < 10; ++i)
-        pts[i] = Gdiplus::PointF(static_cast<float>(x0 + kShape[i][0]), static_cast<float>(cy + kShape[i][1]));
+        pts[i] =
+            Gdiplus::PointF(static_cast<float>(x0 + kShape[i][0]), static_cast<float>(cy + kShape[i][1]));
 }
 
 void CSpectrum::DrawWidthHandles(CDC* dc)

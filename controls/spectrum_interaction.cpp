@@ -241,8 +241,8 @@ BOOL InstallDragMouseHook(HWND hwnd, int left, int top, int right, int bottom)
 
 LRESULT CALLBACK DragMouseHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    const bool forwarded = wParam == WM_MOUSEMOVE || wParam == WM_LBUTTONUP || wParam == WM_RBUTTONUP ||
-                           wParam == WM_MBUTTONUP;
+    const bool forwarded =
+        wParam == WM_MOUSEMOVE || wParam == WM_LBUTTONUP || wParam == WM_RBUTTONUP || wParam == WM_MBUTTONUP;
     if (code == HC_ACTION && forwarded && g_hDragHookWnd != nullptr && lParam != 0) {
         POINT pt = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt;
         // Inside the plot the display gets its own messages; only what happens outside is forwarded.

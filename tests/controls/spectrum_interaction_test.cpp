@@ -22,12 +22,12 @@ using zephal::test::SimulateMouseUp;
 
 constexpr UINT kTemplate = 9612;
 constexpr int kDisplayId = 1233;
-constexpr int kDisplayWidth = 992;   // the main window's display at 96 dpi
+constexpr int kDisplayWidth = 992;  // the main window's display at 96 dpi
 constexpr int kDisplayHeight = 213;
 constexpr UINT kFlat = 150;
 
-const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,   80,    100,   125,   160,  200,
-                         250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000, 2500,
+const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
+                         250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                          3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 // The plot of the display's client area at 96 dpi, by the layout rules.
@@ -52,7 +52,10 @@ struct Plot {
         return static_cast<UINT>(std::pow(10.0, static_cast<double>(x - left) / 318 + std::log10(20.0)));
     }
     double G(int y) const { return (zeroY - y) * (5.0 / step); }
-    int MarkerX(double f) const { return static_cast<int>((std::log10(f) - std::log10(20.0)) * 318 + left - 5.0); }
+    int MarkerX(double f) const
+    {
+        return static_cast<int>((std::log10(f) - std::log10(20.0)) * 318 + left - 5.0);
+    }
 };
 
 class CSpectrumHostDlg : public CDialogEx {
@@ -72,8 +75,10 @@ class SpectrumInteractionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
-        t.controls = {{kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
+        zephal::res::DialogTemplate t =
+            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
+        t.controls = {
+            {kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
         zephal::res::RegisterDialogTemplate(t);
     }
     void SetUp() override
@@ -89,7 +94,8 @@ protected:
 
     // Runs `body` with the hosted display laid out over its client area, flat at the default band
     // frequencies and Q, in `peq` mode, the high-pass at 20 Hz and the low-pass at 20 kHz, both off.
-    void WithDisplay(BYTE peq, const std::function<void(CSpectrum&, HWND, const Plot&)>& body, bool layOut = true)
+    void WithDisplay(BYTE peq, const std::function<void(CSpectrum&, HWND, const Plot&)>& body,
+                     bool layOut = true)
     {
         CSpectrumHostDlg dlg;
         ASSERT_TRUE(c3test::RunInDialog(dlg, [&](HWND) {
@@ -396,7 +402,8 @@ TEST_F(SpectrumInteractionTest, WithoutUsablePlotTheMouseIsIgnored)
                     s.SetPlotRect(0, 0, 992, 37);
                 s.SelectBand(0);
                 // Every corner and the middle, where points and markers would sit in any layout.
-                for (CPoint at : {CPoint(0, 0), CPoint(25, 5), CPoint(30, 0), CPoint(496, 100), CPoint(0, 30)}) {
+                for (CPoint at :
+                     {CPoint(0, 0), CPoint(25, 5), CPoint(30, 0), CPoint(496, 100), CPoint(0, 30)}) {
                     Move(hwnd, at);
                     Press(hwnd, at);
                     Move(hwnd, CPoint(at.x + 40, at.y + 40));

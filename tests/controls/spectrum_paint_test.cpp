@@ -33,9 +33,10 @@ constexpr int kDisplayHeight = 213;
 const COLORREF kBackground = RGB(15, 23, 32);
 const COLORREF kGridSolid = RGB(52, 79, 58);
 const COLORREF kGridDots = RGB(49, 60, 43);
-const COLORREF kChannelColour[12] = {RGB(198, 41, 41),  RGB(156, 41, 156), RGB(194, 36, 107), RGB(17, 153, 153),
-                                     RGB(193, 68, 1),   RGB(94, 43, 170),  RGB(153, 153, 8),  RGB(25, 134, 25),
-                                     RGB(43, 46, 170),  RGB(68, 115, 200), RGB(8, 153, 86),   RGB(193, 204, 15)};
+const COLORREF kChannelColour[12] = {RGB(198, 41, 41),  RGB(156, 41, 156), RGB(194, 36, 107),
+                                     RGB(17, 153, 153), RGB(193, 68, 1),   RGB(94, 43, 170),
+                                     RGB(153, 153, 8),  RGB(25, 134, 25),  RGB(43, 46, 170),
+                                     RGB(68, 115, 200), RGB(8, 153, 86),   RGB(193, 204, 15)};
 
 // The equaliser and crossovers of all twelve channels in model units, handed over as the main window
 // does when it refreshes the display.
@@ -47,8 +48,8 @@ struct Eq {
     int hpType[12], lpType[12];
     Eq()
     {
-        static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,   80,    100,   125,   160,  200,
-                                        250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000, 2500,
+        static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
+                                        250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                                         3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
         for (int c = 0; c < 12; ++c) {
             for (int b = 0; b < 31; ++b) {
@@ -148,8 +149,10 @@ class SpectrumPaintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        zephal::res::DialogTemplate t = zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
-        t.controls = {{kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
+        zephal::res::DialogTemplate t =
+            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
+        t.controls = {
+            {kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
         zephal::res::RegisterDialogTemplate(t);
     }
     void SetUp() override
@@ -246,9 +249,9 @@ TEST_F(SpectrumPaintTest, GridLinesSitOnTheLogarithmicAxisAndTheDecibelSteps)
             EXPECT_TRUE(AnyPixel(hwnd, l.run, [](COLORREF c) { return c == kBackground; }));
         }
         // No line two pixels beside them (between the +10 and +5 dB lines).
-        EXPECT_FALSE(AnyPixel(hwnd, RECT{p.X(100) + 2, p.bottom - 5 * p.step + 3, p.X(100) + 3,
-                                         p.bottom - 4 * p.step - 3},
-                              Is(kGridDots)));
+        EXPECT_FALSE(AnyPixel(
+            hwnd, RECT{p.X(100) + 2, p.bottom - 5 * p.step + 3, p.X(100) + 3, p.bottom - 4 * p.step - 3},
+            Is(kGridDots)));
         // Axis texts below the plot and scale texts left of it.
         EXPECT_TRUE(AnyPixel(hwnd, RECT{p.X(1000) - 8, p.bottom + 4, p.X(1000) + 10, client.bottom},
                              [](COLORREF c) { return c != kBackground; }));
@@ -267,9 +270,9 @@ TEST_F(SpectrumPaintTest, BandPeakIsDrawnAtItsGainInTheChannelColour)
         double freq;
     };
     const Case cases[] = {
-        {0, 17, 30, 12.0, 1000},   // boost: above the zero line
-        {0, 5, 270, -12.0, 63},    // cut: below it
-        {4, 24, 90, 6.0, 5000},    // another channel as the current one keeps its own colour
+        {0, 17, 30, 12.0, 1000},  // boost: above the zero line
+        {0, 5, 270, -12.0, 63},   // cut: below it
+        {4, 24, 90, 6.0, 5000},   // another channel as the current one keeps its own colour
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " band " << c.band);
@@ -414,7 +417,9 @@ TEST_F(SpectrumPaintTest, WidthHandlesOfTheSelectedBandOnlyInParametricMode)
             const int cx = p.X(1000);
             const int cy = p.Y(6);
             const int r = 56;
-            auto yellow = [](COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) < 90; };
+            auto yellow = [](COLORREF c) {
+                return GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) < 90;
+            };
             const bool right = AnyPixel(hwnd, Around(cx + r + 20 + 9, cy, 2), yellow);
             const bool left = AnyPixel(hwnd, Around(cx - 38 - r + 9, cy, 2), yellow);
             EXPECT_EQ(right, peq == 1);
