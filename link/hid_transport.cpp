@@ -32,9 +32,6 @@ OVERLAPPED g_HidWriteOv;
 DEV_BROADCAST_DEVICEINTERFACE_W g_HidNotifyFilter;
 CWinThread* g_HidWriteDoneThreadObj = nullptr;
 CWinThread* g_HidReadThreadObj = nullptr;
-// The main window, taken on the UI thread before the threads start: the dialog object's handle member
-// is the UI thread's to change.
-HWND g_LinkWindow = nullptr;
 
 std::mutex g_HidRxLock;
 // Where the pending read puts its report; only the reader thread (and the read it started) use it.
@@ -161,7 +158,7 @@ bool TakeHidReport(uint8_t* report)
 UINT HidDiscoveryThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
-    HWND window = g_LinkWindow;
+    HWND window = g_LinkWindow.load(std::memory_order_acquire);
     GUID hidGuid{};
     ::HidD_GetHidGuid(&hidGuid);
     for (;;) {
@@ -299,7 +296,7 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
 
 void CZephal_ConsoleDlg::StartHidLink()
 {
-    g_LinkWindow = GetSafeHwnd();
+    g_LinkWindow.store(GetSafeHwnd(), std::memory_order_release);
     g_HidWriteOv = OVERLAPPED{};
     g_HidWriteOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_HidReadOv = OVERLAPPED{};

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "layer.h"
 #include "model/device_state.h"
 
 // ---- byte formats ---------------------------------------------------------------------------------
@@ -72,6 +73,11 @@ constexpr uint8_t REPLY_ROUTING_PACKET = 14;
 constexpr uint8_t REPLY_CHANNEL_NAME = 15;
 constexpr uint8_t REPLY_UPGRADE_READY = 254;
 constexpr uint8_t REPLY_FIRMWARE_REQUEST = 255;
+
+// The main window, taken on the user-interface thread when the link starts. The link's threads read it
+// here instead of through the dialog object, whose handle member the user-interface thread clears when
+// the window goes away.
+extern std::atomic<HWND> g_LinkWindow;
 
 // ---- locks ----------------------------------------------------------------------------------------
 extern std::mutex g_LinkLock;

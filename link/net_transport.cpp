@@ -14,7 +14,6 @@
 uint8_t g_NetRxIndex = 0;
 uint8_t g_NetRxSum = 0;
 
-std::atomic<HWND> g_LinkWindow{nullptr};
 
 CWinThread* g_NetConnectThreadObj = nullptr;
 CWinThread* g_NetReceiveThreadObj = nullptr;

@@ -28,11 +28,6 @@ UINT NetConnectThread(LPVOID param);
 UINT NetReceiveThread(LPVOID param);
 UINT NetSendThread(LPVOID param);
 
-// The main window's handle for the link's threads, taken on the user-interface thread when the link
-// starts (StartNetLink runs first). The threads read it here instead of through the dialog object,
-// whose handle member the user-interface thread clears, unsynchronised, when the window goes away.
-extern std::atomic<HWND> g_LinkWindow;
-
 extern CWinThread* g_NetConnectThreadObj;
 extern CWinThread* g_NetReceiveThreadObj;
 extern CWinThread* g_NetReplyThreadObj;

@@ -37,14 +37,12 @@ HWND WindowOf(CZephal_ConsoleDlg* dlg)
     return dlg != nullptr ? dlg->GetSafeHwnd() : nullptr;
 }
 
-// A dispatcher thread takes the main window's handle once, when it starts: the window exists then and
-// outlives the thread, while the dialog object's handle member belongs to the UI thread (it is cleared
-// there when the window goes). Asking the window system about it once, a call the UI thread answers,
-// orders this read before anything the UI thread later does to the member. No window API per frame:
-// off the UI thread each such call waits for the UI thread.
-HWND TakeWindowHandle(CZephal_ConsoleDlg* dlg)
+// A dispatcher thread takes the main window's handle once, when it starts, from what the link's start
+// stored on the UI thread (the dialog object's handle member is the UI thread's to change). No window
+// API per frame: off the UI thread each such call waits for the UI thread.
+HWND TakeWindowHandle()
 {
-    HWND window = WindowOf(dlg);
+    HWND window = g_LinkWindow.load(std::memory_order_acquire);
     if (window != nullptr && !::IsWindow(window))
         window = nullptr;
     return window;
@@ -379,7 +377,8 @@ void DispatchNetPayload(CZephal_ConsoleDlg* dlg, const uint8_t* payload, int n)
 
 UINT HidReplyThread(LPVOID param)
 {
-    HWND window = TakeWindowHandle(static_cast<CZephal_ConsoleDlg*>(param));
+    (void)param;
+    HWND window = TakeWindowHandle();
     g_HidReplyRunning = 1;
     while (g_HidReplyRunning.load() != 0) {
         uint8_t report[HID_REPORT_SIZE];
@@ -393,7 +392,7 @@ UINT HidReplyThread(LPVOID param)
 UINT NetReplyThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
-    HWND window = TakeWindowHandle(dlg);
+    HWND window = TakeWindowHandle();
     for (;;) {
         const int read = g_NetRxRead.load(std::memory_order_relaxed);
         const int write = g_NetRxWrite.load(std::memory_order_acquire);

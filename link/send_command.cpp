@@ -5,6 +5,7 @@
 #include "layer.h"
 #include "link/link_state.h"
 
+std::atomic<HWND> g_LinkWindow{nullptr};
 std::mutex g_LinkLock;
 std::mutex g_TxRingLock;
 

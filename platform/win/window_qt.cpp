@@ -35,11 +35,24 @@ namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x5A1);
 
+// Qt hands a posted event to the UI thread through its own futex-based lock, which the thread sanitizer
+// does not see; these tell it that the event made on a worker is published with the post.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+void PublishToUiThread(void* p) { __tsan_release(p); }
+void TakeFromWorker(void* p) { __tsan_acquire(p); }
+#else
+void PublishToUiThread(void*) {}
+void TakeFromWorker(void*) {}
+#endif
+
 // Serves cross-thread calls from whatever Qt loop runs (ours, a file dialog's, a message box's).
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override
     {
+        TakeFromWorker(e);
         if (e->type() == kWakeEvent) {
             C().wakePending.store(false);
             ServeRequests();
@@ -238,7 +251,11 @@ void Wake()
 {
     Core& c = C();
     if (!g_dispatcher) return;
-    if (!c.wakePending.exchange(true)) QCoreApplication::postEvent(g_dispatcher, new QEvent(kWakeEvent));
+    if (!c.wakePending.exchange(true)) {
+        auto* e = new QEvent(kWakeEvent);
+        PublishToUiThread(e);
+        QCoreApplication::postEvent(g_dispatcher, e);
+    }
 }
 
 void WaitForWork(int maxMs)
@@ -248,7 +265,13 @@ void WaitForWork(int maxMs)
         using namespace std::chrono;
         static steady_clock::time_point last;
         auto now = steady_clock::now();
-        if (now - last < milliseconds(2) && !C().posted.empty()) return;
+        bool pending;
+        {
+            // Worker threads post under the core's lock.
+            std::lock_guard<std::mutex> lk(C().lock);
+            pending = !C().posted.empty();
+        }
+        if (now - last < milliseconds(2) && pending) return;
         last = now;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
