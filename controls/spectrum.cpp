@@ -374,7 +374,9 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     CBitmap canvas;
     canvas.CreateCompatibleBitmap(dc, w, h);
     CDC mem;
-    mem.CreateCompatibleDC(nullptr);
+    // Compatible with the screen. Through the flat call: the class's member reaches the screen only by a
+    // null CDC pointer, which an optimising build may not honour.
+    mem.Attach(::CreateCompatibleDC(nullptr));
     CBitmap* oldBitmap = mem.SelectObject(&canvas);
     mem.SetBkMode(TRANSPARENT);
 
