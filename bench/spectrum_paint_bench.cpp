@@ -2,7 +2,8 @@
 // both crossovers on, a band selected with its width handles and its value label, into an off-screen
 // image: what every mouse move of a drag costs. At the widest DPI tier (192 dpi: 590 pixels per decade,
 // the display 1984 x 426 pixels) and, for comparison, the narrowest (96 dpi, 992 x 213) and a single
-// curve. The goal is a paint of twelve curves under 8 ms, so a drag stays smooth.
+// curve; and the repaint of a drag, where only the current channel's curve changes. The goal is a paint
+// of twelve curves under 8 ms, so a drag stays smooth.
 #include <benchmark/benchmark.h>
 
 #include "app/ui_state.h"
@@ -52,6 +53,8 @@ void LoadBusyChannels(CSpectrum& s, int width, int height, int shown)
     s.m_hoveredBand = 17;
 }
 
+// Every iteration paints everything: the other channels' curves are handed in anew, as after an edit of
+// the model, so none of them is reused from the last paint.
 void BM_SpectrumFullPaintTwelveCurves(benchmark::State& state)
 {
     const int dpi = static_cast<int>(state.range(0));
@@ -66,8 +69,10 @@ void BM_SpectrumFullPaintTwelveCurves(benchmark::State& state)
         zephal::gdi::testing::CreateSurfaceForTest(width, height, POINT{0, 0}, RECT{0, 0, width, height});
     CDC* dc = CDC::FromHandle(target);
     const CRect client(0, 0, width, height);
-    for (auto _ : state)
+    for (auto _ : state) {
+        display.SetChannelMask((1 << shown) - 1);
         display.Render(dc, client);
+    }
     benchmark::DoNotOptimize(zephal::gdi::testing::DeleteSurfaceForTest(target));
     g_Dpi = savedDpi;
     state.counters["width_px"] = width;
@@ -79,5 +84,35 @@ BENCHMARK(BM_SpectrumFullPaintTwelveCurves)
     ->Args({96, 12})
     ->Args({192, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The repaint of a band drag: twelve channels shown, the current channel's band 17 moving every
+// iteration, the other eleven unchanged.
+void BM_SpectrumDragRepaintTwelveCurves(benchmark::State& state)
+{
+    const int dpi = static_cast<int>(state.range(0));
+    const int savedDpi = g_Dpi;
+    g_Dpi = dpi;
+    const int width = 992 * dpi / 96;
+    const int height = 213 * dpi / 96;
+    CSpectrum display;
+    LoadBusyChannels(display, width, height, 12);
+    HDC target =
+        zephal::gdi::testing::CreateSurfaceForTest(width, height, POINT{0, 0}, RECT{0, 0, width, height});
+    CDC* dc = CDC::FromHandle(target);
+    const CRect client(0, 0, width, height);
+    UINT gains[31];
+    for (UINT& g : gains)
+        g = 150;
+    UINT code = 0;
+    for (auto _ : state) {
+        gains[17] = code;
+        code = (code + 7) % 301;
+        display.SetBandGains(gains, 31);
+        display.Render(dc, client);
+    }
+    benchmark::DoNotOptimize(zephal::gdi::testing::DeleteSurfaceForTest(target));
+    g_Dpi = savedDpi;
+}
+BENCHMARK(BM_SpectrumDragRepaintTwelveCurves)->Arg(192)->Arg(96)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -141,18 +141,21 @@ UINT CSpectrum::SetBandQs(const double* q, UINT n)
 
 UINT CSpectrum::SetChannelFreqs(const UINT* freqs, UINT n)
 {
+    InvalidateUnderlay();
     return TakeValues(freqs, n, kAllBands,
                       [this](UINT i, UINT f) { StoreFreq(m_chFreq[i / kBands][i % kBands], f); });
 }
 
 UINT CSpectrum::SetChannelGains(const UINT* codes, UINT n)
 {
+    InvalidateUnderlay();
     return TakeValues(codes, n, kAllBands,
                       [this](UINT i, UINT code) { StoreGain(m_chGain[i / kBands][i % kBands], code); });
 }
 
 UINT CSpectrum::SetChannelQs(const double* q, UINT n)
 {
+    InvalidateUnderlay();
     return TakeValues(q, n, kAllBands, [this](UINT i, double v) { m_chQ[i / kBands][i % kBands] = v; });
 }
 
@@ -176,6 +179,7 @@ void CSpectrum::SetFilters(UINT hpFreq, UINT lpFreq, UINT hpSlopeCode, UINT lpSl
 void CSpectrum::SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], const UINT hpSlopeCode[12],
                                   const UINT lpSlopeCode[12], const int hpType[12], const int lpType[12])
 {
+    InvalidateUnderlay();
     for (int c = 0; c < kChannels; ++c) {
         bool hpOff = false;
         bool lpOff = false;
@@ -205,6 +209,7 @@ void CSpectrum::SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], 
 void CSpectrum::SetPlotRect(CRect area)
 {
     m_area = area;
+    InvalidateUnderlay();
     CalcLayout();
     CalcBandPoints(0, kBands);
 }
@@ -220,6 +225,7 @@ void CSpectrum::SetCurrentChannel(int channel, BYTE redraw)
         return;
     m_bezier.SetColorIndex(channel);
     m_currentChannel = channel;
+    InvalidateUnderlay();
     if (redraw == 1 && GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
 }
@@ -234,12 +240,15 @@ void CSpectrum::SetPeqMode(BYTE mode)
 void CSpectrum::SetChannelMask(int mask)
 {
     m_channelMask = mask & 0xFFFF;
+    InvalidateUnderlay();
 }
 
 int CSpectrum::ToggleChannel(int channel)
 {
-    if (channel >= 0 && channel < kChannels)
+    if (channel >= 0 && channel < kChannels) {
         m_channelMask ^= 1 << channel;
+        InvalidateUnderlay();
+    }
     return m_channelMask;
 }
 
@@ -380,11 +389,18 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     CBitmap* oldBitmap = mem.SelectObject(&canvas);
     mem.SetBkMode(TRANSPARENT);
 
-    FillBackground(&mem);
     // Without a usable layout there is no grid to draw in and no point to place.
-    if (HasLayout()) {
-        DrawGrid(&mem);
-        DrawOtherChannels(&mem);
+    if (!HasLayout()) {
+        FillBackground(&mem);
+    } else {
+        if (!m_underlayValid || m_underlaySize != CSize(w, h) || m_underlayDpi != g_Dpi)
+            BuildUnderlay(dc, w, h);
+        CDC under;
+        under.Attach(::CreateCompatibleDC(nullptr));
+        CBitmap* oldUnder = under.SelectObject(&m_underlay);
+        mem.BitBlt(0, 0, w, h, &under, 0, 0, SRCCOPY);
+        under.SelectObject(oldUnder);
+        under.DeleteDC();
         CalcBandPoints(0, kBands);
         CalcFilterPoints();
         m_bezier.SetColorIndex(m_currentChannel);
@@ -400,6 +416,26 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     mem.SelectObject(oldBitmap);
     mem.DeleteDC();
     canvas.DeleteObject();
+}
+
+void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
+{
+    if (m_underlaySize != CSize(w, h) || m_underlay.GetSafeHandle() == nullptr) {
+        m_underlay.DeleteObject();
+        m_underlay.CreateCompatibleBitmap(like, w, h);
+        m_underlaySize = CSize(w, h);
+    }
+    CDC under;
+    under.Attach(::CreateCompatibleDC(nullptr));
+    CBitmap* old = under.SelectObject(&m_underlay);
+    under.SetBkMode(TRANSPARENT);
+    FillBackground(&under);
+    DrawGrid(&under);
+    DrawOtherChannels(&under);
+    under.SelectObject(old);
+    under.DeleteDC();
+    m_underlayDpi = g_Dpi;
+    m_underlayValid = true;
 }
 
 void CSpectrum::FillBackground(CDC* dc)

@@ -120,6 +120,10 @@ private:
     void BuildWidthArrow(int x0, int cy, Gdiplus::PointF pts[10]) const;
     void DrawBandValueLabel(CDC* dc);
     void DrawFilterMarkers(CDC* dc);
+    // The background, the grid and the other channels' curves, kept between paints: a drag changes
+    // only the current channel, so its repaints need not redraw up to eleven curves that did not move.
+    void BuildUnderlay(CDC* like, int w, int h);
+    void InvalidateUnderlay() { m_underlayValid = false; }
 
     // ---- interaction ----
     void HoverBand(int x, int y);
@@ -164,6 +168,10 @@ private:
     int m_chOffBits[kChannels] = {};
     int m_channelMask = 0;
     int m_currentChannel = 0;
+    CBitmap m_underlay;
+    CSize m_underlaySize;
+    int m_underlayDpi = 0;
+    bool m_underlayValid = false;
 };
 
 // The low-level mouse hook that keeps a drag on the display going outside its plot: one per process.

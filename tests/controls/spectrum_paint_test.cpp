@@ -317,6 +317,67 @@ TEST_F(SpectrumPaintTest, OtherChannelsInTheMaskAreDrawnInTheirColoursUnderTheCu
     });
 }
 
+// The other channels' curves are kept between paints (a drag changes only the current channel); every
+// way the main window changes them must show at the next paint.
+TEST_F(SpectrumPaintTest, OtherChannelsFollowEveryChangeAtTheNextPaint)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSpectrum&, Eq&)> change;
+        int channel;  // whose colour is looked for
+        double freq, db;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a gain of the whole table",
+         [](CSpectrum& s, Eq& eq) {
+             eq.gain[3][10] = 150;
+             eq.gain[3][20] = 0;
+             s.SetChannelGains(&eq.gain[0][0], 372);
+         },
+         3, 2000, 15, true},
+        {"a frequency",
+         [](CSpectrum& s, Eq& eq) {
+             eq.freq[3][10] = 800;
+             s.SetChannelFreqs(&eq.freq[0][0], 372);
+         },
+         3, 800, 9, true},
+        {"a crossover of that channel",
+         [](CSpectrum& s, Eq& eq) {
+             eq.hpFreq[3] = 2000;
+             eq.hpSlope[3] = 7;
+             s.SetChannelFilters(eq.hpFreq, eq.lpFreq, eq.hpSlope, eq.lpSlope, eq.hpType, eq.lpType);
+         },
+         3, 200, 9, false},
+        {"its curve button", [](CSpectrum& s, Eq&) { s.ToggleChannel(3); }, 3, 200, 9, false},
+        {"the mask", [](CSpectrum& s, Eq&) { s.SetChannelMask(1 << 5); }, 5, 1000, 15, true},
+        {"the current channel",
+         [](CSpectrum& s, Eq& eq) {
+             s.SetBandGains(eq.gain[3], 31);
+             s.SetCurrentChannel(3, TRUE);
+         },
+         0, 5000, -9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WithDisplay([&](CSpectrum& s, HWND hwnd, const CRect& client) {
+            Eq eq;
+            eq.gain[3][10] = 60;   // CH4: +9 dB at 200 Hz
+            eq.gain[5][17] = 0;    // CH6: +15 dB at 1 kHz
+            eq.gain[0][24] = 240;  // CH1: -9 dB at 5 kHz
+            Load(s, eq, 0);
+            s.SetChannelMask((1 << 3) | (1 << 0));
+            Repaint(s);
+            const Plot p(client);
+            ASSERT_TRUE(AnyPixel(hwnd, Around(p.X(200), p.Y(9), 2), Is(kChannelColour[3])));
+            c.change(s, eq);
+            Repaint(s);
+            EXPECT_EQ(AnyPixel(hwnd, Around(p.X(c.freq), p.Y(c.db), 2), Is(kChannelColour[c.channel])),
+                      c.shown);
+        });
+    }
+}
+
 TEST_F(SpectrumPaintTest, MarkersAreDrawnEvenForFiltersThatAreOff)
 {
     struct Case {
