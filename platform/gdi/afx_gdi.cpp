@@ -236,7 +236,11 @@ CWnd* CDC::GetWindow() const
     return w != nullptr ? CWnd::FromHandle(w) : nullptr;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC->GetSafeHdc())); }
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
+{
+    // A null pDC asks for a context compatible with the screen.
+    return Attach(::CreateCompatibleDC(pDC != nullptr ? pDC->GetSafeHdc() : nullptr));
+}
 
 BOOL CDC::DeleteDC()
 {

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "gdi/gdiplus.h"
@@ -75,21 +77,95 @@ QRectF Bounds(const QPolygonF& pts, REAL width)
     return pts.boundingRect().adjusted(-w, -w, w, w);
 }
 
-// A cardinal spline as cubic Bézier segments: the tangent at Pi is tension × (Pi+1 − Pi−1), and the
-// ends use their one neighbour, which puts the inner control points at Pi ± (tension / 3)(Pi+1 − Pi−1).
-QPainterPath CardinalPath(const QPolygonF& pts, REAL tension)
+// A cardinal spline flattened into a polyline. Its cubic pieces run between neighbouring points with
+// the inner control points at Pi ± (tension / 3)(Pi+1 − Pi−1) (the ends use their one neighbour). A piece
+// whose control points lie within a fifth of a pixel of its chord becomes that chord, else a few evenly
+// spaced points along it: the response curves pass one point per pixel column, where nearly every piece
+// is its chord, and stroking a polyline costs a fraction of stroking the cubics themselves.
+QPolygonF FlattenedCardinal(const QPolygonF& pts, REAL tension)
 {
-    QPainterPath path(pts[0]);
     const int n = int(pts.size());
     const qreal a = tension / 3.0;
+    QPolygonF out;
+    out.reserve(n + n / 4);
+    out << pts[0];
     for (int i = 0; i + 1 < n; ++i) {
         const QPointF& p0 = pts[std::max(i - 1, 0)];
-        const QPointF& p1 = pts[i];
-        const QPointF& p2 = pts[i + 1];
+        const QPointF& b0 = pts[i];
+        const QPointF& b3 = pts[i + 1];
         const QPointF& p3 = pts[std::min(i + 2, n - 1)];
-        path.cubicTo(p1 + a * (p2 - p0), p2 - a * (p3 - p1), p2);
+        const QPointF b1 = b0 + a * (b3 - p0);
+        const QPointF b2 = b3 - a * (p3 - b0);
+        // Distance of b1 and b2 from the chord b0-b3 (from b0 itself when the chord is a point).
+        const QPointF chord = b3 - b0;
+        const qreal len = std::hypot(chord.x(), chord.y());
+        auto offChord = [&](const QPointF& q) {
+            const QPointF d = q - b0;
+            return len > 1e-9 ? std::abs(d.x() * chord.y() - d.y() * chord.x()) / len : std::hypot(d.x(), d.y());
+        };
+        const qreal dev = std::max(offChord(b1), offChord(b2));
+        if (!(dev > 0.2)) {
+            out << b3;
+            continue;
+        }
+        // A cubic's distance from its chord shrinks with the square of the number of pieces.
+        const int pieces = std::clamp(int(std::ceil(std::sqrt(dev / 0.2))), 2, 64);
+        for (int k = 1; k < pieces; ++k) {
+            const qreal t = qreal(k) / pieces, u = 1 - t;
+            out << u * u * u * b0 + 3 * u * u * t * b1 + 3 * u * t * t * b2 + t * t * t * b3;
+        }
+        out << b3;
     }
-    return path;
+    return out;
+}
+
+// A polyline as the separate lines a wide pen strokes quickly. Runs of points that stay within a quarter
+// of a pixel of the line from the run's first to its last point become that one line (the flat stretches
+// of a response curve are hundreds of points); each line then reaches half a pixel into its neighbours,
+// so that the flat ends of two lines leave no notch where the polyline bends.
+std::vector<QLineF> StrokePieces(const QPolygonF& line, qreal penWidth)
+{
+    std::vector<QPointF> kept;
+    kept.reserve(line.size());
+    const int n = int(line.size());
+    int anchor = 0;
+    kept.push_back(line[0]);
+    for (int i = 1; i < n; ++i) {
+        if (i + 1 < n && i - anchor < 64) {
+            // Would the run from the anchor to i + 1 still hold every point in between?
+            const QPointF a = line[anchor];
+            const QPointF d = line[i + 1] - a;
+            const qreal len = std::hypot(d.x(), d.y());
+            bool straight = len > 1e-9;
+            for (int k = anchor + 1; straight && k <= i; ++k) {
+                const QPointF q = line[k] - a;
+                straight = std::abs(q.x() * d.y() - q.y() * d.x()) / len <= 0.25 &&
+                           q.x() * d.x() + q.y() * d.y() >= 0;
+            }
+            if (straight)
+                continue;
+        }
+        kept.push_back(line[i]);
+        anchor = i;
+    }
+    const qreal reach = std::min<qreal>(0.5, penWidth / 2);
+    std::vector<QLineF> pieces;
+    pieces.reserve(kept.size());
+    const int last = int(kept.size()) - 2;
+    for (int i = 0; i <= last; ++i) {
+        QPointF a = kept[i], b = kept[i + 1];
+        const QPointF d = b - a;
+        const qreal len = std::hypot(d.x(), d.y());
+        if (len > 1e-9) {
+            const QPointF u = d * (reach / len);
+            if (i > 0)
+                a -= u;
+            if (i < last)
+                b += u;
+        }
+        pieces.emplace_back(a, b);
+    }
+    return pieces;
 }
 
 template <class P>
@@ -107,10 +183,18 @@ GpStatus Curve(GpGraphics* g, GpPen* pen, const P* points, INT count, REAL tensi
 {
     if (g == nullptr || pen == nullptr || points == nullptr || count < 2)
         return InvalidParameter;
-    const QPolygonF pts = ToPolygon(points, count);
-    const QPainterPath path = CardinalPath(pts, tension);
-    return WithPainter(g, path.boundingRect().adjusted(-pen->width, -pen->width, pen->width, pen->width), true,
-                       [&](QPainter* p) { p->strokePath(path, QPenOf(pen)); });
+    const std::vector<QLineF> pieces = StrokePieces(FlattenedCardinal(ToPolygon(points, count), tension), pen->width);
+    QRectF bounds;
+    for (const QLineF& l : pieces)
+        bounds |= QRectF(l.p1(), l.p2()).normalized();
+    return WithPainter(g, bounds.adjusted(-pen->width, -pen->width, pen->width, pen->width), true,
+                       [&](QPainter* p) {
+                           p->save();
+                           p->setPen(QPenOf(pen));
+                           p->setBrush(Qt::NoBrush);
+                           p->drawLines(pieces.data(), int(pieces.size()));
+                           p->restore();
+                       });
 }
 
 // An open polyline or a closed polygon outline with the pen.
