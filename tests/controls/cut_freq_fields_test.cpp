@@ -17,6 +17,7 @@ namespace {
 using c2test::AllSelected;
 using c2test::CFieldHostDlg;
 using c2test::ClickInto;
+using c2test::HoldKey;
 using c2test::RunHost;
 using c2test::TextOf;
 using c2test::TypeInto;
@@ -64,10 +65,7 @@ TEST(CutFreqFields, AHeldKeyStepsOncePerRepeat)
     RunHost([](CFieldHostDlg& dlg) {
         g_HighPassFreq[0] = 22;
         ClickInto(dlg.m_highPass);
-        SimulateKeyDown(VK_DOWN);
-        for (int i = 0; i < 4; ++i)
-            SimulateKeyDown(VK_DOWN, 0, true);
-        SimulateKeyUp(VK_DOWN);
+        HoldKey(VK_DOWN, 4);
         EXPECT_EQ(g_HighPassFreq[0], 20);
         EXPECT_EQ(TextOf(dlg.m_highPass), u"20");
     });

@@ -20,10 +20,13 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "test/test_hooks.h"
+#include "tests/controls/support/c2_field_host.h"
 #include "tests/harness/main_window.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace {
+
+using c2test::TextOf;
 
 constexpr UINT kTemplate = 9523;
 
@@ -127,13 +130,6 @@ std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& path)
                uint32_t{head[at + 3]};
     };
     return {be32(16), be32(20)};
-}
-
-std::u16string TextOf(const CWnd& w)
-{
-    CString s;
-    w.GetWindowText(s);
-    return s.str();
 }
 
 TEST(FieldScreenshot, OneFieldOfEachFamilyInATestDialog)

@@ -20,6 +20,7 @@ namespace {
 using c2test::AllSelected;
 using c2test::CFieldHostDlg;
 using c2test::ClickInto;
+using c2test::HoldKey;
 using c2test::Received;
 using c2test::RunHost;
 using c2test::TextOf;
@@ -85,10 +86,7 @@ TEST(LevelFields, AHeldKeyStepsAndReportsOncePerRepeat)
     RunHost([](CFieldHostDlg& dlg) {
         g_ChannelGain[0] = 597;
         ClickInto(dlg.m_levelCh1);
-        SimulateKeyDown(VK_DOWN);
-        for (int i = 0; i < 4; ++i)
-            SimulateKeyDown(VK_DOWN, 0, true);
-        SimulateKeyUp(VK_DOWN);
+        HoldKey(VK_DOWN, 4);
         EXPECT_EQ(g_ChannelGain[0], 600);
         EXPECT_EQ(dlg.Of(WM_LEVEL_STEPPED).size(), 3u);
     });

@@ -4,15 +4,13 @@
 // the plot formulas.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
-#include "app/ui_state.h"
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "test/test_hooks.h"
 #include "tests/controls/support/c3_skin_fixture.h"
-#include "tests/platform/support/dialog_template.h"
+#include "tests/controls/support/spectrum_host.h"
 
 namespace {
 
@@ -20,75 +18,17 @@ using zephal::test::SimulateMouseDown;
 using zephal::test::SimulateMouseMove;
 using zephal::test::SimulateMouseUp;
 
-constexpr UINT kTemplate = 9612;
-constexpr int kDisplayId = 1233;
-constexpr int kDisplayWidth = 992;  // the main window's display at 96 dpi
-constexpr int kDisplayHeight = 213;
+using spectrumtest::CSpectrumHostDlg;
+using spectrumtest::kDefaultBandFreqs;
+using spectrumtest::Plot;
+
 constexpr UINT kFlat = 150;
 
-const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
-                         250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
-                         3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-
-// The plot of the display's client area at 96 dpi, by the layout rules.
-struct Plot {
-    int left, top, right, bottom, step, zeroY;
-    explicit Plot(const CRect& a)
-    {
-        const int h = a.bottom - a.top - 32;
-        const int m = (h % 6) / 2;
-        bottom = a.bottom - 22 - m;
-        top = m + 10;
-        step = h / 6;
-        const int w = a.right - a.left;
-        left = w > 954 + 40 ? a.left + (w - 954 - 40) / 2 + 30 : a.left + 30;
-        right = left + 954;
-        zeroY = bottom - 3 * step;
-    }
-    int X(double f) const { return left + static_cast<int>((std::log10(f) - std::log10(20.0)) * 318); }
-    int Y(double db) const { return static_cast<int>(zeroY - step * db / 5); }
-    UINT F(int x) const
-    {
-        return static_cast<UINT>(std::pow(10.0, static_cast<double>(x - left) / 318 + std::log10(20.0)));
-    }
-    double G(int y) const { return (zeroY - y) * (5.0 / step); }
-    int MarkerX(double f) const
-    {
-        return static_cast<int>((std::log10(f) - std::log10(20.0)) * 318 + left - 5.0);
-    }
-};
-
-class CSpectrumHostDlg : public CDialogEx {
-public:
-    CSpectrumHostDlg() : CDialogEx(kTemplate) {}
-    CSpectrum m_spectrum;
-
+class SpectrumInteractionTest : public spectrumtest::SpectrumHostTest {
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CDialogEx::DoDataExchange(pDX);
-        DDX_Control(pDX, kDisplayId, m_spectrum);
-    }
-};
-
-class SpectrumInteractionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        zephal::res::DialogTemplate t =
-            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
-        t.controls = {
-            {kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
-        zephal::res::RegisterDialogTemplate(t);
-    }
-    void SetUp() override
-    {
-        m_savedDpi = g_Dpi;
-        g_Dpi = 96;
-    }
     void TearDown() override
     {
-        g_Dpi = m_savedDpi;
+        SpectrumHostTest::TearDown();
         EXPECT_EQ(g_hDragHook, nullptr) << "every drag removes its hook";
     }
 
@@ -100,9 +40,7 @@ protected:
         CSpectrumHostDlg dlg;
         ASSERT_TRUE(c3test::RunInDialog(dlg, [&](HWND) {
             CSpectrum& s = dlg.m_spectrum;
-            s.SetWindowPos(nullptr, 8, 8, kDisplayWidth, kDisplayHeight, SWP_NOZORDER);
-            CRect client;
-            s.GetClientRect(&client);
+            const CRect client = dlg.SizeDisplayAsMainWindow();
             UINT gains[31];
             double qs[31];
             for (int b = 0; b < 31; ++b) {
@@ -110,7 +48,7 @@ protected:
                 qs[b] = 4.32;
             }
             s.SetBandQs(qs, 31);
-            s.SetBandFreqs(kFreqs, 31);
+            s.SetBandFreqs(kDefaultBandFreqs, 31);
             s.SetBandGains(gains, 31);
             if (layOut)
                 s.SetPlotRect(client);
@@ -138,8 +76,6 @@ protected:
         Release(hwnd, last);
         c3test::Settle();
     }
-
-    int m_savedDpi = 96;
 };
 
 TEST_F(SpectrumInteractionTest, OnlyAHoveredBandCanBeGrabbed)
@@ -186,17 +122,17 @@ TEST_F(SpectrumInteractionTest, BandDragChangesFrequencyOnlyInParametricMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.peq) << " band " << c.band);
         WithDisplay(c.peq, [&](CSpectrum& s, HWND hwnd, const Plot& p) {
-            const CPoint from(p.X(kFreqs[c.band]), p.zeroY);
+            const CPoint from(p.X(kDefaultBandFreqs[c.band]), p.zeroY);
             const CPoint to(p.X(c.toFreq), p.Y(c.toDb));
             Drag(hwnd, from, {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to});
             EXPECT_DOUBLE_EQ(s.GetBandGains()[c.band], p.G(to.y));
-            EXPECT_EQ(s.GetBandFreqs()[c.band], c.peq == 1 ? p.F(to.x) : kFreqs[c.band]);
+            EXPECT_EQ(s.GetBandFreqs()[c.band], c.peq == 1 ? p.F(to.x) : kDefaultBandFreqs[c.band]);
             // Only that band moved.
             for (int b = 0; b < 31; ++b) {
                 if (b == c.band)
                     continue;
                 EXPECT_DOUBLE_EQ(s.GetBandGains()[b], 0.0) << "band " << b;
-                EXPECT_EQ(s.GetBandFreqs()[b], kFreqs[b]) << "band " << b;
+                EXPECT_EQ(s.GetBandFreqs()[b], kDefaultBandFreqs[b]) << "band " << b;
             }
             // The next paint puts the point where the kept values say.
             EXPECT_EQ(s.GetBandCentre(c.band), CPoint(c.peq == 1 ? p.X(p.F(to.x)) : from.x, p.Y(p.G(to.y))));
@@ -416,7 +352,7 @@ TEST_F(SpectrumInteractionTest, WithoutUsablePlotTheMouseIsIgnored)
                 EXPECT_EQ(s.GetLowPassFreq(), 20000u);
                 for (int b = 0; b < 31; ++b) {
                     EXPECT_DOUBLE_EQ(s.GetBandGains()[b], 0.0);
-                    EXPECT_EQ(s.GetBandFreqs()[b], kFreqs[b]);
+                    EXPECT_EQ(s.GetBandFreqs()[b], kDefaultBandFreqs[b]);
                     EXPECT_DOUBLE_EQ(s.GetBandQs()[b], 4.32);
                 }
             },
@@ -429,7 +365,7 @@ TEST(SpectrumState, StartsFromTheResetValuesAndRefusesIndicesOutsideItsTables)
     CSpectrum s;
     for (int b = 0; b < 31; ++b) {
         EXPECT_DOUBLE_EQ(s.GetBandGains()[b], 0.0);
-        EXPECT_EQ(s.GetBandFreqs()[b], kFreqs[b]);
+        EXPECT_EQ(s.GetBandFreqs()[b], kDefaultBandFreqs[b]);
         EXPECT_DOUBLE_EQ(s.GetBandQs()[b], 4.32);
     }
     EXPECT_EQ(s.GetHighPassFreq(), 20u);

@@ -7,17 +7,15 @@
 // go to <build>/screenshots/ for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
-#include "app/ui_state.h"
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "test/test_hooks.h"
 #include "tests/controls/support/c3_skin_fixture.h"
-#include "tests/platform/support/dialog_template.h"
+#include "tests/controls/support/spectrum_host.h"
 
 namespace {
 
@@ -25,10 +23,8 @@ using c3test::AnyPixel;
 using c3test::PixelAt;
 using c3test::Pixels;
 
-constexpr UINT kTemplate = 9611;
-constexpr int kDisplayId = 1233;
-constexpr int kDisplayWidth = 992;
-constexpr int kDisplayHeight = 213;
+using spectrumtest::CSpectrumHostDlg;
+using spectrumtest::Plot;
 
 const COLORREF kBackground = RGB(15, 23, 32);
 const COLORREF kGridSolid = RGB(52, 79, 58);
@@ -48,13 +44,10 @@ struct Eq {
     int hpType[12], lpType[12];
     Eq()
     {
-        static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
-                                        250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
-                                        3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
         for (int c = 0; c < 12; ++c) {
             for (int b = 0; b < 31; ++b) {
                 gain[c][b] = 150;
-                freq[c][b] = kFreqs[b];
+                freq[c][b] = spectrumtest::kDefaultBandFreqs[b];
                 q[c][b] = 4.32;
             }
             hpFreq[c] = 20;
@@ -84,30 +77,6 @@ void Load(CSpectrum& s, const Eq& eq, int channel)
     s.m_hoveredBand = s.m_hoveredFilter = -1;
 }
 
-// The plot of a client area at 96 dpi (318 pixels per decade), by the layout rules.
-struct Plot {
-    int left, top, right, bottom, step, zeroY;
-    explicit Plot(const CRect& a)
-    {
-        const int h = a.bottom - a.top - 32;
-        const int m = (h % 6) / 2;
-        bottom = a.bottom - 22 - m;
-        top = m + 10;
-        step = h / 6;
-        const int span = 954;
-        const int w = a.right - a.left;
-        left = w > span + 40 ? a.left + (w - span - 40) / 2 + 30 : a.left + 30;
-        right = left + span;
-        zeroY = bottom - 3 * step;
-    }
-    int X(double f) const { return left + static_cast<int>((std::log10(f) - std::log10(20.0)) * 318); }
-    int Y(double db) const { return static_cast<int>(zeroY - step * db / 5); }
-    int MarkerX(double f) const
-    {
-        return static_cast<int>((std::log10(f) - std::log10(20.0)) * 318 + left - 5.0);
-    }
-};
-
 bool Near(COLORREF a, COLORREF b, int tolerance = 24)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
@@ -132,45 +101,14 @@ RECT Around(int x, int y, int r)
     return RECT{x - r, y - r, x + r + 1, y + r + 1};
 }
 
-class CSpectrumHostDlg : public CDialogEx {
-public:
-    CSpectrumHostDlg() : CDialogEx(kTemplate) {}
-    CSpectrum m_spectrum;
-
+class SpectrumPaintTest : public spectrumtest::SpectrumHostTest {
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CDialogEx::DoDataExchange(pDX);
-        DDX_Control(pDX, kDisplayId, m_spectrum);
-    }
-};
-
-class SpectrumPaintTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        zephal::res::DialogTemplate t =
-            zephal::test::EmptyTemplate(kTemplate, WS_POPUP | DS_SETFONT, 700, 160, 8);
-        t.controls = {
-            {kDisplayId, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY, 0, 5, 5, 567, 122}};
-        zephal::res::RegisterDialogTemplate(t);
-    }
-    void SetUp() override
-    {
-        m_savedDpi = g_Dpi;
-        g_Dpi = 96;
-    }
-    void TearDown() override { g_Dpi = m_savedDpi; }
-
     // Runs `body` with the hosted display, its window and its client rectangle.
     void WithDisplay(const std::function<void(CSpectrum&, HWND, const CRect&)>& body)
     {
         CSpectrumHostDlg dlg;
         ASSERT_TRUE(c3test::RunInDialog(dlg, [&](HWND) {
-            // The pixel size of the main window's display at 96 dpi (567 x 122 dialog units there).
-            dlg.m_spectrum.SetWindowPos(nullptr, 8, 8, kDisplayWidth, kDisplayHeight, SWP_NOZORDER);
-            CRect client;
-            dlg.m_spectrum.GetClientRect(&client);
+            const CRect client = dlg.SizeDisplayAsMainWindow();
             body(dlg.m_spectrum, dlg.m_spectrum.GetSafeHwnd(), client);
         }));
     }
@@ -180,8 +118,6 @@ protected:
         s.Invalidate(TRUE);
         c3test::Settle();
     }
-
-    int m_savedDpi = 96;
 };
 
 TEST_F(SpectrumPaintTest, WithoutUsablePlotOnlyTheBackgroundIsPainted)

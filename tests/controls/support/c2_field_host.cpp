@@ -169,6 +169,14 @@ void ClickInto(const CWnd& field)
     zephal::test::SimulateClick(field.m_hWnd, 4, 4);
 }
 
+void HoldKey(UINT key, int repeats)
+{
+    zephal::test::SimulateKeyDown(key);
+    for (int i = 0; i < repeats; ++i)
+        zephal::test::SimulateKeyDown(key, 0, true);
+    zephal::test::SimulateKeyUp(key);
+}
+
 void TypeInto(const CWnd& field, const std::u16string& text)
 {
     ClickInto(field);

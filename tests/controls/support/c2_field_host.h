@@ -91,6 +91,8 @@ void RunHost(const std::function<void(CFieldHostDlg& dlg)>& body);
 
 // Input through the window system's own path.
 void ClickInto(const CWnd& field);
+// A key held down: the first press, `repeats` auto-repeats, then the release.
+void HoldKey(UINT key, int repeats);
 // Replaces the field's text as a user would: select all, then type.
 void TypeInto(const CWnd& field, const std::u16string& text);
 std::u16string TextOf(const CWnd& w);
