@@ -80,6 +80,7 @@ BEGIN_MESSAGE_MAP(CSpectrum, CStatic)
     ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONUP()
     ON_MESSAGE(WM_MBUTTONUP, &CSpectrum::OnMButtonUp)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 // clang-format on
 

@@ -97,6 +97,8 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg LRESULT OnMButtonUp(WPARAM wParam, LPARAM lParam);
+    // A window that goes away mid-drag takes its drag, and the process hook, with it.
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

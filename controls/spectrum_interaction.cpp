@@ -138,6 +138,13 @@ void CSpectrum::OnRButtonUp(UINT, CPoint)
     Default();
 }
 
+void CSpectrum::OnDestroy()
+{
+    if (IsDragging() || m_hookInstalled != 0)
+        EndDrag();
+    CStatic::OnDestroy();
+}
+
 LRESULT CSpectrum::OnMButtonUp(WPARAM, LPARAM)
 {
     if (IsDragging())

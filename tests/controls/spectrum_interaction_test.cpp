@@ -281,6 +281,19 @@ TEST_F(SpectrumInteractionTest, DragThatLeavesTheWindowEndsWhereTheButtonIsRelea
     });
 }
 
+TEST_F(SpectrumInteractionTest, WindowClosedMidDragTakesTheHookWithIt)
+{
+    WithDisplay(1, [&](CSpectrum&, HWND hwnd, const Plot& p) {
+        const CPoint from(p.X(250), p.zeroY);
+        Move(hwnd, from);
+        Press(hwnd, from);
+        ASSERT_NE(g_hDragHook, nullptr);
+        // The dialog ends here with the button still held.
+    });
+    EXPECT_EQ(g_hDragHook, nullptr);
+    EXPECT_EQ(g_hDragHookWnd, nullptr);
+}
+
 TEST_F(SpectrumInteractionTest, DragEndsOnAnyReleaseAndOnAMoveWithoutTheLeftButton)
 {
     struct Case {
