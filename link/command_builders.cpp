@@ -183,19 +183,26 @@ bool SendFirmwareBlock(uint8_t high, uint8_t low)
     payload[1] = high;
     payload[2] = low;
     FirmwareBlock plan;
+    uint8_t trailer = 0;
     {
         std::lock_guard lock(g_LinkLock);
         if (g_FirmwareImage == nullptr || g_FirmwareSize == 0)
             return false;
         plan = PlanFirmwareBlock(g_FirmwareSize, block, FW_BLOCK_SIZE_HID);
-        if (plan.last) {
-            g_LastBlockSent.store(1, std::memory_order_release);
-            g_FirmwareTrailer = g_FirmwareImage[g_FirmwareSize - 1];
-        }
+        trailer = g_FirmwareImage[g_FirmwareSize - 1];
         if (plan.count > 0)
             std::memcpy(payload + 3, g_FirmwareImage + plan.offset, plan.count);
     }
     const bool queued = SendCommand(3 + FW_BLOCK_SIZE_HID, payload);
+    // Only a last block that went out earns the trailer: a refused one is asked for again and must be
+    // sent again, not answered with the trailer.
+    if (queued && plan.last) {
+        {
+            std::lock_guard lock(g_LinkLock);
+            g_FirmwareTrailer = trailer;
+        }
+        g_LastBlockSent.store(1, std::memory_order_release);
+    }
     g_TransferProgress.store(plan.progress, std::memory_order_release);
     return queued;
 }

@@ -45,9 +45,16 @@ CWinThread* StartThread(AFX_THREADPROC proc, CZephal_ConsoleDlg* dlg, int priori
     return thread;
 }
 
+// Counts the emptyings of the USB send ring (under g_TxRingLock): a write started before one must not
+// move the read index of the emptied ring.
+uint64_t g_HidTxGeneration = 0;
+// The report being written: a copy of its ring slot, so that no lock is held while the device takes it.
+uint8_t g_HidWriteReport[HID_REPORT_SIZE];
+
 void ResetUsbRings()
 {
     std::scoped_lock lock(g_TxRingLock, g_HidRxLock);
+    ++g_HidTxGeneration;
     g_HidTxRead.store(0, std::memory_order_release);
     g_HidTxWrite.store(0, std::memory_order_release);
     g_HidRxRead.store(0, std::memory_order_release);
@@ -211,12 +218,20 @@ UINT HidWriteThread(LPVOID param)
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
     g_HidWriterRunning = 1;
     while (g_HidWriterRunning.load() != 0) {
+        // The ring is emptied under the producers' lock when a device is accepted; the write itself runs
+        // outside it, so that a device slow to take a report never holds up the senders.
+        int read = 0;
+        uint64_t generation = 0;
+        bool pending = false;
         {
-            // Under the producers' lock: the rings are emptied under it when a device is accepted.
             std::lock_guard lock(g_TxRingLock);
-            const int read = g_HidTxRead.load(std::memory_order_relaxed);
-            if (read != g_HidTxWrite.load(std::memory_order_acquire) && g_HidWriteBusy.load() == 0 &&
-                dlg->StartHidWrite(read) == 1)
+            read = g_HidTxRead.load(std::memory_order_relaxed);
+            pending = read != g_HidTxWrite.load(std::memory_order_acquire) && g_HidWriteBusy.load() == 0;
+            generation = g_HidTxGeneration;
+        }
+        if (pending && dlg->StartHidWrite(read) == 1) {
+            std::lock_guard lock(g_TxRingLock);
+            if (g_HidTxGeneration == generation && g_HidTxRead.load(std::memory_order_relaxed) == read)
                 g_HidTxRead.store(NextRingIndex(read), std::memory_order_release);
         }
         ::Sleep(5);
@@ -245,9 +260,15 @@ int CZephal_ConsoleDlg::StartHidWrite(int slot)
     if (g_HidConnected.load(std::memory_order_acquire) == 0 || device == INVALID_HANDLE_VALUE ||
         g_HidWriteBusy.load() == 1)
         return 0;
+    if (slot < 0 || slot >= RING_SLOTS)
+        return 0;
+    {
+        std::lock_guard lock(g_TxRingLock);
+        std::memcpy(g_HidWriteReport, g_HidTxRing[slot], HID_REPORT_SIZE);
+    }
     g_HidWriteBusy = 1;
     DWORD written = 0;
-    if (::WriteFile(device, g_HidTxRing[slot], HID_REPORT_SIZE, &written, &g_HidWriteOv)) {
+    if (::WriteFile(device, g_HidWriteReport, HID_REPORT_SIZE, &written, &g_HidWriteOv)) {
         g_HidWriteBusy = 0;
         return 1;
     }

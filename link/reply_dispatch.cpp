@@ -61,37 +61,41 @@ void PostToWindow(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 }
 
 // The packets of one block read that arrived since its request went out. The read completes once, on
-// the packet that fills the set; a repeated packet after that does not complete it again.
+// the packet that fills the set; a repeated packet after that does not complete it again. The request
+// clears the set on the user-interface thread while the dispatcher adds to it: one lock keeps a clear
+// from falling between the packet that fills the set and its completion.
 class PacketSet {
 public:
     void Clear()
     {
-        // Bits before the flag: a packet that lands in between finds an empty set, never a full one
-        // with the flag already lowered.
-        m_bits[0].store(0, std::memory_order_release);
-        m_bits[1].store(0, std::memory_order_release);
-        m_completed.store(0, std::memory_order_release);
+        std::lock_guard lock(m_lock);
+        m_bits[0] = m_bits[1] = 0;
+        m_completed = false;
     }
-    // Marks packet `index` of `count` (at most 128) as received; returns how many of them arrived.
-    int Add(int index, int count)
+    // Marks packet `index` of `count` (at most 128) as received and sets `received` to how many of them
+    // arrived; true for the one call that completes the read.
+    bool Add(int index, int count, int& received)
     {
-        m_bits[index / 64].fetch_or(uint64_t{1} << (index % 64), std::memory_order_acq_rel);
-        int received = 0;
+        std::lock_guard lock(m_lock);
+        m_bits[index / 64] |= uint64_t{1} << (index % 64);
+        received = 0;
         for (int word = 0; word < 2; ++word) {
             const int first = word * 64;
             if (count <= first)
                 break;
-            uint64_t mask = count - first >= 64 ? ~uint64_t{0} : (uint64_t{1} << (count - first)) - 1;
-            received += std::popcount(m_bits[word].load(std::memory_order_acquire) & mask);
+            const uint64_t mask = count - first >= 64 ? ~uint64_t{0} : (uint64_t{1} << (count - first)) - 1;
+            received += std::popcount(m_bits[word] & mask);
         }
-        return received;
+        if (received < count || m_completed)
+            return false;
+        m_completed = true;
+        return true;
     }
-    // True for the one caller that completes the read.
-    bool Complete() { return m_completed.exchange(1, std::memory_order_acq_rel) == 0; }
 
 private:
-    std::atomic<uint64_t> m_bits[2]{};
-    std::atomic<uint8_t> m_completed{0};
+    std::mutex m_lock;
+    uint64_t m_bits[2]{};
+    bool m_completed = false;
 };
 
 PacketSet g_OutputPackets;
@@ -173,13 +177,14 @@ void OnOutputPacket(const Reply& r)
         std::memcpy(g_OutputBlockShadow + index * OUTPUT_READ_PACKET_SIZE, r.p + 2, length);
     }
     g_ReadWatchdogTicks = 0;
-    const int received = g_OutputPackets.Add(index, count);
+    int received = 0;
+    const bool completes = g_OutputPackets.Add(index, count, received);
     if (received < count) {
         // Counted by packets that arrived, so the progress dialog never closes on a read with a hole.
         g_TransferProgress = static_cast<uint64_t>(received) * 1000 / count;
         return;
     }
-    if (!g_OutputPackets.Complete())
+    if (!completes)
         return;
     g_TransferProgress = 1000;
     SendToWindow(r.window, WM_OUTPUT_BLOCK_READ);
@@ -200,8 +205,8 @@ void OnRoutingPacket(const Reply& r)
         std::memcpy(g_RoutingBlock + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
         std::memcpy(g_RoutingBlockShadow + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
     }
-    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS) == ROUTING_READ_PACKETS &&
-        g_RoutingPackets.Complete())
+    int received = 0;
+    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS, received))
         SendToWindow(r.window, WM_ROUTING_BLOCK_READ);
 }
 

@@ -63,7 +63,9 @@ std::string Version(const char* model, const char* date)
 Bytes DeviceInfo(const std::string& version, uint8_t saved, uint8_t source, uint8_t mode, int flags = -1)
 {
     Bytes p = {REPLY_DEVICE_INFO, INFO_TAG, saved};
-    p.insert(p.end(), version.begin(), version.begin() + 14);
+    std::string field = version;
+    field.resize(14, '\0');  // the version field is 14 bytes whatever the text's length
+    p.insert(p.end(), field.begin(), field.end());
     p.push_back(source);
     p.push_back(mode);
     if (flags >= 0)
