@@ -15,8 +15,7 @@ CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
       m_pHidWriteThread(nullptr),
       m_pHidReplyThread(nullptr),
       m_pHidDiscoveryThread(nullptr),
-      m_channelDistance{},
-      m_packetCount(0)
+      m_channelDistance{}
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }

@@ -269,5 +269,4 @@ public:
     CFont m_captionFont;
     CFont m_delayLabelFont;
     int m_channelDistance[12];
-    int m_packetCount;
 };

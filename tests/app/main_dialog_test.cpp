@@ -106,7 +106,6 @@ TEST_F(MainDialog, ConstructorGivesTheDocumentedStartValues)
     EXPECT_EQ(dlg.m_readPhase, 0);
     EXPECT_EQ(dlg.m_rxState, 0);
     EXPECT_EQ(dlg.m_rxBusy, 0);
-    EXPECT_EQ(dlg.m_packetCount, 0);
     EXPECT_EQ(dlg.m_bParametricEq, 1);
     EXPECT_EQ(dlg.m_pHidWriteThread, nullptr);
     EXPECT_EQ(dlg.m_pHidReplyThread, nullptr);

@@ -10,16 +10,16 @@
 #include "controls/mycombobox.h"
 #include "layer.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c3_skin_fixture.h"
+#include "tests/controls/support/skin_fixture.h"
 #include "tests/platform/support/dialog_template.h"
 #include "tests/platform/support/memory_canvas.h"
 
 namespace {
 
-using c3test::PixelAt;
-using c3test::Rgb;
-using c3test::RunInDialog;
-using c3test::Settle;
+using skintest::PixelAt;
+using skintest::Rgb;
+using skintest::RunInDialog;
+using skintest::Settle;
 
 constexpr UINT kTemplate = 9481;
 constexpr int kDrawnId = 1054;  // owner-drawn, as in the main window
@@ -99,9 +99,9 @@ protected:
             {kEditId, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, 0, 10, 130, 40, 12},
         };
         zephal::res::RegisterDialogTemplate(t);
-        c3test::RegisterSolid(kIcon, 16, 16, kIconColour, RT_GROUP_ICON);
-        c3test::RegisterSolid(kArrowPressed, 22, 20, kPressedColour, u"PNG");
-        c3test::RegisterSolid(kArrowNormal, 22, 20, kNormalColour, u"PNG");
+        skintest::RegisterSolid(kIcon, 16, 16, kIconColour, RT_GROUP_ICON);
+        skintest::RegisterSolid(kArrowPressed, 22, 20, kPressedColour, u"PNG");
+        skintest::RegisterSolid(kArrowNormal, 22, 20, kNormalColour, u"PNG");
     }
 };
 
@@ -176,15 +176,15 @@ TEST_F(ComboTest, ItemsGoIntoTheNativeListAndTheClosedBoxShowsTheSelectedOnesIco
             EXPECT_EQ(PixelAt(h, 12, mid - 1), kIconColour) << "icon at x 5, 4 below the top";
             EXPECT_EQ(PixelAt(h, 12, 3), kBack) << "above the icon";
             EXPECT_EQ(PixelAt(h, 2, mid), kBack) << "left of the icon";
-            EXPECT_TRUE(c3test::AnyPixel(h, CRect(26, 2, c.right - 22, c.bottom - 2), Yellowish))
+            EXPECT_TRUE(skintest::AnyPixel(h, CRect(26, 2, c.right - 22, c.bottom - 2), Yellowish))
                 << "the text in its own colour after the icon";
-            EXPECT_FALSE(c3test::AnyPixel(h, CRect(0, 0, 25, c.bottom), Yellowish));
+            EXPECT_FALSE(skintest::AnyPixel(h, CRect(0, 0, 25, c.bottom), Yellowish));
             EXPECT_NE(PixelAt(h, c.right - 11, mid), kBack) << "the system's arrow at the right end";
 
             EXPECT_EQ(box->SetCurSel(1), 1);
-            EXPECT_FALSE(c3test::AnyPixel(h, CRect(0, 0, c.right - 22, c.bottom),
+            EXPECT_FALSE(skintest::AnyPixel(h, CRect(0, 0, c.right - 22, c.bottom),
                                           [](COLORREF p) { return p == kIconColour; }));
-            EXPECT_TRUE(c3test::AnyPixel(h, CRect(5, 2, 20, c.bottom - 2), Cyanish))
+            EXPECT_TRUE(skintest::AnyPixel(h, CRect(5, 2, 20, c.bottom - 2), Cyanish))
                 << "without an icon the text starts at x 5";
         }
         EXPECT_EQ(dlg.m_drawnChanges, 0) << "filling and selecting from code never notifies";
@@ -220,7 +220,7 @@ TEST_F(ComboTest, AnIndexWithoutARecordDrawsNothingAndNothingNotifies)
         EXPECT_EQ(box.FindItem(bare), nullptr);
         box.SetCurSel(bare);
         EXPECT_EQ(PixelAt(bh, 8, c.Height() / 2), kBack);
-        EXPECT_FALSE(c3test::AnyPixel(bh, CRect(0, 0, c.right - 22, c.bottom), Yellowish));
+        EXPECT_FALSE(skintest::AnyPixel(bh, CRect(0, 0, c.right - 22, c.bottom), Yellowish));
 
         // Draw requests for indexes without records, or for other control types, touch nothing.
         zephal::test::MemoryCanvas canvas(60, 30);
@@ -335,7 +335,7 @@ TEST_F(ComboTest, KeysAndClicksSelectWithOneNotificationPerChangeAndCodeNeverNot
             EXPECT_EQ(box->GetCurSel(), 1);
             EXPECT_EQ(changes, 1);
             const CRect c = ClientOf(*box);
-            EXPECT_TRUE(c3test::AnyPixel(h, CRect(5, 2, c.right - 22, c.bottom - 2), Cyanish))
+            EXPECT_TRUE(skintest::AnyPixel(h, CRect(5, 2, c.right - 22, c.bottom - 2), Cyanish))
                 << "the closed box shows the new selection";
 
             // The keys, with the focus on the box.
@@ -371,15 +371,15 @@ TEST_F(ComboTest, TheArrowComesFromBothImagesOrElseFromTheSystemAndShowsThePress
         HWND h = box.GetSafeHwnd();
         const CRect c = ClientOf(box);
         const CRect arrow(c.right - 22, c.top, c.right, c.bottom);
-        const std::vector<COLORREF> systemArrow = c3test::Pixels(h, arrow);
+        const std::vector<COLORREF> systemArrow = skintest::Pixels(h, arrow);
 
         // The system's arrow looks pushed while the button is down on the box.
         zephal::test::SimulateMouseDown(h, 10, 10);
         EXPECT_TRUE(box.IsPressed());
-        EXPECT_NE(c3test::Pixels(h, arrow), systemArrow);
+        EXPECT_NE(skintest::Pixels(h, arrow), systemArrow);
         zephal::test::SimulateMouseUp(h, 10, 10);
         EXPECT_FALSE(box.IsPressed());
-        EXPECT_EQ(c3test::Pixels(h, arrow), systemArrow);
+        EXPECT_EQ(skintest::Pixels(h, arrow), systemArrow);
         zephal::test::SimulateKey(VK_ESCAPE);
 
         // One image missing: neither is used.
@@ -388,7 +388,7 @@ TEST_F(ComboTest, TheArrowComesFromBothImagesOrElseFromTheSystemAndShowsThePress
             box.SetArrowImages(pressed, normal);
             EXPECT_FALSE(box.HasArrowImages());
             box.Invalidate();
-            EXPECT_EQ(c3test::Pixels(h, arrow), systemArrow);
+            EXPECT_EQ(skintest::Pixels(h, arrow), systemArrow);
         }
 
         box.SetArrowImages(kArrowPressed, kArrowNormal);
@@ -429,7 +429,7 @@ TEST_F(ComboTest, ScreenshotsOfTheBoxClosedAndOpen)
         dlg.Fill(dlg.m_plain);
         dlg.m_plain.SetArrowImages(202, 202);
         dlg.m_plain.SetCurSel(1);
-        EXPECT_TRUE(c3test::SaveScreenshot(h, "combo_closed.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(h, "combo_closed.png"));
 
         // Held down on the box: the list is open, the arrow pressed, the mouse over the second item.
         zephal::test::SimulateMouseDown(box.GetSafeHwnd(), 10, 10);
@@ -438,8 +438,8 @@ TEST_F(ComboTest, ScreenshotsOfTheBoxClosedAndOpen)
         const RECT r = ItemRect(list, 1);
         zephal::test::SimulateMouseMove(list, r.right - 20, r.top + 4);
         EXPECT_EQ(box.GetHotItem(), 1);
-        EXPECT_TRUE(c3test::SaveScreenshot(h, "combo_open.png"));
-        EXPECT_TRUE(c3test::SaveScreenshot(list, "combo_open_list.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(h, "combo_open.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(list, "combo_open_list.png"));
         zephal::test::SimulateKey(VK_ESCAPE);
     });
     EXPECT_TRUE(ran);

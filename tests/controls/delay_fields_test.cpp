@@ -8,17 +8,17 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c2_field_host.h"
+#include "tests/controls/support/field_host.h"
 #include "tests/harness/main_window.h"
 
 namespace {
 
-using c2test::AllSelected;
-using c2test::CFieldHostDlg;
-using c2test::ClickInto;
-using c2test::RunHost;
-using c2test::TextOf;
-using c2test::TypeInto;
+using fieldtest::AllSelected;
+using fieldtest::CFieldHostDlg;
+using fieldtest::ClickInto;
+using fieldtest::RunHost;
+using fieldtest::TextOf;
+using fieldtest::TypeInto;
 using zephal::test::SimulateKey;
 using zephal::test::SimulateKeyDown;
 using zephal::test::SimulateKeyUp;
@@ -183,7 +183,7 @@ TEST(DelayFields, LeftAndRightAskTheWindowOncePerKeyDownAndNavigateTakesTheFocus
         dlg.m_delayCh1.SetDelay(5, 0);
         dlg.m_delayCh7.SetDelay(6);
         // As the main window answers: the neighbour of CH1 to the right, here CH7.
-        dlg.onMessage = [&](const c2test::Received& r) {
+        dlg.onMessage = [&](const fieldtest::Received& r) {
             if (r.message == WM_EDIT_NAVIGATE && r.wParam == VK_RIGHT)
                 dlg.m_delayCh7.SendMessage(WM_EDIT_NAVIGATE, 0, 0);
         };

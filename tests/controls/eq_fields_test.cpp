@@ -12,15 +12,15 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "platform/test/test_hooks.h"
-#include "tests/controls/support/c1_eq_fixture.h"
+#include "tests/controls/support/eq_grid_fixture.h"
 #include "tests/harness/main_window.h"
 
 namespace {
 
-using c1::kFreq;
-using c1::kGain;
-using c1::kQ;
-using c1::Row;
+using eqgrid::kFreq;
+using eqgrid::kGain;
+using eqgrid::kQ;
+using eqgrid::Row;
 using zephal::test::SimulateKey;
 using zephal::test::SimulateKeyDown;
 using zephal::test::SimulateKeyUp;
@@ -42,7 +42,7 @@ protected:
     static void Run(const std::function<void(CZephal_ConsoleDlg&)>& body)
     {
         zephal::test::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
-            c1::BindEqGrid(dlg);
+            eqgrid::BindEqGrid(dlg);
             body(dlg);
         });
     }
@@ -126,15 +126,15 @@ TEST_F(EqFields, StepsMoveTheStoredValueByOneUnitWithinTheRowsLimits)
     Run([&](CZephal_ConsoleDlg& dlg) {
         for (const StepCase& c : kStepCases) {
             SCOPED_TRACE(testing::Message() << "row " << c.row << " band " << c.band + 1 << ": " << c.what);
-            c1::FlatEqualiser(dlg);
+            eqgrid::FlatEqualiser(dlg);
             Store(c.row, c.band, c.start);
             dlg.RefreshBandTexts();
             if (c.input == Input::WheelUnfocused) {
-                c1::ClickField(dlg, c.row, (c.band + 1) % kBandCount);
+                eqgrid::ClickField(dlg, c.row, (c.band + 1) % kBandCount);
             } else {
-                c1::ClickField(dlg, c.row, c.band);
-                ASSERT_EQ(c1::FocusedId(), c1::FieldId(c.row, c.band));
-                c1::TypeText(u"777");
+                eqgrid::ClickField(dlg, c.row, c.band);
+                ASSERT_EQ(eqgrid::FocusedId(), eqgrid::FieldId(c.row, c.band));
+                eqgrid::TypeText(u"777");
             }
 
             switch (c.input) {
@@ -149,19 +149,19 @@ TEST_F(EqFields, StepsMoveTheStoredValueByOneUnitWithinTheRowsLimits)
                 break;
             }
             case Input::Wheel:
-            case Input::WheelUnfocused: c1::WheelOver(dlg, c.row, c.band, c.delta); break;
+            case Input::WheelUnfocused: eqgrid::WheelOver(dlg, c.row, c.band, c.delta); break;
             }
 
             EXPECT_EQ(Stored(c.row, c.band), c.expected);
             const std::string expectedText = std::string(c.text) == "typed" ? "777" : c.text;
-            EXPECT_EQ(c1::Text(dlg, c.row, c.band), expectedText);
+            EXPECT_EQ(eqgrid::Text(dlg, c.row, c.band), expectedText);
             if (c.row == kGain)
                 EXPECT_EQ(dlg.m_sliderBand[c.band].GetPos(), c.expected) << "the band slider follows";
             // The key up selects everything; a wheel step rewrites without selecting.
             if (c.input == Input::KeyUp || c.input == Input::KeyDown || c.input == Input::HeldUp)
-                EXPECT_TRUE(c1::AllSelected(dlg, c.row, c.band));
+                EXPECT_TRUE(eqgrid::AllSelected(dlg, c.row, c.band));
             else if (c.input == Input::Wheel && c.expected != c.start)
-                EXPECT_FALSE(c1::AllSelected(dlg, c.row, c.band));
+                EXPECT_FALSE(eqgrid::AllSelected(dlg, c.row, c.band));
         }
     });
 }
@@ -210,18 +210,18 @@ TEST_F(EqFields, EnterStoresAcceptedTextAndSnapsRejectedTextBack)
     Run([&](CZephal_ConsoleDlg& dlg) {
         for (const CommitCase& c : kCommitCases) {
             SCOPED_TRACE(testing::Message() << "row " << c.row << ": " << c.what);
-            c1::FlatEqualiser(dlg);
+            eqgrid::FlatEqualiser(dlg);
             Store(c.row, c.band, c.start);
             dlg.RefreshBandTexts();
-            c1::ClickField(dlg, c.row, c.band);
+            eqgrid::ClickField(dlg, c.row, c.band);
             if (*c.typed != 0)
-                c1::TypeText(c.typed);
+                eqgrid::TypeText(c.typed);
             else
                 SimulateKey(VK_DELETE);
 
             SimulateKeyDown(VK_RETURN);
             // The frequency row selects on the key up only; the others at once.
-            EXPECT_EQ(c1::AllSelected(dlg, c.row, c.band), c.row != kFreq);
+            EXPECT_EQ(eqgrid::AllSelected(dlg, c.row, c.band), c.row != kFreq);
             SimulateKeyUp(VK_RETURN);
 
             EXPECT_EQ(Stored(c.row, c.band), c.expected);
@@ -229,9 +229,9 @@ TEST_F(EqFields, EnterStoresAcceptedTextAndSnapsRejectedTextBack)
                 EXPECT_DOUBLE_EQ(g_BandQ[0][c.band], c.expectedQ);
             if (c.row == kGain)
                 EXPECT_EQ(dlg.m_sliderBand[c.band].GetPos(), c.expected);
-            EXPECT_EQ(c1::Text(dlg, c.row, c.band), c.text);
-            EXPECT_TRUE(c1::AllSelected(dlg, c.row, c.band));
-            EXPECT_EQ(c1::FocusedId(), c1::FieldId(c.row, c.band));
+            EXPECT_EQ(eqgrid::Text(dlg, c.row, c.band), c.text);
+            EXPECT_TRUE(eqgrid::AllSelected(dlg, c.row, c.band));
+            EXPECT_EQ(eqgrid::FocusedId(), eqgrid::FieldId(c.row, c.band));
             EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter leaves the main window open";
         }
     });
@@ -255,13 +255,13 @@ TEST_F(EqFields, QStepsWalkTheTableFromTheStoredIndexAfterATypedQ)
         const int band = 3;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "key " << c.key << ", expected index " << c.index);
-            c1::FlatEqualiser(dlg);
-            c1::ClickField(dlg, kQ, band);
-            c1::TypeText(c.typed);
+            eqgrid::FlatEqualiser(dlg);
+            eqgrid::ClickField(dlg, kQ, band);
+            eqgrid::TypeText(c.typed);
             SimulateKey(VK_RETURN);
             SimulateKey(c.key);
             EXPECT_EQ(g_BandQIndex[0][band], c.index);
-            EXPECT_EQ(c1::Text(dlg, kQ, band), c.text);
+            EXPECT_EQ(eqgrid::Text(dlg, kQ, band), c.text);
         }
     });
 }
@@ -284,39 +284,39 @@ TEST_F(EqFields, ArrowAndPageKeysWalkTheGridWrappingBetweenBand31AndBand1)
         {kGain, 16, VK_PRIOR, kQ, 16},
     };
     Run([&](CZephal_ConsoleDlg& dlg) {
-        c1::FlatEqualiser(dlg);
+        eqgrid::FlatEqualiser(dlg);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "row " << c.from << " b" << c.band + 1 << " key " << c.key);
-            c1::ClickField(dlg, c.from, c.band);
-            c1::Field(dlg, c.to, c.toBand).SetSel(0, 0);
+            eqgrid::ClickField(dlg, c.from, c.band);
+            eqgrid::Field(dlg, c.to, c.toBand).SetSel(0, 0);
             SimulateKey(c.key);
-            EXPECT_EQ(c1::FocusedId(), c1::FieldId(c.to, c.toBand));
-            EXPECT_TRUE(c1::AllSelected(dlg, c.to, c.toBand));
+            EXPECT_EQ(eqgrid::FocusedId(), eqgrid::FieldId(c.to, c.toBand));
+            EXPECT_TRUE(eqgrid::AllSelected(dlg, c.to, c.toBand));
         }
 
         // Held Right: one band per auto-repeated key down.
-        c1::ClickField(dlg, kGain, 0);
+        eqgrid::ClickField(dlg, kGain, 0);
         SimulateKeyDown(VK_RIGHT);
         for (int i = 0; i < 3; ++i)
             SimulateKeyDown(VK_RIGHT, 0, true);
         SimulateKeyUp(VK_RIGHT);
-        EXPECT_EQ(c1::FocusedId(), kBandGainEditIds[4]);
+        EXPECT_EQ(eqgrid::FocusedId(), kBandGainEditIds[4]);
     });
 }
 
 TEST_F(EqFields, GainFieldsMoveTheirOwnBandSlider)
 {
     Run([&](CZephal_ConsoleDlg& dlg) {
-        c1::FlatEqualiser(dlg);
+        eqgrid::FlatEqualiser(dlg);
         // Bands 11 and 12 have the sliders 1213 and 1211: the field moves the slider it was handed.
         for (int band : {10, 11, 26}) {
             SCOPED_TRACE(band + 1);
-            CBandGainEdit& field = static_cast<CBandGainEdit&>(c1::Field(dlg, kGain, band));
+            CBandGainEdit& field = static_cast<CBandGainEdit&>(eqgrid::Field(dlg, kGain, band));
             ASSERT_EQ(field.GetSlider()->GetDlgCtrlID(), kBandSliderIds[band]);
-            c1::ClickField(dlg, kGain, band);
+            eqgrid::ClickField(dlg, kGain, band);
             SimulateKey(VK_UP);
             EXPECT_EQ(dlg.m_sliderBand[band].GetPos(), 149);
-            c1::TypeText(u"-3");
+            eqgrid::TypeText(u"-3");
             SimulateKey(VK_RETURN);
             EXPECT_EQ(dlg.m_sliderBand[band].GetPos(), 180);
             for (int other : {9, 12}) {
@@ -325,12 +325,12 @@ TEST_F(EqFields, GainFieldsMoveTheirOwnBandSlider)
         }
 
         // Without a slider a gain field still steps and commits.
-        CBandGainEdit& field = static_cast<CBandGainEdit&>(c1::Field(dlg, kGain, 5));
+        CBandGainEdit& field = static_cast<CBandGainEdit&>(eqgrid::Field(dlg, kGain, 5));
         CNewSliderCtrl* slider = field.GetSlider();
         field.SetSlider(nullptr);
-        c1::ClickField(dlg, kGain, 5);
+        eqgrid::ClickField(dlg, kGain, 5);
         SimulateKey(VK_DOWN);
-        c1::TypeText(u"1");
+        eqgrid::TypeText(u"1");
         SimulateKey(VK_RETURN);
         EXPECT_EQ(g_BandGain[0][5], 140);
         EXPECT_EQ(dlg.m_sliderBand[5].GetPos(), 150);
@@ -341,7 +341,7 @@ TEST_F(EqFields, GainFieldsMoveTheirOwnBandSlider)
 TEST_F(EqFields, CoupledChannelsFollowEveryChangeOfTheEditedChannel)
 {
     Run([&](CZephal_ConsoleDlg& dlg) {
-        c1::FlatEqualiser(dlg);
+        eqgrid::FlatEqualiser(dlg);
         // CH2 owns a link group with CH4 and CH7; CH5 stays alone.
         g_LinkMask[1] = (1 << 1) | (1 << 3) | (1 << 6);
         g_CurChannel = 1;
@@ -353,25 +353,25 @@ TEST_F(EqFields, CoupledChannelsFollowEveryChangeOfTheEditedChannel)
             EXPECT_NE(value(4), value(1)) << what << " stays away from CH5";
         };
 
-        c1::ClickField(dlg, kFreq, band);
+        eqgrid::ClickField(dlg, kFreq, band);
         SimulateKey(VK_UP);
         expectGroup([&](int c) { return g_BandFreq[c][band]; }, "a frequency step");
-        c1::TypeText(u"1500");
+        eqgrid::TypeText(u"1500");
         SimulateKey(VK_RETURN);
         EXPECT_EQ(g_BandFreq[3][band], 1500);
 
-        c1::ClickField(dlg, kGain, band);
-        c1::WheelOver(dlg, kGain, band, -120);
+        eqgrid::ClickField(dlg, kGain, band);
+        eqgrid::WheelOver(dlg, kGain, band, -120);
         expectGroup([&](int c) { return g_BandGain[c][band]; }, "a gain notch");
-        c1::ClickField(dlg, kGain, band);  // the notch left the text unselected
-        c1::TypeText(u"6");
+        eqgrid::ClickField(dlg, kGain, band);  // the notch left the text unselected
+        eqgrid::TypeText(u"6");
         SimulateKey(VK_RETURN);
         EXPECT_EQ(g_BandGain[6][band], 90);
 
         // The Q is copied, the step index is not: CH4 keeps its own index.
         g_BandQIndex[3][band] = 20;
-        c1::ClickField(dlg, kQ, band);
-        c1::TypeText(u"1.23");
+        eqgrid::ClickField(dlg, kQ, band);
+        eqgrid::TypeText(u"1.23");
         SimulateKey(VK_RETURN);
         expectGroup([&](int c) { return g_BandQ[c][band]; }, "a typed Q");
         EXPECT_EQ(g_BandQIndex[1][band], 47);
@@ -385,7 +385,7 @@ TEST_F(EqFields, CoupledChannelsFollowEveryChangeOfTheEditedChannel)
         // On CH4 the next step starts from CH4's own index, not from the copied value.
         g_CurChannel = 3;
         dlg.RefreshBandTexts();
-        c1::ClickField(dlg, kQ, band);
+        eqgrid::ClickField(dlg, kQ, band);
         SimulateKey(VK_UP);
         EXPECT_EQ(g_BandQIndex[3][band], 21);
         EXPECT_DOUBLE_EQ(g_BandQ[3][band], kQTable[21]);

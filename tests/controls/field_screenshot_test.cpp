@@ -20,13 +20,13 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c2_field_host.h"
+#include "tests/controls/support/field_host.h"
 #include "tests/harness/main_window.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace {
 
-using c2test::TextOf;
+using fieldtest::TextOf;
 
 constexpr UINT kTemplate = 9523;
 

@@ -12,19 +12,19 @@
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c2_field_host.h"
+#include "tests/controls/support/field_host.h"
 #include "tests/harness/main_window.h"
 
 namespace {
 
-using c2test::AllSelected;
-using c2test::CFieldHostDlg;
-using c2test::ClickInto;
-using c2test::HoldKey;
-using c2test::Received;
-using c2test::RunHost;
-using c2test::TextOf;
-using c2test::TypeInto;
+using fieldtest::AllSelected;
+using fieldtest::CFieldHostDlg;
+using fieldtest::ClickInto;
+using fieldtest::HoldKey;
+using fieldtest::Received;
+using fieldtest::RunHost;
+using fieldtest::TextOf;
+using fieldtest::TypeInto;
 using zephal::test::SimulateKey;
 using zephal::test::SimulateKeyDown;
 using zephal::test::SimulateKeyUp;

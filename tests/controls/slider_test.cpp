@@ -10,16 +10,16 @@
 #include "controls/newslideritem.h"
 #include "layer.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c3_skin_fixture.h"
+#include "tests/controls/support/skin_fixture.h"
 #include "tests/platform/support/dialog_template.h"
 #include "tests/platform/support/memory_canvas.h"
 
 namespace {
 
-using c3test::PixelAt;
-using c3test::Rgb;
-using c3test::RunInDialog;
-using c3test::Settle;
+using skintest::PixelAt;
+using skintest::Rgb;
+using skintest::RunInDialog;
+using skintest::Settle;
 
 constexpr UINT kTemplate = 9471;
 constexpr int kVertId = 1201;
@@ -93,15 +93,15 @@ protected:
             {kEditId, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, 0, 60, 60, 40, 12},
         };
         zephal::res::RegisterDialogTemplate(t);
-        c3test::RegisterSolid(kVBefore, 20, 100, kBeforeColour);
-        c3test::RegisterSolid(kVAfter, 20, 100, kAfterColour);
-        c3test::RegisterSolid(kVBefore2, 20, 100, kBefore2Colour);
-        c3test::RegisterStrip(kThumb1, 16, 10, true, {kFrameColours[0]});
-        c3test::RegisterStrip(kThumb2, 16, 10, true, {kFrameColours[0], kFrameColours[1]});
-        c3test::RegisterStrip(kThumb3, 16, 10, true, kFrameColours);
-        c3test::RegisterSolid(kHBefore, 160, 20, kBeforeColour);
-        c3test::RegisterSolid(kHAfter, 160, 20, kAfterColour);
-        c3test::RegisterStrip(kHThumb3, 10, 16, false, kFrameColours);
+        skintest::RegisterSolid(kVBefore, 20, 100, kBeforeColour);
+        skintest::RegisterSolid(kVAfter, 20, 100, kAfterColour);
+        skintest::RegisterSolid(kVBefore2, 20, 100, kBefore2Colour);
+        skintest::RegisterStrip(kThumb1, 16, 10, true, {kFrameColours[0]});
+        skintest::RegisterStrip(kThumb2, 16, 10, true, {kFrameColours[0], kFrameColours[1]});
+        skintest::RegisterStrip(kThumb3, 16, 10, true, kFrameColours);
+        skintest::RegisterSolid(kHBefore, 160, 20, kBeforeColour);
+        skintest::RegisterSolid(kHAfter, 160, 20, kAfterColour);
+        skintest::RegisterStrip(kHThumb3, 10, 16, false, kFrameColours);
         zephal::res::RegisterResource(RT_BITMAP, kEmpty, 0, {});
     }
 };
@@ -552,7 +552,7 @@ TEST_F(SliderTest, ScreenshotsOfALevelSliderAtThreePositions)
             const CRect t = PlacedThumb(dlg.m_vert);
             EXPECT_GT(t.top, lastTop);
             lastTop = t.top;
-            EXPECT_TRUE(c3test::SaveScreenshot(h, name));
+            EXPECT_TRUE(skintest::SaveScreenshot(h, name));
         }
     });
     EXPECT_TRUE(ran);

@@ -9,7 +9,7 @@
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c3_skin_fixture.h"
+#include "tests/controls/support/skin_fixture.h"
 #include "tests/controls/support/spectrum_host.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
                      bool layOut = true)
     {
         CSpectrumHostDlg dlg;
-        ASSERT_TRUE(c3test::RunInDialog(dlg, [&](HWND) {
+        ASSERT_TRUE(skintest::RunInDialog(dlg, [&](HWND) {
             CSpectrum& s = dlg.m_spectrum;
             const CRect client = dlg.SizeDisplayAsMainWindow();
             UINT gains[31];
@@ -55,7 +55,7 @@ protected:
             s.SetFilters(20, 20000, 8, 8, 0, 0, FALSE);
             s.SetCurrentChannel(0, TRUE);
             s.SetPeqMode(peq);
-            c3test::Settle();
+            skintest::Settle();
             body(s, s.GetSafeHwnd(), Plot(client));
         }));
     }
@@ -74,7 +74,7 @@ protected:
             last = p;
         }
         Release(hwnd, last);
-        c3test::Settle();
+        skintest::Settle();
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(SpectrumInteractionTest, OutsideThePlotTheLastValuesInsideStay)
         EXPECT_DOUBLE_EQ(s.GetBandGains()[17], p.G(p.bottom));
         EXPECT_EQ(s.GetBandFreqs()[17], 20u);
         Release(hwnd, CPoint(p.left, p.bottom));
-        c3test::Settle();
+        skintest::Settle();
         EXPECT_EQ(s.GetBandCentre(17), CPoint(p.left, p.bottom));
     });
 }
@@ -191,7 +191,7 @@ TEST_F(SpectrumInteractionTest, WidthHandleDragsSetQBetweenTenAndOneTenth)
         WithDisplay(1, [&](CSpectrum& s, HWND hwnd, const Plot& p) {
             const int band = 14;  // 500 Hz: both handles and their full reach stay inside the window
             s.SelectBand(band);
-            c3test::Settle();
+            skintest::Settle();
             const int cx = p.X(500);
             const int cy = p.zeroY;
             const CPoint grab = c.side > 0 ? CPoint(cx + 20 + 56 + 9, cy) : CPoint(cx - 38 - 56 + 9, cy);
@@ -211,7 +211,7 @@ TEST_F(SpectrumInteractionTest, WidthHandlesDoNothingInGraphicMode)
 {
     WithDisplay(0, [&](CSpectrum& s, HWND hwnd, const Plot& p) {
         s.SelectBand(14);
-        c3test::Settle();
+        skintest::Settle();
         const int cx = p.X(500);
         Drag(hwnd, CPoint(cx + 20 + 56 + 9, p.zeroY), {CPoint(cx + 200, p.zeroY)});
         EXPECT_DOUBLE_EQ(s.GetBandQs()[14], 4.32);
@@ -269,7 +269,7 @@ TEST_F(SpectrumInteractionTest, DragThatLeavesTheWindowEndsWhereTheButtonIsRelea
         // Far outside the dialog, then released there: only the hook sees these.
         Move(hwnd, CPoint(-300, -200));
         Release(hwnd, CPoint(-320, -220));
-        c3test::Settle();
+        skintest::Settle();
         EXPECT_FALSE(s.IsDragging());
         EXPECT_EQ(g_hDragHook, nullptr);
         EXPECT_DOUBLE_EQ(s.GetBandGains()[11], p.G(inside.y));

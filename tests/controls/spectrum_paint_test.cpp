@@ -14,14 +14,14 @@
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "test/test_hooks.h"
-#include "tests/controls/support/c3_skin_fixture.h"
+#include "tests/controls/support/skin_fixture.h"
 #include "tests/controls/support/spectrum_host.h"
 
 namespace {
 
-using c3test::AnyPixel;
-using c3test::PixelAt;
-using c3test::Pixels;
+using skintest::AnyPixel;
+using skintest::PixelAt;
+using skintest::Pixels;
 
 using spectrumtest::CSpectrumHostDlg;
 using spectrumtest::Plot;
@@ -107,7 +107,7 @@ protected:
     void WithDisplay(const std::function<void(CSpectrum&, HWND, const CRect&)>& body)
     {
         CSpectrumHostDlg dlg;
-        ASSERT_TRUE(c3test::RunInDialog(dlg, [&](HWND) {
+        ASSERT_TRUE(skintest::RunInDialog(dlg, [&](HWND) {
             const CRect client = dlg.SizeDisplayAsMainWindow();
             body(dlg.m_spectrum, dlg.m_spectrum.GetSafeHwnd(), client);
         }));
@@ -116,7 +116,7 @@ protected:
     static void Repaint(CSpectrum& s)
     {
         s.Invalidate(TRUE);
-        c3test::Settle();
+        skintest::Settle();
     }
 };
 
@@ -249,7 +249,7 @@ TEST_F(SpectrumPaintTest, OtherChannelsInTheMaskAreDrawnInTheirColoursUnderTheCu
         const RECT flat{p.X(36), p.zeroY - 1, p.X(36) + 1, p.zeroY + 2};
         EXPECT_TRUE(AnyPixel(hwnd, flat, Is(kChannelColour[0])));
         EXPECT_FALSE(AnyPixel(hwnd, flat, Is(kChannelColour[3])));
-        EXPECT_TRUE(c3test::SaveScreenshot(hwnd, "spectrum_three_channels.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(hwnd, "spectrum_three_channels.png"));
     });
 }
 
@@ -424,7 +424,7 @@ TEST_F(SpectrumPaintTest, WidthHandlesOfTheSelectedBandOnlyInParametricMode)
             // Nothing yellow between the handles and the point.
             EXPECT_FALSE(AnyPixel(hwnd, RECT{cx + 5, cy - 3, cx + r + 15, cy + 4}, yellow));
             if (peq == 1)
-                EXPECT_TRUE(c3test::SaveScreenshot(hwnd, "spectrum_band_selected.png"));
+                EXPECT_TRUE(skintest::SaveScreenshot(hwnd, "spectrum_band_selected.png"));
         });
     }
 }
@@ -434,7 +434,7 @@ TEST_F(SpectrumPaintTest, ScreenshotsOfAFlatAndABusyEqualiser)
     WithDisplay([&](CSpectrum& s, HWND hwnd, const CRect&) {
         Load(s, Eq(), 0);
         Repaint(s);
-        EXPECT_TRUE(c3test::SaveScreenshot(hwnd, "spectrum_flat.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(hwnd, "spectrum_flat.png"));
 
         Eq busy;
         static const UINT kCodes[31] = {60,  90,  120, 150, 180, 210, 240, 200, 150, 100, 80,
@@ -453,7 +453,7 @@ TEST_F(SpectrumPaintTest, ScreenshotsOfAFlatAndABusyEqualiser)
         s.m_hoveredBand = 12;
         Repaint(s);
         EXPECT_TRUE(AnyPixel(hwnd, RECT{0, 0, 200, 200}, Is(kChannelColour[2])));
-        EXPECT_TRUE(c3test::SaveScreenshot(hwnd, "spectrum_busy_eq.png"));
+        EXPECT_TRUE(skintest::SaveScreenshot(hwnd, "spectrum_busy_eq.png"));
     });
 }
 

@@ -1,11 +1,11 @@
-#include "tests/controls/support/c2_field_host.h"
+#include "tests/controls/support/field_host.h"
 
 #include "app/messages.h"
 #include "test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/platform/support/dialog_template.h"
 
-namespace c2test {
+namespace fieldtest {
 
 namespace {
 
@@ -200,4 +200,4 @@ bool AllSelected(const CWnd& field)
     return !text.empty() && start == 0 && end == text.size();
 }
 
-}  // namespace c2test
+}  // namespace fieldtest

@@ -15,7 +15,7 @@
 #include "controls/newsliderctrl.h"
 #include "layer.h"
 
-namespace c2test {
+namespace fieldtest {
 
 // Control ids of the host. The first ones are the console's own; the cell and the spare edit are not.
 enum HostId : int {
@@ -98,4 +98,4 @@ void TypeInto(const CWnd& field, const std::u16string& text);
 std::u16string TextOf(const CWnd& w);
 bool AllSelected(const CWnd& field);
 
-}  // namespace c2test
+}  // namespace fieldtest

@@ -9,7 +9,7 @@
 
 #include "layer.h"
 
-namespace c3test {
+namespace skintest {
 
 // 0x00BBGGRR as the DC reports it.
 inline COLORREF Rgb(int r, int g, int b)
@@ -44,4 +44,4 @@ bool RunInDialog(CDialogEx& dlg, const std::function<void(HWND)>& body);
 // Pumps until nothing is pending, so paints and posted notifications have happened.
 void Settle();
 
-}  // namespace c3test
+}  // namespace skintest

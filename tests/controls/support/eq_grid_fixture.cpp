@@ -1,4 +1,4 @@
-#include "tests/controls/support/c1_eq_fixture.h"
+#include "tests/controls/support/eq_grid_fixture.h"
 
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
@@ -6,7 +6,7 @@
 #include "model/value_codes.h"
 #include "platform/test/test_hooks.h"
 
-namespace c1 {
+namespace eqgrid {
 
 namespace {
 
@@ -139,4 +139,4 @@ void WheelOver(CZephal_ConsoleDlg& dlg, Row row, int band, int delta)
     zephal::test::SimulateWheel(hwnd, p.x, p.y, delta);
 }
 
-}  // namespace c1
+}  // namespace eqgrid

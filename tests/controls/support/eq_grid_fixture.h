@@ -10,7 +10,7 @@
 class CZephal_ConsoleDlg;
 class CValueEdit;
 
-namespace c1 {
+namespace eqgrid {
 
 // The three rows of the grid, as the tests name them.
 enum Row { kFreq = 0, kQ = 1, kGain = 2 };
@@ -37,4 +37,4 @@ bool AllSelected(CZephal_ConsoleDlg& dlg, Row row, int band);
 // One wheel notch of `delta` over the middle of the field.
 void WheelOver(CZephal_ConsoleDlg& dlg, Row row, int band, int delta);
 
-}  // namespace c1
+}  // namespace eqgrid

@@ -1,4 +1,4 @@
-#include "tests/controls/support/c3_skin_fixture.h"
+#include "tests/controls/support/skin_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "test/test_hooks.h"
 
-namespace c3test {
+namespace skintest {
 
 SIZE RegisterStrip(UINT id, int frameW, int frameH, bool vertical, const std::vector<COLORREF>& colours,
                    LPCWSTR type)
@@ -88,4 +88,4 @@ void Settle()
         zephal::win::PumpPending();
 }
 
-}  // namespace c3test
+}  // namespace skintest
