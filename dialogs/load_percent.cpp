@@ -1,0 +1,47 @@
+#include "dialogs/load_percent.h"
+
+#include "model/device_state.h"
+
+IMPLEMENT_DYNAMIC(CLoadPercent, CDialogEx)
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CLoadPercent, CDialogEx)
+    ON_WM_TIMER()
+    ON_BN_CLICKED(IDOK, &CLoadPercent::OnBnClickedOk)
+END_MESSAGE_MAP()
+// clang-format on
+
+CLoadPercent::CLoadPercent(CWnd* pParent) : CDialogEx(IDD, pParent) {}
+
+CLoadPercent::~CLoadPercent() = default;
+
+void CLoadPercent::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Control(pDX, kProgressControl, m_progress);
+}
+
+BOOL CLoadPercent::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    SetTimer(TIMER_PROGRESS_POLL, kPollMs, nullptr);
+    m_progress.SetRange32(1, 1000);
+    return TRUE;
+}
+
+void CLoadPercent::OnCancel() {}
+
+void CLoadPercent::OnBnClickedOk() {}
+
+void CLoadPercent::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == TIMER_PROGRESS_POLL) {
+        const uint64_t progress = g_TransferProgress.load();
+        m_progress.SetPos(static_cast<int>(static_cast<uint32_t>(progress)));
+        if (progress >= 1000) {
+            KillTimer(TIMER_PROGRESS_POLL);
+            EndDialog(IDOK);
+        }
+    }
+    CDialogEx::OnTimer(nIDEvent);
+}

@@ -1,0 +1,33 @@
+// The progress window of a read of the processor's settings or of a firmware transfer. It follows the
+// process-wide per-mille counter g_TransferProgress and ends itself (IDOK) once the counter reaches
+// 1000; the user cannot close it. Its modal loop keeps dispatching the main window's messages and
+// timers, which is what drives the transfer while it is shown.
+#pragma once
+
+#include "layer.h"
+
+class CLoadPercent : public CDialogEx {
+public:
+    enum { IDD = 157 };
+    static constexpr UINT_PTR TIMER_PROGRESS_POLL = 1;
+    static constexpr UINT kPollMs = 50;
+    static constexpr int kProgressControl = 1252;
+
+    // pParent null: owned by the main window.
+    explicit CLoadPercent(CWnd* pParent = nullptr);
+    ~CLoadPercent() override;
+
+    CProgressCtrl m_progress;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Escape, the close box and the disabled Cancel: nothing ends the window but the counter.
+    void OnCancel() override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // Enter: nothing.
+    afx_msg void OnBnClickedOk();
+
+    DECLARE_DYNAMIC(CLoadPercent)
+    DECLARE_MESSAGE_MAP()
+};
