@@ -113,7 +113,8 @@ const CSkinnedDialog::ControlColour* CSkinnedDialog::FindControlColour(int id) c
     return nullptr;
 }
 
-void CSkinnedDialog::AddBitmapButton(int id, ButtonBitmaps bitmaps, UINT captionStringId, COLORREF captionColour)
+void CSkinnedDialog::AddBitmapButton(int id, ButtonBitmaps bitmaps, UINT captionStringId,
+                                     COLORREF captionColour)
 {
     m_buttons.push_back({id, false, bitmaps, captionStringId, captionColour});
 }

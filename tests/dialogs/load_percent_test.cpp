@@ -1,12 +1,13 @@
 // The progress window: it shows the transfer counter, ends itself once the counter reaches 1000 (and
 // only then: no key, close box or Cancel ends it), and its loop keeps the main window's timers running,
 // which is what moves a transfer on while it is shown.
+#include "dialogs/load_percent.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "app/zephal_consoledlg.h"
-#include "dialogs/load_percent.h"
 #include "model/device_state.h"
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
@@ -135,7 +136,8 @@ TEST(LoadPercentOverMainWindow, MainWindowTimersDriveTheTransferToTheEnd)
             ticks = 0;
             g_TransferProgress = 0;
             // Ends the window with a failure answer should the counter never get there.
-            ::SetTimer(h, kGiveUpTimer, 5000, [](HWND dlg, UINT, UINT_PTR, DWORD) { ::EndDialog(dlg, kGaveUp); });
+            ::SetTimer(h, kGiveUpTimer, 5000,
+                       [](HWND dlg, UINT, UINT_PTR, DWORD) { ::EndDialog(dlg, kGaveUp); });
             return true;  // the window's own loop does the rest
         });
         CLoadPercent dlg;
@@ -156,8 +158,8 @@ TEST(LoadPercentLook, Screenshots)
         CLoadPercent dlg;
         RunModal(dlg, [&](HWND h) {
             zephal::test::PumpFor(2 * CLoadPercent::kPollMs);
-            EXPECT_TRUE(
-                dialogtest::SaveScreenshot(h, language == 1033 ? "load_percent_en_96" : "load_percent_zh_96"));
+            EXPECT_TRUE(dialogtest::SaveScreenshot(
+                h, language == 1033 ? "load_percent_en_96" : "load_percent_zh_96"));
         });
     }
     g_TransferProgress = 0;

@@ -1,12 +1,13 @@
 // The channel rename dialog: the current name it shows for a record (the channel's label for an empty
 // one, all 20 bytes of a full one), the label as its title, the focus waiting in the new-name field,
 // and what it returns for Enter, OK, Cancel and Escape, Chinese names included.
+#include "dialogs/save_channel_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "dialogs/save_channel_name.h"
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
 
@@ -35,9 +36,9 @@ TEST_F(SaveChannelName, EmptyRecordShowsTheChannelLabelWhichIsAlwaysTheTitle)
         const char* title;
     };
     const Case cases[] = {
-        {4, nullptr, "CH5", "CH5"},     {0, nullptr, "CH1", "CH1"},       {5, nullptr, "CH6", "CH6"},
-        {6, nullptr, "CH7", "CH7"},     {7, nullptr, "CH8", "CH8"},       {8, nullptr, "CH9", "CH9"},
-        {11, nullptr, "CH12", "CH12"},  {12, nullptr, "CH1", "CH1"},      {-1, nullptr, "CH1", "CH1"},
+        {4, nullptr, "CH5", "CH5"},          {0, nullptr, "CH1", "CH1"},  {5, nullptr, "CH6", "CH6"},
+        {6, nullptr, "CH7", "CH7"},          {7, nullptr, "CH8", "CH8"},  {8, nullptr, "CH9", "CH9"},
+        {11, nullptr, "CH12", "CH12"},       {12, nullptr, "CH1", "CH1"}, {-1, nullptr, "CH1", "CH1"},
         {9, "Sub left", "Sub left", "CH10"},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // The 20-byte name records: what a record reads as, and how a typed name is cut to fit one without
 // leaving half a double-byte character at its end.
+#include "model/name_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
 #include <string>
-
-#include "model/name_records.h"
 
 namespace {
 
@@ -45,15 +45,16 @@ TEST_P(NameRecordCut, KeepsWholeCharactersWithinTwentyBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameRecordCut,
-    testing::Values(CutCase{"short ASCII", u"Sub L", u"Sub L", 5},
-                    CutCase{"twenty ASCII", Repeat(u"A", 20), Repeat(u"A", 20), 20},
-                    CutCase{"ASCII cut at twenty", u"abcdefghijklmnopqrstuvwxyz", u"abcdefghijklmnopqrst", 20},
-                    CutCase{"ten Chinese fill it", Repeat(u"低", 10), Repeat(u"低", 10), 20},
-                    CutCase{"eleven Chinese keep ten", Repeat(u"低", 11), Repeat(u"低", 10), 20},
-                    CutCase{"odd boundary leaves the last byte zero", u"L" + Repeat(u"音", 10),
-                            u"L" + Repeat(u"音", 9), 19},
-                    CutCase{"mixed, exact fit", u"左前高音" + Repeat(u"x", 12), u"左前高音" + Repeat(u"x", 12), 20},
-                    CutCase{"empty", u"", u"", 0}),
+    testing::Values(
+        CutCase{"short ASCII", u"Sub L", u"Sub L", 5},
+        CutCase{"twenty ASCII", Repeat(u"A", 20), Repeat(u"A", 20), 20},
+        CutCase{"ASCII cut at twenty", u"abcdefghijklmnopqrstuvwxyz", u"abcdefghijklmnopqrst", 20},
+        CutCase{"ten Chinese fill it", Repeat(u"低", 10), Repeat(u"低", 10), 20},
+        CutCase{"eleven Chinese keep ten", Repeat(u"低", 11), Repeat(u"低", 10), 20},
+        CutCase{"odd boundary leaves the last byte zero", u"L" + Repeat(u"音", 10), u"L" + Repeat(u"音", 9),
+                19},
+        CutCase{"mixed, exact fit", u"左前高音" + Repeat(u"x", 12), u"左前高音" + Repeat(u"x", 12), 20},
+        CutCase{"empty", u"", u"", 0}),
     [](const testing::TestParamInfo<CutCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p != 0; ++p)
