@@ -64,13 +64,14 @@ void CTcpClient::CloseIf(SOCKET socket)
     // Taking the socket out decides which caller closes; the others find it gone.
     if (!m_socket.compare_exchange_strong(socket, INVALID_SOCKET, std::memory_order_acq_rel))
         return;
-    m_state.store(0, std::memory_order_release);
-    closesocket(socket);
-    WSACleanup();
-    // Frames queued before the loss would overwrite what the read after reconnecting brings back.
+    // Frames queued before the loss would overwrite what the read after reconnecting brings back. They
+    // are dropped before the state falls to 0, so whoever sees the link down also sees the queue empty.
     {
         std::lock_guard lock(g_TxRingLock);
         g_NetTxRead.store(g_NetTxWrite.load(std::memory_order_acquire), std::memory_order_release);
         g_NetFirmwarePending.store(0, std::memory_order_release);
     }
+    m_state.store(0, std::memory_order_release);
+    closesocket(socket);
+    WSACleanup();
 }
