@@ -172,7 +172,8 @@ TEST_F(NetTransport, FramesQueuedBeforeALossNeverReachTheNewConnection)
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             dlg.StartNetLink();
-            ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg); }, 5000));
+            // Up on both ends: a connect the simulator has not accepted yet would survive its disconnect.
+            ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg) && sim->tcpClientConnected(); }, 5000));
             // A full ring takes the sender about a quarter of a second; the loss comes at once.
             g_AudioSource = 6;
             int queued = 0;
