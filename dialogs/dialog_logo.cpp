@@ -124,9 +124,7 @@ BEGIN_MESSAGE_MAP(CDialogLogo, CSkinnedDialog)
     ON_BN_CLICKED(1822, &CDialogLogo::OnPickModelLabelTarskNP)
     ON_BN_CLICKED(1823, &CDialogLogo::OnPickModelLabelTarskQ)
     ON_WM_TIMER()
-    ON_WM_NCHITTEST()
-    ON_WM_PAINT()
-    ON_WM_CTLCOLOR()
+    // Hit test, paint and colours (light text, transparent) come from the skin's own map.
     ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 // clang-format on
@@ -134,11 +132,6 @@ END_MESSAGE_MAP()
 CDialogLogo::CDialogLogo(CWnd* pParent) : CSkinnedDialog(IDD_DIALOG_LOGO, pParent) {}
 
 CDialogLogo::~CDialogLogo() = default;
-
-void CDialogLogo::DoDataExchange(CDataExchange* pDX)
-{
-    CSkinnedDialog::DoDataExchange(pDX);
-}
 
 BOOL CDialogLogo::OnInitDialog()
 {
@@ -356,10 +349,4 @@ void CDialogLogo::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
                          LogoButtonSelected(m_pick, nIDCtl) ? bitmaps.modelSelected : bitmaps.modelNormal);
     }
     CSkinnedDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
-}
-
-HBRUSH CDialogLogo::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    // Statics and buttons: light text, transparent (the skin's dialog-wide rule); the rest as the base.
-    return CSkinnedDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

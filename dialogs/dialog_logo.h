@@ -57,7 +57,6 @@ public:
     int GetPick() const { return m_pick; }
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
     // Each model button and each label has its own handler, with the row's pick code.
@@ -90,7 +89,6 @@ protected:
     afx_msg void OnBnClickedCancel();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     // Only the two shown buttons can change their look.
     void RedrawModelButtons();

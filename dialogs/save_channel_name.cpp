@@ -23,10 +23,6 @@ IMPLEMENT_DYNAMIC(CSaveChannelName, CSkinnedDialog)
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CSaveChannelName, CSkinnedDialog)
-    ON_WM_NCHITTEST()
-    ON_WM_PAINT()
-    ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
     ON_BN_CLICKED(IDOK, &CSaveChannelName::OnBnClickedOk)
 END_MESSAGE_MAP()
 // clang-format on
@@ -46,11 +42,6 @@ CString CSaveChannelName::DefaultName(int channel)
     CString label;
     label.LoadString(id);
     return label;
-}
-
-void CSaveChannelName::DoDataExchange(CDataExchange* pDX)
-{
-    CSkinnedDialog::DoDataExchange(pDX);
 }
 
 BOOL CSaveChannelName::OnInitDialog()
@@ -84,26 +75,6 @@ void CSaveChannelName::InitLabelFonts()
     text.LoadString(kNewLabelString);
     SetDlgItemText(kNewNameLabel, text);
     AddStaticFont(12, {kCurrentNameLabel, kNewNameLabel});
-}
-
-LRESULT CSaveChannelName::OnNcHitTest(CPoint point)
-{
-    return CSkinnedDialog::OnNcHitTest(point);
-}
-
-void CSaveChannelName::OnPaint()
-{
-    CSkinnedDialog::OnPaint();
-}
-
-HBRUSH CSaveChannelName::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    return CSkinnedDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
-void CSaveChannelName::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    CSkinnedDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 void CSaveChannelName::OnBnClickedOk()

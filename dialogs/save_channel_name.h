@@ -30,14 +30,10 @@ public:
     CString m_newName;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
+    // The skin's hit test, paint, colours and button drawing come from CSkinnedDialog's message map.
     BOOL OnInitDialog() override;
     void InitLabelFonts();
 
-    afx_msg LRESULT OnNcHitTest(CPoint point);
-    afx_msg void OnPaint();
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnBnClickedOk();
 
     DECLARE_DYNAMIC(CSaveChannelName)

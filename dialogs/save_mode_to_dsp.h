@@ -2,7 +2,7 @@
 // the mode, which starts as the chosen slot's stored name and takes at most 10 characters.
 #pragma once
 
-#include "dialogs/import_mode_dsp.h"
+#include "dialogs/mode_slot_dialog.h"
 
 inline constexpr UINT IDD_SAVE_MODE_TO_DSP = 152;
 inline constexpr int IDC_SAVE_SLOT_LABEL = 1491;
