@@ -110,18 +110,14 @@ void CopyCrossover(int from, int to)
         g_HighPassFreq[to] = g_HighPassFreq[from];
         g_CurveHighPassFreq[to] = g_CurveHighPassFreq[from];
     }
-    if (g_HighPassType[to] != g_HighPassType[from])
-        g_HighPassType[to] = g_HighPassType[from];
-    if (g_HighPassSlope[to] != g_HighPassSlope[from])
-        g_HighPassSlope[to] = g_HighPassSlope[from];
+    g_HighPassType[to] = g_HighPassType[from];
+    g_HighPassSlope[to] = g_HighPassSlope[from];
     if (g_LowPassFreq[to] != g_LowPassFreq[from]) {
         g_LowPassFreq[to] = g_LowPassFreq[from];
         g_CurveLowPassFreq[to] = g_CurveLowPassFreq[from];
     }
-    if (g_LowPassType[to] != g_LowPassType[from])
-        g_LowPassType[to] = g_LowPassType[from];
-    if (g_LowPassSlope[to] != g_LowPassSlope[from])
-        g_LowPassSlope[to] = g_LowPassSlope[from];
+    g_LowPassType[to] = g_LowPassType[from];
+    g_LowPassSlope[to] = g_LowPassSlope[from];
 }
 
 void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
