@@ -19,6 +19,7 @@
 #include "layer.h"
 #include "link/tcp_client.h"
 #include "test/test_hooks.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST(ControlsDeclarations, BindToTheirTemplateControlsWhichKeepWorking)
 {
     RegisterTemplate();
     CBindingDlg dlg;
-    zephal::test::SetModalResponder([&](HWND h, UINT) {
+    const INT_PTR result = zephal::test::RunModal(dlg, [&](HWND h) {
         for (const auto& [id, member] : {std::pair<int, CWnd*>{kFreqField, &dlg.m_freq},
                                          {kCombo, &dlg.m_combo},
                                          {kSlider, &dlg.m_slider},
@@ -102,9 +103,8 @@ TEST(ControlsDeclarations, BindToTheirTemplateControlsWhichKeepWorking)
         dlg.m_spectrum.SetWindowText(u"curve");
         EXPECT_EQ(TextOf(dlg.m_spectrum), u"curve");
         ::EndDialog(h, IDOK);
-        return true;
     });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(result, IDOK);
     zephal::test::ResetScripts();
     EXPECT_EQ(dlg.m_spectrum.m_hWnd, nullptr) << "the subclassed display lets go of its control at the end";
 }

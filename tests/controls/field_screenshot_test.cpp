@@ -22,6 +22,7 @@
 #include "test/test_hooks.h"
 #include "tests/controls/support/field_host.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace {
@@ -145,17 +146,14 @@ TEST(FieldScreenshot, OneFieldOfEachFamilyInATestDialog)
     g_InputVolume[0][8] = 60;
     g_SystemVolume = 60;
 
-    const std::filesystem::path dir = std::filesystem::path(ZEPHAL_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / "value-fields-one-of-each-family.png";
+    const std::filesystem::path file =
+        zephal::test::ScreenshotPath("", "value-fields-one-of-each-family.png");
     std::filesystem::remove(file);
 
     CEveryFamilyDlg dlg;
     CRect window;
     bool ran = false;
-    zephal::test::SetModalResponder([&](HWND h, UINT) {
-        ran = true;
-        zephal::test::PumpFor(0);
+    const auto body = [&](HWND h) {
         // The delay field focused after one step, its text selected on the release.
         zephal::test::SimulateClick(dlg.m_delay.m_hWnd, 4, 4);
         zephal::test::SimulateKey(VK_UP);
@@ -171,10 +169,8 @@ TEST(FieldScreenshot, OneFieldOfEachFamilyInATestDialog)
         zephal::test::PumpFor(0);
         ::GetWindowRect(h, &window);
         EXPECT_TRUE(zephal::test::SaveWindowImage(h, file.string()));
-        ::EndDialog(h, IDOK);
-        return true;
-    });
-    dlg.DoModal();
+    };
+    zephal::test::RunModal(dlg, body, &ran, IDOK);
     zephal::test::ResetScripts();
     zephal::test::ResetModelToStartValues();
     ASSERT_TRUE(ran);

@@ -12,6 +12,7 @@
 #include "controls/value_edit.h"
 #include "layer.h"
 #include "test/test_hooks.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace {
@@ -134,13 +135,8 @@ protected:
     void Run(const std::function<void(COwnerDlg&)>& body)
     {
         COwnerDlg dlg(log);
-        zephal::test::SetModalResponder([&](HWND h, UINT) {
-            body(dlg);
-            ::EndDialog(h, IDCANCEL);
-            return true;
-        });
-        dlg.DoModal();
-        zephal::test::SetModalResponder(nullptr);
+        const auto inLoop = [&](HWND) { body(dlg); };
+        zephal::test::RunModal(dlg, inLoop, nullptr, IDCANCEL);
     }
 
     Log log;

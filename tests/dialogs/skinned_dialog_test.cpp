@@ -54,16 +54,8 @@ constexpr COLORREF kEditBack = RGB(1, 2, 3);
 constexpr COLORREF kLabelText = RGB(0x99, 0x99, 0x99);
 constexpr COLORREF kLabelBack = RGB(4, 5, 6);
 
-uint32_t Argb(COLORREF c)
-{
-    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-void RegisterSolid(UINT id, int w, int h, COLORREF colour)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(w * h), Argb(colour));
-    ASSERT_TRUE(zephal::res::RegisterBitmapPixels(id, 0, w, h, std::move(pixels)));
-}
+using zephal::test::Argb;
+using zephal::test::RegisterSolid;
 
 // 20 x 12 pixels in four quadrants: a stretched copy keeps them in the client area's quadrants.
 void RegisterQuadrants()

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/dialog_template.h"
 
 namespace fieldtest {
@@ -148,17 +149,8 @@ void RunHost(const std::function<void(CFieldHostDlg& dlg)>& body)
     CWinApp* app = AfxGetApp();
     CWnd* previousMain = app->m_pMainWnd;
     app->m_pMainWnd = &dlg;
-    bool ran = false;
-    zephal::test::SetModalResponder([&](HWND h, UINT) {
-        if (ran)
-            return false;
-        ran = true;
-        zephal::test::PumpFor(0);
-        body(dlg);
-        ::EndDialog(h, IDCANCEL);
-        return true;
-    });
-    dlg.DoModal();
+    const auto inLoop = [&](HWND) { body(dlg); };
+    zephal::test::RunModal(dlg, inLoop, nullptr, IDCANCEL);
     zephal::test::ResetScripts();
     app->m_pMainWnd = previousMain;
     zephal::test::ResetModelToStartValues();

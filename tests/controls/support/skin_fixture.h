@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layer.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace skintest {
 
@@ -17,15 +18,9 @@ inline COLORREF Rgb(int r, int g, int b)
     return RGB(r, g, b);
 }
 
-// A bitmap of `frames` solid frames of frameW x frameH, stacked top to bottom when `vertical`, else side
-// by side, frame k in colours[k]. Registered under `type` (RT_BITMAP, "PNG" or RT_GROUP_ICON) for every
-// language. Returns the bitmap's size.
-SIZE RegisterStrip(UINT id, int frameW, int frameH, bool vertical, const std::vector<COLORREF>& colours,
-                   LPCWSTR type = RT_BITMAP);
-inline SIZE RegisterSolid(UINT id, int w, int h, COLORREF colour, LPCWSTR type = RT_BITMAP)
-{
-    return RegisterStrip(id, w, h, true, {colour}, type);
-}
+// Solid-colour frames registered for every language (see ui_helpers.h).
+using zephal::test::RegisterSolid;
+using zephal::test::RegisterStrip;
 
 // The pixel at client point (x, y) of `hwnd` as it is on the screen now (pending paints done first).
 COLORREF PixelAt(HWND hwnd, int x, int y);
@@ -34,14 +29,14 @@ bool AnyPixel(HWND hwnd, const RECT& area, const std::function<bool(COLORREF)>& 
 // The pixels of a rectangle, row by row.
 std::vector<COLORREF> Pixels(HWND hwnd, const RECT& area);
 
-// Writes the top-level window of `hwnd` as <build>/screenshots/<name>; false when it could not.
+// Writes the top-level window of `hwnd` as <build>/screenshots/<name> (pending work settled first);
+// false when it could not.
 bool SaveScreenshot(HWND hwnd, const std::string& name);
 
-// Runs `dlg` modally and `body` inside its loop once it is shown; the dialog then ends. Returns whether
-// the body ran.
+// Runs `dlg` modally and `body` inside its loop once it is shown; a dialog the body left open ends with
+// IDOK, and every script is forgotten afterwards. Returns whether the body ran.
 bool RunInDialog(CDialogEx& dlg, const std::function<void(HWND)>& body);
 
-// Pumps until nothing is pending, so paints and posted notifications have happened.
-void Settle();
+using zephal::test::Settle;
 
 }  // namespace skintest

@@ -1,33 +1,9 @@
 #include "tests/dialogs/support/dialog_fixture.h"
 
-#include <filesystem>
-
 #include "app/ui_state.h"
 #include "test/test_hooks.h"
 
 namespace dialogtest {
-
-INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& body, bool* bodyRan)
-{
-    bool ran = false;
-    // Only the first loop is this dialog's: nested ones (message boxes, dialogs it opens) are left to
-    // the test's own scripts.
-    zephal::test::SetModalResponder([&](HWND h, UINT) {
-        if (ran)
-            return false;
-        ran = true;
-        Settle();
-        body(h);
-        if (::IsWindow(h) && !zephal::win::IsDialogEnded(h))
-            ::EndDialog(h, kClosedByFixture);
-        return true;
-    });
-    const INT_PTR result = dlg.DoModal();
-    zephal::test::SetModalResponder(nullptr);
-    if (bodyRan != nullptr)
-        *bodyRan = ran;
-    return result;
-}
 
 UiScope::UiScope(LANGID language, int dpi)
     : m_savedLanguage(g_LanguageId), m_savedThreadLanguage(GetThreadUILanguage()), m_savedDpi(g_Dpi)
@@ -72,25 +48,9 @@ RECT ControlRect(HWND dlg, int id)
     return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
-std::string ScreenshotPath(const std::string& name)
-{
-    const std::filesystem::path dir = std::filesystem::path(ZEPHAL_BINARY_DIR) / "screenshots" / "dialogs";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return (dir / (name + ".png")).string();
-}
-
 bool SaveScreenshot(HWND hwnd, const std::string& name)
 {
-    Settle();
-    return zephal::test::SaveWindowImage(hwnd, ScreenshotPath(name));
-}
-
-void Settle()
-{
-    // A paint may move a child, which asks for another paint: a few rounds let it come to rest.
-    for (int i = 0; i < 4; ++i)
-        zephal::win::PumpPending();
+    return zephal::test::SaveScreenshot(hwnd, "dialogs", name + ".png");
 }
 
 }  // namespace dialogtest
