@@ -1,7 +1,6 @@
 // The antialiased drawing calls, on the DC's painter. Coordinates follow the original's default pixel
 // model (pixel centres on integer coordinates), so a 1-pixel shape at (x, y) covers that pixel.
 #include <QFile>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -120,9 +119,10 @@ QPolygonF FlattenedCardinal(const QPolygonF& pts, REAL tension)
 }
 
 // A polyline as the separate lines a wide pen strokes quickly. Runs of points that stay within a quarter
-// of a pixel of the line from the run's first to its last point become that one line (the flat stretches
-// of a response curve are hundreds of points); each line then reaches half a pixel into its neighbours,
-// so that the flat ends of two lines leave no notch where the polyline bends.
+// of a pixel of the line from the run's first to its last point, and move along it without turning back
+// or passing its end, become that one line (the flat stretches of a response curve are hundreds of
+// points); each line then reaches half a pixel into its neighbours, so that the flat ends of two lines
+// leave no notch where the polyline bends.
 std::vector<QLineF> StrokePieces(const QPolygonF& line, qreal penWidth)
 {
     std::vector<QPointF> kept;
@@ -135,12 +135,16 @@ std::vector<QLineF> StrokePieces(const QPolygonF& line, qreal penWidth)
             // Would the run from the anchor to i + 1 still hold every point in between?
             const QPointF a = line[anchor];
             const QPointF d = line[i + 1] - a;
-            const qreal len = std::hypot(d.x(), d.y());
+            const qreal len2 = d.x() * d.x() + d.y() * d.y();
+            const qreal len = std::sqrt(len2);
             bool straight = len > 1e-9;
+            qreal along = 0;  // how far the previous point got along the line
             for (int k = anchor + 1; straight && k <= i; ++k) {
                 const QPointF q = line[k] - a;
-                straight = std::abs(q.x() * d.y() - q.y() * d.x()) / len <= 0.25 &&
-                           q.x() * d.x() + q.y() * d.y() >= 0;
+                const qreal at = q.x() * d.x() + q.y() * d.y();
+                // A point beyond the far end, or one that goes back, would be cut off by the one line.
+                straight = std::abs(q.x() * d.y() - q.y() * d.x()) / len <= 0.25 && at >= along && at <= len2;
+                along = at;
             }
             if (straight)
                 continue;

@@ -81,6 +81,29 @@ TEST(GdiPlusTest, ACurveOfFewerThanTwoPointsIsRejectedAndDrawsNothing)
     EXPECT_EQ(c.Changed(), 0);
 }
 
+// Points on one line that run past a later point and come back: the stroke still reaches the farthest
+// point, whichever of the points in between ends the straight stretch.
+TEST(GdiPlusTest, ACurveDoublingBackAlongItsLineStillReachesItsFarthestPoint)
+{
+    struct Case {
+        std::vector<PointF> points;
+        std::vector<int> redColumns;  // on y = 10
+    };
+    const Case cases[] = {
+        {{{10, 10}, {50, 10}, {30, 10}}, {12, 30, 40, 48}},
+        {{{10, 10}, {30, 10}, {50, 10}, {20, 10}}, {12, 20, 35, 48}},
+    };
+    for (const Case& k : cases) {
+        Canvas c(60, 20);
+        Graphics g(c.dc);
+        g.SetSmoothingMode(SmoothingModeHighQuality);
+        Pen pen(Color(255, 255, 0, 0), 2.0f);
+        ASSERT_EQ(g.DrawCurve(&pen, k.points.data(), INT(k.points.size())), Ok);
+        for (int x : k.redColumns)
+            EXPECT_GT(c.MaxRedness(x, 10, 1), 200) << "x " << x << ", " << k.points.size() << " points";
+    }
+}
+
 TEST(GdiPlusTest, FillPolygonFollowsTheFillModeAndBlendsByAlpha)
 {
     // A five-pointed star drawn in one stroke: its centre is enclosed twice.
