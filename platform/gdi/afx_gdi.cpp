@@ -180,7 +180,9 @@ BOOL CBitmap::LoadBitmap(LPCTSTR name)
 }
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int width, int height)
 {
-    return Attach(reinterpret_cast<HGDIOBJ>(::CreateCompatibleBitmap(pDC->GetSafeHdc(), width, height)));
+    // A null pDC asks for a bitmap compatible with the screen.
+    const HDC hdc = pDC != nullptr ? pDC->GetSafeHdc() : nullptr;
+    return Attach(reinterpret_cast<HGDIOBJ>(::CreateCompatibleBitmap(hdc, width, height)));
 }
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {

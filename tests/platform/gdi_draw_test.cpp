@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gdi/afx_gdi.h"
 #include "gdi/gdi.h"
 #include "gdi/gdi_test_support.h"
 #include "res/resources.h"
@@ -344,6 +345,26 @@ TEST(GdiDrawTest, ClippingAndSavedStates)
     EXPECT_EQ(c.Count(kRed, 0, 0, 20, 20), 400);
     DeleteObject(rgn);
     DeleteObject(pen);
+}
+
+// The drawing classes take a null CDC pointer as the screen, for the context and for the bitmap alike:
+// the off-screen buffers of the console's controls are made that way.
+TEST(GdiDrawTest, TheClassesMakeScreenCompatibleContextsAndBitmapsFromANullDC)
+{
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    ASSERT_NE(mem.GetSafeHdc(), nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 9, 5));
+    BITMAP bm{};
+    ASSERT_EQ(bitmap.GetObject(sizeof bm, &bm), int(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 9);
+    EXPECT_EQ(bm.bmHeight, 5);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    CBitmap* old = mem.SelectObject(&bitmap);
+    mem.FillSolidRect(0, 0, 9, 5, kBlue);
+    EXPECT_EQ(GetPixel(mem.GetSafeHdc(), 8, 4), kBlue);
+    mem.SelectObject(old);
 }
 
 TEST(GdiDrawTest, BitmapsDescribeThemselvesAndLoadFromResources)
