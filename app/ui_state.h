@@ -23,6 +23,8 @@ extern int g_Dpi;
 // The five layout tiers of the main window and the dialogs: 1 below 110 DPI, 2 below 132, 3 below 158,
 // 4 below 188, 5 from 188 on.
 int DpiTier(int dpi);
+// value x g_Dpi / 96, truncated toward zero.
+int ScaleByDpi(int value);
 
 // Captions of the mute buttons, the same in both languages.
 inline constexpr const char16_t* kMutedCaption = u"静音";

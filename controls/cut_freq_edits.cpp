@@ -18,7 +18,7 @@ void CCutFreqEdit::WriteStoredFreq()
     if (freq == nullptr)
         return;
     CString text;
-    text.Format(u"%d", *freq);
+    FormatFrequency(text, *freq);
     SetWindowText(text);
 }
 
@@ -27,11 +27,7 @@ void CCutFreqEdit::StepValue(UINT key, BOOL)
     int* freq = StoredFreq();
     if (freq == nullptr)
         return;
-    if (key == VK_UP && *freq < kMaxFreq)
-        ++*freq;
-    else if (key == VK_DOWN && *freq > kMinFreq)
-        --*freq;
-    else
+    if (!StepWithin(*freq, key, VK_UP, kMinFreq, kMaxFreq))
         return;
     WriteStoredFreq();
     if (m_kind == 1)

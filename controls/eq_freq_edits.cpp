@@ -66,7 +66,7 @@ void CBandFreqEdit::WriteStoredText()
     if (!IsChannelIndex(g_CurChannel))
         return;
     CString text;
-    text.Format(u"%d", g_BandFreq[g_CurChannel][m_band]);
+    FormatFrequency(text, g_BandFreq[g_CurChannel][m_band]);
     SetWindowText(text);
 }
 
@@ -75,12 +75,7 @@ void CBandFreqEdit::StepValue(UINT key, BOOL)
     if (!IsChannelIndex(g_CurChannel))
         return;
     // The stored value steps, never the text: typed digits that were not committed are replaced.
-    int& freq = g_BandFreq[g_CurChannel][m_band];
-    if (key == VK_UP && freq < kMaxFreq)
-        ++freq;
-    else if (key == VK_DOWN && freq > kMinFreq)
-        --freq;
-    else
+    if (!StepWithin(g_BandFreq[g_CurChannel][m_band], key, VK_UP, kMinFreq, kMaxFreq))
         return;
     WriteStoredText();
     PropagateBandFreq(m_band);

@@ -6,13 +6,6 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
-namespace {
-
-constexpr int kTopCode = 0;       // +15.0 dB
-constexpr int kBottomCode = 300;  // -15.0 dB
-
-}  // namespace
-
 void CBandGainEdit::WriteStoredText()
 {
     CString text;
@@ -32,12 +25,7 @@ void CBandGainEdit::StepValue(UINT key, BOOL)
     if (!IsChannelIndex(g_CurChannel))
         return;
     // Up raises the gain, which is a lower code; the stored code steps, never the text.
-    int& code = g_BandGain[g_CurChannel][m_band];
-    if (key == VK_DOWN && code < kBottomCode)
-        ++code;
-    else if (key == VK_UP && code > kTopCode)
-        --code;
-    else
+    if (!StepWithin(g_BandGain[g_CurChannel][m_band], key, VK_DOWN, kMinBandGainCode, kMaxBandGainCode))
         return;
     PropagateBandGain(m_band);
     WriteStoredText();

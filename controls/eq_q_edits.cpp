@@ -5,28 +5,21 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
-namespace {
-
-constexpr short kWheelNotch = 120;
-
-}  // namespace
-
 void CBandQEdit::PropagateAndShow()
 {
     if (!IsChannelIndex(g_CurChannel))
         return;
     CString text;
-    text.Format(u"%.2lf", g_BandQ[g_CurChannel][m_band]);
+    FormatBandQ(text, g_BandQ[g_CurChannel][m_band]);
     PropagateBandQ(m_band);
     SetWindowText(text);
 }
 
-void CBandQEdit::StepValue(UINT key, BOOL fromWheel)
+void CBandQEdit::StepValue(UINT key, BOOL)
 {
-    const short notch = key == VK_UP ? kWheelNotch : static_cast<short>(-kWheelNotch);
-    const int changed = fromWheel ? StepBandQByWheel(notch, m_band) : StepBandQByKey(key, m_band);
-    // At either end of the table nothing changes: typed text that was not committed stays.
-    if (changed == 1)
+    // The base turns a wheel notch into its arrow key, so both step the same table. At either end of the
+    // table nothing changes: typed text that was not committed stays.
+    if (StepBandQByKey(key, m_band) == 1)
         PropagateAndShow();
 }
 

@@ -1,7 +1,6 @@
 #include "controls/level_edits.h"
 
 #include "app/messages.h"
-#include "app/ui_state.h"
 #include "controls/newsliderctrl.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
@@ -88,35 +87,19 @@ void CEditSystemVol::Init(CNewSliderCtrl* slider, CWnd* muteButton)
 
 void CEditSystemVol::UpdateMuteButton()
 {
-    if (g_SystemVolume == kMutedVolume) {
-        g_MuteBits |= kSystemMuteBit;
-        if (m_pMuteButton != nullptr && m_pMuteButton->GetSafeHwnd() != nullptr)
-            m_pMuteButton->SetWindowText(kMutedCaption);
-    } else if (g_MuteBits & kSystemMuteBit) {
-        g_MuteBits &= ~kSystemMuteBit;
-        if (m_pMuteButton != nullptr && m_pMuteButton->GetSafeHwnd() != nullptr)
-            m_pMuteButton->SetWindowText(kUnmutedCaption);
-    }
+    SyncSystemMute(m_pMuteButton);
 }
 
 void CEditSystemVol::ShowVolume()
 {
     CString text;
-    FormatSystemVolume(text);
+    ShowSystemVolume(m_pSlider, text);
     SetWindowText(text);
-    if (m_pSlider != nullptr && m_pSlider->GetSafeHwnd() != nullptr) {
-        m_pSlider->SetPos(g_SystemVolume);
-        m_pSlider->Invalidate(TRUE);
-    }
 }
 
 void CEditSystemVol::StepValue(UINT key, BOOL fromWheel)
 {
-    if (key == VK_DOWN && g_SystemVolume < kMutedVolume)
-        ++g_SystemVolume;
-    else if (key == VK_UP && g_SystemVolume > 0)
-        --g_SystemVolume;
-    else
+    if (!StepWithin(g_SystemVolume, key, VK_DOWN, 0, kMutedVolume))
         return;
     ShowVolume();
     // A released key brings the mute button along; a wheel notch has no release.
@@ -132,44 +115,10 @@ void CEditSystemVol::OnStepKeyReleased(UINT key)
     UpdateMuteButton();
 }
 
-namespace {
-
-bool IsAsciiDigit(char16_t ch)
-{
-    return ch >= u'0' && ch <= u'9';
-}
-
-// The typed system volume: "OFF" in any case, "-NN" below 60, "-N", or "0"; -1 for anything else.
-int ParseSystemVolumeText(const CString& text)
-{
-    const int length = text.GetLength();
-    if (length == 3) {
-        auto up = [&](int i) {
-            const char16_t ch = text.GetAt(i);
-            return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
-        };
-        if (up(0) == u'O' && up(1) == u'F' && up(2) == u'F')
-            return kMutedVolume;
-        if (text.GetAt(0) == u'-' && IsAsciiDigit(text.GetAt(1)) && IsAsciiDigit(text.GetAt(2))) {
-            const int n = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
-            // "OFF" is the way to type 60.
-            return n < kMutedVolume ? n : -1;
-        }
-        return -1;
-    }
-    if (length == 2)
-        return text.GetAt(0) == u'-' && IsAsciiDigit(text.GetAt(1)) ? text.GetAt(1) - u'0' : -1;
-    if (length == 1)
-        return text.GetAt(0) == u'0' ? 0 : -1;
-    return -1;
-}
-
-}  // namespace
-
 void CEditSystemVol::CommitText()
 {
     CString text = GetFieldText();
-    const int volume = ParseSystemVolumeText(text);
+    const int volume = ParseVolumeText(text);
     // Stored even when unchanged; valid or not, the text is rewritten, so an invalid entry snaps back.
     if (volume >= 0) {
         g_SystemVolume = volume;

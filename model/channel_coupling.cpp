@@ -10,6 +10,7 @@
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
+#include "model/value_codes.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ int LinkOwnerOf(int channel)
     return -1;
 }
 
-Coupling CouplingOf(int channel)
+Coupling CouplingOf(int channel, bool withLinkGroups = true)
 {
     if (!IsChannelIndex(channel))
         return {};
-    if (const int owner = LinkOwnerOf(channel); owner >= 0)
+    if (const int owner = withLinkGroups ? LinkOwnerOf(channel) : -1; owner >= 0)
         return {CouplingKind::LinkGroup, g_LinkMask[owner] & kAllChannels};
     if (GroupModeOn() && channel < 4)
         return {CouplingKind::GroupMode, kGroupModeChannels};
@@ -79,18 +80,12 @@ void CopyBandFromCurrent(T (*values)[kBandCount], int band)
     }
 }
 
-// What differs from pair to pair when a bridge is switched; the channels themselves are 2p and 2p + 1.
-struct BridgePair {
-    int* flag;
-    // The channel whose band gain decides the band bypass of the bridged pair: the odd channel for
-    // CH1+CH2 and CH3+CH4, the even one for the later pairs.
-    int bypassDecider;
-};
+// The bridge flag of pair p (channels 2p and 2p + 1).
+int& BridgeFlagOfPair(int pair) { return *BridgeFlagOfChannel(2 * pair); }
 
-const BridgePair kBridgePairs[kPairCount] = {
-    {&g_BridgeFlag12, 0}, {&g_BridgeFlag34, 2},  {&g_BridgeFlag56, 5},
-    {&g_BridgeFlag78, 7}, {&g_BridgeFlag910, 9}, {&g_BridgeFlag1112, 11},
-};
+// The channel whose band gain decides the band bypass of a bridged pair: the odd channel for CH1+CH2 and
+// CH3+CH4, the even one for the later pairs.
+constexpr int kBypassDecider[kPairCount] = {0, 2, 5, 7, 9, 11};
 
 HWND ControlWindow(CZephal_ConsoleDlg& dlg, int id)
 {
@@ -104,20 +99,11 @@ void InvalidateItem(CZephal_ConsoleDlg& dlg, int id)
         item->Invalidate();
 }
 
-void CopyCrossover(int from, int to)
+void CopyFrequency(int* freq, int* curveFreq, int from, int to, CurveCopy curve)
 {
-    if (g_HighPassFreq[to] != g_HighPassFreq[from]) {
-        g_HighPassFreq[to] = g_HighPassFreq[from];
-        g_CurveHighPassFreq[to] = g_CurveHighPassFreq[from];
-    }
-    g_HighPassType[to] = g_HighPassType[from];
-    g_HighPassSlope[to] = g_HighPassSlope[from];
-    if (g_LowPassFreq[to] != g_LowPassFreq[from]) {
-        g_LowPassFreq[to] = g_LowPassFreq[from];
-        g_CurveLowPassFreq[to] = g_CurveLowPassFreq[from];
-    }
-    g_LowPassType[to] = g_LowPassType[from];
-    g_LowPassSlope[to] = g_LowPassSlope[from];
+    if (curve == CurveCopy::Always || freq[to] != freq[from])
+        curveFreq[to] = curveFreq[from];
+    freq[to] = freq[from];
 }
 
 void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
@@ -144,27 +130,12 @@ void CopyRouting(CZephal_ConsoleDlg& dlg, int from, int to)
     g_MixMask[to] = g_MixMask[from];
 }
 
-void CopyBands(int from, int to)
-{
-    for (int b = 0; b < kBandCount; ++b) {
-        g_BandGain[to][b] = g_BandGain[from][b];
-        g_CurveBandGain[to][b] = g_CurveBandGain[from][b];
-        g_BandFreq[to][b] = g_BandFreq[from][b];
-        g_CurveBandFreq[to][b] = g_CurveBandFreq[from][b];
-        g_BandQ[to][b] = g_BandQ[from][b];
-        g_CurveBandQ[to][b] = g_CurveBandQ[from][b];
-    }
-}
-
 // The copy that makes a freshly bridged pair start equal: everything the pair then edits together.
 void CopyOddOntoEven(CZephal_ConsoleDlg& dlg, int o, int e)
 {
     const int level = dlg.m_sliderGain[o].GetPos();
-    g_ChannelGain[o] = level;
-    g_ChannelGain[e] = level;
-    dlg.m_sliderGain[e].SetPos(level);
-    dlg.m_sliderGain[e].Invalidate();
-
+    SetChannelGainSlider(o, level, nullptr);
+    SetChannelGainSlider(e, level, &dlg.m_sliderGain[e]);
     dlg.SetChannelGainText(o, kGainEditIds[o]);
     dlg.SetChannelGainText(e, kGainEditIds[e]);
     // Addressed by id: the CH1..CH8 fields are subclassed late in the window's set-up.
@@ -174,7 +145,6 @@ void CopyOddOntoEven(CZephal_ConsoleDlg& dlg, int o, int e)
     }
 
     dlg.SyncChannelMute(e);
-    CopyCrossover(o, e);
     CopyPhase(dlg, o, e);
     CopyRouting(dlg, o, e);
 
@@ -184,7 +154,7 @@ void CopyOddOntoEven(CZephal_ConsoleDlg& dlg, int o, int e)
         to->SetDelay(from->GetDelay());
 
     g_CurChannel = o;
-    CopyBands(o, e);
+    CopyFiltersAndBands(o, e, CurveCopy::WithChangedFrequency);
     dlg.RefreshBandTexts();
     dlg.RefreshEqCurve(TRUE);
 }
@@ -201,6 +171,28 @@ bool AskLinkCopy(CZephal_ConsoleDlg& dlg, int current, int pressed)
 }  // namespace
 
 int CoupledChannelMask(int channel) { return CouplingOf(channel).mask; }
+
+int LevelCoupledChannelMask(int channel) { return CouplingOf(channel, false).mask; }
+
+void CopyFiltersAndBands(int from, int to, CurveCopy curve)
+{
+    if (!IsChannelIndex(from) || !IsChannelIndex(to))
+        return;
+    CopyFrequency(g_HighPassFreq, g_CurveHighPassFreq, from, to, curve);
+    g_HighPassType[to] = g_HighPassType[from];
+    g_HighPassSlope[to] = g_HighPassSlope[from];
+    CopyFrequency(g_LowPassFreq, g_CurveLowPassFreq, from, to, curve);
+    g_LowPassType[to] = g_LowPassType[from];
+    g_LowPassSlope[to] = g_LowPassSlope[from];
+    for (int b = 0; b < kBandCount; ++b) {
+        g_BandGain[to][b] = g_BandGain[from][b];
+        g_CurveBandGain[to][b] = g_CurveBandGain[from][b];
+        g_BandFreq[to][b] = g_BandFreq[from][b];
+        g_CurveBandFreq[to][b] = g_CurveBandFreq[from][b];
+        g_BandQ[to][b] = g_BandQ[from][b];
+        g_CurveBandQ[to][b] = g_CurveBandQ[from][b];
+    }
+}
 
 void PropagateBandFreq(int band)
 {
@@ -238,7 +230,7 @@ void CZephal_ConsoleDlg::ToggleBridgePair(int pair)
 {
     if (pair < 0 || pair >= kPairCount)
         return;
-    int& flag = *kBridgePairs[pair].flag;
+    int& flag = BridgeFlagOfPair(pair);
     flag = flag == 0 ? 1 : 0;
     if (flag == 1)
         CopyOddOntoEven(*this, 2 * pair, 2 * pair + 1);
@@ -275,11 +267,7 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
         ++p;
     const int a = static_cast<int>(channelBit);
 
-    int holder = -1;
-    for (int i = 0; i < kChannelCount && holder < 0; ++i) {
-        if ((g_LinkMask[i] & a) != 0)
-            holder = i;
-    }
+    const int holder = LinkOwnerOf(p);
     if (holder == p) {
         // The owner's own button dissolves its whole group; nothing is copied back.
         for (int j = 0; j < kChannelCount; ++j) {
@@ -342,7 +330,7 @@ void CZephal_ConsoleDlg::ToggleEqBandBypass(int band)
     if (coupling.kind == CouplingKind::GroupMode)
         decider = 0;
     else if (coupling.kind == CouplingKind::Bridge)
-        decider = kBridgePairs[c / 2].bypassDecider;
+        decider = kBypassDecider[c / 2];
 
     const bool bypass = g_BandGain[decider][band] != kFlatGainCode;
     for (int x = 0; x < kChannelCount; ++x) {
@@ -367,7 +355,7 @@ LRESULT CZephal_ConsoleDlg::OnMirrorPairDelay(WPARAM, LPARAM)
     if (focus == nullptr)
         return 0;
     for (int pair = 0; pair < kPairCount; ++pair) {
-        if (*kBridgePairs[pair].flag != 1)
+        if (BridgeFlagOfPair(pair) != 1)
             continue;
         const int o = 2 * pair;
         const int e = o + 1;

@@ -10,6 +10,15 @@
 // the group of the lowest owner whose link mask holds the channel, else CH1..CH4 in group mode when the
 // channel is one of them, else the bridged pair, else the channel alone. 0 for a channel outside 0..11.
 int CoupledChannelMask(int channel);
+// The channels an output-level edit of `channel` reaches: link groups do not carry levels, so CH1..CH4 in
+// group mode when the channel is one of them, else the bridged pair, else the channel alone.
+int LevelCoupledChannelMask(int channel);
+
+// Copies the crossovers and all 31 bands of channel `from` onto `to`, with what the response display shows
+// of them. The display's copy of a crossover frequency follows always, or only together with a frequency
+// that differs.
+enum class CurveCopy { Always, WithChangedFrequency };
+void CopyFiltersAndBands(int from, int to, CurveCopy curve);
 
 // Each copies one value of g_CurChannel to every channel of CoupledChannelMask(g_CurChannel). Callers
 // store the new value for the current channel first. A band outside 0..30 changes nothing.

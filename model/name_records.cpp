@@ -5,14 +5,14 @@
 
 CString AnsiRecordToString(const char* record20)
 {
-    char terminated[kNameRecordBytes + 1] = {};
-    std::memcpy(terminated, record20, kNameRecordBytes);
+    char terminated[kNameBytes + 1] = {};
+    std::memcpy(terminated, record20, kNameBytes);
     return CString::FromAnsi(std::string_view(terminated, std::strlen(terminated)));
 }
 
 void StringToAnsiRecord(const CString& name, char* record20)
 {
-    std::memset(record20, 0, kNameRecordBytes);
+    std::memset(record20, 0, kNameBytes);
     const char16_t* text = name.GetString();
     const int units = name.GetLength();
     size_t used = 0;
@@ -24,7 +24,7 @@ void StringToAnsiRecord(const CString& name, char* record20)
         const std::string bytes = CString(text + i, length).ToAnsi();
         if (bytes.empty() || bytes.find('\0') != std::string::npos)
             break;  // a zero byte would end the name early anyway
-        if (used + bytes.size() > static_cast<size_t>(kNameRecordBytes))
+        if (used + bytes.size() > static_cast<size_t>(kNameBytes))
             break;
         std::memcpy(record20 + used, bytes.data(), bytes.size());
         used += bytes.size();

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "layer.h"
-
-inline constexpr int kNameRecordBytes = 20;
+#include "model/parameter_model.h"  // kNameBytes, the record's size
 
 // The name a record holds: its bytes up to the first zero (all 20 when none is zero), converted from the
 // ANSI code page.

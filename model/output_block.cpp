@@ -15,10 +15,7 @@ using namespace output_block;
 
 namespace {
 
-constexpr int kMaxGainCode = 300;
 constexpr int kMaxFilterType = 1;
-constexpr double kMinQ = 0.1;
-constexpr double kMaxQ = 10.0;
 
 void Put16(int offset, int value)
 {
@@ -40,8 +37,8 @@ int ClampFreq(int hz)
 void LoadBand(int c, int b)
 {
     g_BandFreq[c][b] = ClampFreq(Get16(BandFreqOffset(c, b)));
-    g_BandGain[c][b] = std::min(Get16(BandGainOffset(c, b)), kMaxGainCode);
-    const double q = std::clamp(Get16(BandQOffset(c, b)) / 100.0, kMinQ, kMaxQ);
+    g_BandGain[c][b] = std::min(Get16(BandGainOffset(c, b)), kMaxBandGainCode);
+    const double q = std::clamp(Get16(BandQOffset(c, b)) / 100.0, kMinBandQ, kMaxBandQ);
     g_BandQ[c][b] = q;
     g_BandQIndex[c][b] = QIndexAtOrAbove(q);
 }
@@ -124,13 +121,7 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
     ShowSystemVolume();
-    if (g_SystemVolume == kMutedVolume) {
-        g_MuteBits |= kSystemMuteBit;
-        SetDlgItemText(IDC_SYSTEM_MUTE, kMutedCaption);
-    } else if (g_MuteBits & kSystemMuteBit) {
-        g_MuteBits &= ~kSystemMuteBit;
-        SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
-    }
+    SyncSystemMute(GetDlgItem(IDC_SYSTEM_MUTE));
 
     // Every channel's model is loaded; only the channel being edited has its fields on screen.
     for (int c = 0; c < kChannelCount; ++c) {

@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "model/channel_coupling.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
@@ -34,6 +35,18 @@ void CZephal_ConsoleDlg::SyncChannelMute(int channel)
     SetDlgItemText(kMuteButtonIds[channel], muted ? kMutedCaption : kUnmutedCaption);
 }
 
+void SyncSystemMute(CWnd* muteButton, bool always)
+{
+    const bool muted = g_SystemVolume == kMutedVolume;
+    const bool wasMuted = (g_MuteBits & kSystemMuteBit) != 0;
+    if (muted)
+        g_MuteBits |= kSystemMuteBit;
+    else
+        g_MuteBits &= ~kSystemMuteBit;
+    if ((muted || wasMuted || always) && muteButton != nullptr && muteButton->GetSafeHwnd() != nullptr)
+        muteButton->SetWindowText(muted ? kMutedCaption : kUnmutedCaption);
+}
+
 void CZephal_ConsoleDlg::ShowChannelPhase(int channel)
 {
     if (!IsChannelIndex(channel))
@@ -45,12 +58,8 @@ void CZephal_ConsoleDlg::ShowChannelPhase(int channel)
 
 void CZephal_ConsoleDlg::ShowSystemVolume()
 {
-    if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
-        m_sliderSystemVol.SetPos(g_SystemVolume);
-        m_sliderSystemVol.Invalidate(TRUE);
-    }
     CString volume;
-    FormatSystemVolume(volume);
+    ::ShowSystemVolume(&m_sliderSystemVol, volume);
     SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, volume);
 }
 
@@ -65,29 +74,22 @@ void CZephal_ConsoleDlg::ResetAllToDefaults()
     g_CurChannel = 0;
     RedrawChannelButtons();
 
+    // Every mute goes, the bits beyond the channels' and the system's included.
+    g_MuteBits = 0;
     for (int c = 0; c < kChannelCount; ++c) {
-        g_ChannelGain[c] = 0;
         g_SavedGain[c] = 0;
-    }
-    for (int c = 0; c < kChannelCount; ++c) {
+        SetChannelGainSlider(c, 0, &m_sliderGain[c]);
         SetChannelGainText(c, kGainEditIds[c]);
-        if (m_sliderGain[c].GetSafeHwnd() != nullptr) {
-            m_sliderGain[c].SetPos(g_ChannelGain[c]);
-            m_sliderGain[c].Invalidate(TRUE);
-        }
+        SyncChannelMute(c);
     }
 
     g_PhaseBits = 0;
     for (int c = 0; c < kChannelCount; ++c)
         ShowChannelPhase(c);
 
-    g_MuteBits = 0;
-    for (int c = 0; c < kChannelCount; ++c)
-        SetDlgItemText(kMuteButtonIds[c], kUnmutedCaption);
-    SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
-
     g_SystemVolume = 0;
     ShowSystemVolume();
+    SyncSystemMute(GetDlgItem(IDC_SYSTEM_MUTE), true);
 
     for (int b = 0; b < kBandCount; ++b) {
         for (int c = 0; c < kChannelCount; ++c) {
@@ -145,22 +147,7 @@ void CZephal_ConsoleDlg::CopyToLinkedChannels(int channel)
     for (int i = 0; i < kChannelCount; ++i) {
         if (i == s || (g_LinkMask[s] & (1 << i)) == 0)
             continue;
-        g_HighPassFreq[i] = g_HighPassFreq[s];
-        g_CurveHighPassFreq[i] = g_CurveHighPassFreq[s];
-        g_HighPassType[i] = g_HighPassType[s];
-        g_HighPassSlope[i] = g_HighPassSlope[s];
-        g_LowPassFreq[i] = g_LowPassFreq[s];
-        g_CurveLowPassFreq[i] = g_CurveLowPassFreq[s];
-        g_LowPassType[i] = g_LowPassType[s];
-        g_LowPassSlope[i] = g_LowPassSlope[s];
-        for (int b = 0; b < kBandCount; ++b) {
-            g_BandGain[i][b] = g_BandGain[s][b];
-            g_CurveBandGain[i][b] = g_CurveBandGain[s][b];
-            g_BandFreq[i][b] = g_BandFreq[s][b];
-            g_CurveBandFreq[i][b] = g_CurveBandFreq[s][b];
-            g_BandQ[i][b] = g_BandQ[s][b];
-            g_CurveBandQ[i][b] = g_CurveBandQ[s][b];
-        }
+        CopyFiltersAndBands(s, i, CurveCopy::Always);
         copied = true;
     }
     if (copied)
@@ -180,5 +167,5 @@ void CZephal_ConsoleDlg::ClearInputVolumes()
 
 void CZephal_ConsoleDlg::SetDefaultMixMasks()
 {
-    DefaultMixMasks(g_ModelCode.load(), g_Aux34Hidden != 0, false, g_MixMask);
+    ApplyDefaultMixMasks(false);
 }

@@ -115,7 +115,9 @@ bool DefaultMixMasks(int modelCode, bool aux34Hidden, bool forPicker, int masks[
     return true;
 }
 
-void ApplyModelDefaultMixMasks()
+void ApplyDefaultMixMasks(bool forPicker)
 {
-    DefaultMixMasks(g_ModelCode.load(), g_Aux34Hidden != 0, true, g_MixMask);
+    DefaultMixMasks(g_ModelCode.load(), g_Aux34Hidden != 0, forPicker, g_MixMask);
 }
+
+void ApplyModelDefaultMixMasks() { ApplyDefaultMixMasks(true); }

@@ -31,6 +31,12 @@ inline constexpr int kMutedLevel = 600;     // output level shown "OFF"
 inline constexpr int kMutedVolume = 60;     // system volume and input levels shown "OFF"
 inline constexpr int kSystemMuteBit = 0x40; // bit 6 of g_MuteBits
 
+// Limits of the stored values. A band gain code runs the other way round from its decibels.
+inline constexpr int kMinBandGainCode = 0;    // +15.0 dB
+inline constexpr int kMaxBandGainCode = 300;  // -15.0 dB
+inline constexpr double kMinBandQ = 0.1;
+inline constexpr double kMaxBandQ = 10.0;
+
 // Indices that come from outside (a handler's argument, a byte of a block, g_CurChannel) are checked
 // with these before they index a table.
 constexpr bool IsChannelIndex(int channel) { return channel >= 0 && channel < kChannelCount; }
@@ -109,5 +115,8 @@ extern BYTE g_Aux34Hidden;        // the processor has no AUX-3/AUX-4 (latched b
 // confirmed in the model picker gets (forPicker true). False for a model code outside 1..9.
 bool DefaultMixMasks(int modelCode, bool aux34Hidden, bool forPicker, int masks[kChannelCount]);
 
-// Sets g_MixMask to the picker's default routing of g_ModelCode; repaints nothing.
+// Sets g_MixMask to the default routing of g_ModelCode (the reset's, or with `forPicker` the picker's);
+// a model code outside 1..9 leaves it. Repaints nothing.
+void ApplyDefaultMixMasks(bool forPicker);
+// The picker's: ApplyDefaultMixMasks(true).
 void ApplyModelDefaultMixMasks();

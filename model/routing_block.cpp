@@ -5,6 +5,18 @@
 
 using namespace routing_block;
 
+int MixBitToSourceIndex(int bitValue)
+{
+    // Input-level index of routing-mask bit k.
+    static constexpr int kLevelIndexOfBit[kSourceCount] = {0,  1,  2,  3,  4,  5,  8,  9,  12, 13,
+                                                           14, 15, 6,  7,  10, 11, 16, 17, 18, 19};
+    for (int k = 0; k < kSourceCount; ++k) {
+        if (bitValue == 1 << k)
+            return kLevelIndexOfBit[k];
+    }
+    return -1;
+}
+
 void CZephal_ConsoleDlg::PackRoutingBlock()
 {
     for (int c = 0; c < kChannelCount; ++c) {
@@ -31,11 +43,9 @@ void CZephal_ConsoleDlg::PackRoutingBlock()
     g_RoutingBlock[kCurveMaskOffset] = static_cast<uint8_t>((curves >> 8) & 0xFF);
     g_RoutingBlock[kCurveMaskOffset + 1] = static_cast<uint8_t>(curves & 0xFF);
 
-    const int bridges[6] = {g_BridgeFlag12, g_BridgeFlag34,  g_BridgeFlag56,
-                            g_BridgeFlag78, g_BridgeFlag910, g_BridgeFlag1112};
     uint8_t bits = 0;
-    for (int pair = 0; pair < 6; ++pair) {
-        if (bridges[pair] == 1)
+    for (int pair = 0; pair < kChannelCount / 2; ++pair) {
+        if (*BridgeFlagOfChannel(2 * pair) == 1)
             bits |= static_cast<uint8_t>(1 << pair);
     }
     g_RoutingBlock[kBridgeBitsOffset] = bits;

@@ -8,6 +8,10 @@
 
 #include "model/parameter_model.h"
 
+// The input-level index (second index of g_InputVolume) of a routing-mask bit value 1 << k, k 0..19; -1
+// for any other value (0, several bits, a bit above 19), which the input-level functions then ignore.
+int MixBitToSourceIndex(int bitValue);
+
 namespace routing_block {
 
 inline constexpr int kMixOffset = 48;  // bit 7 mix on, bits 6..0 mix volume

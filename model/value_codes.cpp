@@ -5,7 +5,7 @@
 #include "app/ui_state.h"
 #include "controls/newsliderctrl.h"
 #include "model/parameter_model.h"
-#include "panels/input_mix_matrix.h"
+#include "model/routing_block.h"
 
 const double kQTable[kQTableSize] = {
     0.10, 0.11, 0.12, 0.13, 0.14, 0.15, 0.16, 0.17, 0.18, 0.19, 0.20, 0.21, 0.22, 0.23, 0.24, 0.25,
@@ -50,7 +50,7 @@ void FormatSystemVolume(CString& text)
 void FormatInputVolume(CString& text, int channel, int sourceBit)
 {
     text.Empty();
-    if (!IsChannelIndex(channel))
+    if (!IsChannelIndex(channel) || MixBitToSourceIndex(sourceBit) < 0)
         return;
     const int level = GetInputVolume(channel, sourceBit);
     if (level == 0)
@@ -64,12 +64,22 @@ void FormatBandGain(CString& text, int band)
     if (!IsBandIndex(band) || !IsChannelIndex(g_CurChannel))
         return;
     const int code = g_BandGain[g_CurChannel][band];
-    if (code < 0 || code > 300)
+    if (code < kMinBandGainCode || code > kMaxBandGainCode)
         return;
     if (code <= kFlatGainCode)
         text.Format(u"%d.%d", (kFlatGainCode - code) / 10, (kFlatGainCode - code) % 10);
     else
         text.Format(u"-%d.%d", (code - kFlatGainCode) / 10, (code - kFlatGainCode) % 10);
+}
+
+void FormatFrequency(CString& text, int hz)
+{
+    text.Format(u"%d", hz);
+}
+
+void FormatBandQ(CString& text, double q)
+{
+    text.Format(u"%.2lf", q);
 }
 
 double DelaySamplesToDisplay(int samples, BOOL cm)
@@ -108,6 +118,15 @@ void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sou
     FormatInputVolume(text, channel, sourceBit);
 }
 
+void ShowSystemVolume(CNewSliderCtrl* slider, CString& text)
+{
+    if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
+        slider->SetPos(g_SystemVolume);
+        slider->Invalidate(TRUE);
+    }
+    FormatSystemVolume(text);
+}
+
 void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
 {
     if (!IsChannelIndex(channel) || level < 0 || level > kMutedLevel)
@@ -121,19 +140,16 @@ void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
 
 int GetInputVolume(int channel, int sourceBit)
 {
-    if (!IsChannelIndex(channel))
+    const int source = MixBitToSourceIndex(sourceBit);
+    if (!IsChannelIndex(channel) || source < 0)
         return 0;
-    return g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
+    return g_InputVolume[channel][source];
 }
 
 void SetInputVolume(int channel, int sourceBit, int value)
 {
-    if (!IsChannelIndex(channel))
+    const int source = MixBitToSourceIndex(sourceBit);
+    if (!IsChannelIndex(channel) || source < 0)
         return;
-    g_InputVolume[channel][MixBitToSourceIndex(sourceBit)] = value;
-}
-
-int ScaleByDpi(int value)
-{
-    return static_cast<int>(static_cast<long long>(value) * g_Dpi / 96);
+    g_InputVolume[channel][source] = value;
 }

@@ -25,6 +25,10 @@ void FormatSystemVolume(CString& text);
 void FormatInputVolume(CString& text, int channel, int sourceBit);
 // Band gain of the channel being edited, "3.0" or "-1.3"; a code above 300 leaves the text as it was.
 void FormatBandGain(CString& text, int band);
+// A band or crossover frequency in whole Hz, "1000".
+void FormatFrequency(CString& text, int hz);
+// A band's Q with two decimals, "4.32".
+void FormatBandQ(CString& text, double q);
 // Milliseconds rounded to the microsecond (halves up), times 34 in centimetres.
 double DelaySamplesToDisplay(int samples, BOOL cm);
 void FormatDelayText(const int* delay, CString& text, BOOL cm);
@@ -38,8 +42,14 @@ int ParseBandQText(int band, CString& text);
 int ParseLevelText(CNewSliderCtrl* slider, const CString& text, int channel, int sourceBit);
 // Always 1 for an accepted text, and rewrites `text` in canonical form.
 int ParseDelayText(int* delay, CString& text, BOOL cm);
+// The grammar of the system volume and the input levels, whole dB of attenuation: "OFF" in any case (60),
+// "-NN" below 60, "-N" or "0". -1 for anything else, "-60" included: "OFF" is the way to type 60.
+int ParseVolumeText(const CString& text);
 
 // ---- stepping: VK_UP / VK_DOWN; 1 when the value changed, 0 at a limit ----
+// One unit toward `high` on `raiseKey` and toward `low` on the other arrow key, never past a limit; a value
+// already beyond a limit only moves back toward the range. False when nothing moved, any other key too.
+bool StepWithin(int& value, UINT key, UINT raiseKey, int low, int high);
 int StepLevel(UINT key, int channel, int sourceBit);
 int StepDelay(UINT key, int* delay);
 int StepBandQByKey(UINT key, int band);
@@ -48,9 +58,12 @@ int StepBandQByWheel(short delta, int band);
 // ---- showing and accessors ----
 void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel);
 void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sourceBit);
+void ShowSystemVolume(CNewSliderCtrl* slider, CString& text);
+// The system mute bit and the mute button's caption (the button may be missing) from g_SystemVolume: set
+// and muted at 60; otherwise cleared, with the unmuted caption written only when the bit was set, so a
+// caption written elsewhere stays while the volume stays unmuted. `always` writes the caption regardless.
+void SyncSystemMute(CWnd* muteButton, bool always = false);
 // Stores a level of 0..600 and moves the slider to it; anything else changes nothing.
 void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int ignored = 0);
 int GetInputVolume(int channel, int sourceBit);
 void SetInputVolume(int channel, int sourceBit, int value);
-// value x dpi / 96, truncated toward zero.
-int ScaleByDpi(int value);

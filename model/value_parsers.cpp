@@ -2,15 +2,14 @@
 // the arrow keys and the wheel. A rejected text changes nothing and answers 0; the caller rewrites the
 // field from the model, so a bad entry simply snaps back. Nothing is clamped except the delay, whose
 // parser maps anything beyond the last count to the last count.
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "model/channel_coupling.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
+#include "model/routing_block.h"
 #include "model/value_codes.h"
-#include "panels/input_mix_matrix.h"
 
 namespace {
 
@@ -68,15 +67,10 @@ bool ReadShortDecimal(const CString& text, bool allowMinus, bool& negative, doub
 void CoupleChannelGain(int channel)
 {
     const int level = g_ChannelGain[channel];
-    if (g_GroupMode >= 1 && g_GroupMode <= 4 && channel >= 0 && channel <= 3) {
-        for (int c = 0; c < 4; ++c)
+    const int mask = LevelCoupledChannelMask(channel);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if ((mask & (1 << c)) != 0)
             g_ChannelGain[c] = level;
-        return;
-    }
-    const int* bridge = BridgeFlagOfChannel(channel);
-    if (bridge != nullptr && *bridge == 1) {
-        g_ChannelGain[channel & ~1] = level;
-        g_ChannelGain[channel | 1] = level;
     }
 }
 
@@ -94,7 +88,7 @@ int ParseOutputLevel(const CString& text, int channel)
         // Only a zero level may be typed without its minus sign.
         if (!negative && g != 0.0)
             return 0;
-        if (g > 600.0)
+        if (g > kMutedLevel)
             return 0;
         code = static_cast<int>(g);
     }
@@ -107,7 +101,10 @@ int ParseOutputLevel(const CString& text, int channel)
 
 int ParseInputLevel(const CString& text, int channel, int sourceBit)
 {
-    int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
+    const int source = MixBitToSourceIndex(sourceBit);
+    if (source < 0)
+        return 0;
+    int& level = g_InputVolume[channel][source];
     int length = text.GetLength();
     // Longer texts are left alone, yet answer as if accepted so that the caller redraws the cell.
     if (length > 3)
@@ -118,22 +115,8 @@ int ParseInputLevel(const CString& text, int channel, int sourceBit)
             break;
         }
     }
-    int value = -1;
-    if (SpellsOff(text, length)) {
-        value = kMutedVolume;
-    } else if (length == 3 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)) && IsDigit(text.GetAt(2))) {
-        value = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
-        // "OFF" is the way to type the muted level.
-        if (value >= kMutedVolume)
-            return 0;
-    } else if (length == 2 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1))) {
-        value = text.GetAt(1) - u'0';
-    } else if (length == 1 && text.GetAt(0) == u'0') {
-        value = 0;
-    } else {
-        return 0;
-    }
-    if (value == level)
+    const int value = ParseVolumeText(text.Left(length));
+    if (value < 0 || value == level)
         return 0;
     level = value;
     return 1;
@@ -187,10 +170,10 @@ int ParseBandGainText(int band, CString& text)
     if (!ReadShortDecimal(text, true, negative, number))
         return 0;
     const double g = number * 10.0;
-    if (g > 150.0)
+    if (g > kFlatGainCode)
         return 0;
     // Extra decimals are cut toward 0 dB on both sides of flat.
-    const int code = negative ? static_cast<int>(g + 150.0) : kFlatGainCode - static_cast<int>(g);
+    const int code = negative ? static_cast<int>(g + kFlatGainCode) : kFlatGainCode - static_cast<int>(g);
     if (code == g_BandGain[g_CurChannel][band])
         return 0;
     g_BandGain[g_CurChannel][band] = code;
@@ -205,7 +188,7 @@ int ParseBandQText(int band, CString& text)
     double q = 0.0;
     if (!ReadShortDecimal(text, false, negative, q))
         return 0;
-    if (q < 0.1 || q > 10.0)
+    if (q < kMinBandQ || q > kMaxBandQ)
         return 0;
     if (q == g_BandQ[g_CurChannel][band])
         return 0;
@@ -220,6 +203,22 @@ int ParseLevelText(CNewSliderCtrl*, const CString& text, int channel, int source
     if (!IsChannelIndex(channel))
         return 0;
     return sourceBit == 0 ? ParseOutputLevel(text, channel) : ParseInputLevel(text, channel, sourceBit);
+}
+
+int ParseVolumeText(const CString& text)
+{
+    const int length = text.GetLength();
+    if (SpellsOff(text, length))
+        return kMutedVolume;
+    if (length == 3 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)) && IsDigit(text.GetAt(2))) {
+        const int value = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
+        return value < kMutedVolume ? value : -1;
+    }
+    if (length == 2 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)))
+        return text.GetAt(1) - u'0';
+    if (length == 1 && text.GetAt(0) == u'0')
+        return 0;
+    return -1;
 }
 
 int ParseDelayText(int* delay, CString& text, BOOL cm)
@@ -251,34 +250,34 @@ int ParseDelayText(int* delay, CString& text, BOOL cm)
     return 1;
 }
 
+bool StepWithin(int& value, UINT key, UINT raiseKey, int low, int high)
+{
+    const UINT lowerKey = raiseKey == VK_UP ? VK_DOWN : VK_UP;
+    if (key == raiseKey && value < high) {
+        ++value;
+        return true;
+    }
+    if (key == lowerKey && value > low) {
+        --value;
+        return true;
+    }
+    return false;
+}
+
 int StepLevel(UINT key, int channel, int sourceBit)
 {
     if (!IsChannelIndex(channel))
         return 0;
-    if (sourceBit != 0) {
-        int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
-        if (key == VK_DOWN) {
-            if (level >= kMutedVolume)
-                return 0;
-            ++level;
-        } else if (key == VK_UP) {
-            if (level <= 0)
-                return 0;
-            --level;
-        }
-        return 1;
-    }
+    const bool arrow = key == VK_UP || key == VK_DOWN;
     // Down always means quieter: more attenuation, toward "OFF".
-    int& level = g_ChannelGain[channel];
-    if (key == VK_DOWN) {
-        if (level >= kMutedLevel)
+    if (sourceBit != 0) {
+        const int source = MixBitToSourceIndex(sourceBit);
+        if (source < 0)
             return 0;
-        ++level;
-    } else if (key == VK_UP) {
-        if (level <= 0)
-            return 0;
-        --level;
+        return !arrow || StepWithin(g_InputVolume[channel][source], key, VK_DOWN, 0, kMutedVolume) ? 1 : 0;
     }
+    if (arrow && !StepWithin(g_ChannelGain[channel], key, VK_DOWN, 0, kMutedLevel))
+        return 0;
     CoupleChannelGain(channel);
     return 1;
 }
@@ -287,16 +286,8 @@ int StepDelay(UINT key, int* delay)
 {
     if (delay == nullptr)
         return 0;
-    if (key == VK_UP) {
-        if (*delay >= MaxDelaySamples())
-            return 0;
-        ++*delay;
-    } else if (key == VK_DOWN) {
-        if (*delay <= 0)
-            return 0;
-        --*delay;
-    }
-    return 1;
+    const bool arrow = key == VK_UP || key == VK_DOWN;
+    return !arrow || StepWithin(*delay, key, VK_UP, 0, MaxDelaySamples()) ? 1 : 0;
 }
 
 int StepBandQByKey(UINT key, int band)

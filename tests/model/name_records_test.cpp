@@ -31,13 +31,13 @@ TEST_P(NameRecordCut, KeepsWholeCharactersWithinTwentyBytes)
 {
     const CutCase& c = GetParam();
     // A record that held a longer name before: everything past the new name must be cleared.
-    char record[kNameRecordBytes + 4];
+    char record[kNameBytes + 4];
     std::memset(record, 'Z', sizeof record);
     StringToAnsiRecord(CString(c.typed), record);
 
-    EXPECT_EQ(std::string(record + kNameRecordBytes, 4), "ZZZZ") << "wrote past the record";
-    EXPECT_EQ(std::strlen(std::string(record, kNameRecordBytes).c_str()), c.bytes);
-    for (size_t i = c.bytes; i < kNameRecordBytes; ++i)
+    EXPECT_EQ(std::string(record + kNameBytes, 4), "ZZZZ") << "wrote past the record";
+    EXPECT_EQ(std::strlen(std::string(record, kNameBytes).c_str()), c.bytes);
+    for (size_t i = c.bytes; i < kNameBytes; ++i)
         EXPECT_EQ(record[i], 0) << "byte " << i;
     EXPECT_EQ(std::string(record, c.bytes), CString(c.kept).ToAnsi());
     EXPECT_EQ(AnsiRecordToString(record), CString(c.kept));
@@ -67,20 +67,20 @@ TEST(NameRecordRead, StopsAtTwentyBytesWithoutATerminator)
     // The record sits in a larger block whose following bytes are not zero: they must not be read.
     char block[40];
     std::memset(block, 'Q', sizeof block);
-    std::memcpy(block, "0123456789abcdefghij", kNameRecordBytes);
+    std::memcpy(block, "0123456789abcdefghij", kNameBytes);
     EXPECT_EQ(AnsiRecordToString(block), CString(u"0123456789abcdefghij"));
 }
 
 TEST(NameRecordRead, StopsAtTheFirstZeroAndDecodesDoubleByteText)
 {
-    char record[kNameRecordBytes] = {};
+    char record[kNameBytes] = {};
     const std::string bytes = CString(u"主音箱").ToAnsi();
     ASSERT_EQ(bytes.size(), 6u);
     std::memcpy(record, bytes.data(), bytes.size());
     record[8] = 'x';  // left over behind the terminator
     EXPECT_EQ(AnsiRecordToString(record), CString(u"主音箱"));
 
-    const char empty[kNameRecordBytes] = {};
+    const char empty[kNameBytes] = {};
     EXPECT_TRUE(AnsiRecordToString(empty).IsEmpty());
 }
 

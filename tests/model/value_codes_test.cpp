@@ -11,6 +11,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
+#include "model/routing_block.h"
 #include "model/value_codes.h"
 #include "tests/harness/main_window.h"
 
@@ -508,6 +509,27 @@ TEST_F(ValueCodes, IndexesOutsideTheirTablesChangeNothing)
     g_BandQIndex[0][0] = -4;
     EXPECT_EQ(StepBandQByKey(VK_UP, 0), 1);
     EXPECT_EQ(g_BandQIndex[0][0], 1);
+}
+
+TEST_F(ValueCodes, SourceBitsThatAreNoSingleSourceChangeNothing)
+{
+    // Hi.1 is input-level index 0: a bad bit must not reach it, nor any other source.
+    for (int bit : {0, 3, 1 << 20, -1}) {
+        for (int& level : g_InputVolume[2])
+            level = 30;
+        EXPECT_EQ(MixBitToSourceIndex(bit), -1) << bit;
+        EXPECT_EQ(ParseLevelText(nullptr, u"-6", 2, bit), bit == 0 ? 1 : 0) << bit;
+        EXPECT_EQ(StepLevel(VK_DOWN, 2, bit), bit == 0 ? 1 : 0) << bit;
+        if (bit != 0) {  // bit 0 addresses the output level
+            SetInputVolume(2, bit, 7);
+            EXPECT_EQ(GetInputVolume(2, bit), 0) << bit;
+            CString text = u"stale";
+            FormatInputVolume(text, 2, bit);
+            EXPECT_EQ(Utf8(text), "") << bit;
+        }
+        for (int source = 0; source < kSourceCount; ++source)
+            EXPECT_EQ(g_InputVolume[2][source], 30) << "bit " << bit << ", source " << source;
+    }
 }
 
 // ---------------------------------------------------------------- the main window
