@@ -1,6 +1,8 @@
 // Bringing the screen in line with the model after something changed: the equaliser panel and the
 // response display for the channel being edited, and the repaint of the owner-drawn button groups.
 // None of these changes the model.
+#include <span>
+
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
@@ -17,6 +19,12 @@ void SelectAndRepaint(CMyComboBox& combo, int index)
         return;
     combo.SetCurSel(index);
     combo.Invalidate(TRUE);
+}
+
+void InvalidateControls(CZephal_ConsoleDlg& dlg, std::span<const int> ids)
+{
+    for (int id : ids)
+        dlg.InvalidateControl(id);
 }
 
 }  // namespace
@@ -57,8 +65,7 @@ void CZephal_ConsoleDlg::RefreshBandTexts()
         CString text(u"0");
         FormatBandGain(text, i);
         SetDlgItemText(kBandGainEditIds[i], text);
-        if (CWnd* button = GetDlgItem(kBandButtonIds[i]))
-            button->Invalidate(TRUE);
+        InvalidateControl(kBandButtonIds[i]);
         if (m_sliderBand[i].GetSafeHwnd() != nullptr)
             m_sliderBand[i].SetPos(g_BandGain[c][i]);
         text.Format(u"%.2lf", g_BandQ[c][i]);
@@ -77,21 +84,15 @@ void CZephal_ConsoleDlg::RefreshBandTexts()
     SelectAndRepaint(m_comboHighPassSlope, g_HighPassSlope[c]);
 }
 
-void CZephal_ConsoleDlg::RedrawChannelButtons()
+void CZephal_ConsoleDlg::InvalidateControl(int id, BOOL erase)
 {
-    for (int id : kChannelButtonIds) {
-        if (CWnd* button = GetDlgItem(id))
-            button->Invalidate(TRUE);
-    }
+    if (CWnd* control = GetDlgItem(id))
+        control->Invalidate(erase);
 }
 
-void CZephal_ConsoleDlg::RedrawLinkButtons()
-{
-    for (int id : kLinkButtonIds) {
-        if (CWnd* button = GetDlgItem(id))
-            button->Invalidate(TRUE);
-    }
-}
+void CZephal_ConsoleDlg::RedrawChannelButtons() { InvalidateControls(*this, kChannelButtonIds); }
+
+void CZephal_ConsoleDlg::RedrawLinkButtons() { InvalidateControls(*this, kLinkButtonIds); }
 
 void CZephal_ConsoleDlg::InvalidateControlArea(int controlId)
 {

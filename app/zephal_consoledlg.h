@@ -109,6 +109,8 @@ public:
     // ---- display refresh ----
     void RefreshEqCurve(BYTE redraw);
     void RefreshBandTexts();
+    // Repaints one child control (no-op when the dialog has no such control).
+    void InvalidateControl(int id, BOOL erase = TRUE);
     void RedrawChannelButtons();
     void RedrawLinkButtons();
     void InvalidateControlArea(int controlId);
