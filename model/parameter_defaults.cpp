@@ -1,6 +1,6 @@
 // The model's defaults: the reset of every parameter, the flat equaliser, the copy into a link group,
-// the cleared input levels and the default routing; plus the two small services the model's loaders
-// share (a channel's delay field, a channel's mute state from its level).
+// the cleared input levels and the default routing; plus the small services the model's loaders share (a
+// channel's delay field, its level text, its mute state from its level, the system mute).
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
@@ -21,6 +21,13 @@ CChannelDelayEdit* CZephal_ConsoleDlg::DelayField(int channel)
     case 5: return &m_editDelaySubwoofer;
     default: return channel >= 6 && channel < kChannelCount ? &m_editDelay[channel - 6] : nullptr;
     }
+}
+
+void CZephal_ConsoleDlg::SetChannelGainText(int channel, int controlId)
+{
+    CString text;
+    FormatChannelGain(text, channel);
+    SetDlgItemText(controlId, text);
 }
 
 void CZephal_ConsoleDlg::SyncChannelMute(int channel)

@@ -1,5 +1,5 @@
-// Value codes: the Q steps, the formatters, and the accessors that move sliders and texts. The main
-// window's own members of the value codes are in value_codes_main_window.cpp.
+// Value codes: the Q steps, the formatters, and the accessors that move sliders and texts. A channel's level
+// text in the main window is the window's SetChannelGainText (parameter_defaults.cpp).
 #include "model/value_codes.h"
 
 #include "app/ui_state.h"
