@@ -1,6 +1,6 @@
 #include "controls/newsliderctrl.h"
 
-#include "controls/newslideritem.h"
+#include <utility>
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CNewSliderCtrl, CSliderCtrl)
@@ -20,46 +20,36 @@ void CNewSliderCtrl::SetThumbBitmap(UINT bitmap, int frameWidth, int frameHeight
 {
     if (m_thumb.GetSafeHwnd() != nullptr || bitmap == 0 || GetSafeHwnd() == nullptr)
         return;
-    {
-        // A missing bitmap or a frame that does not fit it leaves the slider as it was, so that a later
-        // call with a usable strip can still skin it.
-        const CNewSliderItem probe(bitmap, frameWidth, frameHeight);
-        if (probe.GetFrameCount() < 1)
-            return;
-    }
+    // A missing bitmap or a frame that does not fit it leaves the slider as it was, so that a later call
+    // with a usable strip can still skin it.
+    auto image = std::make_unique<CNewSliderItem>(bitmap, frameWidth, frameHeight);
+    if (image->GetFrameCount() < 1)
+        return;
     if (!m_thumb.CreateThumbWindow(WS_CHILD | WS_VISIBLE, this, 0))
         return;
-    m_thumb.SetImage(bitmap, frameWidth, frameHeight);
+    m_thumb.SetImage(std::move(image));
     m_thumb.SetForwardMouse(TRUE);
 }
 
 void CNewSliderCtrl::SetChannelBitmaps(UINT afterThumb, UINT beforeThumb)
 {
     FreeChannelParts();
-    auto* after = new CNewSliderItem(afterThumb, 0, 0);
-    auto* before = new CNewSliderItem(beforeThumb, 0, 0);
-    if (!after->HasBitmap() || !before->HasBitmap()) {
-        // Half a track cannot be drawn: the slider stays unskinned and keeps its size.
-        delete after;
-        delete before;
+    auto after = std::make_unique<CNewSliderItem>(afterThumb, 0, 0);
+    auto before = std::make_unique<CNewSliderItem>(beforeThumb, 0, 0);
+    // Half a track cannot be drawn: the slider stays unskinned and keeps its size.
+    if (!after->HasBitmap() || !before->HasBitmap())
         return;
-    }
-    m_pPartAfter = after;
-    m_pPartBefore = before;
-    m_bOwnParts = TRUE;
+    m_pPartAfter = std::move(after);
+    m_pPartBefore = std::move(before);
     if (GetSafeHwnd() != nullptr)
-        SetWindowPos(&CWnd::wndTop, 0, 0, before->GetBitmapWidth(), before->GetBitmapHeight(), SWP_NOMOVE);
+        SetWindowPos(&CWnd::wndTop, 0, 0, m_pPartBefore->GetBitmapWidth(), m_pPartBefore->GetBitmapHeight(),
+                     SWP_NOMOVE);
 }
 
 void CNewSliderCtrl::FreeChannelParts()
 {
-    if (m_bOwnParts) {
-        delete m_pPartBefore;
-        delete m_pPartAfter;
-    }
-    m_pPartBefore = nullptr;
-    m_pPartAfter = nullptr;
-    m_bOwnParts = FALSE;
+    m_pPartBefore.reset();
+    m_pPartAfter.reset();
 }
 
 void CNewSliderCtrl::GetThumbWindowRect(CRect* out)

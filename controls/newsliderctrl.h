@@ -6,10 +6,11 @@
 // place it. Until both track parts and the thumb window exist the slider paints nothing at all.
 #pragma once
 
+#include <memory>
+
+#include "controls/newslideritem.h"
 #include "controls/newsliderwnd.h"
 #include "layer.h"
-
-class CNewSliderItem;
 
 class CNewSliderCtrl : public CSliderCtrl {
 public:
@@ -33,8 +34,8 @@ public:
     // The thumb window (no window before the first usable SetThumbBitmap).
     const CNewSliderWnd& GetThumbWindow() const { return m_thumb; }
     CNewSliderWnd& GetThumbWindow() { return m_thumb; }
-    const CNewSliderItem* GetPartBefore() const { return m_pPartBefore; }
-    const CNewSliderItem* GetPartAfter() const { return m_pPartAfter; }
+    const CNewSliderItem* GetPartBefore() const { return m_pPartBefore.get(); }
+    const CNewSliderItem* GetPartAfter() const { return m_pPartAfter.get(); }
 
     DECLARE_MESSAGE_MAP()
 
@@ -44,10 +45,9 @@ public:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
 
     CNewSliderWnd m_thumb;
-    CNewSliderItem* m_pPartBefore = nullptr;  // start of the track (left or top) up to the thumb
-    CNewSliderItem* m_pPartAfter = nullptr;   // from the thumb to the end of the track
+    std::unique_ptr<CNewSliderItem> m_pPartBefore;  // start of the track (left or top) up to the thumb
+    std::unique_ptr<CNewSliderItem> m_pPartAfter;   // from the thumb to the end of the track
     int m_nThumbOffset = 0;
-    BOOL m_bOwnParts = FALSE;
 
 private:
     BOOL IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }

@@ -1,6 +1,6 @@
 #include "controls/newsliderwnd.h"
 
-#include "controls/newslideritem.h"
+#include <utility>
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CNewSliderWnd, CWnd)
@@ -8,17 +8,10 @@ BEGIN_MESSAGE_MAP(CNewSliderWnd, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
-    ON_WM_MOUSELEAVE()
-    ON_WM_MOUSEHOVER()
 END_MESSAGE_MAP()
 // clang-format on
 
-CNewSliderWnd::~CNewSliderWnd()
-{
-    if (m_bOwnImage)
-        delete m_pImage;
-    m_pImage = nullptr;
-}
+CNewSliderWnd::~CNewSliderWnd() = default;
 
 BOOL CNewSliderWnd::CreateThumbWindow(DWORD style, CWnd* parent, UINT id)
 {
@@ -32,10 +25,14 @@ void CNewSliderWnd::SetImage(UINT bitmapId, int frameWidth, int frameHeight)
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    if (m_bOwnImage)
-        delete m_pImage;
-    m_pImage = new CNewSliderItem(bitmapId, frameWidth, frameHeight);
-    m_bOwnImage = TRUE;
+    SetImage(std::make_unique<CNewSliderItem>(bitmapId, frameWidth, frameHeight));
+}
+
+void CNewSliderWnd::SetImage(std::unique_ptr<CNewSliderItem> image)
+{
+    if (GetSafeHwnd() == nullptr || image == nullptr)
+        return;
+    m_pImage = std::move(image);
     m_nFrame = 0;
     m_pressed = false;
     // A strip without frames leaves an empty window: there is nothing it could show.
@@ -94,15 +91,5 @@ void CNewSliderWnd::OnLButtonUp(UINT nFlags, CPoint point)
     Invalidate(TRUE);
     if (m_bForwardMouse)
         ForwardToParent(WM_LBUTTONUP, nFlags, point);
-    Default();
-}
-
-void CNewSliderWnd::OnMouseLeave()
-{
-    Default();
-}
-
-void CNewSliderWnd::OnMouseHover(UINT, CPoint)
-{
     Default();
 }

@@ -3,9 +3,10 @@
 // at the same screen point, so that a press on it starts the trackbar's own drag.
 #pragma once
 
-#include "layer.h"
+#include <memory>
 
-class CNewSliderItem;
+#include "controls/newslideritem.h"
+#include "layer.h"
 
 class CNewSliderWnd : public CWnd {
 public:
@@ -16,12 +17,13 @@ public:
     // Replaces the strip (the window must exist), moves the window to (0, 0) of its parent and sizes it
     // to one frame.
     void SetImage(UINT bitmapId, int frameWidth, int frameHeight);
+    void SetImage(std::unique_ptr<CNewSliderItem> image);
     void SetForwardMouse(BOOL forward) { m_bForwardMouse = forward; }
     // The trackbar took the mouse from the press on this window and has let it go again: show the
     // released frame, as a release on the window itself would.
     void ShowReleased();
     int GetFrame() const { return m_nFrame; }
-    const CNewSliderItem* GetImage() const { return m_pImage; }
+    const CNewSliderItem* GetImage() const { return m_pImage.get(); }
 
     DECLARE_MESSAGE_MAP()
 
@@ -29,12 +31,9 @@ public:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnMouseLeave();
-    afx_msg void OnMouseHover(UINT nFlags, CPoint point);
 
     int m_nFrame = 0;  // 0 normal, 1 released, 2 pressed
-    CNewSliderItem* m_pImage = nullptr;
-    BOOL m_bOwnImage = FALSE;
+    std::unique_ptr<CNewSliderItem> m_pImage;
     BOOL m_bForwardMouse = FALSE;
 
 private:
