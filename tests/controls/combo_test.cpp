@@ -16,6 +16,7 @@
 
 namespace {
 
+using skintest::DialogBackground;
 using skintest::PixelAt;
 using skintest::Rgb;
 using skintest::RunInDialog;
@@ -139,13 +140,6 @@ COLORREF ItemFill(HWND list, int i)
 {
     const RECT r = ItemRect(list, i);
     return PixelAt(list, r.right - 6, (r.top + r.bottom) / 2);
-}
-
-COLORREF DialogBackground(HWND dlg)
-{
-    RECT rc{};
-    ::GetClientRect(dlg, &rc);
-    return PixelAt(dlg, rc.right - 4, rc.bottom - 4);
 }
 
 TEST_F(ComboTest, ItemsGoIntoTheNativeListAndTheClosedBoxShowsTheSelectedOnesIconTextAndColour)

@@ -16,6 +16,7 @@
 
 namespace {
 
+using skintest::DialogBackground;
 using skintest::PixelAt;
 using skintest::Rgb;
 using skintest::RunInDialog;
@@ -122,14 +123,6 @@ CRect PlacedThumb(const CNewSliderCtrl& s)
     ::ScreenToClient(s.GetSafeHwnd(), &tl);
     ::ScreenToClient(s.GetSafeHwnd(), &br);
     return CRect(tl, br);
-}
-
-// A colour of the dialog itself, where no control lies: what an unskinned slider shows.
-COLORREF DialogBackground(HWND dlg)
-{
-    RECT rc{};
-    ::GetClientRect(dlg, &rc);
-    return PixelAt(dlg, rc.right - 4, rc.bottom - 4);
 }
 
 void Skin(CNewSliderCtrl& s, int offset, UINT thumb, int fw, int fh, UINT after, UINT before)

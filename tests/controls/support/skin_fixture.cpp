@@ -13,6 +13,13 @@ COLORREF PixelAt(HWND hwnd, int x, int y)
     return c;
 }
 
+COLORREF DialogBackground(HWND dlg)
+{
+    RECT rc{};
+    ::GetClientRect(dlg, &rc);
+    return PixelAt(dlg, rc.right - 4, rc.bottom - 4);
+}
+
 std::vector<COLORREF> Pixels(HWND hwnd, const RECT& area)
 {
     Settle();

@@ -24,6 +24,9 @@ using zephal::test::RegisterStrip;
 
 // The pixel at client point (x, y) of `hwnd` as it is on the screen now (pending paints done first).
 COLORREF PixelAt(HWND hwnd, int x, int y);
+// A colour of the dialog itself, near its bottom-right corner where no control lies: what an empty or
+// unskinned control shows through.
+COLORREF DialogBackground(HWND dlg);
 // Whether some pixel of the rectangle (client coordinates) satisfies `test`.
 bool AnyPixel(HWND hwnd, const RECT& area, const std::function<bool(COLORREF)>& test);
 // The pixels of a rectangle, row by row.
