@@ -6,6 +6,7 @@
 #include "controls/spectrum_geometry.h"
 
 using Gdiplus::PointF;
+using spectrum_geometry::kPointsPerBand;
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr Gdiplus::ARGB kRedPen = 0xFFFF0000u;
 constexpr Gdiplus::ARGB kShadingColor = 0x80452916u;  // alpha 128, RGB(69, 41, 22)
 
 // Channel colours CH1..CH12, opaque.
-constexpr Gdiplus::ARGB kChannelColors[CBezier::kColorCount] = {
+constexpr Gdiplus::ARGB kChannelColors[kChannelCount] = {
     0xFFC62929u,  // CH1  198, 41, 41
     0xFF9C299Cu,  // CH2  156, 41, 156
     0xFFC2246Bu,  // CH3  194, 36, 107
@@ -114,14 +115,14 @@ CBezier::~CBezier() = default;
 
 void CBezier::SetBandPoints(const CPoint pts[7], int band)
 {
-    if (band < 0 || band >= kBands || !pts)
+    if (band < 0 || band >= kBandCount || !pts)
         return;
     std::copy(pts, pts + kPointsPerBand, m_bandPoints + band * kPointsPerBand);
 }
 
 const CPoint* CBezier::GetBandPoints(int band) const
 {
-    if (band < 0 || band >= kBands)
+    if (band < 0 || band >= kBandCount)
         return nullptr;
     return m_bandPoints + band * kPointsPerBand;
 }
@@ -133,7 +134,7 @@ void CBezier::SetColorIndex(int index)
 
 Gdiplus::ARGB CBezier::PenColor(int index)
 {
-    if (index < 0 || index >= kColorCount)
+    if (index < 0 || index >= kChannelCount)
         return kRedPen;
     return kChannelColors[index];
 }
@@ -192,7 +193,7 @@ int CBezier::HitTestBandWidth(int x, int y, int band, int offset) const
 
 CPoint CBezier::GetBandLabelPos(unsigned band) const
 {
-    const CPoint* p = GetBandPoints(band < static_cast<unsigned>(kBands) ? static_cast<int>(band) : -1);
+    const CPoint* p = GetBandPoints(band < static_cast<unsigned>(kBandCount) ? static_cast<int>(band) : -1);
     if (!p)
         return CPoint(0, 0);
     return CPoint(p[3].x - (band <= 8 ? 3 : 8), p[3].y - 7);
@@ -221,7 +222,7 @@ void CBezier::ComputeResponse(Trace& out, int selBand, int zeroY, int left, int 
     float* col = out.sums.data();
     PointF s[kSamples];
 
-    for (int band = 0; band < kBands; ++band) {
+    for (int band = 0; band < kBandCount; ++band) {
         const CPoint* p = m_bandPoints + band * kPointsPerBand;
         for (int seg = 0; seg < 2; ++seg) {
             SampleSegment(p + 3 * seg, s);
@@ -304,8 +305,7 @@ void CBezier::DrawResponse(CDC* dc, int selBand, int zeroY, int left, int top, i
         return;
     GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeHighQuality);
     Gdiplus::GpPen* pen = nullptr;
-    GdipCreatePen1(kRedPen, 2.0f, Gdiplus::UnitWorld, &pen);
-    GdipSetPenColor(pen, PenColor(m_colorIndex));
+    GdipCreatePen1(PenColor(m_colorIndex), 2.0f, Gdiplus::UnitWorld, &pen);
     for (const auto& [first, last] : m_trace.runs) {
         // A one-column run is no curve; the drawing API refuses it and nothing shows.
         if (last > first)

@@ -8,16 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "controls/spectrum_geometry.h"
 #include "layer.h"
+#include "model/parameter_model.h"
 
 class CBezier {
 public:
-    static constexpr int kBands = 31;
-    static constexpr int kPointsPerBand = 7;
     static constexpr int kSamples = 39;          // per segment, t = 0, 1/38, ... while t < 1.01
     static constexpr int kBandPolygonPoints = 78;  // shading of a band: both segments' samples
     static constexpr int kFilterPolygonPoints = 41;  // shading of a slope: its samples and two corners
-    static constexpr int kColorCount = 12;
 
     // What one drawing consists of, kept so tests and benchmarks can look at it.
     struct Trace {
@@ -44,7 +43,6 @@ public:
     // The channel whose colour the curve takes; an index outside 0..11 draws with the red pen.
     void SetColorIndex(int index);
     int GetColorIndex() const { return m_colorIndex; }
-    int GetPointsPerBand() const { return m_pointsPerBand; }
 
     // The point at parameter t of the Bezier curve of `degree` over pts[0..degree].
     static Gdiplus::PointF BezierPoint(int degree, const CPoint* pts, double t);
@@ -78,8 +76,7 @@ public:
     CPoint m_lowPass[4];
 
 private:
-    CPoint m_bandPoints[kBands * kPointsPerBand];
-    int m_pointsPerBand = kPointsPerBand;
+    CPoint m_bandPoints[kBandCount * spectrum_geometry::kPointsPerBand];
     int m_colorIndex = 0;
     Trace m_trace;  // reused so a drag's repaints do not allocate per curve
 };

@@ -11,7 +11,7 @@ namespace geo = spectrum_geometry;
 namespace {
 
 constexpr UINT kMaxGainCode = 300;
-constexpr UINT kAllBands = CSpectrum::kChannels * CSpectrum::kBands;
+constexpr UINT kAllBands = kChannelCount * kBandCount;
 
 const COLORREF kBackground = RGB(15, 23, 32);
 const COLORREF kGridDots = RGB(49, 60, 43);
@@ -22,7 +22,7 @@ const COLORREF kLabelText = RGB(153, 153, 153);
 // A frequency outside 20..20000 Hz keeps the slot's previous one.
 void StoreFreq(UINT& slot, UINT f)
 {
-    if (f >= geo::kMinFreq && f <= geo::kMaxFreq)
+    if (f >= kMinFreq && f <= kMaxFreq)
         slot = f;
 }
 
@@ -92,11 +92,11 @@ CSpectrum::CSpectrum()
     // The model's reset values, so that a paint before the main window's first refresh shows a flat
     // response rather than bands at 0 Hz.
     const double flatDb = 15.0 - kFlatGainCode / 10.0;
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         m_bandGain[b] = flatDb;
         m_bandFreq[b] = static_cast<UINT>(kEqFreqTable[b]);
         m_bandQ[b] = kDefaultQ;
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < kChannelCount; ++c) {
             m_chGain[c][b] = flatDb;
             m_chFreq[c][b] = static_cast<UINT>(kEqFreqTable[b]);
             m_chQ[c][b] = kDefaultQ;
@@ -109,7 +109,7 @@ CSpectrum::CSpectrum()
     m_hpSlope = SlopeOfCode(kSlopeOff, hpOff);
     m_lpSlope = SlopeOfCode(kSlopeOff, lpOff);
     m_filterOffBits = OffBits(hpOff, lpOff);
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kChannelCount; ++c) {
         m_chHpFreq[c] = m_hpFreq;
         m_chLpFreq[c] = m_lpFreq;
         m_chOffBits[c] = m_filterOffBits;
@@ -127,37 +127,38 @@ CSpectrum::~CSpectrum()
 
 UINT CSpectrum::SetBandFreqs(const UINT* freqs, UINT n)
 {
-    return TakeValues(freqs, n, kBands, [this](UINT i, UINT f) { StoreFreq(m_bandFreq[i], f); });
+    return TakeValues(freqs, n, kBandCount, [this](UINT i, UINT f) { StoreFreq(m_bandFreq[i], f); });
 }
 
 UINT CSpectrum::SetBandGains(const UINT* codes, UINT n)
 {
-    return TakeValues(codes, n, kBands, [this](UINT i, UINT code) { StoreGain(m_bandGain[i], code); });
+    return TakeValues(codes, n, kBandCount, [this](UINT i, UINT code) { StoreGain(m_bandGain[i], code); });
 }
 
 UINT CSpectrum::SetBandQs(const double* q, UINT n)
 {
-    return TakeValues(q, n, kBands, [this](UINT i, double v) { m_bandQ[i] = v; });
+    return TakeValues(q, n, kBandCount, [this](UINT i, double v) { m_bandQ[i] = v; });
 }
 
 UINT CSpectrum::SetChannelFreqs(const UINT* freqs, UINT n)
 {
     InvalidateUnderlay();
     return TakeValues(freqs, n, kAllBands,
-                      [this](UINT i, UINT f) { StoreFreq(m_chFreq[i / kBands][i % kBands], f); });
+                      [this](UINT i, UINT f) { StoreFreq(m_chFreq[i / kBandCount][i % kBandCount], f); });
 }
 
 UINT CSpectrum::SetChannelGains(const UINT* codes, UINT n)
 {
     InvalidateUnderlay();
     return TakeValues(codes, n, kAllBands,
-                      [this](UINT i, UINT code) { StoreGain(m_chGain[i / kBands][i % kBands], code); });
+                      [this](UINT i, UINT c) { StoreGain(m_chGain[i / kBandCount][i % kBandCount], c); });
 }
 
 UINT CSpectrum::SetChannelQs(const double* q, UINT n)
 {
     InvalidateUnderlay();
-    return TakeValues(q, n, kAllBands, [this](UINT i, double v) { m_chQ[i / kBands][i % kBands] = v; });
+    return TakeValues(q, n, kAllBands,
+                      [this](UINT i, double v) { m_chQ[i / kBandCount][i % kBandCount] = v; });
 }
 
 void CSpectrum::SetFilters(UINT hpFreq, UINT lpFreq, UINT hpSlopeCode, UINT lpSlopeCode, int hpType,
@@ -172,7 +173,6 @@ void CSpectrum::SetFilters(UINT hpFreq, UINT lpFreq, UINT hpSlopeCode, UINT lpSl
     m_filterOffBits = OffBits(hpOff, lpOff);
     m_hpType = hpType;
     m_lpType = lpType;
-    CalcFilterPoints();
     if (redraw == 1 && GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
 }
@@ -181,7 +181,7 @@ void CSpectrum::SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], 
                                   const UINT lpSlopeCode[12], const int hpType[12], const int lpType[12])
 {
     InvalidateUnderlay();
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kChannelCount; ++c) {
         bool hpOff = false;
         bool lpOff = false;
         m_chHpFreq[c] = hpFreq[c];
@@ -198,9 +198,9 @@ void CSpectrum::SetChannelFilters(const UINT hpFreq[12], const UINT lpFreq[12], 
                                   const int lpSlopeCode[12], const int hpType[12], const int lpType[12])
 {
     // A negative code reads as a huge unsigned one, which is "off" like any code of 8 and above.
-    UINT hp[kChannels];
-    UINT lp[kChannels];
-    for (int c = 0; c < kChannels; ++c) {
+    UINT hp[kChannelCount];
+    UINT lp[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c) {
         hp[c] = static_cast<UINT>(hpSlopeCode[c]);
         lp[c] = static_cast<UINT>(lpSlopeCode[c]);
     }
@@ -212,7 +212,7 @@ void CSpectrum::SetPlotRect(CRect area)
     m_area = area;
     InvalidateUnderlay();
     CalcLayout();
-    CalcBandPoints(0, kBands);
+    CalcBandPoints(0, kBandCount);
 }
 
 void CSpectrum::SetPlotRect(int left, int top, int right, int bottom)
@@ -222,7 +222,7 @@ void CSpectrum::SetPlotRect(int left, int top, int right, int bottom)
 
 void CSpectrum::SetCurrentChannel(int channel, BYTE redraw)
 {
-    if (channel < 0 || channel >= kChannels)
+    if (channel < 0 || channel >= kChannelCount)
         return;
     m_bezier.SetColorIndex(channel);
     m_currentChannel = channel;
@@ -246,7 +246,7 @@ void CSpectrum::SetChannelMask(int mask)
 
 int CSpectrum::ToggleChannel(int channel)
 {
-    if (channel >= 0 && channel < kChannels) {
+    if (channel >= 0 && channel < kChannelCount) {
         m_channelMask ^= 1 << channel;
         InvalidateUnderlay();
     }
@@ -255,7 +255,7 @@ int CSpectrum::ToggleChannel(int channel)
 
 bool CSpectrum::SelectBand(int band)
 {
-    if (band >= kBands)
+    if (band >= kBandCount)
         return false;
     m_selectedBand = band < 0 ? -1 : band;
     m_selectedFilter = -1;
@@ -284,10 +284,10 @@ void CSpectrum::CalcLayout()
 
 void CSpectrum::CalcBandPoints(BYTE redraw, int band)
 {
-    if (band < 0 || band > kBands)
+    if (band < 0 || band > kBandCount)
         return;
-    const int first = band == kBands ? 0 : band;
-    const int last = band == kBands ? kBands - 1 : band;
+    const int first = band == kBandCount ? 0 : band;
+    const int last = band == kBandCount ? kBandCount - 1 : band;
     for (int b = first; b <= last; ++b) {
         CPoint pts[7];
         geo::CalcBandPointsOf(m_layout, m_bandFreq[b], m_bandGain[b], m_bandQ[b], pts);
@@ -299,27 +299,15 @@ void CSpectrum::CalcBandPoints(BYTE redraw, int band)
 
 void CSpectrum::CalcChannelBandPoints(BYTE redraw, int channel)
 {
-    if (channel < 0 || channel >= kChannels)
+    if (channel < 0 || channel >= kChannelCount)
         return;
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         CPoint pts[7];
         geo::CalcBandPointsOf(m_layout, m_chFreq[channel][b], m_chGain[channel][b], m_chQ[channel][b], pts);
         m_bezier.SetBandPoints(pts, b);
     }
     if (redraw == 1 && GetSafeHwnd() != nullptr)
         Invalidate(TRUE);
-}
-
-void CSpectrum::RecalcBandWidth(int band)
-{
-    const CPoint* held = m_bezier.GetBandPoints(band);
-    if (held == nullptr)
-        return;
-    CPoint pts[7];
-    for (int i = 0; i < 7; ++i)
-        pts[i] = held[i];
-    geo::RecalcBandWidth(pts, m_bandQ[band]);
-    m_bezier.SetBandPoints(pts, band);
 }
 
 void CSpectrum::CalcFilterPoints()
@@ -330,7 +318,7 @@ void CSpectrum::CalcFilterPoints()
 
 void CSpectrum::CalcChannelFilterPoints(int channel)
 {
-    if (channel < 0 || channel >= kChannels)
+    if (channel < 0 || channel >= kChannelCount)
         return;
     geo::CalcHighPassPoints(m_layout, m_chHpFreq[channel], m_chHpSlope[channel], m_chHpType[channel],
                             m_bezier.m_highPass);
@@ -384,9 +372,7 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     CBitmap canvas;
     canvas.CreateCompatibleBitmap(dc, w, h);
     CDC mem;
-    // Compatible with the screen. Through the flat call: the class's member reaches the screen only by a
-    // null CDC pointer, which an optimising build may not honour.
-    mem.Attach(::CreateCompatibleDC(nullptr));
+    mem.CreateCompatibleDC(nullptr);
     CBitmap* oldBitmap = mem.SelectObject(&canvas);
     mem.SetBkMode(TRANSPARENT);
 
@@ -397,12 +383,14 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
         if (!m_underlayValid || m_underlaySize != CSize(w, h) || m_underlayDpi != g_Dpi)
             BuildUnderlay(dc, w, h);
         CDC under;
-        under.Attach(::CreateCompatibleDC(nullptr));
+        under.CreateCompatibleDC(nullptr);
         CBitmap* oldUnder = under.SelectObject(&m_underlay);
         mem.BitBlt(0, 0, w, h, &under, 0, 0, SRCCOPY);
         under.SelectObject(oldUnder);
         under.DeleteDC();
-        CalcBandPoints(0, kBands);
+        // The current channel's curve is laid out from its values at every paint: the other channels'
+        // curves went through the same CBezier, and a drag or a setter changes only the values.
+        CalcBandPoints(0, kBandCount);
         CalcFilterPoints();
         m_bezier.SetColorIndex(m_currentChannel);
         m_bezier.DrawResponse(&mem, m_selectedBand, m_layout.zeroY, m_layout.plotLeft, m_layout.plotTop,
@@ -427,7 +415,7 @@ void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
         m_underlaySize = CSize(w, h);
     }
     CDC under;
-    under.Attach(::CreateCompatibleDC(nullptr));
+    under.CreateCompatibleDC(nullptr);
     CBitmap* old = under.SelectObject(&m_underlay);
     under.SetBkMode(TRANSPARENT);
     FillBackground(&under);
@@ -519,7 +507,7 @@ void CSpectrum::DrawGrid(CDC* dc)
 
 void CSpectrum::DrawOtherChannels(CDC* dc)
 {
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kChannelCount; ++c) {
         if ((m_channelMask & (1 << c)) == 0 || c == m_currentChannel)
             continue;
         CalcChannelBandPoints(0, c);
@@ -534,9 +522,10 @@ void CSpectrum::DrawBandNumbers(CDC* dc)
 {
     dc->SetTextColor(kLabelText);
     CFont font;
-    SelectSwissFont(font, g_Dpi < 132 ? 16 : (g_Dpi < 188 ? 20 : 24));
+    static constexpr int kHeightByTier[5] = {16, 16, 20, 20, 24};
+    SelectSwissFont(font, kHeightByTier[DpiTier(g_Dpi) - 1]);
     CFont* oldFont = dc->SelectObject(&font);
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         const CPoint pos = m_bezier.GetBandLabelPos(static_cast<unsigned>(b));
         CString number;
         number.Format(u"%d", b + 1);
@@ -556,11 +545,10 @@ void CSpectrum::BuildWidthArrow(int x0, int cy, Gdiplus::PointF pts[10]) const
 
 void CSpectrum::DrawWidthHandles(CDC* dc)
 {
-    if (m_selectedBand < 0 || m_selectedBand >= kBands || m_peqMode != 1)
+    if (m_selectedBand < 0 || m_selectedBand >= kBandCount || m_peqMode != 1)
         return;
-    m_widthOffset = geo::WidthOffsetForQ(m_bandQ[m_selectedBand]);
     const CPoint centre = GetBandCentre(m_selectedBand);
-    const int r = m_widthOffset;
+    const int r = geo::WidthOffsetForQ(m_bandQ[m_selectedBand]);
     Gdiplus::PointF left[10];
     Gdiplus::PointF right[10];
     BuildWidthArrow(centre.x - 38 - r, centre.y, left);
@@ -582,7 +570,7 @@ void CSpectrum::DrawWidthHandles(CDC* dc)
 void CSpectrum::DrawBandValueLabel(CDC* dc)
 {
     const int b = m_hoveredBand;
-    if (b < 0 || b >= kBands)
+    if (b < 0 || b >= kBandCount)
         return;
     const CPoint centre = GetBandCentre(b);
     CString text;
@@ -600,25 +588,22 @@ void CSpectrum::DrawBandValueLabel(CDC* dc)
 
 void CSpectrum::DrawFilterMarkers(CDC* dc)
 {
-    const int B = m_layout.plotBottom;
-    const int s = m_layout.step;
-    int xH = MarkerX(m_hpFreq);
-    int xL = MarkerX(m_lpFreq);
+    const CPoint h = GetMarkerPos(0);
+    const CPoint l = GetMarkerPos(1);
     dc->SetTextColor(kLabelText);
-    TextAt(dc, xH, B - 2 * s, CString(u"H"));
-    TextAt(dc, xL, B - s - 15, CString(u"L"));
+    TextAt(dc, h.x, h.y, CString(u"H"));
+    TextAt(dc, l.x, l.y, CString(u"L"));
 
+    // The frequency label goes above "H" and below "L", kept inside the plot.
     const int lo = m_layout.plotLeft + 2;
     const int hi = m_layout.plotRight - 54;
     auto limit = [lo, hi](int x) { return x < lo ? lo : (x > hi ? hi : x); };
-    xH = limit(xH);
-    xL = limit(xL);
     CString text;
     if (m_hoveredFilter == 0) {
         text.Format(u"F:%d ", static_cast<int>(m_hpFreq));
-        TextAt(dc, xH, B - 2 * s - 15, text);
+        TextAt(dc, limit(h.x), h.y - 15, text);
     } else if (m_hoveredFilter == 1) {
         text.Format(u"F:%d ", static_cast<int>(m_lpFreq));
-        TextAt(dc, xL, B - s, text);
+        TextAt(dc, limit(l.x), l.y + 15, text);
     }
 }

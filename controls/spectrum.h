@@ -9,12 +9,10 @@
 #include "controls/bezier.h"
 #include "controls/spectrum_geometry.h"
 #include "layer.h"
+#include "model/parameter_model.h"
 
 class CSpectrum : public CStatic {
 public:
-    static constexpr int kBands = 31;
-    static constexpr int kChannels = 12;
-
     // Starts from the model's reset values: every band flat at its default frequency and Q, the
     // high-pass at 20 Hz and the low-pass at 20 kHz, both off.
     CSpectrum();
@@ -106,7 +104,6 @@ private:
     int GetPixelsPerDecade() const;
     void CalcLayout();
     void CalcChannelBandPoints(BYTE redraw, int channel);
-    void RecalcBandWidth(int band);
     void CalcFilterPoints();
     void CalcChannelFilterPoints(int channel);
     bool HasLayout() const { return m_layout.usable; }
@@ -142,12 +139,11 @@ private:
     int m_dragBand = -1;
     int m_widthDrag = 0;  // -1 left handle, 1 right handle
     int m_dragFilter = -1;
-    int m_widthOffset = 0;
     CBezier m_bezier;
     int m_selectedBand = -1;
-    double m_bandGain[kBands] = {};
-    UINT m_bandFreq[kBands] = {};
-    double m_bandQ[kBands] = {};
+    double m_bandGain[kBandCount] = {};
+    UINT m_bandFreq[kBandCount] = {};
+    double m_bandQ[kBandCount] = {};
     BYTE m_peqMode = 0;
     UINT m_hpFreq = 0;
     UINT m_lpFreq = 0;
@@ -158,16 +154,16 @@ private:
     int m_selectedFilter = -1;
     int m_filterOffBits = 0;  // bit 0 high-pass off, bit 1 low-pass off
     int m_hookInstalled = 0;
-    double m_chGain[kChannels][kBands] = {};
-    UINT m_chFreq[kChannels][kBands] = {};
-    double m_chQ[kChannels][kBands] = {};
-    UINT m_chHpFreq[kChannels] = {};
-    UINT m_chLpFreq[kChannels] = {};
-    int m_chHpSlope[kChannels] = {};
-    int m_chLpSlope[kChannels] = {};
-    int m_chHpType[kChannels] = {};
-    int m_chLpType[kChannels] = {};
-    int m_chOffBits[kChannels] = {};
+    double m_chGain[kChannelCount][kBandCount] = {};
+    UINT m_chFreq[kChannelCount][kBandCount] = {};
+    double m_chQ[kChannelCount][kBandCount] = {};
+    UINT m_chHpFreq[kChannelCount] = {};
+    UINT m_chLpFreq[kChannelCount] = {};
+    int m_chHpSlope[kChannelCount] = {};
+    int m_chLpSlope[kChannelCount] = {};
+    int m_chHpType[kChannelCount] = {};
+    int m_chLpType[kChannelCount] = {};
+    int m_chOffBits[kChannelCount] = {};
     int m_channelMask = 0;
     int m_currentChannel = 0;
     CBitmap m_underlay;

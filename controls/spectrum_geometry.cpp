@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/ui_state.h"
+
 namespace spectrum_geometry {
 
 namespace {
@@ -28,15 +30,8 @@ constexpr int kDepthOther[8] = {430, 750, 1200, 1400, 1700, 2000, 2150, 2500};
 
 int GetPixelsPerDecade(int dpi)
 {
-    if (dpi < 110)
-        return 318;
-    if (dpi < 132)
-        return 360;
-    if (dpi < 158)
-        return 450;
-    if (dpi < 188)
-        return 546;
-    return 590;
+    static constexpr int kByTier[5] = {318, 360, 450, 546, 590};
+    return kByTier[DpiTier(dpi) - 1];
 }
 
 int TruncToInt(double v)

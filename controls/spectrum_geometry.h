@@ -1,7 +1,7 @@
 // Curve geometry of the response display, free of any window: the plot layout, the mappings between
 // frequency, gain and pixels, and the control points of the equaliser bumps and crossover slopes. The
 // display (CSpectrum) keeps a SpectrumLayout and calls these from its CalcLayout / CalcBandPoints /
-// RecalcBandWidth / CalcFilterPoints members; tests and benchmarks call them directly.
+// CalcFilterPoints members; tests and benchmarks call them directly.
 //
 // The inputs are whatever the display was handed; nothing here writes back. Q values are taken as
 // 0.1..10 and frequencies as 20..20000 Hz for the drawing only, so a stray value cannot reach a log of
@@ -9,13 +9,12 @@
 #pragma once
 
 #include "layer.h"
+#include "model/parameter_model.h"
 
 namespace spectrum_geometry {
 
-inline constexpr int kBands = 31;
+// P0..P6 of a band, P3 its centre.
 inline constexpr int kPointsPerBand = 7;
-inline constexpr UINT kMinFreq = 20;
-inline constexpr UINT kMaxFreq = 20000;
 inline constexpr double kMinQ = 0.1;
 inline constexpr double kMaxQ = 10.0;
 

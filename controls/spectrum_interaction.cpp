@@ -20,11 +20,6 @@ CRect MarkerBox(CPoint pos)
     return CRect(pos.x, pos.y, pos.x + 10, pos.y + 14);
 }
 
-int Limit(int v, int lo, int hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 }  // namespace
 
 void CSpectrum::OnLButtonDown(UINT, CPoint point)
@@ -43,7 +38,8 @@ void CSpectrum::OnLButtonDown(UINT, CPoint point)
         // Only the band that hovering has already found can be grabbed.
         m_dragBand = m_bezier.HitTestBand(x, y, m_hoveredBand);
         if (m_dragBand < 0 && m_selectedBand >= 0) {
-            m_widthDrag = m_bezier.HitTestBandWidth(x, y, m_selectedBand, m_widthOffset);
+            m_widthDrag = m_bezier.HitTestBandWidth(x, y, m_selectedBand,
+                                                    geo::WidthOffsetForQ(m_bandQ[m_selectedBand]));
             if (m_widthDrag != 0) {
                 Invalidate(TRUE);
                 installHook();
@@ -79,33 +75,22 @@ void CSpectrum::OnMouseMove(UINT, CPoint point)
     const int R = m_layout.plotRight;
     const int B = m_layout.plotBottom;
 
-    if (m_dragBand >= 0 && m_dragBand < kBands) {
+    if (m_dragBand >= 0 && m_dragBand < kBandCount) {
         const int b = m_dragBand;
-        CPoint pts[7];
-        const CPoint* held = m_bezier.GetBandPoints(b);
-        for (int i = 0; i < 7; ++i)
-            pts[i] = held[i];
-        const int yc = Limit(y, T, B);
-        pts[2].y = pts[3].y = pts[4].y = yc;
-        // Outside the plot the gain of the last position inside stays.
+        // Outside the plot the values of the last position inside stay.
         if (y >= T && y <= B)
             m_bandGain[b] = geo::YToGain(m_layout, y);
-        if (m_peqMode == 1) {
-            const int cx = Limit(x, L, R);
-            const int dx = cx - pts[3].x;
-            for (int i : {0, 1, 2, 4, 5, 6})
-                pts[i].x += dx;
-            pts[3].x = cx;
-            if (x >= L && x <= R)
-                m_bandFreq[b] = FreqAtX(x);
-        }
-        m_bezier.SetBandPoints(pts, b);
+        if (m_peqMode == 1 && x >= L && x <= R)
+            m_bandFreq[b] = FreqAtX(x);
+        // The point goes where the kept values put it, as the paint will place it, so that hovering
+        // finds the band there before that paint.
+        CalcBandPoints(0, b);
         Invalidate(TRUE);
     }
 
     HoverBand(x, y);
 
-    if (m_widthDrag != 0 && m_peqMode == 1 && m_selectedBand >= 0 && m_selectedBand < kBands) {
+    if (m_widthDrag != 0 && m_peqMode == 1 && m_selectedBand >= 0 && m_selectedBand < kBandCount) {
         const int cx = GetBandCentre(m_selectedBand).x;
         int r = 0;
         if (m_widthDrag == 1) {
@@ -115,9 +100,7 @@ void CSpectrum::OnMouseMove(UINT, CPoint point)
             const int base = cx - 38;
             r = x <= base - 100 ? 99 : (x > base ? 0 : base - x);
         }
-        m_widthOffset = r;
         m_bandQ[m_selectedBand] = geo::QForWidthOffset(r);
-        RecalcBandWidth(m_selectedBand);
         Invalidate(TRUE);
     }
 
@@ -168,7 +151,7 @@ void CSpectrum::HoverBand(int x, int y)
 {
     if (m_dragFilter >= 0)
         return;
-    for (int b = 0; b < kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         if (m_bezier.HitTestBand(x, y, b) == b) {
             m_hoveredBand = b;
             m_hoveredFilter = -1;
@@ -207,21 +190,17 @@ void CSpectrum::DragFilterMarker(int x, int y)
     const int L = m_layout.plotLeft;
     const int R = m_layout.plotRight;
     if (m_dragFilter == 0) {
-        if (x > L) {
-            m_hpFreq = x <= R ? FreqAtX(x) : geo::kMaxFreq;
-            CalcFilterPoints();
-        } else {
-            m_hpFreq = geo::kMinFreq;
-        }
+        if (x > L)
+            m_hpFreq = x <= R ? FreqAtX(x) : kMaxFreq;
+        else
+            m_hpFreq = kMinFreq;
         SelectFilter(0);
         Invalidate(TRUE);
     } else if (m_dragFilter == 1) {
-        if (x < R) {
-            m_lpFreq = x >= L ? FreqAtX(x) : geo::kMinFreq;
-            CalcFilterPoints();
-        } else {
-            m_lpFreq = geo::kMaxFreq;
-        }
+        if (x < R)
+            m_lpFreq = x >= L ? FreqAtX(x) : kMinFreq;
+        else
+            m_lpFreq = kMaxFreq;
         SelectFilter(1);
         Invalidate(TRUE);
     }

@@ -363,7 +363,7 @@ TEST(BezierHitTests, BandBoxesWidthHandlesAndLabels)
 {
     const sg::SpectrumLayout lay = Layout1100();
     CBezier curve;
-    for (int b = 0; b < CBezier::kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         CPoint p[7];
         sg::CalcBandPointsOf(lay, 1000, 6.0, 2.0, p);  // centre (623, 75)
         curve.SetBandPoints(p, b);
@@ -510,7 +510,7 @@ TEST_F(CurveFixture, ABusyEqualiserSumsItsBands)
         sg::CalcBandPointsOf(lay, band.f, band.g, band.q, p);
         curve.SetBandPoints(p, b++);
     }
-    for (; b < CBezier::kBands; ++b) {
+    for (; b < kBandCount; ++b) {
         CPoint p[7];
         sg::CalcBandPointsOf(lay, 20000, 0.0, 1.0, p);
         curve.SetBandPoints(p, b);
@@ -625,7 +625,7 @@ TEST(BezierDrawing, AFlatCurveIsALineOnTheZeroLineInTheChannelColour)
     } cases[] = {{3, RGB(17, 153, 153)}, {12, RGB(255, 0, 0)}};
     for (const auto& c : cases) {
         CBezier curve;
-        for (int b = 0; b < CBezier::kBands; ++b) {
+        for (int b = 0; b < kBandCount; ++b) {
             CPoint p[7];
             sg::CalcBandPointsOf(lay, 1000, 0.0, 1.0, p);
             curve.SetBandPoints(p, b);
@@ -650,7 +650,7 @@ TEST(BezierDrawing, TheSelectedBandIsShadedHalfTransparent)
     namespace gt = zephal::gdi::testing;
     const sg::SpectrumLayout lay = Layout1100();
     CBezier curve;
-    for (int b = 0; b < CBezier::kBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         CPoint p[7];
         sg::CalcBandPointsOf(lay, b == 5 ? 1000 : 20000, b == 5 ? 12.0 : 0.0, 1.0, p);
         curve.SetBandPoints(p, b);
