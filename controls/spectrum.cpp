@@ -10,7 +10,6 @@ namespace geo = spectrum_geometry;
 
 namespace {
 
-constexpr UINT kMaxGainCode = 300;
 constexpr UINT kAllBands = kChannelCount * kBandCount;
 
 const COLORREF kBackground = RGB(15, 23, 32);
@@ -29,7 +28,7 @@ void StoreFreq(UINT& slot, UINT f)
 // A gain code above 300 keeps the slot's previous gain; the display holds dB.
 void StoreGain(double& slot, UINT code)
 {
-    if (code <= kMaxGainCode)
+    if (code <= static_cast<UINT>(kMaxBandGainCode))
         slot = 15.0 - code / 10.0;
 }
 
