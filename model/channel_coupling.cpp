@@ -93,12 +93,6 @@ HWND ControlWindow(CZephal_ConsoleDlg& dlg, int id)
     return item != nullptr ? item->GetSafeHwnd() : nullptr;
 }
 
-void InvalidateItem(CZephal_ConsoleDlg& dlg, int id)
-{
-    if (CWnd* item = dlg.GetDlgItem(id))
-        item->Invalidate();
-}
-
 void CopyFrequency(int* freq, int* curveFreq, int from, int to, CurveCopy curve)
 {
     if (curve == CurveCopy::Always || freq[to] != freq[from])
@@ -113,7 +107,7 @@ void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
     else
         g_PhaseBits &= ~(1 << to);
     dlg.ShowChannelPhase(to);
-    InvalidateItem(dlg, kPhaseButtonIds[to]);
+    dlg.InvalidateControl(kPhaseButtonIds[to]);
 }
 
 // Only the matrix cells whose source actually changes are repainted; the mask is taken whole, bits
@@ -125,7 +119,7 @@ void CopyRouting(CZephal_ConsoleDlg& dlg, int from, int to)
         return;
     for (int k = 0; k < kRoutingBits; ++k) {
         if ((differing & (1 << k)) != 0)
-            InvalidateItem(dlg, kMixButtonIds[to][k]);
+            dlg.InvalidateControl(kMixButtonIds[to][k]);
     }
     g_MixMask[to] = g_MixMask[from];
 }
@@ -273,12 +267,12 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
         for (int j = 0; j < kChannelCount; ++j) {
             if ((g_LinkMask[holder] & (1 << j)) != 0) {
                 g_LinkMask[holder] &= ~(1 << j);
-                InvalidateItem(*this, kLinkButtonIds[j]);
+                InvalidateControl(kLinkButtonIds[j]);
             }
         }
     } else if (holder >= 0) {
         g_LinkMask[holder] &= ~a;
-        InvalidateItem(*this, kLinkButtonIds[p]);
+        InvalidateControl(kLinkButtonIds[p]);
     } else {
         const int current = g_CurChannel;
         if (!IsChannelIndex(current))
@@ -288,15 +282,15 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
             // owner, which holds the same settings as every member.
             if (!AskLinkCopy(*this, current, p))
                 return;
-            InvalidateItem(*this, kLinkButtonIds[p]);
+            InvalidateControl(kLinkButtonIds[p]);
             g_LinkMask[owner] |= a;
             CopyToLinkedChannels(owner);
         } else {
             if (p != current && !AskLinkCopy(*this, current, p))
                 return;
             g_LinkMask[current] |= (1 << current) | a;
-            InvalidateItem(*this, kLinkButtonIds[p]);
-            InvalidateItem(*this, kLinkButtonIds[current]);
+            InvalidateControl(kLinkButtonIds[p]);
+            InvalidateControl(kLinkButtonIds[current]);
             CopyToLinkedChannels(current);
         }
     }

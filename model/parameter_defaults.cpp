@@ -165,8 +165,7 @@ void CZephal_ConsoleDlg::ClearInputVolumes()
 {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int k = 0; k < kSourceCount; ++k) {
-            if (CWnd* button = GetDlgItem(kMixButtonIds[c][k]))
-                button->Invalidate(TRUE);
+            InvalidateControl(kMixButtonIds[c][k]);
             g_InputVolume[c][k] = 0;
         }
     }

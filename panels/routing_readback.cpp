@@ -14,12 +14,6 @@ namespace {
 
 constexpr UINT kParamSyncPeriodMs = 100;
 
-void InvalidateWithErase(CZephal_ConsoleDlg& dlg, int controlId)
-{
-    if (CWnd* control = dlg.GetDlgItem(controlId))
-        control->Invalidate(TRUE);
-}
-
 }  // namespace
 
 LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
@@ -32,14 +26,14 @@ LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
             continue;
         g_MixMask[c] = mask;
         for (int k = 0; k < kSourceCount; ++k)
-            InvalidateWithErase(*this, kMixButtonIds[c][k]);
+            InvalidateControl(kMixButtonIds[c][k]);
     }
 
     const uint8_t mix = g_RoutingBlock[kMixOffset];
     const BYTE mixOn = (mix & kMixOnBit) ? 1 : 0;
     if (mixOn != g_HighLevelMixOn) {
         g_HighLevelMixOn = mixOn;
-        InvalidateWithErase(*this, IDC_HIGH_LEVEL_MIX);
+        InvalidateControl(IDC_HIGH_LEVEL_MIX);
     }
     g_HighLevelMixVolume = mix & kMixVolumeBits;
 
