@@ -30,26 +30,18 @@ std::atomic<int> g_HidWriteBusy{0};
 OVERLAPPED g_HidReadOv;
 OVERLAPPED g_HidWriteOv;
 DEV_BROADCAST_DEVICEINTERFACE_W g_HidNotifyFilter;
-CWinThread* g_HidWriteDoneThreadObj = nullptr;
-CWinThread* g_HidReadThreadObj = nullptr;
 
 std::mutex g_HidRxLock;
 // Where the pending read puts its report; only the reader thread (and the read it started) use it.
 uint8_t g_HidReadBuffer[HID_REPORT_SIZE];
-
-CWinThread* StartThread(AFX_THREADPROC proc, CZephal_ConsoleDlg* dlg, int priority)
-{
-    CWinThread* thread = AfxBeginThread(proc, dlg, priority, 0, CREATE_SUSPENDED);
-    if (thread != nullptr)
-        thread->ResumeThread();
-    return thread;
-}
 
 // Counts the emptyings of the USB send ring (under g_TxRingLock): a write started before one must not
 // move the read index of the emptied ring.
 uint64_t g_HidTxGeneration = 0;
 // The report being written: a copy of its ring slot, so that no lock is held while the device takes it.
 uint8_t g_HidWriteReport[HID_REPORT_SIZE];
+// The ring generation g_HidWriteReport was copied in (under g_TxRingLock, together with the copy).
+uint64_t g_HidWriteGeneration = 0;
 
 void ResetUsbRings()
 {
@@ -221,17 +213,16 @@ UINT HidWriteThread(LPVOID param)
         // The ring is emptied under the producers' lock when a device is accepted; the write itself runs
         // outside it, so that a device slow to take a report never holds up the senders.
         int read = 0;
-        uint64_t generation = 0;
         bool pending = false;
         {
             std::lock_guard lock(g_TxRingLock);
             read = g_HidTxRead.load(std::memory_order_relaxed);
             pending = read != g_HidTxWrite.load(std::memory_order_acquire) && g_HidWriteBusy.load() == 0;
-            generation = g_HidTxGeneration;
         }
         if (pending && dlg->StartHidWrite(read) == 1) {
             std::lock_guard lock(g_TxRingLock);
-            if (g_HidTxGeneration == generation && g_HidTxRead.load(std::memory_order_relaxed) == read)
+            if (g_HidTxGeneration == g_HidWriteGeneration &&
+                g_HidTxRead.load(std::memory_order_relaxed) == read)
                 g_HidTxRead.store(NextRingIndex(read), std::memory_order_release);
         }
         ::Sleep(5);
@@ -263,8 +254,14 @@ int CZephal_ConsoleDlg::StartHidWrite(int slot)
     if (slot < 0 || slot >= RING_SLOTS)
         return 0;
     {
+        // The ring may have been emptied for a new device since the writer looked at it: only a slot that
+        // is still the next one due is copied, and the copy carries the generation it was taken in.
         std::lock_guard lock(g_TxRingLock);
+        if (slot != g_HidTxRead.load(std::memory_order_relaxed) ||
+            slot == g_HidTxWrite.load(std::memory_order_acquire))
+            return 0;
         std::memcpy(g_HidWriteReport, g_HidTxRing[slot], HID_REPORT_SIZE);
+        g_HidWriteGeneration = g_HidTxGeneration;
     }
     g_HidWriteBusy = 1;
     DWORD written = 0;
@@ -305,7 +302,6 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
     }
     if (!ours || g_HidConnected.load() != 1)
         return TRUE;
-    g_HidConnected = 0;
     g_TransferProgress = 1000;  // an open progress dialog closes itself
     CloseDeviceHandles();
     // The next device is a new connection: its first information and read start over.
@@ -323,8 +319,8 @@ void CZephal_ConsoleDlg::StartHidLink()
     g_HidReadOv = OVERLAPPED{};
     g_HidReadOv.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-    g_HidWriteDoneThreadObj = StartThread(HidWriteDoneThread, this, THREAD_PRIORITY_NORMAL);
-    g_HidReadThreadObj = StartThread(HidReadThread, this, THREAD_PRIORITY_NORMAL);
+    AfxBeginThread(HidWriteDoneThread, this);
+    AfxBeginThread(HidReadThread, this);
 
     g_HidNotifyFilter = DEV_BROADCAST_DEVICEINTERFACE_W{};
     g_HidNotifyFilter.dbcc_size = sizeof g_HidNotifyFilter;
@@ -332,9 +328,9 @@ void CZephal_ConsoleDlg::StartHidLink()
     ::HidD_GetHidGuid(&g_HidNotifyFilter.dbcc_classguid);
     ::RegisterDeviceNotificationW(GetSafeHwnd(), &g_HidNotifyFilter, DEVICE_NOTIFY_WINDOW_HANDLE);
 
-    m_pHidWriteThread = StartThread(HidWriteThread, this, THREAD_PRIORITY_NORMAL);
-    m_pHidReplyThread = StartThread(HidReplyThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
-    m_pHidDiscoveryThread = StartThread(HidDiscoveryThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
+    m_pHidWriteThread = AfxBeginThread(HidWriteThread, this);
+    m_pHidReplyThread = AfxBeginThread(HidReplyThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
+    m_pHidDiscoveryThread = AfxBeginThread(HidDiscoveryThread, this, THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
 // clang-format off

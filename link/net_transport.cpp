@@ -14,12 +14,6 @@
 uint8_t g_NetRxIndex = 0;
 uint8_t g_NetRxSum = 0;
 
-
-CWinThread* g_NetConnectThreadObj = nullptr;
-CWinThread* g_NetReceiveThreadObj = nullptr;
-CWinThread* g_NetReplyThreadObj = nullptr;
-CWinThread* g_NetSendThreadObj = nullptr;
-
 bool ParseNetByte(int& state, uint8_t byte)
 {
     const int write = g_NetRxWrite.load(std::memory_order_relaxed);
@@ -66,14 +60,6 @@ namespace {
 
 CZephal_ConsoleDlg* Dialog(LPVOID param) { return static_cast<CZephal_ConsoleDlg*>(param); }
 
-CWinThread* StartSuspended(AFX_THREADPROC proc, CZephal_ConsoleDlg* dlg)
-{
-    CWinThread* thread = AfxBeginThread(proc, dlg, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
-    if (thread != nullptr)
-        thread->ResumeThread();
-    return thread;
-}
-
 // Sends one whole frame; false when the connection failed (it is closed then). `retry` is set when
 // the socket only asked to be tried again later.
 bool SendFrame(CTcpClient& client, SOCKET s, const uint8_t* bytes, int length, bool* retry)
@@ -97,10 +83,10 @@ bool SendFrame(CTcpClient& client, SOCKET s, const uint8_t* bytes, int length, b
 void CZephal_ConsoleDlg::StartNetLink()
 {
     g_LinkWindow.store(GetSafeHwnd(), std::memory_order_release);
-    g_NetConnectThreadObj = StartSuspended(NetConnectThread, this);
-    g_NetReceiveThreadObj = StartSuspended(NetReceiveThread, this);
-    g_NetReplyThreadObj = StartSuspended(NetReplyThread, this);
-    g_NetSendThreadObj = StartSuspended(NetSendThread, this);
+    AfxBeginThread(NetConnectThread, this);
+    AfxBeginThread(NetReceiveThread, this);
+    AfxBeginThread(NetReplyThread, this);
+    AfxBeginThread(NetSendThread, this);
 }
 
 UINT NetConnectThread(LPVOID param)

@@ -27,8 +27,3 @@ bool ParseNetByte(int& state, uint8_t byte);
 UINT NetConnectThread(LPVOID param);
 UINT NetReceiveThread(LPVOID param);
 UINT NetSendThread(LPVOID param);
-
-extern CWinThread* g_NetConnectThreadObj;
-extern CWinThread* g_NetReceiveThreadObj;
-extern CWinThread* g_NetReplyThreadObj;
-extern CWinThread* g_NetSendThreadObj;
