@@ -177,7 +177,7 @@ bool SendNoSignalMuteToggle()
 bool SendFirmwareBlock(uint8_t high, uint8_t low)
 {
     const unsigned block = high * 256u + low;
-    uint8_t payload[NET_MAX_TX_PAYLOAD];
+    uint8_t payload[3 + FW_BLOCK_SIZE_HID];
     std::memset(payload, 0xFF, sizeof payload);
     payload[0] = CMD_FIRMWARE_BLOCK;
     payload[1] = high;
@@ -193,7 +193,7 @@ bool SendFirmwareBlock(uint8_t high, uint8_t low)
         if (plan.count > 0)
             std::memcpy(payload + 3, g_FirmwareImage + plan.offset, plan.count);
     }
-    const bool queued = SendCommand(3 + FW_BLOCK_SIZE_HID, payload);
+    const bool queued = SendCommand(sizeof payload, payload);
     // Only a last block that went out earns the trailer: a refused one is asked for again and must be
     // sent again, not answered with the trailer.
     if (queued && plan.last) {
@@ -231,10 +231,7 @@ bool SendNetFirmwareBlock(uint8_t high, uint8_t low)
         frame[4] = low;
         if (plan.count > 0)
             std::memcpy(frame + 5, g_FirmwareImage + plan.offset, plan.count);
-        unsigned sum = 0;
-        for (int i = 2; i < NET_FW_FRAME_SIZE - 1; ++i)
-            sum += frame[i];
-        frame[NET_FW_FRAME_SIZE - 1] = static_cast<uint8_t>(sum);
+        frame[NET_FW_FRAME_SIZE - 1] = Sum8(frame + 2, NET_FW_FRAME_SIZE - 3);
     }
     // The frame is complete before the sender may see it.
     g_NetFirmwarePending.store(1, std::memory_order_release);

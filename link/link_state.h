@@ -122,6 +122,8 @@ extern std::atomic<uint8_t> g_StoreModeRequest;    // a store-to-mode command is
 // long for the link, or the ring is full).
 bool SendCommand(uint8_t length, const uint8_t* payload);
 bool QueueHidReport(uint8_t length, const uint8_t* payload);
+// The 8-bit sum that closes every frame and report of both links.
+uint8_t Sum8(const uint8_t* bytes, int count);
 
 // The builders, each one command; true when it was queued.
 bool SendStoreMode();

@@ -342,10 +342,7 @@ void DispatchHidReportTo(HWND window, const uint8_t* report65)
     const int n = report65[1];
     if (n == 0 || n > HID_MAX_PAYLOAD)
         return;
-    uint8_t sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum = static_cast<uint8_t>(sum + report65[2 + i]);
-    if (sum != report65[2 + n])
+    if (Sum8(report65 + 2, n) != report65[2 + n])
         return;
     Dispatch(Reply{window, Link::Hid, report65 + 2, n});
 }

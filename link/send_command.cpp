@@ -35,8 +35,6 @@ std::atomic<uint8_t> g_StoreModeRequest{0};
 
 int g_RenameChannel = 0;
 
-namespace {
-
 uint8_t Sum8(const uint8_t* bytes, int count)
 {
     unsigned sum = 0;
@@ -45,10 +43,53 @@ uint8_t Sum8(const uint8_t* bytes, int count)
     return static_cast<uint8_t>(sum);
 }
 
+namespace {
+
 // Only the firmware commands reach the processor while it takes an image.
 bool BlockedByUpgrade(uint8_t code)
 {
     return g_UpgradeMode.load(std::memory_order_acquire) == 1 && code <= UPGRADE_BLOCKED_MAX_CODE;
+}
+
+// One send ring as the producers see it: a USB report starts with its report id (0) where a network
+// frame has its sync byte, and each link has its own payload limit. The network ring also keeps the
+// length of each frame.
+template <int SlotSize>
+struct SendRing {
+    uint8_t (&slots)[RING_SLOTS][SlotSize];
+    std::atomic<int>& write;
+    const std::atomic<int>& read;
+    int* frameLengths;  // null for the USB ring
+    uint8_t firstByte;
+    int maxPayload;
+    LPCTSTR tooLongText;
+};
+
+// Frames one payload into the ring's free slot: first byte, length, payload, 8-bit sum. A full ring
+// keeps what its consumer has not taken and refuses the new frame.
+template <int SlotSize>
+bool PushFrame(const SendRing<SlotSize>& ring, uint8_t length, const uint8_t* payload)
+{
+    if (BlockedByUpgrade(payload[0]))
+        return false;
+    if (length > ring.maxPayload) {
+        AfxMessageBox(ring.tooLongText, MB_OK);
+        return false;
+    }
+    std::lock_guard lock(g_TxRingLock);
+    const int write = ring.write.load(std::memory_order_relaxed);
+    const int next = NextRingIndex(write);
+    if (next == ring.read.load(std::memory_order_acquire))
+        return false;
+    uint8_t* slot = ring.slots[write];
+    slot[0] = ring.firstByte;
+    slot[1] = length;
+    std::memcpy(slot + 2, payload, length);
+    slot[2 + length] = Sum8(payload, length);
+    if (ring.frameLengths != nullptr)
+        ring.frameLengths[write] = length + 3;
+    ring.write.store(next, std::memory_order_release);
+    return true;
 }
 
 }  // namespace
@@ -57,24 +98,9 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload)
 {
     if (length == 0 || payload == nullptr)
         return false;
-    if (BlockedByUpgrade(payload[0]))
-        return false;
-    if (length > HID_MAX_PAYLOAD) {
-        AfxMessageBox(_T("USB发送buff越界!"), MB_OK);
-        return false;
-    }
-    std::lock_guard lock(g_TxRingLock);
-    const int write = g_HidTxWrite.load(std::memory_order_relaxed);
-    const int next = NextRingIndex(write);
-    if (next == g_HidTxRead.load(std::memory_order_acquire))
-        return false;  // full: the writer has not taken the oldest report yet
-    uint8_t* slot = g_HidTxRing[write];
-    slot[0] = 0x00;
-    slot[1] = length;
-    std::memcpy(slot + 2, payload, length);
-    slot[2 + length] = Sum8(payload, length);
-    g_HidTxWrite.store(next, std::memory_order_release);
-    return true;
+    const SendRing<HID_REPORT_SIZE> ring{
+        g_HidTxRing, g_HidTxWrite, g_HidTxRead, nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!")};
+    return PushFrame(ring, length, payload);
 }
 
 bool SendCommand(uint8_t length, const uint8_t* payload)
@@ -83,24 +109,8 @@ bool SendCommand(uint8_t length, const uint8_t* payload)
         return false;
     if (g_HidConnected.load(std::memory_order_acquire) == 1)
         return QueueHidReport(length, payload);
-    if (BlockedByUpgrade(payload[0]))
-        return false;
-    if (length > NET_MAX_TX_PAYLOAD) {
-        AfxMessageBox(_T("串口发送buff越界： 1234"), MB_OK);
-        return false;
-    }
     // Queued whether or not the network link is up: frames wait in the ring for a connection.
-    std::lock_guard lock(g_TxRingLock);
-    const int write = g_NetTxWrite.load(std::memory_order_relaxed);
-    const int next = NextRingIndex(write);
-    if (next == g_NetTxRead.load(std::memory_order_acquire))
-        return false;
-    uint8_t* slot = g_NetTxRing[write];
-    slot[0] = NET_TX_SYNC;
-    slot[1] = length;
-    std::memcpy(slot + 2, payload, length);
-    slot[2 + length] = Sum8(payload, length);
-    g_NetTxLen[write] = length + 3;
-    g_NetTxWrite.store(next, std::memory_order_release);
-    return true;
+    const SendRing<NET_TX_SLOT_SIZE> ring{g_NetTxRing, g_NetTxWrite, g_NetTxRead, g_NetTxLen, NET_TX_SYNC,
+                                          NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234")};
+    return PushFrame(ring, length, payload);
 }

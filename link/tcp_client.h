@@ -27,7 +27,6 @@ public:
     // 0 not connected, 1 connected, 2 connected while the system reports no network.
     int GetState() const { return m_state.load(std::memory_order_acquire); }
     SOCKET GetSocket() const { return m_socket.load(std::memory_order_acquire); }
-    void SetState(int state) { m_state.store(state, std::memory_order_release); }
     // A byte arrived or a frame went out: a state of 2 becomes 1. A closed client stays closed, even
     // when the traffic was seen on its last connection while another thread closed it.
     void NoteTraffic();
