@@ -1,65 +1,8 @@
 #include "controls/eq_freq_edits.h"
 
-#include "app/control_ids.h"
-#include "app/zephal_consoledlg.h"
 #include "model/channel_coupling.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
-
-namespace {
-
-CZephal_ConsoleDlg* ConsoleWindowOf(const CWnd* from)
-{
-    if (auto* main = dynamic_cast<CZephal_ConsoleDlg*>(AfxGetMainWnd()))
-        return main;
-    return from != nullptr ? dynamic_cast<CZephal_ConsoleDlg*>(from->GetParent()) : nullptr;
-}
-
-// The 93 member fields of the main window by row and band.
-CWnd* GridMember(CZephal_ConsoleDlg& d, int row, int band)
-{
-#define ZEPHAL_EQ_COLUMN(n) {&d.m_editFre##n, &d.m_editQ##n, &d.m_editFreqGain##n}
-    CWnd* const columns[kBandCount][3] = {
-        ZEPHAL_EQ_COLUMN(1),  ZEPHAL_EQ_COLUMN(2),  ZEPHAL_EQ_COLUMN(3),  ZEPHAL_EQ_COLUMN(4),
-        ZEPHAL_EQ_COLUMN(5),  ZEPHAL_EQ_COLUMN(6),  ZEPHAL_EQ_COLUMN(7),  ZEPHAL_EQ_COLUMN(8),
-        ZEPHAL_EQ_COLUMN(9),  ZEPHAL_EQ_COLUMN(10), ZEPHAL_EQ_COLUMN(11), ZEPHAL_EQ_COLUMN(12),
-        ZEPHAL_EQ_COLUMN(13), ZEPHAL_EQ_COLUMN(14), ZEPHAL_EQ_COLUMN(15), ZEPHAL_EQ_COLUMN(16),
-        ZEPHAL_EQ_COLUMN(17), ZEPHAL_EQ_COLUMN(18), ZEPHAL_EQ_COLUMN(19), ZEPHAL_EQ_COLUMN(20),
-        ZEPHAL_EQ_COLUMN(21), ZEPHAL_EQ_COLUMN(22), ZEPHAL_EQ_COLUMN(23), ZEPHAL_EQ_COLUMN(24),
-        ZEPHAL_EQ_COLUMN(25), ZEPHAL_EQ_COLUMN(26), ZEPHAL_EQ_COLUMN(27), ZEPHAL_EQ_COLUMN(28),
-        ZEPHAL_EQ_COLUMN(29), ZEPHAL_EQ_COLUMN(30), ZEPHAL_EQ_COLUMN(31),
-    };
-#undef ZEPHAL_EQ_COLUMN
-    return columns[band][row];
-}
-
-int GridControlId(int row, int band)
-{
-    switch (row) {
-    case kEqRowFreq: return kBandFreqEditIds[band];
-    case kEqRowQ: return kBandQEditIds[band];
-    default: return kBandGainEditIds[band];
-    }
-}
-
-}  // namespace
-
-CWnd* FindEqGridTarget(const CWnd* from, int row, int band, UINT key)
-{
-    if (!IsBandIndex(band) || row < kEqRowFreq || row > kEqRowGain)
-        return nullptr;
-    switch (key) {
-    case VK_RIGHT: band = (band + 1) % kBandCount; break;
-    case VK_LEFT: band = (band + kBandCount - 1) % kBandCount; break;
-    case VK_NEXT: row = (row + 1) % 3; break;
-    case VK_PRIOR: row = (row + 2) % 3; break;
-    default: return nullptr;
-    }
-    if (CZephal_ConsoleDlg* main = ConsoleWindowOf(from))
-        return GridMember(*main, row, band);
-    CWnd* parent = from != nullptr ? from->GetParent() : nullptr;
-    return parent != nullptr ? parent->GetDlgItem(GridControlId(row, band)) : nullptr;
-}
 
 void CBandFreqEdit::WriteStoredText()
 {

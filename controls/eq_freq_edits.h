@@ -1,20 +1,11 @@
 // The frequency row of the equaliser panel: one field class per band, each editing its band's centre
 // frequency of the channel being edited, in Hz as plain decimal digits. Up and Down (and the wheel) move
 // it by 1 Hz within 20..20000, Enter commits typed digits, and the arrow and page keys walk the
-// equaliser grid. The grid's focus moves shared by the three rows are declared here as well.
+// equaliser grid (controls/eq_grid_navigation.h, shared by the three rows).
 #pragma once
 
+#include "controls/eq_grid_navigation.h"
 #include "controls/value_edit.h"
-
-// The rows of the equaliser grid in the order Page Down walks them (Page Up walks back).
-enum EqGridRow { kEqRowFreq = 0, kEqRowQ = 1, kEqRowGain = 2 };
-
-// The field that a focus key (VK_LEFT, VK_RIGHT, VK_NEXT, VK_PRIOR) leads to from the field of `row` and
-// band index `band`: Left and Right stay in the row and wrap between band 31 and band 1, the page keys
-// keep the band and cycle the rows. The target is the member of the main window object when the
-// application's main window (or else the field's parent) is the console's main window; otherwise the
-// parent's control with the target's id. Null for other keys or when there is no such window.
-CWnd* FindEqGridTarget(const CWnd* from, int row, int band, UINT key);
 
 // What the 31 frequency fields share; each band's class fixes its band.
 class CBandFreqEdit : public CValueEdit {

@@ -1,6 +1,6 @@
 #include "controls/eq_q_edits.h"
 
-#include "controls/eq_freq_edits.h"
+#include "controls/eq_grid_navigation.h"
 #include "model/channel_coupling.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
