@@ -1,10 +1,12 @@
 // The processor model and firmware number, read from the version string the processor reports.
+#include "model/device_model.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "link/link_state.h"
-#include "model/device_state.h"
+#include "model/parameter_model.h"
 
 namespace {
 
@@ -42,13 +44,8 @@ int ModelFromCharacters(char v0, char v1, char v2, int previous)
 
 }  // namespace
 
-int DecodeDeviceModel()
+int DecodeDeviceModel(const char (&version)[sizeof g_DeviceVersion])
 {
-    char version[sizeof g_DeviceVersion];
-    {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(version, g_DeviceVersion, sizeof version);
-    }
     g_ModelCode = ModelFromCharacters(version[0], version[1], version[2], g_ModelCode.load());
 
     // The date field yymmdd, read as a number from its own six characters only: the string carries no
@@ -58,4 +55,21 @@ int DecodeDeviceModel()
     const int number = static_cast<int>(std::strtol(date, nullptr, 10));
     g_FirmwareNumber = number;
     return number;
+}
+
+int DecodeDeviceModel()
+{
+    char version[sizeof g_DeviceVersion];
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(version, g_DeviceVersion, sizeof version);
+    }
+    return DecodeDeviceModel(version);
+}
+
+int GetOutputBlockSize()
+{
+    return g_ModelCode.load() == 1 && g_FirmwareNumber.load() < kFullOutputBlockFirmware
+               ? OUTPUT_BLOCK_SIZE_SHORT
+               : OUTPUT_BLOCK_SIZE;
 }

@@ -17,19 +17,19 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
 
 namespace {
 
 using zephal::test::DlgItemText;
 using zephal::test::RunMainWindow;
 
-class ChannelCoupling : public testing::Test {
+class ChannelCoupling : public zephal::test::ModelTest {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
+        ModelTest::SetUp();
         zephal::test::ResetScripts();
-        SetThreadUILanguage(1033);
     }
     void TearDown() override { zephal::test::ResetScripts(); }
 };
@@ -323,18 +323,10 @@ const PairIds kPairs[6] = {
     {6, 7, 1398, &g_BridgeFlag78},   {8, 9, 1534, &g_BridgeFlag910},  {10, 11, 1535, &g_BridgeFlag1112},
 };
 
-void GiveLevelSlidersTheirRange(CZephal_ConsoleDlg& dlg)
-{
-    for (CNewSliderCtrl& slider : dlg.m_sliderGain)
-        slider.SetRange(0, 600);
-    for (CNewSliderCtrl& slider : dlg.m_sliderBand)
-        slider.SetRange(0, 300);
-}
-
 TEST_F(ChannelCoupling, SwitchingABridgeOnCopiesTheOddChannelOntoTheEven)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        GiveLevelSlidersTheirRange(dlg);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         for (const PairIds& pair : kPairs) {
             const int o = pair.odd;
             const int e = pair.even;
@@ -413,7 +405,7 @@ TEST_F(ChannelCoupling, SwitchingABridgeOnCopiesTheOddChannelOntoTheEven)
 TEST_F(ChannelCoupling, BridgingAMutedChannelMutesThePartnerAndShowsOff)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        GiveLevelSlidersTheirRange(dlg);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         dlg.m_sliderGain[0].SetPos(600);
         g_PhaseBits = 1 << 1;  // CH2 inverted, CH1 not: the partner goes back to 0°
         dlg.SetDlgItemText(kMuteButtonIds[0], u"非静音");
@@ -441,7 +433,7 @@ TEST_F(ChannelCoupling, BridgingAMutedChannelMutesThePartnerAndShowsOff)
 TEST_F(ChannelCoupling, SwitchingABridgeOffCopiesNothing)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        GiveLevelSlidersTheirRange(dlg);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         for (const PairIds& pair : kPairs) {
             SCOPED_TRACE(testing::Message() << "CH" << pair.odd + 1);
             zephal::test::ResetModelToStartValues();
@@ -478,7 +470,7 @@ TEST_F(ChannelCoupling, SwitchingABridgeOffCopiesNothing)
 TEST_F(ChannelCoupling, SwitchingOnAgainCopiesAgain)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        GiveLevelSlidersTheirRange(dlg);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         g_BandGain[4][0] = 40;
         dlg.ToggleBridge56();
         dlg.ToggleBridge56();
@@ -494,7 +486,7 @@ TEST_F(ChannelCoupling, SwitchingOnAgainCopiesAgain)
 TEST_F(ChannelCoupling, ControlNotificationsReachTheirHandlers)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        GiveLevelSlidersTheirRange(dlg);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         for (const PairIds& pair : kPairs) {
             Notify(dlg, pair.bridgeButton, BN_CLICKED);
             EXPECT_EQ(*pair.flag, 1) << pair.bridgeButton;

@@ -14,16 +14,14 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
 
 namespace {
 
 using zephal::test::DlgItemText;
 using zephal::test::RunMainWindow;
 
-struct ByteAt {
-    int offset;
-    uint8_t value;
-};
+using zephal::test::ByteAt;
 
 // A flat equaliser and open crossovers on every channel, without touching any control.
 void SetFlatModel()
@@ -47,12 +45,11 @@ void Put16(int offset, int value)
     g_OutputBlock[offset + 1] = static_cast<uint8_t>(value);
 }
 
-class OutputBlock : public testing::Test {
+class OutputBlock : public zephal::test::ModelTest {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
-        SetThreadUILanguage(1033);
+        ModelTest::SetUp();
         SetFlatModel();
     }
 };
@@ -153,19 +150,10 @@ TEST_F(OutputBlock, QCodeReachesTheBlockUntruncated)
 }
 
 // The sliders' ranges as the window's layout sets them, so positions are not cut at a default range.
-void SetSliderRanges(CZephal_ConsoleDlg& dlg)
-{
-    for (CNewSliderCtrl& slider : dlg.m_sliderGain)
-        slider.SetRange(0, 600);
-    dlg.m_sliderSystemVol.SetRange(0, 60);
-    for (CNewSliderCtrl& slider : dlg.m_sliderBand)
-        slider.SetRange(0, 300);
-}
-
 // The load through the window's message, as the device link delivers it.
 void LoadBlock(CZephal_ConsoleDlg& dlg)
 {
-    SetSliderRanges(dlg);
+    zephal::test::GiveSlidersTheirRanges(dlg);
     ::SendMessageW(dlg.GetSafeHwnd(), WM_OUTPUT_BLOCK_READ, 0, 0);
 }
 

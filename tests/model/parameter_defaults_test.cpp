@@ -9,27 +9,19 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
 
 namespace {
 
 using zephal::test::DlgItemText;
 using zephal::test::RunMainWindow;
 
-class ParameterDefaults : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        SetThreadUILanguage(1033);
-    }
-};
+class ParameterDefaults : public zephal::test::ModelTest {};
 
 TEST_F(ParameterDefaults, ResetShowsEveryDefaultInModelAndControls)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        // The range the window's control set-up gives the band sliders.
-        for (CNewSliderCtrl& slider : dlg.m_sliderBand)
-            slider.SetRange(0, 300);
+        zephal::test::GiveSlidersTheirRanges(dlg);
         // Something to reset first.
         g_ChannelGain[2] = 600;
         g_MuteBits = 0x1FFF;

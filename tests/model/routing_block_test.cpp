@@ -11,20 +11,15 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
 
 namespace {
 
 using zephal::test::RunMainWindow;
 
-struct ByteAt {
-    int offset;
-    uint8_t value;
-};
+using zephal::test::ByteAt;
 
-class RoutingBlock : public testing::Test {
-protected:
-    void SetUp() override { zephal::test::ResetModelToStartValues(); }
-};
+class RoutingBlock : public zephal::test::ModelTest {};
 
 TEST_F(RoutingBlock, PackWritesTheLayoutsBytes)
 {

@@ -14,6 +14,7 @@
 #include "model/routing_block.h"
 #include "model/value_codes.h"
 #include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ constexpr int kAux1Index = 8;
 constexpr int kOldFirmware = 211117;
 constexpr int kNewFirmware = 211118;
 
-class ValueCodes : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        SetThreadUILanguage(1033);
-    }
-};
+class ValueCodes : public zephal::test::ModelTest {};
 
 // ---------------------------------------------------------------- formatters
 
@@ -594,8 +588,8 @@ TEST_F(ValueCodes, CaptionsOfSourceAndModes)
 TEST_F(ValueCodes, LevelSlidersAndFieldsFollowTheModel)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        zephal::test::GiveSlidersTheirRanges(dlg);
         CNewSliderCtrl& slider = dlg.m_sliderGain[3];
-        slider.SetRange(0, 600);
         for (int refused : {-1, 601}) {
             SetChannelGainSlider(3, refused, &slider);
             EXPECT_EQ(g_ChannelGain[3], 0) << refused;
