@@ -144,12 +144,6 @@ bool SendFirmwareBlock(uint8_t high, uint8_t low);     // USB: 56 image bytes th
 bool SendNetFirmwareBlock(uint8_t high, uint8_t low);  // network: 512 bytes in the firmware frame
 bool SendFirmwareTrailer();
 
-// The output block's size for the processor that answered: the short block of old model-1 firmware.
-int GetOutputBlockSize();
-
-// Derives g_ModelCode and g_FirmwareNumber from g_DeviceVersion; returns the firmware number.
-int DecodeDeviceModel();
-
 // The channel whose name SendChannelName sends (user-interface thread only).
 extern int g_RenameChannel;
 

@@ -12,6 +12,7 @@
 #include "app/zephal_consoledlg.h"
 #include "link/hid_transport.h"
 #include "link/link_state.h"
+#include "model/device_model.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 
@@ -143,7 +144,7 @@ void OnDeviceInfo(const Reply& r)
     }
     if (g_DeviceInfoReceived.load() == 0) {
         ShowVersionLabel(r.window, version);
-        DecodeDeviceModel();
+        DecodeDeviceModel(version);
         SendToWindow(r.window, WM_DEVICE_INFO);
     }
     g_DeviceInfoReceived = 1;
@@ -350,12 +351,6 @@ void DispatchHidReportTo(HWND window, const uint8_t* report65)
 }  // namespace
 
 // ---- public entry points ----------------------------------------------------------------------------
-
-int GetOutputBlockSize()
-{
-    return g_ModelCode.load() == 1 && g_FirmwareNumber.load() < 190821 ? OUTPUT_BLOCK_SIZE_SHORT
-                                                                       : OUTPUT_BLOCK_SIZE;
-}
 
 void ClearOutputPacketsReceived()
 {

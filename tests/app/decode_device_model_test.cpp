@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/link_state.h"
-#include "model/device_state.h"
+#include "model/device_model.h"
 
 namespace {
 
@@ -59,6 +58,27 @@ TEST(DecodeDeviceModel, FirmwareNumberIsTheDateFieldReadAsADecimalNumber)
         SetVersion(std::string("068XYZ") + row.date + row.tail);
         EXPECT_EQ(DecodeDeviceModel(), row.number);
         EXPECT_EQ(g_FirmwareNumber.load(), row.number);
+    }
+}
+
+TEST(DecodeDeviceModel, OnlyModelOneFirmwareBeforeTheFullBlockDateUsesTheShortOutputBlock)
+{
+    struct Row {
+        const char* version;
+        int blockSize;
+    };
+    const Row rows[] = {
+        {"068XYZ190820V1", OUTPUT_BLOCK_SIZE_SHORT},
+        {"068XYZ190821V1", OUTPUT_BLOCK_SIZE},
+        {"06AXYZ190820V1", OUTPUT_BLOCK_SIZE},  // model 4
+        {"08CXYZ100101V1", OUTPUT_BLOCK_SIZE},  // model 2
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        char version[sizeof g_DeviceVersion];
+        std::memcpy(version, row.version, sizeof version);
+        DecodeDeviceModel(version);
+        EXPECT_EQ(GetOutputBlockSize(), row.blockSize);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
+#include "model/device_model.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/hid/hid_virtual.h"
