@@ -125,8 +125,13 @@ void CZephal_ConsoleApp::SelectUiLanguage()
         g_LanguageId = (GetSystemDefaultLangID() & 0x3FF) == LANG_CHINESE ? 2052 : 1033;
         g_LanguageChoice = 0;
     }
+    ApplyUiLanguageToThread();
+}
+
+void ApplyUiLanguageToThread()
+{
     if (g_PreVistaOs)
-        SetThreadLocale(g_LanguageId);
+        SetThreadLocale(MAKELCID(g_LanguageId, SORT_DEFAULT));
     else
         SetThreadUILanguage(g_LanguageId);
 }

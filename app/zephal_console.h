@@ -23,3 +23,7 @@ public:
 };
 
 extern CZephal_ConsoleApp theApp;
+
+// Gives the calling thread the user's language (g_LanguageId): strings and templates load in the
+// language of the thread that asks for them, so a worker that shows text takes it first.
+void ApplyUiLanguageToThread();

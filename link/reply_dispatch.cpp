@@ -8,7 +8,9 @@
 #include <mutex>
 
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/ui_state.h"
+#include "app/zephal_console.h"
 #include "app/zephal_consoledlg.h"
 #include "link/hid_transport.h"
 #include "link/link_state.h"
@@ -19,10 +21,6 @@
 std::atomic<uint8_t> g_HidReplyRunning{0};
 
 namespace {
-
-constexpr int kVersionLabelId = 1275;
-constexpr UINT kSaveDoneStringId = 136;
-constexpr int kModeNameBytes = kNameBytes;
 
 enum class Link { Hid, Net };
 
@@ -108,7 +106,7 @@ void ShowVersionLabel(HWND window, const char* version)
 {
     if (window == nullptr)
         return;
-    HWND label = ::GetDlgItem(window, kVersionLabelId);
+    HWND label = ::GetDlgItem(window, IDC_DEVICE_VERSION);
     if (label == nullptr)
         return;
     const CString text(version, static_cast<int>(strnlen(version, sizeof g_DeviceVersion)));
@@ -216,13 +214,9 @@ void OnSaveDone(const Reply& r)
     // The box is owned by the main window; without one there is nobody to tell.
     if (r.window == nullptr)
         return;
-    // Strings load in the language of the calling thread: this thread takes the user's.
-    if (g_PreVistaOs)
-        ::SetThreadLocale(MAKELCID(g_LanguageId, SORT_DEFAULT));
-    else
-        ::SetThreadUILanguage(g_LanguageId);
+    ApplyUiLanguageToThread();
     WCHAR text[256] = {};
-    ::LoadStringW(nullptr, kSaveDoneStringId, text, 256);
+    ::LoadStringW(nullptr, IDS_SAVE_DONE, text, 256);
     // A worker's box blocks this thread only: no frame of this link is handled until it is closed.
     ::MessageBoxExW(r.window, text, g_MsgCaption, MB_OK, g_LanguageId);
 }
@@ -233,7 +227,7 @@ void OnModeName(const Reply& r)
     if (mode >= kModeCount)
         return;
     std::lock_guard lock(g_LinkLock);
-    std::memcpy(g_ModeNames[mode], r.p + 2, kModeNameBytes);
+    std::memcpy(g_ModeNames[mode], r.p + 2, kNameBytes);
 }
 
 void OnChannelName(const Reply& r)
@@ -318,7 +312,7 @@ constexpr ReplyEntry kReplyTable[] = {
     {REPLY_MEDIA_VERSION, 14, OnMediaVersion},
     {REPLY_OUTPUT_PACKET, 2, OnOutputPacket},
     {REPLY_SAVE_DONE, 1, OnSaveDone},
-    {REPLY_MODE_NAME, 2 + kModeNameBytes, OnModeName},
+    {REPLY_MODE_NAME, 2 + kNameBytes, OnModeName},
     {REPLY_ROUTING_PACKET, 2, OnRoutingPacket},
     {REPLY_CHANNEL_NAME, 2 + kNameBytes, OnChannelName},
     {REPLY_UPGRADE_READY, 1, OnUpgradeReady},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/hid_transport.h"
@@ -92,7 +93,7 @@ TEST_F(HidTransport, AcceptedDeviceStartsWithEmptyRingsAndAnswersThroughThem)
             EXPECT_EQ(recorder.Count(WM_DEVICE_INFO), 1);
             EXPECT_EQ(std::string(g_DeviceVersion, 14), std::string(sim->state().version.data(), 14));
             EXPECT_EQ(g_ModelCode.load(), sim->state().modelCode());
-            EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), std::string(sim->state().version.data(), 14));
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), std::string(sim->state().version.data(), 14));
         },
         true);
     EXPECT_EQ(CommandsSeen(CMD_GET_CHANNEL_NAMES), 0);

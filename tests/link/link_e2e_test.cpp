@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
@@ -162,7 +163,7 @@ TEST_P(LinkEndToEndOn, ConnectsIdentifiesAndReadsBothBlocksAndTheNames)
             StartLinks(dlg, link);
             Identify(dlg, recorder);
             EXPECT_EQ(std::string(g_DeviceVersion, 14), std::string(sim->state().version.data(), 14));
-            EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), std::string(sim->state().version.data(), 14));
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), std::string(sim->state().version.data(), 14));
             EXPECT_EQ(g_ModelCode.load(), sim->state().modelCode());
             EXPECT_EQ(g_FirmwareNumber.load(), sim->state().firmwareNumber());
             ASSERT_TRUE(PumpUntil([] { return g_MediaVersionReceived.load() == 1; }, 3000));

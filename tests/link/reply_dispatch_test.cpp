@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "link/link_state.h"
@@ -222,7 +223,7 @@ TEST_F(ReplyDispatch, FirstDeviceInformationStoresShowsDecodesAndIsSentOnce)
             // Sent, not posted: it is there before any message is pumped.
             EXPECT_EQ(recorder.Count(WM_DEVICE_INFO), 1);
             EXPECT_EQ(std::string(g_DeviceVersion, 14), Version("068XYZ", "190820"));
-            EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), Version("068XYZ", "190820"));
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), Version("068XYZ", "190820"));
             EXPECT_EQ(g_SavedMode.load(), 3);
             EXPECT_EQ(g_AudioSource.load(), 5);
             EXPECT_EQ(g_CurrentMode.load(), 0);  // 9 is no mode
@@ -238,7 +239,7 @@ TEST_F(ReplyDispatch, FirstDeviceInformationStoresShowsDecodesAndIsSentOnce)
             EXPECT_EQ(g_CurrentMode.load(), 7);
             EXPECT_EQ(g_AudioSource.load(), 2);
             EXPECT_EQ(g_ModelCode.load(), 1);  // decoded at the first answer only
-            EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), Version("068XYZ", "190820"));
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), Version("068XYZ", "190820"));
         });
     }
 }
@@ -249,7 +250,7 @@ TEST_F(ReplyDispatch, VersionLabelStopsAtAZeroByte)
         std::string version = Version("08CABC", "211118");
         version[9] = '\0';
         Deliver(Via::Hid, &dlg, DeviceInfo(version, 0, 1, 0, 0));
-        EXPECT_EQ(zephal::test::DlgItemText(dlg, 1275), "08CABC211");
+        EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), "08CABC211");
         EXPECT_EQ(g_FirmwareNumber.load(), 211);
     });
 }
