@@ -59,6 +59,32 @@ long long ThreadTicks(int tid)
     return utime + stime;
 }
 
+// The kernel hands out thread ids in rising order, wrapping at pid_max. Threads created one after the
+// other therefore sort by id, except when the count wrapped between them: then the order starts after
+// the widest gap between neighbouring ids (the wrap).
+std::vector<int> InCreationOrder(const std::set<int>& ids)
+{
+    std::vector<int> order(ids.begin(), ids.end());
+    if (order.size() < 2)
+        return order;
+    long long pidMax = 4194304;
+    if (FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+        if (std::fscanf(f, "%lld", &pidMax) != 1)
+            pidMax = 4194304;
+        std::fclose(f);
+    }
+    size_t first = 0;
+    long long widest = order.front() + pidMax - order.back();
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (order[i] - order[i - 1] > widest) {
+            widest = order[i] - order[i - 1];
+            first = i;
+        }
+    }
+    std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end());
+    return order;
+}
+
 double ProcessCpuSeconds()
 {
     rusage u{};
@@ -74,7 +100,7 @@ struct NetLink {
         return o;
     }()};
     CZephal_ConsoleDlg* dlg = new CZephal_ConsoleDlg;
-    std::set<int> linkThreads;
+    std::vector<int> linkThreads;  // in the order StartNetLink starts them
     bool up = false;
 
     NetLink()
@@ -85,9 +111,11 @@ struct NetLink {
         const std::set<int> before = ThreadIds();
         dlg->StartNetLink();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::set<int> started;
         for (int id : ThreadIds())
             if (!before.count(id))
-                linkThreads.insert(id);
+                started.insert(id);
+        linkThreads = InCreationOrder(started);
         const auto end = Clock::now() + std::chrono::seconds(10);
         while (dlg->m_tcpClient.GetState() == 0 && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

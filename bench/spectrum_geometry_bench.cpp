@@ -7,21 +7,18 @@
 #include "controls/bezier.h"
 #include "controls/spectrum_geometry.h"
 #include "gdi/gdi_test_support.h"
+#include "model/parameter_model.h"
 
 namespace sg = spectrum_geometry;
 
 namespace {
 
-constexpr int kChannels = 12;
-constexpr UINT kEqFreqs[31] = {20,   25,   32,   40,   50,   63,   80,    100,   125,   160,  200,
-                               250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000, 2500,
-                               3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 // A busy equaliser: every band boosted or cut, Q from wide to narrow, both slopes on.
 struct Channel {
-    UINT freq[31];
-    double gain[31];
-    double q[31];
+    UINT freq[kBandCount];
+    double gain[kBandCount];
+    double q[kBandCount];
     UINT hpFreq, lpFreq;
     int hpSlope, lpSlope, hpType, lpType;
 };
@@ -29,8 +26,8 @@ struct Channel {
 Channel MakeChannel(int c)
 {
     Channel ch{};
-    for (int b = 0; b < 31; ++b) {
-        ch.freq[b] = kEqFreqs[b];
+    for (int b = 0; b < kBandCount; ++b) {
+        ch.freq[b] = static_cast<UINT>(kEqFreqTable[b]);
         ch.gain[b] = ((b * 7 + c * 3) % 25) - 12.0;
         ch.q[b] = 0.3 + ((b + c) % 12) * 0.8;
     }
@@ -45,7 +42,7 @@ Channel MakeChannel(int c)
 
 void LoadCurve(CBezier& curve, const sg::SpectrumLayout& lay, const Channel& ch)
 {
-    for (int b = 0; b < 31; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         CPoint p[7];
         sg::CalcBandPointsOf(lay, ch.freq[b], ch.gain[b], ch.q[b], p);
         curve.SetBandPoints(p, b);
@@ -63,13 +60,13 @@ sg::SpectrumLayout LayoutFor(int pixelsPerDecade)
 void BM_TwelveChannelsGeometry(benchmark::State& state)
 {
     const sg::SpectrumLayout lay = LayoutFor(static_cast<int>(state.range(0)));
-    Channel channels[kChannels];
-    for (int c = 0; c < kChannels; ++c)
+    Channel channels[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c)
         channels[c] = MakeChannel(c);
     CBezier curve;
     CBezier::Trace trace;
     for (auto _ : state) {
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < kChannelCount; ++c) {
             LoadCurve(curve, lay, channels[c]);
             curve.ComputeResponse(trace, c == 0 ? 5 : -1, lay.zeroY, lay.plotLeft, lay.plotTop, lay.plotRight,
                                   lay.plotBottom, -1, 0);
@@ -85,8 +82,8 @@ void BM_TwelveChannelsDrawn(benchmark::State& state)
 {
     namespace gt = zephal::gdi::testing;
     const sg::SpectrumLayout lay = LayoutFor(static_cast<int>(state.range(0)));
-    Channel channels[kChannels];
-    for (int c = 0; c < kChannels; ++c)
+    Channel channels[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c)
         channels[c] = MakeChannel(c);
     const int width = lay.plotRight + 50;
     HDC hdc = gt::CreateSurfaceForTest(width, 250, POINT{0, 0}, RECT{0, 0, width, 250});
@@ -94,7 +91,7 @@ void BM_TwelveChannelsDrawn(benchmark::State& state)
     dc.Attach(hdc);
     CBezier curve;
     for (auto _ : state) {
-        for (int c = 0; c < kChannels; ++c) {
+        for (int c = 0; c < kChannelCount; ++c) {
             LoadCurve(curve, lay, channels[c]);
             curve.SetColorIndex(c);
             curve.DrawResponse(&dc, c == 0 ? 5 : -1, lay.zeroY, lay.plotLeft, lay.plotTop, lay.plotRight,

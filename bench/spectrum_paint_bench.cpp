@@ -10,23 +10,21 @@
 #include "controls/spectrum.h"
 #include "gdi/gdi.h"
 #include "gdi/gdi_test_support.h"
+#include "model/parameter_model.h"
 
 namespace {
 
 void LoadBusyChannels(CSpectrum& s, int width, int height, int shown)
 {
-    static const UINT kFreqs[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
-                                    250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
-                                    3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
-    UINT gain[12][31];
-    UINT freq[12][31];
-    double q[12][31];
-    UINT hpFreq[12], lpFreq[12], hpSlope[12], lpSlope[12];
-    int hpType[12], lpType[12];
-    for (int c = 0; c < 12; ++c) {
-        for (int b = 0; b < 31; ++b) {
+    UINT gain[kChannelCount][kBandCount];
+    UINT freq[kChannelCount][kBandCount];
+    double q[kChannelCount][kBandCount];
+    UINT hpFreq[kChannelCount], lpFreq[kChannelCount], hpSlope[kChannelCount], lpSlope[kChannelCount];
+    int hpType[kChannelCount], lpType[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int b = 0; b < kBandCount; ++b) {
             gain[c][b] = static_cast<UINT>((b * 37 + c * 53) % 301);
-            freq[c][b] = kFreqs[b];
+            freq[c][b] = static_cast<UINT>(kEqFreqTable[b]);
             q[c][b] = 0.3 + ((b + c) % 11) * 0.9;
         }
         hpFreq[c] = 30 + 10 * static_cast<UINT>(c);
@@ -37,12 +35,12 @@ void LoadBusyChannels(CSpectrum& s, int width, int height, int shown)
         lpType[c] = (c + 1) % 2;
     }
     const int cur = 4;
-    s.SetBandQs(q[cur], 31);
-    s.SetBandFreqs(freq[cur], 31);
-    s.SetBandGains(gain[cur], 31);
-    s.SetChannelQs(&q[0][0], 372);
-    s.SetChannelFreqs(&freq[0][0], 372);
-    s.SetChannelGains(&gain[0][0], 372);
+    s.SetBandQs(q[cur], kBandCount);
+    s.SetBandFreqs(freq[cur], kBandCount);
+    s.SetBandGains(gain[cur], kBandCount);
+    s.SetChannelQs(&q[0][0], kChannelCount * kBandCount);
+    s.SetChannelFreqs(&freq[0][0], kChannelCount * kBandCount);
+    s.SetChannelGains(&gain[0][0], kChannelCount * kBandCount);
     s.SetPlotRect(0, 0, width, height);
     s.SetFilters(hpFreq[cur], lpFreq[cur], hpSlope[cur], lpSlope[cur], hpType[cur], lpType[cur], FALSE);
     s.SetChannelFilters(hpFreq, lpFreq, hpSlope, lpSlope, hpType, lpType);
@@ -95,19 +93,19 @@ void BM_SpectrumDragRepaintTwelveCurves(benchmark::State& state)
     const int width = 992 * dpi / 96;
     const int height = 213 * dpi / 96;
     CSpectrum display;
-    LoadBusyChannels(display, width, height, 12);
+    LoadBusyChannels(display, width, height, kChannelCount);
     HDC target =
         zephal::gdi::testing::CreateSurfaceForTest(width, height, POINT{0, 0}, RECT{0, 0, width, height});
     CDC* dc = CDC::FromHandle(target);
     const CRect client(0, 0, width, height);
-    UINT gains[31];
+    UINT gains[kBandCount];
     for (UINT& g : gains)
         g = 150;
     UINT code = 0;
     for (auto _ : state) {
         gains[17] = code;
         code = (code + 7) % 301;
-        display.SetBandGains(gains, 31);
+        display.SetBandGains(gains, kBandCount);
         display.Render(dc, client);
     }
     benchmark::DoNotOptimize(zephal::gdi::testing::DeleteSurfaceForTest(target));
