@@ -363,12 +363,11 @@ public:
 };
 
 // The image bytes a block should carry, then 0xFF up to the block size.
-Bytes ExpectedBlock(size_t imageSize, size_t first, size_t count, size_t blockSize)
+Bytes ExpectedBlock(size_t first, size_t count, size_t blockSize)
 {
     Bytes b(blockSize, 0xFF);
     for (size_t i = 0; i < count; ++i)
         b[i] = static_cast<uint8_t>((first + i) % 251);
-    (void)imageSize;
     return b;
 }
 
@@ -406,7 +405,7 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
         EXPECT_EQ(Bytes(f.begin(), f.begin() + 5),
                   (Bytes{0x5A, 59, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
         const size_t first = std::min<size_t>(c.block * 56u, c.size);
-        EXPECT_EQ(Bytes(f.begin() + 5, f.end() - 1), ExpectedBlock(c.size, first, c.imageBytes, 56));
+        EXPECT_EQ(Bytes(f.begin() + 5, f.end() - 1), ExpectedBlock(first, c.imageBytes, 56));
         EXPECT_EQ(g_LastBlockSent.load(), c.last ? 1 : 0);
         EXPECT_EQ(g_TransferProgress.load(), c.progress);
         if (c.last) {
@@ -449,7 +448,7 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
         const Bytes f(g_NetFirmwareFrame, g_NetFirmwareFrame + NET_FW_FRAME_SIZE);
         EXPECT_EQ(Bytes(f.begin(), f.begin() + 5),
                   (Bytes{0x5A, 0xFF, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
-        EXPECT_EQ(Bytes(f.begin() + 5, f.begin() + 517), ExpectedBlock(c.size, c.first, c.imageBytes, 512));
+        EXPECT_EQ(Bytes(f.begin() + 5, f.begin() + 517), ExpectedBlock(c.first, c.imageBytes, 512));
         unsigned sum = 0;
         for (int i = 2; i < 517; ++i)
             sum += f[i];
