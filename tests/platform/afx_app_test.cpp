@@ -48,6 +48,9 @@ TEST_F(AfxApp, TitleIsLoadedOnceAtStartAndCaptionsEveryBoxAlsoFromWorkers)
     zephal::test::AnswerMessageBoxes(u"", IDOK);
     zephal::test::ClearMessageBoxLog();
     std::atomic<int> fromWorker{0};
+    // The first thread to touch the window system becomes its UI thread, as the program's main thread
+    // does at start: this one must, before a worker asks for a box.
+    zephal::test::PumpFor(0);
     std::thread worker([&] { fromWorker = AfxMessageBox(u"Too small memory!"); });
     ASSERT_TRUE(zephal::test::PumpUntil([&] { return fromWorker.load() != 0; }, 5000));
     worker.join();
