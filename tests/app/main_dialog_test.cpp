@@ -2,7 +2,6 @@
 // the start-up steps of the shell, Escape and Enter ignored, WM_CLOSE ending it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,11 +12,11 @@
 #include "app/zephal_consoledlg.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/scoped_env.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using zephal::test::ScopedEnv;
 
 // Each dialog gets its own single-instance name space: the guard stays held for the life of the
@@ -151,9 +150,7 @@ TEST_P(MainDialogLanguages, StartsInTheUiLanguageAndIgnoresEscapeAndEnter)
         zephal::test::PumpFor(50);
         EXPECT_TRUE(::IsWindowVisible(hwnd)) << "Escape or Enter closed the main window";
 
-        const fs::path dir = fs::path(ZEPHAL_BINARY_DIR) / "screenshots";
-        fs::create_directories(dir);
-        EXPECT_TRUE(zephal::test::SaveWindowImage(hwnd, (dir / run.shot).string()));
+        EXPECT_TRUE(zephal::test::SaveWindowImage(hwnd, zephal::test::ScreenshotPath("", run.shot)));
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(result, IDCANCEL);

@@ -122,14 +122,7 @@ void TypeChars(const std::u16string& text)
         hooks::SimulateChar(ch);
 }
 
-COLORREF PixelAt(HWND hwnd, int x, int y)
-{
-    dialogtest::Settle();
-    HDC dc = ::GetDC(hwnd);
-    const COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(hwnd, dc);
-    return c;
-}
+using zephal::test::PixelAt;
 
 // Whether some pixel of control `id`'s area (dialog client coordinates) passes `test`.
 template <class Test>

@@ -118,14 +118,7 @@ protected:
     void TearDown() override { zephal::test::ResetScripts(); }
 };
 
-COLORREF PixelAt(HWND h, int x, int y)
-{
-    dialogtest::Settle();
-    HDC dc = ::GetDC(h);
-    const COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(h, dc);
-    return c;
-}
+using zephal::test::PixelAt;
 
 POINT Centre(const RECT& r)
 {

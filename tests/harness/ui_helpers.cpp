@@ -80,4 +80,33 @@ SIZE RegisterSolid(UINT id, int w, int h, COLORREF colour, LPCWSTR type)
     return RegisterStrip(id, w, h, true, {colour}, type);
 }
 
+COLORREF PixelAt(HWND hwnd, int x, int y)
+{
+    Settle();
+    HDC dc = ::GetDC(hwnd);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(hwnd, dc);
+    return c;
+}
+
+std::vector<COLORREF> Pixels(HWND hwnd, const RECT& area)
+{
+    Settle();
+    std::vector<COLORREF> out;
+    HDC dc = ::GetDC(hwnd);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            out.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(hwnd, dc);
+    return out;
+}
+
+bool AnyPixel(HWND hwnd, const RECT& area, const std::function<bool(COLORREF)>& test)
+{
+    for (COLORREF c : Pixels(hwnd, area))
+        if (test(c))
+            return true;
+    return false;
+}
+
 }  // namespace zephal::test

@@ -32,6 +32,13 @@ std::string ScreenshotPath(const std::string& folder, const std::string& fileNam
 // Writes the top-level window of `hwnd` there (pending work settled first); false when it could not.
 bool SaveScreenshot(HWND hwnd, const std::string& folder, const std::string& fileName);
 
+// The pixel at client point (x, y) of `hwnd` as it is on the screen now (pending work settled first).
+COLORREF PixelAt(HWND hwnd, int x, int y);
+// The pixels of a rectangle (client coordinates), row by row.
+std::vector<COLORREF> Pixels(HWND hwnd, const RECT& area);
+// Whether some pixel of the rectangle satisfies `test`.
+bool AnyPixel(HWND hwnd, const RECT& area, const std::function<bool(COLORREF)>& test);
+
 // A COLORREF as an opaque 0xAARRGGBB pixel.
 uint32_t Argb(COLORREF colour);
 

@@ -22,15 +22,14 @@ inline COLORREF Rgb(int r, int g, int b)
 using zephal::test::RegisterSolid;
 using zephal::test::RegisterStrip;
 
-// The pixel at client point (x, y) of `hwnd` as it is on the screen now (pending paints done first).
-COLORREF PixelAt(HWND hwnd, int x, int y);
+// Pixel reads of a window's surface (see ui_helpers.h).
+using zephal::test::AnyPixel;
+using zephal::test::PixelAt;
+using zephal::test::Pixels;
+
 // A colour of the dialog itself, near its bottom-right corner where no control lies: what an empty or
 // unskinned control shows through.
 COLORREF DialogBackground(HWND dlg);
-// Whether some pixel of the rectangle (client coordinates) satisfies `test`.
-bool AnyPixel(HWND hwnd, const RECT& area, const std::function<bool(COLORREF)>& test);
-// The pixels of a rectangle, row by row.
-std::vector<COLORREF> Pixels(HWND hwnd, const RECT& area);
 
 // Writes the top-level window of `hwnd` as <build>/screenshots/<name> (pending work settled first);
 // false when it could not.
