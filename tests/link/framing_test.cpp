@@ -2,6 +2,7 @@
 // firmware block arithmetic, with the expected bytes written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,42 +15,21 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/link/support/firmware_image.h"
+#include "tests/link/support/send_rings.h"
 
 namespace {
 
+using zephal::test::EmptySendRings;
+using zephal::test::FirmwareImage;
+using zephal::test::QueuedHidReports;
+using zephal::test::QueuedNetFrames;
 using Bytes = std::vector<uint8_t>;
 
 CZephal_ConsoleDlg& Dialog()
 {
     static auto* dlg = new CZephal_ConsoleDlg;  // never shown: the builders only read the model
     return *dlg;
-}
-
-void EmptyRings()
-{
-    g_NetTxRead = g_NetTxWrite = 0;
-    g_HidTxRead = g_HidTxWrite = 0;
-    std::memset(g_NetTxRing, 0, sizeof g_NetTxRing);
-    std::memset(g_NetTxLen, 0, sizeof g_NetTxLen);
-    std::memset(g_HidTxRing, 0, sizeof g_HidTxRing);
-}
-
-// The frames queued on the network ring, oldest first, as they would go out.
-std::vector<Bytes> NetFrames()
-{
-    std::vector<Bytes> frames;
-    for (int i = g_NetTxRead; i != g_NetTxWrite; i = NextRingIndex(i))
-        frames.emplace_back(g_NetTxRing[i], g_NetTxRing[i] + g_NetTxLen[i]);
-    return frames;
-}
-
-// The reports queued on the USB ring, each cut after its sum byte.
-std::vector<Bytes> HidReports()
-{
-    std::vector<Bytes> reports;
-    for (int i = g_HidTxRead; i != g_HidTxWrite; i = NextRingIndex(i))
-        reports.emplace_back(g_HidTxRing[i], g_HidTxRing[i] + 3 + g_HidTxRing[i][1]);
-    return reports;
 }
 
 Bytes Payload(int length, uint8_t code)
@@ -65,7 +45,7 @@ class Framing : public testing::Test {
 protected:
     void SetUp() override
     {
-        EmptyRings();
+        EmptySendRings();
         g_HidConnected = 0;
         g_UpgradeMode = 0;
         g_LastBlockSent = 0;
@@ -116,11 +96,11 @@ TEST_F(Framing, BuildersQueueTheirNetworkFrames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmptyRings();
+        EmptySendRings();
         c.setUp();
         EXPECT_TRUE(c.build());
-        ASSERT_EQ(NetFrames().size(), 1u);
-        EXPECT_EQ(NetFrames()[0], c.frame);
+        ASSERT_EQ(QueuedNetFrames().size(), 1u);
+        EXPECT_EQ(QueuedNetFrames()[0], c.frame);
     }
 }
 
@@ -129,7 +109,7 @@ TEST_F(Framing, OpenUsbDeviceTakesTheReportAndLeavesTheRestOfTheSlot)
     std::memset(g_HidTxRing[0], 0xEE, HID_REPORT_SIZE);
     g_HidConnected = 1;
     EXPECT_TRUE(Dialog().RequestDeviceInfo());
-    EXPECT_TRUE(NetFrames().empty());
+    EXPECT_TRUE(QueuedNetFrames().empty());
     const Bytes head(g_HidTxRing[0], g_HidTxRing[0] + 5);
     EXPECT_EQ(head, (Bytes{0x00, 0x02, 0x01, 0x13, 0x14}));
     for (int i = 5; i < HID_REPORT_SIZE; ++i)
@@ -138,8 +118,8 @@ TEST_F(Framing, OpenUsbDeviceTakesTheReportAndLeavesTheRestOfTheSlot)
     // The removal hands the next command to the network ring.
     g_HidConnected = 0;
     EXPECT_TRUE(Dialog().RequestDeviceInfo());
-    EXPECT_EQ(HidReports().size(), 1u);
-    EXPECT_EQ(NetFrames().size(), 1u);
+    EXPECT_EQ(QueuedHidReports().size(), 1u);
+    EXPECT_EQ(QueuedNetFrames().size(), 1u);
 }
 
 TEST_F(Framing, PayloadLimitOfEachLink)
@@ -158,7 +138,7 @@ TEST_F(Framing, PayloadLimitOfEachLink)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.usb ? "usb " : "net ") + std::to_string(c.length));
-        EmptyRings();
+        EmptySendRings();
         zephal::test::ClearMessageBoxLog();
         g_HidConnected = c.usb ? 1 : 0;
         const Bytes p = Payload(c.length, 0x11);
@@ -174,18 +154,18 @@ TEST_F(Framing, PayloadLimitOfEachLink)
         for (uint8_t b : p)
             sum += b;
         if (!c.queued) {
-            EXPECT_TRUE(HidReports().empty());
-            EXPECT_TRUE(NetFrames().empty());
+            EXPECT_TRUE(QueuedHidReports().empty());
+            EXPECT_TRUE(QueuedNetFrames().empty());
         } else if (c.usb) {
-            ASSERT_EQ(HidReports().size(), 1u);
-            const Bytes r = HidReports()[0];
+            ASSERT_EQ(QueuedHidReports().size(), 1u);
+            const Bytes r = QueuedHidReports()[0];
             EXPECT_EQ(r[0], 0x00);
             EXPECT_EQ(r[1], c.length);
             EXPECT_EQ(Bytes(r.begin() + 2, r.end() - 1), p);
             EXPECT_EQ(r.back(), static_cast<uint8_t>(sum));  // byte 64: the last of the report
         } else {
-            ASSERT_EQ(NetFrames().size(), 1u);
-            const Bytes f = NetFrames()[0];
+            ASSERT_EQ(QueuedNetFrames().size(), 1u);
+            const Bytes f = QueuedNetFrames()[0];
             ASSERT_EQ(f.size(), 134u);
             EXPECT_EQ(f[0], 0x5A);
             EXPECT_EQ(f[1], c.length);
@@ -208,28 +188,28 @@ TEST_F(Framing, TransferLetsOnlyFirmwareCommandsThroughOnBothLinks)
         g_HidConnected = usb;
         for (const Case& c : cases) {
             SCOPED_TRACE((usb ? "usb code " : "net code ") + std::to_string(c.code));
-            EmptyRings();
+            EmptySendRings();
             const uint8_t payload[2] = {c.code, 0};
             EXPECT_EQ(SendCommand(2, payload), c.passes);
-            EXPECT_EQ(HidReports().size() + NetFrames().size(), c.passes ? 1u : 0u);
+            EXPECT_EQ(QueuedHidReports().size() + QueuedNetFrames().size(), c.passes ? 1u : 0u);
         }
     }
     // The store request survives its refusal and goes out once the transfer has ended.
     g_HidConnected = 0;
-    EmptyRings();
+    EmptySendRings();
     Dialog().RequestStoreMode();
     EXPECT_FALSE(SendStoreMode());
     g_UpgradeMode = 0;
     EXPECT_TRUE(SendStoreMode());
     EXPECT_TRUE(SendStoreMode());  // nothing due any more
-    EXPECT_EQ(NetFrames().size(), 1u);
+    EXPECT_EQ(QueuedNetFrames().size(), 1u);
 }
 
 TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
 {
     for (int usb = 0; usb < 2; ++usb) {
         SCOPED_TRACE(usb ? "usb" : "net");
-        EmptyRings();
+        EmptySendRings();
         g_HidConnected = usb;
         g_AudioSource = 0;
         for (int i = 0; i < RING_SLOTS - 1; ++i) {
@@ -238,7 +218,7 @@ TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
         }
         g_AudioSource = 0x77;
         EXPECT_FALSE(SendAudioSource(1));
-        auto queued = usb ? HidReports() : NetFrames();
+        auto queued = usb ? QueuedHidReports() : QueuedNetFrames();
         ASSERT_EQ(queued.size(), static_cast<size_t>(RING_SLOTS - 1));
         for (int i = 0; i < RING_SLOTS - 1; ++i)
             ASSERT_EQ(queued[i][usb ? 3 : 3], i) << "slot " << i << " was overwritten";
@@ -247,7 +227,7 @@ TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
         (usb ? g_HidTxRead : g_NetTxRead) = 1;
         EXPECT_TRUE(SendAudioSource(1));
         EXPECT_FALSE(SendAudioSource(1));
-        queued = usb ? HidReports() : NetFrames();
+        queued = usb ? QueuedHidReports() : QueuedNetFrames();
         EXPECT_EQ(queued.back()[3], 0x77);
         EXPECT_EQ(queued.front()[3], 1);
     }
@@ -279,10 +259,10 @@ TEST_F(Framing, BlockChunksCarryTheirBytesAndStayInsideTheBlock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmptyRings();
+        EmptySendRings();
         const bool queued = c.output ? SendOutputChunk(c.offset, c.count) : SendRoutingChunk(c.offset, c.count);
         EXPECT_EQ(queued, c.queued);
-        const auto frames = NetFrames();
+        const auto frames = QueuedNetFrames();
         ASSERT_EQ(frames.size(), c.queued ? 1u : 0u);
         if (!c.queued)
             continue;
@@ -296,10 +276,10 @@ TEST_F(Framing, BlockChunksCarryTheirBytesAndStayInsideTheBlock)
         EXPECT_EQ(Bytes(f.begin() + 6, f.end() - 1), Bytes(block + c.offset, block + c.offset + c.count));
     }
     // 0x11 0x01 0x23 0x3A and the 58 bytes from 0x0123: a whole 62-byte payload on USB too.
-    EmptyRings();
+    EmptySendRings();
     g_HidConnected = 1;
     EXPECT_TRUE(SendOutputChunk(0x0123, 58));
-    const auto reports = HidReports();
+    const auto reports = QueuedHidReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][1], 62);
     EXPECT_EQ(Bytes(reports[0].begin() + 2, reports[0].begin() + 6), (Bytes{0x11, 0x01, 0x23, 0x3A}));
@@ -313,7 +293,7 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
     std::memcpy(g_ModeNames[6], "Club", 5);
 
     EXPECT_TRUE(SendAllChannelNames());
-    auto frames = NetFrames();
+    auto frames = QueuedNetFrames();
     ASSERT_EQ(frames.size(), 12u);
     for (int c = 0; c < kChannelCount; ++c) {
         SCOPED_TRACE(c);
@@ -325,50 +305,34 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
                   Bytes(g_ChannelNames[c], g_ChannelNames[c] + 20));
     }
 
-    EmptyRings();
+    EmptySendRings();
     g_RenameChannel = 12;
     EXPECT_FALSE(SendChannelName());
     EXPECT_FALSE(SendModeName(8));
-    EXPECT_TRUE(NetFrames().empty());
+    EXPECT_TRUE(QueuedNetFrames().empty());
 
     g_CurrentMode = 6;
     EXPECT_TRUE(SendModeName());
-    frames = NetFrames();
+    frames = QueuedNetFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(Bytes(frames[0].begin(), frames[0].begin() + 9), (Bytes{0x5A, 22, 0x12, 6, 'C', 'l', 'u', 'b', 0}));
 }
 
 // ---- firmware blocks --------------------------------------------------------------------------------
 
-// An image of `size` bytes in an allocation of exactly that size, so that a read past it is caught by
-// the address sanitizer.
-class FirmwareImage {
-public:
-    explicit FirmwareImage(size_t size)
-    {
-        std::lock_guard lock(g_LinkLock);
-        g_FirmwareImage = new uint8_t[size];
-        g_FirmwareSize = size;
-        for (size_t i = 0; i < size; ++i)
-            g_FirmwareImage[i] = static_cast<uint8_t>(i % 251);  // never 0xFF, so fill stands out
-        g_FirmwareImage[size - 1] = 0xA7;
-    }
-    ~FirmwareImage()
-    {
-        std::lock_guard lock(g_LinkLock);
-        delete[] g_FirmwareImage;
-        g_FirmwareImage = nullptr;
-        g_FirmwareSize = 0;
-    }
-};
-
 // The image bytes a block should carry, then 0xFF up to the block size.
-Bytes ExpectedBlock(size_t first, size_t count, size_t blockSize)
+Bytes ExpectedBlock(const FirmwareImage& image, size_t first, size_t count, size_t blockSize)
 {
     Bytes b(blockSize, 0xFF);
-    for (size_t i = 0; i < count; ++i)
-        b[i] = static_cast<uint8_t>((first + i) % 251);
+    std::copy_n(image.bytes().begin() + first, count, b.begin());
     return b;
+}
+
+// A trailer the image's is not, so only the link's own copy of it passes the check.
+void SpoilTrailer(const FirmwareImage& image)
+{
+    std::lock_guard lock(g_LinkLock);
+    g_FirmwareTrailer = static_cast<uint8_t>(~image.Trailer());
 }
 
 TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
@@ -394,23 +358,24 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmptyRings();
+        EmptySendRings();
         g_LastBlockSent = 0;
         FirmwareImage image(c.size);
+        SpoilTrailer(image);
         EXPECT_TRUE(SendFirmwareBlock(static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)));
-        const auto frames = NetFrames();
+        const auto frames = QueuedNetFrames();
         ASSERT_EQ(frames.size(), 1u);
         const Bytes& f = frames[0];
         ASSERT_EQ(f.size(), 62u);
         EXPECT_EQ(Bytes(f.begin(), f.begin() + 5),
                   (Bytes{0x5A, 59, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
         const size_t first = std::min<size_t>(c.block * 56u, c.size);
-        EXPECT_EQ(Bytes(f.begin() + 5, f.end() - 1), ExpectedBlock(first, c.imageBytes, 56));
+        EXPECT_EQ(Bytes(f.begin() + 5, f.end() - 1), ExpectedBlock(image, first, c.imageBytes, 56));
         EXPECT_EQ(g_LastBlockSent.load(), c.last ? 1 : 0);
         EXPECT_EQ(g_TransferProgress.load(), c.progress);
         if (c.last) {
             std::lock_guard lock(g_LinkLock);
-            EXPECT_EQ(g_FirmwareTrailer, 0xA7);
+            EXPECT_EQ(g_FirmwareTrailer, image.Trailer());
         }
     }
 }
@@ -435,20 +400,21 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmptyRings();
+        EmptySendRings();
         g_LastBlockSent = 0;
         g_NetFirmwarePending = 0;
         g_UpgradeMode = 1;
         FirmwareImage image(c.size);
+        SpoilTrailer(image);
         EXPECT_TRUE(SendNetFirmwareBlock(static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)));
-        EXPECT_TRUE(NetFrames().empty());
+        EXPECT_TRUE(QueuedNetFrames().empty());
         EXPECT_EQ(g_NetFirmwarePending.load(), 1);
         std::lock_guard lock(g_LinkLock);
         ASSERT_NE(g_NetFirmwareFrame, nullptr);
         const Bytes f(g_NetFirmwareFrame, g_NetFirmwareFrame + NET_FW_FRAME_SIZE);
         EXPECT_EQ(Bytes(f.begin(), f.begin() + 5),
                   (Bytes{0x5A, 0xFF, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
-        EXPECT_EQ(Bytes(f.begin() + 5, f.begin() + 517), ExpectedBlock(c.first, c.imageBytes, 512));
+        EXPECT_EQ(Bytes(f.begin() + 5, f.begin() + 517), ExpectedBlock(image, c.first, c.imageBytes, 512));
         unsigned sum = 0;
         for (int i = 2; i < 517; ++i)
             sum += f[i];
@@ -456,7 +422,7 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
         EXPECT_EQ(g_LastBlockSent.load(), c.last ? 1 : 0);
         EXPECT_EQ(g_TransferProgress.load(), c.progress);
         if (c.last)
-            EXPECT_EQ(g_FirmwareTrailer, 0xA7);
+            EXPECT_EQ(g_FirmwareTrailer, image.Trailer());
     }
     g_UpgradeMode = 0;
 }
@@ -466,7 +432,7 @@ TEST_F(Framing, NoImageNoBlock)
     g_NetFirmwarePending = 0;
     EXPECT_FALSE(SendFirmwareBlock(0, 0));
     EXPECT_FALSE(SendNetFirmwareBlock(0, 0));
-    EXPECT_TRUE(NetFrames().empty());
+    EXPECT_TRUE(QueuedNetFrames().empty());
     EXPECT_EQ(g_NetFirmwarePending.load(), 0);
     EXPECT_EQ(g_LastBlockSent.load(), 0);
 }

@@ -20,7 +20,9 @@
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/link/support/hid_report.h"
 #include "tests/link/support/recorded_messages.h"
+#include "tests/link/support/transcript.h"
 
 namespace {
 
@@ -52,25 +54,14 @@ protected:
     static void Leave(const Bytes& payload)
     {
         const int write = g_HidTxWrite.load();
-        uint8_t* slot = g_HidTxRing[write];
-        std::memset(slot, 0, HID_REPORT_SIZE);
-        slot[1] = static_cast<uint8_t>(payload.size());
-        uint8_t sum = 0;
-        for (size_t i = 0; i < payload.size(); ++i) {
-            slot[2 + i] = payload[i];
-            sum = static_cast<uint8_t>(sum + payload[i]);
-        }
-        slot[2 + payload.size()] = sum;
+        const Bytes report = zephal::test::HidReport(payload, 0);
+        std::memcpy(g_HidTxRing[write], report.data(), HID_REPORT_SIZE);
         g_HidTxWrite = NextRingIndex(write);
     }
 
     int CommandsSeen(uint8_t code) const
     {
-        int n = 0;
-        for (const auto& e : sim->transcript().entries())
-            n += e.link == Link::Hid && e.direction == Direction::ToDevice && e.kind == EntryKind::Frame &&
-                 e.code() == code;
-        return n;
+        return zephal::test::CountCommands(sim->transcript(), {.code = code, .link = Link::Hid});
     }
 
     zephal::sim::Simulator* sim = nullptr;

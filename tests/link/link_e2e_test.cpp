@@ -25,7 +25,9 @@
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/link/support/firmware_image.h"
 #include "tests/link/support/recorded_messages.h"
+#include "tests/link/support/transcript.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ using zephal::sim::FaultKind;
 using zephal::sim::FaultRule;
 using zephal::sim::Link;
 using zephal::sim::TranscriptEntry;
+using zephal::test::FirmwareImage;
 using zephal::test::MessageRecorder;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
@@ -45,17 +48,7 @@ const char* Name(Link link)
     return link == Link::Hid ? "Usb" : "Tcp";
 }
 
-Bytes MakeImage(size_t size)
-{
-    Bytes image(size);
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < size; ++i) {
-        image[i] = static_cast<uint8_t>(i * 37 + 11);
-        sum = static_cast<uint8_t>(sum + image[i]);
-    }
-    image[size - 1] = sum;
-    return image;
-}
+constexpr const char16_t* kImagePath = u"/tmp/zephal-test-image.bin";
 
 class LinkEndToEnd : public testing::Test {
 protected:
@@ -106,10 +99,7 @@ protected:
 
     int Commands(uint8_t code, uint64_t fromSeq = 0) const
     {
-        int n = 0;
-        for (const auto& e : sim->transcript().since(fromSeq))
-            n += e.direction == Direction::ToDevice && e.kind == EntryKind::Frame && e.code() == code;
-        return n;
+        return zephal::test::CountCommands(sim->transcript(), {.code = code, .fromSeq = fromSeq});
     }
     void ExpectShadowsHoldTheProcessorsBlocks() const
     {
@@ -120,16 +110,6 @@ protected:
         for (int c = 0; c < kChannelCount; ++c)
             EXPECT_EQ(std::memcmp(g_ChannelNames[c], state.channelNames[c].data(), kNameBytes), 0)
                 << "CH" << c + 1;
-    }
-
-    static void LoadImage(const Bytes& image)
-    {
-        std::lock_guard lock(g_LinkLock);
-        g_FirmwareImage = new uint8_t[image.size()];
-        std::memcpy(g_FirmwareImage, image.data(), image.size());
-        g_FirmwareSize = image.size();
-        g_FirmwareTrailer = image.back();
-        g_FirmwarePath = u"/tmp/zephal-test-image.bin";
     }
 
     void ExpectTransferDone(const Bytes& image, Link link) const
@@ -403,8 +383,9 @@ TEST_F(LinkEndToEnd, UsbTransferStartedByTheProcessorsReadyReplyRunsToTheEnd)
     options.usbUpgradeEntry = zephal::sim::UsbUpgradeEntry::Reply254;
     options.reenumerateAfterUpgrade = false;
     Start(options, /*tcp=*/false);
-    const Bytes image = MakeImage(2 + 56 * 5);  // six blocks, the last with one image byte
-    LoadImage(image);
+    const FirmwareImage firmware(2 + 56 * 5);  // six blocks, the last with one image byte
+    firmware.MarkOpened(kImagePath);
+    const Bytes& image = firmware.bytes();
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
@@ -425,7 +406,8 @@ TEST_F(LinkEndToEnd, UsbDeviceReturningWithTheUpgradeIdIsAnnouncedToTheWindow)
     zephal::sim::SimOptions options;
     options.usbUpgradeEntry = zephal::sim::UsbUpgradeEntry::Reenumerate;
     Start(options, /*tcp=*/false);
-    LoadImage(MakeImage(200));
+    const FirmwareImage firmware(200);
+    firmware.MarkOpened(kImagePath);
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
@@ -441,8 +423,9 @@ TEST_F(LinkEndToEnd, UsbDeviceReturningWithTheUpgradeIdIsAnnouncedToTheWindow)
 TEST_F(LinkEndToEnd, TcpReadyReplyIsPostedAndTheTransferRunsInFirmwareFrames)
 {
     Start(Link::Tcp);
-    const Bytes image = MakeImage(1025);  // two network blocks
-    LoadImage(image);
+    const FirmwareImage firmware(1025);  // two network blocks
+    firmware.MarkOpened(kImagePath);
+    const Bytes& image = firmware.bytes();
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);

@@ -17,6 +17,8 @@
 #include "platform/test/test_hooks.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/link/support/firmware_image.h"
+#include "tests/link/support/transcript.h"
 
 namespace {
 
@@ -49,19 +51,13 @@ protected:
     // Well-formed frames on the TCP link in one direction, from `fromSeq` on.
     std::vector<TranscriptEntry> Frames(Direction direction, uint64_t fromSeq = 0) const
     {
-        std::vector<TranscriptEntry> out;
-        for (const auto& e : sim->transcript().since(fromSeq))
-            if (e.link == Link::Tcp && e.direction == direction && e.kind == EntryKind::Frame)
-                out.push_back(e);
-        return out;
+        return zephal::test::TranscriptFrames(sim->transcript(), direction, Link::Tcp, fromSeq);
     }
 
     int CountCommands(const Bytes& payload, uint64_t fromSeq = 0) const
     {
-        int n = 0;
-        for (const auto& e : Frames(Direction::ToDevice, fromSeq))
-            n += e.payload() == payload ? 1 : 0;
-        return n;
+        return zephal::test::CountCommands(sim->transcript(),
+                                           {.payload = payload, .link = Link::Tcp, .fromSeq = fromSeq});
     }
 
     // The frames the parser published so far (fewer than a ring's worth in these cases).
@@ -197,13 +193,7 @@ TEST_F(NetTransport, FramesQueuedBeforeALossNeverReachTheNewConnection)
 
 TEST_F(NetTransport, FirmwareFrameGoesAheadOfQueuedCommands)
 {
-    {
-        std::lock_guard lock(g_LinkLock);
-        g_FirmwareSize = 600;
-        g_FirmwareImage = new uint8_t[600];
-        for (int i = 0; i < 600; ++i)
-            g_FirmwareImage[i] = static_cast<uint8_t>(i);
-    }
+    const zephal::test::FirmwareImage image(600);
     g_AudioSource = 2;
     ASSERT_TRUE(SendAudioSource(1));
     ASSERT_TRUE(SendNetFirmwareBlock(0, 1));
@@ -228,8 +218,8 @@ TEST_F(NetTransport, FirmwareFrameGoesAheadOfQueuedCommands)
             ASSERT_EQ(firmware->bytes.size(), static_cast<size_t>(NET_FW_FRAME_SIZE));
             // Block 1 of a 600-byte image: bytes 512..598, then fill.
             EXPECT_EQ(Bytes(firmware->bytes.begin(), firmware->bytes.begin() + 5), (Bytes{0x5A, 0xFF, 0xFD, 0, 1}));
-            EXPECT_EQ(firmware->bytes[5], static_cast<uint8_t>(512));
-            EXPECT_EQ(firmware->bytes[5 + 86], static_cast<uint8_t>(598));
+            EXPECT_EQ(firmware->bytes[5], image.bytes()[512]);
+            EXPECT_EQ(firmware->bytes[5 + 86], image.bytes()[598]);
             EXPECT_EQ(firmware->bytes[5 + 87], 0xFF);
             EXPECT_EQ(g_NetFirmwarePending.load(), 0);
         },

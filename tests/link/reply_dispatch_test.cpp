@@ -18,11 +18,19 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/link/support/firmware_image.h"
+#include "tests/link/support/hid_report.h"
 #include "tests/link/support/recorded_messages.h"
+#include "tests/link/support/send_rings.h"
 
 namespace {
 
+using zephal::test::DrainSendRings;
+using zephal::test::FirmwareImage;
+using zephal::test::HidReport;
 using zephal::test::MessageRecorder;
+using zephal::test::QueuedHidReports;
+using zephal::test::QueuedNetFrames;
 using zephal::test::RunMainWindow;
 using Bytes = std::vector<uint8_t>;
 
@@ -32,26 +40,10 @@ const char* Name(Via via)
     return via == Via::Hid ? "USB" : "network";
 }
 
-uint8_t Sum(const Bytes& payload)
-{
-    return static_cast<uint8_t>(std::accumulate(payload.begin(), payload.end(), 0u));
-}
-
-// A report as the device sends it: id 0, length, payload, sum, then bytes of no meaning.
-std::vector<uint8_t> Report(const Bytes& payload)
-{
-    std::vector<uint8_t> report(HID_REPORT_SIZE, 0xEE);
-    report[0] = 0;
-    report[1] = static_cast<uint8_t>(payload.size());
-    std::memcpy(report.data() + 2, payload.data(), payload.size());
-    report[2 + payload.size()] = Sum(payload);
-    return report;
-}
-
 void Deliver(Via via, CZephal_ConsoleDlg* dlg, const Bytes& payload)
 {
     if (via == Via::Hid)
-        DispatchHidReport(dlg, Report(payload).data());
+        DispatchHidReport(dlg, HidReport(payload, 0xEE).data());
     else
         DispatchNetPayload(dlg, payload.data(), static_cast<int>(payload.size()));
 }
@@ -107,27 +99,6 @@ Bytes RoutingPacket(int index)
     return p;
 }
 
-// Frames a ring holds from its read index to its write index.
-std::vector<Bytes> HidSent()
-{
-    std::vector<Bytes> out;
-    for (int i = g_HidTxRead.load(); i != g_HidTxWrite.load(); i = NextRingIndex(i))
-        out.emplace_back(g_HidTxRing[i], g_HidTxRing[i] + HID_REPORT_SIZE);
-    return out;
-}
-std::vector<Bytes> NetSent()
-{
-    std::vector<Bytes> out;
-    for (int i = g_NetTxRead.load(); i != g_NetTxWrite.load(); i = NextRingIndex(i))
-        out.emplace_back(g_NetTxRing[i], g_NetTxRing[i] + g_NetTxLen[i]);
-    return out;
-}
-void DrainSendRings()
-{
-    g_HidTxRead = g_HidTxWrite.load();
-    g_NetTxRead = g_NetTxWrite.load();
-}
-
 // Everything a reply may write, to show that a dropped one wrote nothing.
 struct DeviceSnapshot {
     std::string bytes;
@@ -159,24 +130,6 @@ DeviceSnapshot Snapshot()
                  g_NetTxWrite.load(),
                  g_NetFirmwarePending.load()};
     return s;
-}
-
-void LoadImage(const Bytes& image)
-{
-    std::lock_guard lock(g_LinkLock);
-    delete[] g_FirmwareImage;
-    g_FirmwareImage = new uint8_t[image.size()];
-    std::memcpy(g_FirmwareImage, image.data(), image.size());
-    g_FirmwareSize = image.size();
-}
-
-Bytes MakeImage(size_t size)
-{
-    Bytes image(size);
-    for (size_t i = 0; i + 1 < size; ++i)
-        image[i] = static_cast<uint8_t>(i * 13 + 1);
-    image[size - 1] = Sum(Bytes(image.begin(), image.end() - 1));
-    return image;
 }
 
 class ReplyDispatch : public testing::Test {
@@ -315,7 +268,7 @@ TEST_F(ReplyDispatch, FramesShorterThanTheirFieldsOrWithTheWrongTagChangeNothing
     routing55.pop_back();
     Bytes routingLast12 = RoutingPacket(7);
     routingLast12.pop_back();
-    LoadImage(MakeImage(200));
+    const FirmwareImage image(200);
     g_UpgradeMode = 1;
 
     const std::vector<std::pair<const char*, Bytes>> cases = {
@@ -371,7 +324,7 @@ TEST_F(ReplyDispatch, UsbReportsWithABadLengthOrSumAreDropped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> report = Report(info);
+        std::vector<uint8_t> report = HidReport(info, 0xEE);
         if (c.length >= 0)
             report[1] = static_cast<uint8_t>(c.length);
         report[2 + info.size()] = static_cast<uint8_t>(report[2 + info.size()] + c.sumDelta);
@@ -384,7 +337,7 @@ TEST_F(ReplyDispatch, UsbReportsWithABadLengthOrSumAreDropped)
     // The longest payload a report carries, with the sum in the report's last byte, is taken.
     Bytes longest = info;
     longest.resize(HID_MAX_PAYLOAD, 0x11);
-    std::vector<uint8_t> report = Report(longest);
+    std::vector<uint8_t> report = HidReport(longest, 0xEE);
     ASSERT_EQ(report.size(), 65u);
     DispatchHidReport(nullptr, report.data());
     EXPECT_EQ(g_DeviceInfoReceived.load(), 1);
@@ -606,8 +559,8 @@ Bytes Request(int high, int low)
 TEST_F(ReplyDispatch, UsbTransferSendsEachBlockThenTheTrailerThenEnds)
 {
     // S = 2 + 56 * 2: three blocks, the last with one image byte.
-    const Bytes image = MakeImage(114);
-    LoadImage(image);
+    const FirmwareImage firmware(114);
+    const Bytes& image = firmware.bytes();
     g_FirmwarePath = u"/tmp/image.bin";
     g_HidConnected = 1;
     g_UpgradeMode = 1;
@@ -616,7 +569,7 @@ TEST_F(ReplyDispatch, UsbTransferSendsEachBlockThenTheTrailerThenEnds)
         SCOPED_TRACE(block);
         DrainSendRings();
         Deliver(Via::Hid, nullptr, Request(0, block));
-        const auto sent = HidSent();
+        const auto sent = QueuedHidReports();
         ASSERT_EQ(sent.size(), 1u);
         const Bytes& r = sent[0];
         EXPECT_EQ(r[1], 59);
@@ -630,16 +583,16 @@ TEST_F(ReplyDispatch, UsbTransferSendsEachBlockThenTheTrailerThenEnds)
     // Whatever the next request names, the trailer answers it; then FF FF ends the transfer.
     DrainSendRings();
     Deliver(Via::Hid, nullptr, Request(0xFF, 0xFF));
-    ASSERT_EQ(HidSent().size(), 1u);
-    EXPECT_EQ(HidSent()[0][2], CMD_FIRMWARE_TRAILER);
-    EXPECT_EQ(HidSent()[0][3], image.back());
+    ASSERT_EQ(QueuedHidReports().size(), 1u);
+    EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_TRAILER);
+    EXPECT_EQ(QueuedHidReports()[0][3], image.back());
     EXPECT_EQ(g_UpgradeMode.load(), 1);
 
     DrainSendRings();
     Deliver(Via::Hid, nullptr, Request(0xFF, 0xFF));
-    ASSERT_EQ(HidSent().size(), 1u);
-    EXPECT_EQ(HidSent()[0][1], 1);
-    EXPECT_EQ(HidSent()[0][2], CMD_FIRMWARE_DONE);
+    ASSERT_EQ(QueuedHidReports().size(), 1u);
+    EXPECT_EQ(QueuedHidReports()[0][1], 1);
+    EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_DONE);
     EXPECT_EQ(g_UpgradeMode.load(), 0);
     EXPECT_EQ(g_TransferProgress.load(), 1000u);
     EXPECT_EQ(g_FirmwareImage, nullptr);
@@ -648,13 +601,13 @@ TEST_F(ReplyDispatch, UsbTransferSendsEachBlockThenTheTrailerThenEnds)
     // No image: a late request sends nothing.
     DrainSendRings();
     Deliver(Via::Hid, nullptr, Request(0, 0));
-    EXPECT_TRUE(HidSent().empty());
+    EXPECT_TRUE(QueuedHidReports().empty());
 }
 
 TEST_F(ReplyDispatch, NetworkTransferFillsTheFirmwareFrameAndFreesItAtTheEnd)
 {
-    const Bytes image = MakeImage(1025);  // two blocks: 0..511 and 512..1023
-    LoadImage(image);
+    const FirmwareImage firmware(1025);  // two blocks: 0..511 and 512..1023
+    const Bytes& image = firmware.bytes();
     g_UpgradeMode = 1;
 
     Deliver(Via::Net, nullptr, Request(0, 1));
@@ -666,16 +619,17 @@ TEST_F(ReplyDispatch, NetworkTransferFillsTheFirmwareFrameAndFreesItAtTheEnd)
         EXPECT_EQ(Bytes(g_NetFirmwareFrame + 5, g_NetFirmwareFrame + 517),
                   Bytes(image.begin() + 512, image.end() - 1));
     }
-    EXPECT_TRUE(NetSent().empty());  // the frame takes no ring slot
+    EXPECT_TRUE(QueuedNetFrames().empty());  // the frame takes no ring slot
     g_NetFirmwarePending = 0;
 
     Deliver(Via::Net, nullptr, Request(0, 0));  // the trailer, whatever is named
-    ASSERT_EQ(NetSent().size(), 1u);
-    EXPECT_EQ(NetSent()[0], (Bytes{NET_TX_SYNC, 2, CMD_FIRMWARE_TRAILER, image.back(),
-                                   static_cast<uint8_t>(CMD_FIRMWARE_TRAILER + image.back())}));
+    ASSERT_EQ(QueuedNetFrames().size(), 1u);
+    EXPECT_EQ(QueuedNetFrames()[0], (Bytes{NET_TX_SYNC, 2, CMD_FIRMWARE_TRAILER, image.back(),
+                                           static_cast<uint8_t>(CMD_FIRMWARE_TRAILER + image.back())}));
     DrainSendRings();
     Deliver(Via::Net, nullptr, Request(0xFF, 0xFF));
-    EXPECT_EQ(NetSent(), (std::vector<Bytes>{{NET_TX_SYNC, 1, CMD_FIRMWARE_DONE, CMD_FIRMWARE_DONE}}));
+    EXPECT_EQ(QueuedNetFrames(),
+              (std::vector<Bytes>{{NET_TX_SYNC, 1, CMD_FIRMWARE_DONE, CMD_FIRMWARE_DONE}}));
     EXPECT_EQ(g_UpgradeMode.load(), 0);
     std::lock_guard lock(g_LinkLock);
     EXPECT_EQ(g_NetFirmwareFrame, nullptr);
@@ -696,24 +650,23 @@ TEST_F(ReplyDispatch, BlockRequestsPastTheImageAndAnImageWithoutBlocksStayInside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes image = MakeImage(c.size);
-        LoadImage(image);
+        const FirmwareImage firmware(c.size);
         g_HidConnected = 1;
         g_UpgradeMode = 1;
         g_LastBlockSent = 0;
         DrainSendRings();
         Deliver(Via::Hid, nullptr, Request(c.block >> 8, c.block & 0xFF));
-        ASSERT_EQ(HidSent().size(), 1u);
+        ASSERT_EQ(QueuedHidReports().size(), 1u);
         for (int i = 0; i < 56; ++i)
-            ASSERT_EQ(HidSent()[0][5 + i], 0xFF) << "byte " << i;
+            ASSERT_EQ(QueuedHidReports()[0][5 + i], 0xFF) << "byte " << i;
         EXPECT_LE(g_TransferProgress.load(), 1000u);
         if (c.size == 1)
             EXPECT_EQ(g_TransferProgress.load(), 1000u);
         // Taken as the last block: the trailer follows.
         DrainSendRings();
         Deliver(Via::Hid, nullptr, Request(0, 0));
-        ASSERT_EQ(HidSent().size(), 1u);
-        EXPECT_EQ(HidSent()[0][2], CMD_FIRMWARE_TRAILER);
+        ASSERT_EQ(QueuedHidReports().size(), 1u);
+        EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_TRAILER);
     }
 }
 
@@ -724,16 +677,16 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         // No image: the upgrade start asks the user for one.
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_UpgradeMode.load(), 0);
-        EXPECT_TRUE(HidSent().empty());
+        EXPECT_TRUE(QueuedHidReports().empty());
         EXPECT_TRUE(
             zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
 
-        LoadImage(MakeImage(114));
+        const FirmwareImage image(114);
         Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_UpgradeMode.load(), 1);
-        ASSERT_EQ(HidSent().size(), 1u);
-        EXPECT_EQ(HidSent()[0][1], 1);
-        EXPECT_EQ(HidSent()[0][2], CMD_FIRMWARE_START);
+        ASSERT_EQ(QueuedHidReports().size(), 1u);
+        EXPECT_EQ(QueuedHidReports()[0][1], 1);
+        EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_START);
         zephal::test::PumpFor(100);
         EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 1);
 
@@ -745,7 +698,7 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
         Deliver(Via::Net, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_NetFirmwarePending.load(), 0);
         EXPECT_EQ(g_UpgradeMode.load(), 0);
-        EXPECT_TRUE(NetSent().empty());
+        EXPECT_TRUE(QueuedNetFrames().empty());
         EXPECT_TRUE(
             zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 2; }, 2000));
     });
