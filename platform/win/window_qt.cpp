@@ -9,10 +9,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gdi/dc_surface.h"
@@ -33,33 +38,37 @@ Window::~Window() = default;
 
 namespace {
 
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x5A1);
-
-// Qt hands a posted event to the UI thread through its own futex-based lock, which the thread sanitizer
-// does not see; these tell it that the event made on a worker is published with the post.
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
-void PublishToUiThread(void* p) { __tsan_release(p); }
-void TakeFromWorker(void* p) { __tsan_acquire(p); }
-#else
-void PublishToUiThread(void*) {}
-void TakeFromWorker(void*) {}
-#endif
-
-// Serves cross-thread calls from whatever Qt loop runs (ours, a file dialog's, a message box's).
-class Dispatcher : public QObject {
+// Worker threads wake the UI loop through an event counter rather than by posting into Qt's event list:
+// the wake-up then touches nothing of Qt's off the UI thread. The notifier serves cross-thread calls
+// from whatever Qt loop runs on the UI thread (ours, a file dialog's, a message box's).
+class Dispatcher {
 public:
-    bool event(QEvent* e) override
+    Dispatcher() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
-        TakeFromWorker(e);
-        if (e->type() == kWakeEvent) {
-            C().wakePending.store(false);
-            ServeRequests();
-            return true;
-        }
-        return QObject::event(e);
+        if (m_fd < 0) return;
+        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { Serve(); });
     }
+
+    bool Ready() const { return m_notifier != nullptr; }
+
+    void Signal()
+    {
+        eventfd_t one = 1;
+        (void)!write(m_fd, &one, sizeof one);
+    }
+
+private:
+    void Serve()
+    {
+        eventfd_t count;
+        (void)!read(m_fd, &count, sizeof count);
+        C().wakePending.store(false);
+        ServeRequests();
+    }
+
+    int m_fd;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 Dispatcher* g_dispatcher = nullptr;
@@ -241,6 +250,10 @@ void EnsureInit()
         new QApplication(g_argc, g_argv);
     }
     g_dispatcher = new Dispatcher;
+    if (!g_dispatcher->Ready()) {
+        std::fprintf(stderr, "zephal: cannot create the UI thread's wake-up counter\n");
+        std::abort();
+    }
     g_wakeTimer = new QTimer;
     g_wakeTimer->setSingleShot(true);
     QObject::connect(g_wakeTimer, &QTimer::timeout, [] {});
@@ -250,12 +263,8 @@ void EnsureInit()
 void Wake()
 {
     Core& c = C();
-    if (!g_dispatcher) return;
-    if (!c.wakePending.exchange(true)) {
-        auto* e = new QEvent(kWakeEvent);
-        PublishToUiThread(e);
-        QCoreApplication::postEvent(g_dispatcher, e);
-    }
+    if (!g_dispatcher || !g_dispatcher->Ready()) return;
+    if (!c.wakePending.exchange(true)) g_dispatcher->Signal();
 }
 
 void WaitForWork(int maxMs)
