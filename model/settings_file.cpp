@@ -1,0 +1,563 @@
+// The settings file: one line map shared by the writer and the reader, so a value can only ever be read
+// back from the line it was written to.
+#include "model/settings_file.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "model/value_codes.h"
+
+namespace {
+
+enum class LineKind : uint8_t {
+    kMarker,
+    kDelay,
+    kLevelWord,
+    kSystemVolume,
+    kBandFreq,
+    kBandGain,
+    kBandQ,
+    kHighPassType,
+    kHighPassFreq,
+    kHighPassSlope,
+    kLowPassType,
+    kLowPassFreq,
+    kLowPassSlope,
+    kMixMask,
+    kMixLine,
+    kInputLevel,
+    kLinkMask,
+    kDisplayMask,
+    kBridgeBits,
+    kNameByte,
+    kZero,        // written 0, read and ignored
+    kZeroFloat,   // written "0.000000" (the Q lines of the channels no processor has), read and ignored
+    kTwo,         // written 2, read and ignored
+};
+
+struct LineSlot {
+    LineKind kind = LineKind::kZero;
+    uint8_t channel = 0;
+    uint8_t index = 0;  // band, source or name byte
+};
+
+using LineMap = std::array<LineSlot, kSettingsLineCount>;
+
+class LineMapBuilder {
+public:
+    explicit LineMapBuilder(LineMap& map) : m_map(map) {}
+
+    void Add(LineKind kind, int channel = 0, int index = 0)
+    {
+        m_map[m_next++] = LineSlot{kind, static_cast<uint8_t>(channel), static_cast<uint8_t>(index)};
+    }
+    void Repeat(LineKind kind, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Add(kind);
+    }
+    // The 99 lines of a channel's equaliser and crossovers.
+    void ChannelBlock(int c)
+    {
+        for (int b = 0; b < kBandCount; ++b)
+            Add(LineKind::kBandFreq, c, b);
+        for (int b = 0; b < kBandCount; ++b)
+            Add(LineKind::kBandGain, c, b);
+        for (int b = 0; b < kBandCount; ++b)
+            Add(LineKind::kBandQ, c, b);
+        Add(LineKind::kHighPassType, c);
+        Add(LineKind::kHighPassFreq, c);
+        Add(LineKind::kHighPassSlope, c);
+        Add(LineKind::kLowPassType, c);
+        Add(LineKind::kLowPassFreq, c);
+        Add(LineKind::kLowPassSlope, c);
+    }
+    // CH7 and up: delay, level/phase word, then the block.
+    void FullChannel(int c)
+    {
+        Add(LineKind::kDelay, c);
+        Add(LineKind::kLevelWord, c);
+        ChannelBlock(c);
+    }
+    void InputLevels(int firstChannel, int lastChannel, int firstSource, int lastSource)
+    {
+        for (int c = firstChannel; c <= lastChannel; ++c)
+            for (int s = firstSource; s <= lastSource; ++s)
+                Add(LineKind::kInputLevel, c, s);
+    }
+    int Next() const { return m_next; }
+
+private:
+    LineMap& m_map;
+    int m_next = 0;
+};
+
+LineMap BuildLineMap()
+{
+    LineMap map{};
+    LineMapBuilder b(map);
+    b.Add(LineKind::kMarker);
+    for (int c = 0; c < 6; ++c)
+        b.Add(LineKind::kDelay, c);
+    for (int c = 0; c < 6; ++c)
+        b.Add(LineKind::kLevelWord, c);
+    b.Add(LineKind::kSystemVolume);
+    for (int c = 0; c < 6; ++c)
+        b.ChannelBlock(c);
+    b.FullChannel(6);
+    b.FullChannel(7);
+    for (int c = 0; c < kChannelCount; ++c)
+        b.Add(LineKind::kMixMask, c);
+    b.Add(LineKind::kMixLine);
+    b.InputLevels(0, 7, 0, 15);
+    for (int c = 8; c < kChannelCount; ++c)
+        b.FullChannel(c);
+    b.InputLevels(8, 11, 0, 15);
+    for (int c = 0; c < kChannelCount; ++c)
+        b.Add(LineKind::kLinkMask, c);
+    b.Repeat(LineKind::kZero, 4);
+    b.Add(LineKind::kDisplayMask);
+    b.Add(LineKind::kBridgeBits);
+    for (int c = 0; c < 4; ++c) {  // CH13..CH16: the shape of a channel, all zero
+        b.Repeat(LineKind::kZero, 2 + 2 * kBandCount);
+        b.Repeat(LineKind::kZeroFloat, kBandCount);
+        b.Repeat(LineKind::kZero, 6);
+    }
+    b.Repeat(LineKind::kTwo, 4 * 16);
+    b.InputLevels(0, 11, 16, 19);
+    b.Repeat(LineKind::kZero, 4 * 4 + 22);
+    for (int c = 0; c < kChannelCount; ++c)
+        for (int i = 0; i < kNameBytes; ++i)
+            b.Add(LineKind::kNameByte, c, i);
+    b.Repeat(LineKind::kZero, 4 * kNameBytes);
+    if (b.Next() != kSettingsLineCount)
+        throw std::logic_error("settings line map");
+    return map;
+}
+
+const LineMap& TheLineMap()
+{
+    static const LineMap map = BuildLineMap();
+    return map;
+}
+
+// ---- writing ----
+
+void AppendAscii(std::vector<uint8_t>& out, const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        out.push_back(static_cast<uint8_t>(text[i]));
+        out.push_back(0);
+    }
+}
+
+void AppendInt(std::vector<uint8_t>& out, int value)
+{
+    char text[16];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    AppendAscii(out, text, static_cast<std::size_t>(r.ptr - text));
+    AppendAscii(out, "\r\n", 2);
+}
+
+// Six decimals, independent of the process's locale.
+void AppendFloat(std::vector<uint8_t>& out, double value)
+{
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    AppendAscii(out, text, static_cast<std::size_t>(r.ptr - text));
+    AppendAscii(out, "\r\n", 2);
+}
+
+int BridgeBits(const SettingsSnapshot& v)
+{
+    int bits = 0;
+    for (int p = 0; p < 6; ++p)
+        if (v.bridge[p] == 1)
+            bits |= 1 << p;
+    return bits;
+}
+
+// ---- reading ----
+
+bool IsSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// A decimal integer after optional white space, as the C library's "%d" reads one; values beyond int
+// saturate. False when the text holds no number.
+bool ReadInt(const std::string& text, int& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return false;
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            magnitude = static_cast<long long>(INT_MAX) + 1;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value = signedValue > INT_MAX ? INT_MAX : static_cast<int>(signedValue);
+    return true;
+}
+
+// A decimal fraction after optional white space, independent of the process's locale. False when the
+// text holds no number.
+bool ReadDouble(const std::string& text, double& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i < text.size() && text[i] == '-')
+        return false;  // from_chars would take a second sign
+    double parsed = 0;
+    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), parsed);
+    if (r.ptr == text.data() + i)
+        return false;
+    if (r.ec == std::errc::result_out_of_range)
+        parsed = 1e300;  // out of range either way; only the Q check looks at it
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+// Range checks compare as unsigned 32-bit values, so a negative number counts as too large.
+bool AtMost(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
+bool Between(int value, unsigned low, unsigned high)
+{
+    return static_cast<unsigned>(value) >= low && static_cast<unsigned>(value) <= high;
+}
+
+class SettingsReader {
+public:
+    SettingsReader(int firmwareNumber, SettingsLoad& out) : m_firmwareNumber(firmwareNumber), m_out(out) {}
+
+    // False when the line makes the file unsound.
+    bool Line(int number, const std::string& text)
+    {
+        if (number >= kSettingsLineCount)
+            return false;
+        const LineSlot slot = TheLineMap()[number];
+        // A line without a number repeats the last value read by the same conversion.
+        if (slot.kind == LineKind::kBandQ) {
+            ReadDouble(text, m_lastDouble);
+            StoreQ(slot, m_lastDouble);
+            return true;
+        }
+        ReadInt(text, m_lastInt);
+        return Store(slot, m_lastInt);
+    }
+
+private:
+    int Checked(bool accepted, int value, int replacement)
+    {
+        if (accepted)
+            return value;
+        m_out.replaced = true;
+        return replacement;
+    }
+
+    void StoreQ(const LineSlot& slot, double q)
+    {
+        const bool accepted = q >= kMinBandQ && q <= kMaxBandQ;  // false for a NaN too
+        if (!accepted)
+            m_out.replaced = true;
+        m_out.staging.bandQ[slot.channel][slot.index] = accepted ? q : kDefaultQ;
+    }
+
+    bool Store(const LineSlot& slot, int value)
+    {
+        SettingsSnapshot& v = m_out.staging;
+        const int c = slot.channel;
+        switch (slot.kind) {
+        case LineKind::kMarker:
+            return value == kSettingsMarker;
+        case LineKind::kDelay: {
+            const unsigned limit = m_firmwareNumber >= 211118 ? 960 : 599;
+            v.delay[c] = Checked(AtMost(value, limit), value, 0);
+            break;
+        }
+        case LineKind::kLevelWord: {
+            const unsigned level = DecodeLevelFromWord(static_cast<unsigned>(value));
+            v.channelGain[c] = Checked(level <= static_cast<unsigned>(kMutedLevel), static_cast<int>(level), 0);
+            if ((value & 0x80) != 0)
+                v.phaseBits |= 1 << c;
+            else
+                v.phaseBits &= ~(1 << c);
+            break;
+        }
+        case LineKind::kSystemVolume:
+            v.systemVolume = Checked(AtMost(value, kMutedVolume), value, 0);
+            break;
+        case LineKind::kBandFreq:
+            v.bandFreq[c][slot.index] =
+                Checked(Between(value, kMinFreq, kMaxFreq), value, kEqFreqTable[slot.index]);
+            break;
+        case LineKind::kBandGain:
+            v.bandGain[c][slot.index] = Checked(AtMost(value, kMaxBandGainCode), value, kFlatGainCode);
+            break;
+        case LineKind::kHighPassType:
+            v.highPassType[c] = Checked(AtMost(value, 1), value, 0);
+            break;
+        case LineKind::kLowPassType:
+            v.lowPassType[c] = Checked(AtMost(value, 1), value, 0);
+            break;
+        case LineKind::kHighPassFreq:
+            v.highPassFreq[c] = Checked(Between(value, kMinFreq, kMaxFreq), value, kMinFreq);
+            break;
+        case LineKind::kLowPassFreq:
+            v.lowPassFreq[c] = Checked(Between(value, kMinFreq, kMaxFreq), value, kMaxFreq);
+            break;
+        case LineKind::kHighPassSlope:
+            v.highPassSlope[c] = Checked(AtMost(value, kSlopeOff), value, kSlopeOff);
+            break;
+        case LineKind::kLowPassSlope:
+            v.lowPassSlope[c] = Checked(AtMost(value, kSlopeOff), value, kSlopeOff);
+            break;
+        case LineKind::kMixMask:
+            v.mixMask[c] = value;
+            break;
+        case LineKind::kMixLine:
+            v.highLevelMixOn = (value & 0x80) != 0 ? 1 : 0;
+            v.highLevelMixVolume = Checked((value & 0x7F) <= kMutedVolume, value & 0x7F, 0);
+            break;
+        case LineKind::kInputLevel:
+            v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, 0);
+            break;
+        case LineKind::kLinkMask:
+            v.linkMask[c] = value;
+            break;
+        case LineKind::kDisplayMask:
+            // A selection the display cannot show is dropped quietly: it is no setting of the processor.
+            v.displayMask = AtMost(value, 0xFFFF) ? value : 0;
+            break;
+        case LineKind::kBridgeBits:
+            for (int p = 0; p < 6; ++p)
+                v.bridge[p] = (value >> p) & 1;
+            break;
+        case LineKind::kNameByte:
+            v.channelNames[c][slot.index] = static_cast<char>(static_cast<uint8_t>(value & 0xFF));
+            break;
+        case LineKind::kBandQ:
+        case LineKind::kZero:
+        case LineKind::kZeroFloat:
+        case LineKind::kTwo:
+            break;
+        }
+        return true;
+    }
+
+    const int m_firmwareNumber;
+    SettingsLoad& m_out;
+    int m_lastInt = 0;
+    double m_lastDouble = 0;
+};
+
+bool HoldsOnlySpace(const std::string& text)
+{
+    for (char ch : text)
+        if (!IsSpace(ch))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
+{
+    std::vector<uint8_t> out;
+    out.reserve(kSettingsLineCount * 16);
+    for (const LineSlot& slot : TheLineMap()) {
+        const int c = slot.channel;
+        switch (slot.kind) {
+        case LineKind::kMarker:
+            AppendInt(out, kSettingsMarker);
+            break;
+        case LineKind::kDelay:
+            AppendInt(out, v.delay[c]);
+            break;
+        case LineKind::kLevelWord:
+            AppendInt(out, EncodeLevelPhaseWord(v.channelGain[c], (v.phaseBits & (1 << c)) != 0));
+            break;
+        case LineKind::kSystemVolume:
+            AppendInt(out, v.systemVolume);
+            break;
+        case LineKind::kBandFreq:
+            AppendInt(out, v.bandFreq[c][slot.index]);
+            break;
+        case LineKind::kBandGain:
+            AppendInt(out, v.bandGain[c][slot.index]);
+            break;
+        case LineKind::kBandQ:
+            AppendFloat(out, v.bandQ[c][slot.index]);
+            break;
+        case LineKind::kHighPassType:
+            AppendInt(out, v.highPassType[c]);
+            break;
+        case LineKind::kHighPassFreq:
+            AppendInt(out, v.highPassFreq[c]);
+            break;
+        case LineKind::kHighPassSlope:
+            AppendInt(out, v.highPassSlope[c]);
+            break;
+        case LineKind::kLowPassType:
+            AppendInt(out, v.lowPassType[c]);
+            break;
+        case LineKind::kLowPassFreq:
+            AppendInt(out, v.lowPassFreq[c]);
+            break;
+        case LineKind::kLowPassSlope:
+            AppendInt(out, v.lowPassSlope[c]);
+            break;
+        case LineKind::kMixMask:
+            AppendInt(out, v.mixMask[c]);
+            break;
+        case LineKind::kMixLine:
+            AppendInt(out, v.highLevelMixVolume + (v.highLevelMixOn == 1 ? 128 : 0));
+            break;
+        case LineKind::kInputLevel:
+            AppendInt(out, v.inputVolume[c][slot.index]);
+            break;
+        case LineKind::kLinkMask:
+            AppendInt(out, v.linkMask[c]);
+            break;
+        case LineKind::kDisplayMask:
+            AppendInt(out, v.displayMask);
+            break;
+        case LineKind::kBridgeBits:
+            AppendInt(out, BridgeBits(v));
+            break;
+        case LineKind::kNameByte:
+            AppendInt(out, static_cast<signed char>(v.channelNames[c][slot.index]));
+            break;
+        case LineKind::kZero:
+            AppendInt(out, 0);
+            break;
+        case LineKind::kZeroFloat:
+            AppendFloat(out, 0.0);
+            break;
+        case LineKind::kTwo:
+            AppendInt(out, 2);
+            break;
+        }
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+
+SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int firmwareNumber,
+                                     SettingsLoad& out)
+{
+    out = SettingsLoad{};
+    if (data == nullptr || size > kSettingsMaxFileBytes)
+        return SettingsLoadResult::kRefused;
+    SettingsReader reader(firmwareNumber, out);
+    std::string line;
+    int lineNumber = 0;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const unsigned unit = data[i] | (data[i + 1] << 8);
+        if (unit == 0)
+            break;
+        if (unit == '\r') {
+            if (!reader.Line(lineNumber, line))
+                return SettingsLoadResult::kRefused;
+            ++lineNumber;
+            line.clear();
+            continue;
+        }
+        // Only the low byte counts: the grammar is ASCII, and nothing else makes a number.
+        line.push_back(static_cast<char>(unit & 0xFF));
+        if (static_cast<int>(line.size()) >= kSettingsMaxLineChars)
+            return SettingsLoadResult::kRefused;
+    }
+    // The last line may lack its line end; the LF after the last CR (and stray spaces) is no line.
+    if (!HoldsOnlySpace(line)) {
+        if (!reader.Line(lineNumber, line))
+            return SettingsLoadResult::kRefused;
+        ++lineNumber;
+    }
+    if (lineNumber != kSettingsLineCount)
+        return SettingsLoadResult::kRefused;
+    if (firmwareNumber < kFirstFirmwareWithCoupling) {
+        SettingsSnapshot& v = out.staging;
+        std::memset(v.linkMask, 0, sizeof v.linkMask);
+        std::memset(v.bridge, 0, sizeof v.bridge);
+        v.displayMask = 0;
+    }
+    return SettingsLoadResult::kLoaded;
+}
+
+void CaptureModelSettings(SettingsSnapshot& v)
+{
+    std::memcpy(v.channelGain, g_ChannelGain, sizeof v.channelGain);
+    v.phaseBits = g_PhaseBits;
+    v.systemVolume = g_SystemVolume;
+    std::memcpy(v.bandFreq, g_BandFreq, sizeof v.bandFreq);
+    std::memcpy(v.bandGain, g_BandGain, sizeof v.bandGain);
+    std::memcpy(v.bandQ, g_BandQ, sizeof v.bandQ);
+    std::memcpy(v.highPassType, g_HighPassType, sizeof v.highPassType);
+    std::memcpy(v.highPassFreq, g_HighPassFreq, sizeof v.highPassFreq);
+    std::memcpy(v.highPassSlope, g_HighPassSlope, sizeof v.highPassSlope);
+    std::memcpy(v.lowPassType, g_LowPassType, sizeof v.lowPassType);
+    std::memcpy(v.lowPassFreq, g_LowPassFreq, sizeof v.lowPassFreq);
+    std::memcpy(v.lowPassSlope, g_LowPassSlope, sizeof v.lowPassSlope);
+    std::memcpy(v.mixMask, g_MixMask, sizeof v.mixMask);
+    v.highLevelMixVolume = g_HighLevelMixVolume;
+    v.highLevelMixOn = g_HighLevelMixOn;
+    std::memcpy(v.inputVolume, g_InputVolume, sizeof v.inputVolume);
+    std::memcpy(v.linkMask, g_LinkMask, sizeof v.linkMask);
+    const int* flags[6] = {&g_BridgeFlag12, &g_BridgeFlag34,  &g_BridgeFlag56,
+                           &g_BridgeFlag78, &g_BridgeFlag910, &g_BridgeFlag1112};
+    for (int p = 0; p < 6; ++p)
+        v.bridge[p] = *flags[p];
+}
+
+void StoreModelSettings(const SettingsSnapshot& v)
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_ChannelGain[c] = v.channelGain[c];
+        if (v.channelGain[c] == kMutedLevel)
+            g_MuteBits |= MuteBitOfChannel(c);
+        else
+            g_MuteBits &= ~MuteBitOfChannel(c);
+    }
+    g_PhaseBits = v.phaseBits;
+    g_SystemVolume = v.systemVolume;
+    if (v.systemVolume == kMutedVolume)
+        g_MuteBits |= kSystemMuteBit;
+    else
+        g_MuteBits &= ~kSystemMuteBit;
+    std::memcpy(g_BandFreq, v.bandFreq, sizeof g_BandFreq);
+    std::memcpy(g_BandGain, v.bandGain, sizeof g_BandGain);
+    std::memcpy(g_BandQ, v.bandQ, sizeof g_BandQ);
+    for (int c = 0; c < kChannelCount; ++c)
+        for (int b = 0; b < kBandCount; ++b)
+            g_BandQIndex[c][b] = QIndexAtOrAbove(v.bandQ[c][b]);
+    std::memcpy(g_HighPassType, v.highPassType, sizeof g_HighPassType);
+    std::memcpy(g_HighPassFreq, v.highPassFreq, sizeof g_HighPassFreq);
+    std::memcpy(g_HighPassSlope, v.highPassSlope, sizeof g_HighPassSlope);
+    std::memcpy(g_LowPassType, v.lowPassType, sizeof g_LowPassType);
+    std::memcpy(g_LowPassFreq, v.lowPassFreq, sizeof g_LowPassFreq);
+    std::memcpy(g_LowPassSlope, v.lowPassSlope, sizeof g_LowPassSlope);
+    std::memcpy(g_MixMask, v.mixMask, sizeof g_MixMask);
+    g_HighLevelMixVolume = v.highLevelMixVolume;
+    g_HighLevelMixOn = static_cast<BYTE>(v.highLevelMixOn);
+    std::memcpy(g_InputVolume, v.inputVolume, sizeof g_InputVolume);
+    std::memcpy(g_LinkMask, v.linkMask, sizeof g_LinkMask);
+    int* flags[6] = {&g_BridgeFlag12, &g_BridgeFlag34, &g_BridgeFlag56,
+                     &g_BridgeFlag78, &g_BridgeFlag910, &g_BridgeFlag1112};
+    for (int p = 0; p < 6; ++p)
+        *flags[p] = v.bridge[p];
+    g_GroupMode = 0;
+}

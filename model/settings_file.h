@@ -1,0 +1,88 @@
+// The settings file on the PC: every value the processor's two parameter blocks carry, plus the channel
+// names, as UTF-16LE text of 2311 decimal lines (each ended by CR LF) with one NUL character at the end.
+// Channel-indexed groups always cover CH1..CH12; the file also holds lines for four channels no
+// processor has (CH13..CH16), written with fixed contents and never read back.
+//
+// Nothing here touches a window. Saving formats a snapshot of the model; loading parses a file into a
+// separate staging snapshot, which the caller applies only when the whole file was sound, so a damaged
+// file can never leave half a setting behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/parameter_model.h"
+
+inline constexpr int kSettingsLineCount = 2311;
+inline constexpr int kSettingsMarker = 19;  // the value of line 0
+// A line of this many characters or more is damage, not a number.
+inline constexpr int kSettingsMaxLineChars = 50;
+// A saved file is well below 100 KB; anything above this is refused before it is read.
+inline constexpr std::size_t kSettingsMaxFileBytes = 1024 * 1024;
+// Firmware before this date has no links, bridges or curve selection to load.
+inline constexpr int kFirstFirmwareWithCoupling = 190821;
+
+// Everything the file carries, in model units.
+struct SettingsSnapshot {
+    int delay[kChannelCount] = {};        // 48 kHz samples (the delay fields hold them)
+    int channelGain[kChannelCount] = {};  // 0..600
+    int phaseBits = 0;                    // bit c: channel c inverted
+    int systemVolume = 0;                 // 0..60
+    int bandFreq[kChannelCount][kBandCount] = {};
+    int bandGain[kChannelCount][kBandCount] = {};
+    double bandQ[kChannelCount][kBandCount] = {};
+    int highPassType[kChannelCount] = {};
+    int highPassFreq[kChannelCount] = {};
+    int highPassSlope[kChannelCount] = {};
+    int lowPassType[kChannelCount] = {};
+    int lowPassFreq[kChannelCount] = {};
+    int lowPassSlope[kChannelCount] = {};
+    int mixMask[kChannelCount] = {};
+    int highLevelMixVolume = 0;  // 0..60
+    int highLevelMixOn = 0;      // 0 or 1
+    int inputVolume[kChannelCount][kSourceCount] = {};  // input-level order
+    int linkMask[kChannelCount] = {};
+    int displayMask = 0;          // channels whose curves the response display shows
+    int bridge[6] = {};           // CH1+2 .. CH11+12, 0 or 1
+    char channelNames[kChannelCount][kNameBytes] = {};
+};
+
+// The level/phase word of a line: the level's bits 7 and up move one place up to make room for the
+// phase in bit 7.
+constexpr int EncodeLevelPhaseWord(int level, bool inverted)
+{
+    return ((level & ~0x7F) << 1) | (level & 0x7F) | (inverted ? 0x80 : 0);
+}
+constexpr unsigned DecodeLevelFromWord(unsigned word) { return ((word >> 8) << 7) | (word & 0x7F); }
+
+// The text of the file, as written: UTF-16LE units with CR LF line ends and the terminating NUL.
+std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& values);
+
+enum class SettingsLoadResult {
+    kLoaded,   // every value is in `staging`; `replaced` tells whether any had to be replaced
+    kRefused,  // damaged or not a settings file: `staging` must not be applied
+};
+
+struct SettingsLoad {
+    SettingsSnapshot staging;
+    bool replaced = false;  // a value out of its range was replaced by its default (the file-error mark)
+};
+
+// Parses the bytes of a file. The file is sound when it is at most kSettingsMaxFileBytes long, line 0
+// holds the marker, no line reaches kSettingsMaxLineChars and it has exactly the 2311 lines a save
+// writes (the last one may lack its line end); text after a NUL character is not read. Out-of-range
+// values are replaced and mark the load. The delay limit follows `firmwareNumber`, and before
+// kFirstFirmwareWithCoupling the links, bridges and curve selection load empty.
+SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int firmwareNumber,
+                                     SettingsLoad& out);
+
+// The model's values into a snapshot. Delays, the display mask and the channel names live elsewhere
+// (the delay fields, the response display, the link-guarded name table): the caller fills them in.
+void CaptureModelSettings(SettingsSnapshot& values);
+
+// Stores a loaded snapshot's model values: levels with their mute bits, phases, the system volume with
+// its mute bit, the equaliser (Q step index following each Q), crossovers, mixing, input levels, links
+// and bridges; the four-channel group mode goes off. Delays, the display mask and the names are the
+// caller's, as are the controls.
+void StoreModelSettings(const SettingsSnapshot& values);
