@@ -103,8 +103,40 @@ public:
     void CloseDeviceHandles();
     // The keep-alive: asks the processor for its device information.
     bool RequestDeviceInfo();
-    // Marks a store-to-mode command as due at the next synchronisation tick.
+    // Marks a store-to-mode command as due at the next synchronisation tick, to slot g_CurrentMode or to
+    // the slot given.
     void RequestStoreMode();
+    void RequestStoreMode(int slot);
+    // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
+    bool TransferRunning();
+
+    // ---- timer loop ----
+    // Ends the synchronisation ticks; the next routing-block load starts them again.
+    void StopParamSync();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNoSignalMuteChanged(WPARAM wParam, LPARAM lParam);
+
+    // ---- microcontroller export and firmware upgrade ----
+    void OnExportMcuParams();
+    // Chooses and checks an image file; an accepted one sends the processor into its upgrade mode.
+    void OnImportFirmware();
+    // Starts the transfer of the chosen image (asking for one first when none is) and shows its progress
+    // until it ends; 0 when no image was chosen.
+    BYTE StartFirmwareUpgrade();
+    LRESULT OnDeviceUpgradeMode(WPARAM wParam, LPARAM lParam);
+
+    // ---- sound modes, channel names and the settings file ----
+    // 1 when the setting may be stored: the system volume is not off and every silenced speaker channel
+    // (CH1..CH6) was confirmed; 0 after a refusal or a No.
+    BYTE ConfirmSaveOutputs();
+    void OnSaveModeToDevice();
+    void OnLoadDeviceMode();
+    void EditChannelName(signed char channel);
+    void OnSaveSettingsToPc();
+    void OnLoadSettingsFromPc();
+    LRESULT OnModeFileCommand(WPARAM command, LPARAM lParam);
 
     // ---- display refresh ----
     void RefreshEqCurve(BYTE redraw);
@@ -122,6 +154,8 @@ protected:
     void OnCancel() override;
 
     afx_msg void OnClose();
+    // Follows the two block reads to their ends for the read watchdog (see timer_loop.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
 

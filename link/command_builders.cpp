@@ -80,16 +80,31 @@ bool CZephal_ConsoleDlg::RequestDeviceInfo()
     return SendCommand(sizeof payload, payload);
 }
 
+std::atomic<int> g_StoreModeSlot{0};
+
 void CZephal_ConsoleDlg::RequestStoreMode()
 {
+    RequestStoreMode(g_CurrentMode.load());
+}
+
+void CZephal_ConsoleDlg::RequestStoreMode(int slot)
+{
+    // The slot first: the tick that sees the request must find the slot it belongs to. A later keep-alive
+    // answer rewrites g_CurrentMode, never the latched slot.
+    g_StoreModeSlot.store(slot, std::memory_order_relaxed);
     g_StoreModeRequest.store(1, std::memory_order_release);
+}
+
+void DropPendingStore()
+{
+    g_StoreModeRequest.store(0, std::memory_order_release);
 }
 
 bool SendStoreMode()
 {
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
         return true;
-    const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(g_CurrentMode.load())};
+    const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(g_StoreModeSlot.load())};
     if (SendCommand(sizeof payload, payload))
         return true;
     // Refused: the store stays due for the next tick.
@@ -99,8 +114,13 @@ bool SendStoreMode()
 
 bool RequestDeviceRead(bool storedMode)
 {
+    return RequestDeviceRead(storedMode, g_CurrentMode.load());
+}
+
+bool RequestDeviceRead(bool storedMode, int slot)
+{
     ClearOutputPacketsReceived();
-    const uint8_t mode = storedMode ? static_cast<uint8_t>(g_CurrentMode.load()) : MODE_CURRENT;
+    const uint8_t mode = storedMode ? static_cast<uint8_t>(slot) : MODE_CURRENT;
     const uint8_t payload[3] = {CMD_READ_DEVICE, READ_TAG, mode};
     return SendCommand(sizeof payload, payload);
 }

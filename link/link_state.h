@@ -115,6 +115,7 @@ extern std::atomic<uint8_t> g_NetFirmwarePending;  // the frame waits for the ne
 extern std::atomic<uint8_t> g_UpgradeMode;         // a transfer runs: codes 0..28 are dropped
 extern std::atomic<uint8_t> g_LastBlockSent;       // the next block request gets the trailer
 extern std::atomic<uint8_t> g_StoreModeRequest;    // a store-to-mode command is due at the next tick
+extern std::atomic<int> g_StoreModeSlot;           // the slot the due store writes, latched with the request
 
 // ---- commands -------------------------------------------------------------------------------------
 // Queues one command payload (byte 0 the code) on the link that is up: a USB report while the HID
@@ -126,8 +127,11 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload);
 uint8_t Sum8(const uint8_t* bytes, int count);
 
 // The builders, each one command; true when it was queued.
-bool SendStoreMode();
-bool RequestDeviceRead(bool storedMode);
+bool SendStoreMode();  // only when a store is due; a refused one stays due
+// Forgets a store that is due but not sent: the setting it was meant for is no longer the one to store.
+void DropPendingStore();
+bool RequestDeviceRead(bool storedMode);            // stored mode: slot g_CurrentMode
+bool RequestDeviceRead(bool storedMode, int slot);  // stored mode: the slot the caller chose
 bool SendAudioSource(int flag);
 bool SendOutputChunk(int offset, unsigned count);
 bool SendRoutingChunk(int offset, unsigned count);
