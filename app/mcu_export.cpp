@@ -1,0 +1,199 @@
+// The microcontroller export: the output and routing blocks, packed from the model as the synchronisation
+// tick packs them, as two C array fragments, and a sound-mode name as a third. Nothing goes to the
+// processor.
+#include "app/mcu_export.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/zephal_consoledlg.h"
+#include "dialogs/save_mode_to_dsp.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "model/name_records.h"
+#include "model/parameter_model.h"
+
+int g_ExportCounter = 1;
+
+namespace {
+
+constexpr int kBytesPerLine = 10;
+
+void AppendHexByte(std::string& text, uint8_t value)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "0x%02x", static_cast<unsigned>(value));
+    text += digits;
+}
+
+// The temporary file a replacing write goes through: beside the target, so that the rename stays on one
+// file system.
+CString TemporaryPathFor(const CString& path)
+{
+    return path + u".part";
+}
+
+[[noreturn]] void ThrowFor(LONG osError, const CString& path)
+{
+    CFileException::ThrowOsError(osError, path);
+}
+
+// A block file that cannot be written gets the standard file error report and ends the export; a block
+// file written before it stays.
+bool WriteBlockFile(const CString& path, const std::string& text)
+{
+    try {
+        WriteFileReplacing(path, text.data(), text.size());
+        return true;
+    } catch (CFileException* e) {
+        e->ReportError();
+        e->Delete();
+        return false;
+    }
+}
+
+std::string LittleEndianBytes(const std::u16string& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string FormatBlockFragment(const char* countName, const char* arrayName, const uint8_t* bytes, int count)
+{
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 6 + 200);
+    text += "//#define ";
+    text += countName;
+    text += "                 ";  // 17 blanks
+    text += std::to_string(count);
+    text += "\r\n";
+    text += "const unsigned char ";
+    text += arrayName;
+    text += "[";
+    text += countName;
+    text += "] =\r\n";
+    text += "{\r\n";
+    for (int k = 0; k < count; ++k) {
+        AppendHexByte(text, bytes[k]);
+        if (k + 1 < count)
+            text += ", ";
+        if (k + 1 == count || (k + 1) % kBytesPerLine == 0)
+            text += "\r\n";
+    }
+    text += "};\r\n";
+    return text;
+}
+
+std::u16string FormatModeNameFragment(const char* record20)
+{
+    std::string text = "{";
+    for (int i = 0; i < kNameBytes; ++i) {
+        AppendHexByte(text, static_cast<uint8_t>(record20[i]));
+        text += i + 1 < kNameBytes ? ", " : "}";
+    }
+    return std::u16string(text.begin(), text.end());
+}
+
+void WriteFileReplacing(const CString& path, const void* bytes, size_t size)
+{
+    const CString temporary = TemporaryPathFor(path);
+    CFile file;
+    CFileException openError;
+    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError))
+        ThrowFor(openError.m_lOsError, path);
+    LONG failure = ERROR_SUCCESS;
+    try {
+        const auto* at = static_cast<const uint8_t*>(bytes);
+        size_t left = size;
+        while (left > 0) {
+            const UINT part = static_cast<UINT>(std::min<size_t>(left, 1u << 30));
+            file.Write(at, part);
+            at += part;
+            left -= part;
+        }
+        file.Close();
+    } catch (CFileException* e) {
+        failure = e->m_lOsError == ERROR_SUCCESS || e->m_lOsError == -1 ? ERROR_GEN_FAILURE : e->m_lOsError;
+        e->Delete();
+    }
+    if (failure == ERROR_SUCCESS) {
+        const std::string from = zephal::MapWindowsPath(temporary);
+        const std::string to = zephal::MapWindowsPath(path);
+        if (!from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0)
+            return;
+        failure = to.empty() ? ERROR_PATH_NOT_FOUND : CFileException::ErrnoToWindowsError(errno);
+    }
+    file.Abort();
+    ::DeleteFileW(temporary);
+    ThrowFor(failure, path);
+}
+
+void CZephal_ConsoleDlg::OnExportMcuParams()
+{
+    if (ConfirmSaveOutputs() != 1)
+        return;
+
+    CFileDialog fileDialog(FALSE, u"txt", u"UserEq", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           u"文本文件(*.c)|*.c|所有文件(*.*)|*.*||", this);
+    fileDialog.m_ofn.lpstrTitle = u"导出";
+    if (fileDialog.DoModal() != IDOK)
+        return;
+    const CString path = fileDialog.GetPathName();
+
+    std::string outputText;
+    std::string routingText;
+    {
+        // The blocks are the link's too: the reply threads fill them during a read.
+        std::lock_guard lock(g_LinkLock);
+        PackOutputBlock();
+        outputText = FormatBlockFragment("EQ_USER_PARA_NUM", "EqUser", g_OutputBlock, OUTPUT_BLOCK_SIZE);
+        PackRoutingBlock();
+        routingText = FormatBlockFragment("SAVE_PARA_2_END", "EqUser2", g_RoutingBlock, ROUTING_BLOCK_SIZE);
+    }
+    if (!WriteBlockFile(path, outputText))
+        return;
+    if (!WriteBlockFile(path + u"2", routingText))
+        return;
+
+    char names[kModeCount][kNameBytes];
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(names, g_ModeNames, sizeof names);
+    }
+    CSaveModeToDsp modeDialog(g_CurrentMode.load(), names, this);
+    if (modeDialog.DoModal() != IDOK)
+        return;
+    const int slot = modeDialog.GetSlot();
+    char record[kNameBytes];
+    StringToAnsiRecord(modeDialog.GetName(), record);
+    g_CurrentMode = slot;
+    if (slot >= 0 && slot < kModeCount) {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ModeNames[slot], record, kNameBytes);
+    }
+
+    CString namePath;
+    namePath.Format(u"%s\\Name%d.c", static_cast<const char16_t*>(fileDialog.GetFolderPath()), g_ExportCounter);
+    ++g_ExportCounter;
+    // A name file that cannot be written is left out without a word.
+    try {
+        const std::string bytes = LittleEndianBytes(FormatModeNameFragment(record));
+        WriteFileReplacing(namePath, bytes.data(), bytes.size());
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+}
+
+BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, mcuExport)
+    ON_BN_CLICKED(IDC_EXPORT_MCU, &CZephal_ConsoleDlg::OnExportMcuParams)
+END_MESSAGE_MAP_PART()

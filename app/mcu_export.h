@@ -1,0 +1,34 @@
+// The export of both parameter blocks as C source fragments for the processor's microcontroller, with a
+// sound-mode name as a third fragment. The texts are built by pure functions here; the main window's
+// button handler (CZephal_ConsoleDlg::OnExportMcuParams) asks for the file and the mode and writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "layer.h"
+
+// The main window's export button.
+inline constexpr int IDC_EXPORT_MCU = 1258;
+
+// Number of the next name fragment file ("Name<n>.c"): 1 at program start, one up for every name formed,
+// whether or not its file could be written.
+extern int g_ExportCounter;
+
+// The 8-bit text of one block as a C array:
+//   //#define <countName>                 <count>
+//   const unsigned char <arrayName>[<countName>] =
+//   {
+//   ten bytes a line, "0x%02x, " each, the very last byte "0x%02x" without its comma
+//   };
+// every line ending in CR LF.
+std::string FormatBlockFragment(const char* countName, const char* arrayName, const uint8_t* bytes, int count);
+
+// The one-line UTF-16 text of a 20-byte name record: "{0x.., " nineteen times, then "0x..}".
+std::u16string FormatModeNameFragment(const char* record20);
+
+// Makes `bytes` the whole content of file `path` without ever leaving it half written: the bytes go into
+// a temporary file beside it, every write and the close checked, which then replaces `path`. On any
+// failure the temporary file is removed, `path` keeps what it held, and the file exception is thrown
+// (CFileException*, naming `path`) as a failed create throws it.
+void WriteFileReplacing(const CString& path, const void* bytes, size_t size);
