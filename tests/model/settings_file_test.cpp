@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,8 @@ struct LineCase {
     bool replaced;
 };
 
+void PrintTo(const LineCase& k, std::ostream* os) { *os << k.what; }
+
 class SettingsFileLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(SettingsFileLine, LoadsOrReplacesAsTabled)
@@ -431,6 +434,8 @@ struct FileCase {
     std::function<std::vector<uint8_t>(const std::vector<std::string>& lines)> make;
     bool loads;
 };
+
+void PrintTo(const FileCase& k, std::ostream* os) { *os << k.what; }
 
 class SettingsFileWhole : public testing::TestWithParam<FileCase> {};
 

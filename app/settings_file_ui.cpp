@@ -1,0 +1,187 @@
+// Saving the console's whole setting as a settings file on the PC and loading one back: the file dialogs,
+// the file itself, and bringing a loaded setting into the model and onto every control. The format is
+// model/settings_file's; a file is applied only after it parsed as sound, never line by line.
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/mcu_export.h"  // WriteFileReplacing
+#include "app/resource.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "model/parameter_model.h"
+#include "model/settings_file.h"
+#include "model/value_codes.h"
+
+namespace {
+
+constexpr UINT kMenuSaveToPc = 32802;
+constexpr UINT kMenuLoadFromPc = 32805;
+constexpr int kSaveToPcButton = 1270;
+constexpr int kLoadFromPcButton = 1272;
+
+constexpr UINT kSaveFilterString = 137;   // "Text(*.txt)|*.txt|All(*.*)|*.*||"
+constexpr UINT kSaveNameString = 138;     // the proposed file name
+constexpr UINT kSaveTitleString = 139;    // "Save"
+constexpr UINT kLoadFailedString = 157;   // "Failure. File damage or model mismatch!"
+constexpr UINT kFileErrorString = 242;    // some values were replaced
+constexpr const char16_t* kLoadFilter = u"(*.txt)|*.txt|(*.*)|*.*||";
+
+void ShowBox(CWnd& owner, UINT stringId)
+{
+    CString text;
+    text.LoadString(stringId);
+    MessageBoxExW(owner.GetSafeHwnd(), text, g_MsgCaption, MB_OK, g_LanguageId);
+}
+
+void ReportFileError(CFileException* e)
+{
+    e->ReportError();
+    e->Delete();
+}
+
+// The whole file, or false after the file exception's report. A file above the size limit is not
+// read at all: `tooLarge` tells the caller to refuse it as damaged.
+bool ReadWholeFile(const CString& path, std::vector<uint8_t>& bytes, bool& tooLarge)
+{
+    tooLarge = false;
+    try {
+        CFile file(path, CFile::modeRead | CFile::typeBinary);
+        const ULONGLONG length = file.GetLength();
+        if (length > kSettingsMaxFileBytes) {
+            tooLarge = true;
+            file.Close();
+            return true;
+        }
+        bytes.resize(static_cast<size_t>(length));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(bytes.size() - got));
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.resize(got);  // a file that shrank while being read parses as what was there
+        file.Close();
+        return true;
+    } catch (CFileException* e) {
+        ReportFileError(e);
+        return false;
+    }
+}
+
+void SetComboSelection(CMyComboBox& combo, int index)
+{
+    if (combo.GetSafeHwnd() == nullptr)
+        return;
+    combo.SetCurSel(index);
+    combo.Invalidate(TRUE);
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::OnSaveSettingsToPc()
+{
+    CString filter, name, title;
+    filter.LoadString(kSaveFilterString);
+    name.LoadString(kSaveNameString);
+    title.LoadString(kSaveTitleString);
+    CFileDialog dialog(FALSE, u"txt", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    dialog.m_ofn.lpstrTitle = title;
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    SettingsSnapshot values;
+    CaptureModelSettings(values);
+    for (int c = 0; c < kChannelCount; ++c)
+        values.delay[c] = DelayField(c)->GetDelay();
+    values.displayMask = m_spectrum.GetChannelMask();
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(values.channelNames, g_ChannelNames, sizeof values.channelNames);
+    }
+    const std::vector<uint8_t> text = FormatSettingsFile(values);
+    try {
+        WriteFileReplacing(dialog.GetPathName(), text.data(), text.size());
+    } catch (CFileException* e) {
+        ReportFileError(e);
+        return;
+    }
+    ShowBox(*this, IDS_SAVE_DONE);
+}
+
+void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
+{
+    CFileDialog dialog(TRUE, u"txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kLoadFilter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    std::vector<uint8_t> bytes;
+    bool tooLarge = false;
+    if (!ReadWholeFile(dialog.GetPathName(), bytes, tooLarge))
+        return;
+    SettingsLoad load;
+    if (tooLarge ||
+        ParseSettingsFile(bytes.data(), bytes.size(), g_FirmwareNumber.load(), load) != SettingsLoadResult::kLoaded) {
+        ShowBox(*this, kLoadFailedString);
+        return;
+    }
+    const SettingsSnapshot& v = load.staging;
+
+    // What the buttons show changes only where the value does.
+    int oldMixMask[kChannelCount];
+    std::memcpy(oldMixMask, g_MixMask, sizeof oldMixMask);
+    const BYTE oldMixOn = g_HighLevelMixOn;
+    const bool systemWasMuted = (g_MuteBits & kSystemMuteBit) != 0;
+
+    StoreModelSettings(v);
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        DelayField(c)->SetDelay(v.delay[c]);
+        ShowChannelPhase(c);
+        SetChannelGainSlider(c, v.channelGain[c], &m_sliderGain[c]);
+        SetChannelGainText(c, kGainEditIds[c]);
+        SyncChannelMute(c);
+        if (g_MixMask[c] != oldMixMask[c])
+            for (int k = 0; k < kSourceCount; ++k)
+                InvalidateControl(kMixButtonIds[c][k]);
+    }
+    ShowSystemVolume();
+    if (v.systemVolume == kMutedVolume || systemWasMuted)
+        SetDlgItemText(IDC_SYSTEM_MUTE, v.systemVolume == kMutedVolume ? kMutedCaption : kUnmutedCaption);
+    if (g_HighLevelMixOn != oldMixOn)
+        InvalidateControl(IDC_HIGH_LEVEL_MIX);
+    // The equaliser and crossover controls of the channel being edited; the response display follows
+    // the model at its next curve tick.
+    RefreshBandTexts();
+    m_spectrum.SetChannelMask(v.displayMask);
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ChannelNames, v.channelNames, sizeof g_ChannelNames);
+    }
+
+    // The bridge and group-mode lists (1058, 1198, 1199, 1248, 1278) back at their first entry.
+    CMyComboBox* const selectors[] = {&m_comboBridge12, &m_comboBridge34, &m_comboGroupMode, &m_comboBridge56,
+                                      &m_comboBridge78};
+    for (CMyComboBox* combo : selectors)
+        SetComboSelection(*combo, 0);
+
+    RedrawChannelButtons();
+    RedrawLinkButtons();
+    for (int id : kCurveButtonIds)
+        InvalidateControl(id);
+    SendAllChannelNames();
+    if (load.replaced)
+        ShowBox(*this, kFileErrorString);
+}
+
+// clang-format off
+BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, settingsFile)
+    ON_COMMAND(kMenuSaveToPc, &CZephal_ConsoleDlg::OnSaveSettingsToPc)
+    ON_COMMAND(kMenuLoadFromPc, &CZephal_ConsoleDlg::OnLoadSettingsFromPc)
+    ON_BN_CLICKED(kSaveToPcButton, &CZephal_ConsoleDlg::OnSaveSettingsToPc)
+    ON_BN_CLICKED(kLoadFromPcButton, &CZephal_ConsoleDlg::OnLoadSettingsFromPc)
+END_MESSAGE_MAP_PART()
+// clang-format on

@@ -1,0 +1,170 @@
+// The processor's sound modes and the channel names: storing the console's setting in a mode under a
+// name, recalling a mode, renaming an output channel, and the check on silenced outputs that runs before
+// anything is stored. These only queue commands; the store itself leaves with the synchronisation tick
+// and a recalled mode comes back through the normal read of both blocks.
+#include <cstring>
+#include <mutex>
+
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "dialogs/import_mode_dsp.h"
+#include "dialogs/save_channel_name.h"
+#include "dialogs/save_mode_to_dsp.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "model/name_records.h"
+#include "model/parameter_model.h"
+
+namespace {
+
+constexpr UINT kMenuSaveToDevice = 32801;
+constexpr UINT kMenuLoadDeviceMode = 32804;
+constexpr int kSaveToDeviceButton = 1269;
+constexpr int kLoadDeviceModeButton = 1271;
+
+constexpr UINT kSystemVolumeOffString = 147;
+// The questions for CH1..CH6 at 600, by speaker role: front left .. subwoofer.
+constexpr UINT kSilencedSpeakerStrings[6] = {148, 149, 150, 151, 152, 153};
+
+int ShowBox(CWnd& owner, UINT stringId, UINT type)
+{
+    CString text;
+    text.LoadString(stringId);
+    return MessageBoxExW(owner.GetSafeHwnd(), text, g_MsgCaption, type, g_LanguageId);
+}
+
+// The reply threads write the name tables: the dialogs get a copy taken under the link's lock.
+void CopyModeNames(char (&names)[kModeCount][kNameBytes])
+{
+    std::lock_guard lock(g_LinkLock);
+    std::memcpy(names, g_ModeNames, sizeof names);
+}
+
+}  // namespace
+
+BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
+{
+    if (g_SystemVolume == kMutedVolume) {
+        ShowBox(*this, kSystemVolumeOffString, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // Only the six speaker channels are asked about; the first No ends the questions.
+    for (int c = 0; c < 6; ++c) {
+        if (g_ChannelGain[c] != kMutedLevel)
+            continue;
+        if (ShowBox(*this, kSilencedSpeakerStrings[c], MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
+            return 0;
+    }
+    return 1;
+}
+
+void CZephal_ConsoleDlg::OnSaveModeToDevice()
+{
+    if (ConfirmSaveOutputs() != 1)
+        return;
+    char names[kModeCount][kNameBytes];
+    CopyModeNames(names);
+    CSaveModeToDsp dialog(g_CurrentMode.load(), names, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const int slot = dialog.GetSlot();
+    if (slot < 0 || slot >= kModeCount)
+        return;
+    g_CurrentMode = slot;
+    {
+        std::lock_guard lock(g_LinkLock);
+        StringToAnsiRecord(dialog.GetName(), g_ModeNames[slot]);
+    }
+    // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
+    // before the tick sends the store.
+    SendModeName(slot);
+    RequestStoreMode(slot);
+}
+
+void CZephal_ConsoleDlg::OnLoadDeviceMode()
+{
+    char names[kModeCount][kNameBytes];
+    CopyModeNames(names);
+    CImportModeDsp dialog(g_CurrentMode.load(), names, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const int slot = dialog.GetSlot();
+    if (slot < 0 || slot >= kModeCount)
+        return;
+    // Nothing may be uploaded while the mode's blocks are read back, and a store still due belongs to
+    // the setting being replaced.
+    StopParamSync();
+    DropPendingStore();
+    g_CurrentMode = slot;
+    RequestDeviceRead(true, slot);
+}
+
+void CZephal_ConsoleDlg::EditChannelName(signed char channel)
+{
+    if (!IsChannelIndex(channel))
+        return;
+    char record[kNameBytes];
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(record, g_ChannelNames[channel], sizeof record);
+    }
+    CSaveChannelName dialog(channel, record, this);
+    g_RenameChannel = channel;
+    if (dialog.DoModal() != IDOK)
+        return;
+    {
+        std::lock_guard lock(g_LinkLock);
+        StringToAnsiRecord(dialog.GetName(), g_ChannelNames[channel]);
+    }
+    SendChannelName(channel);
+    SendMessage(WM_CHANNEL_NAME, static_cast<WPARAM>(channel), 0);
+}
+
+LRESULT CZephal_ConsoleDlg::OnModeFileCommand(WPARAM command, LPARAM)
+{
+    switch (command) {
+    case 0:
+        OnLoadDeviceMode();
+        break;
+    case 1:
+        OnSaveModeToDevice();
+        break;
+    case 2:
+        OnLoadSettingsFromPc();
+        break;
+    case 3:
+        OnSaveSettingsToPc();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// A double click on a channel's button renames that channel.
+#define ON_RENAME_CHANNEL(id, channel) \
+    ZEPHAL_MSG_ENTRY(WM_COMMAND, BN_DOUBLECLICKED, id, 0, zThis->EditChannelName(channel))
+
+// clang-format off
+BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, soundModes)
+    ON_COMMAND(kMenuSaveToDevice, &CZephal_ConsoleDlg::OnSaveModeToDevice)
+    ON_COMMAND(kMenuLoadDeviceMode, &CZephal_ConsoleDlg::OnLoadDeviceMode)
+    ON_BN_CLICKED(kSaveToDeviceButton, &CZephal_ConsoleDlg::OnSaveModeToDevice)
+    ON_BN_CLICKED(kLoadDeviceModeButton, &CZephal_ConsoleDlg::OnLoadDeviceMode)
+    ON_MESSAGE(WM_MODE_FILE_COMMAND, &CZephal_ConsoleDlg::OnModeFileCommand)
+    ON_RENAME_CHANNEL(kChannelButtonIds[0], 0)
+    ON_RENAME_CHANNEL(kChannelButtonIds[1], 1)
+    ON_RENAME_CHANNEL(kChannelButtonIds[2], 2)
+    ON_RENAME_CHANNEL(kChannelButtonIds[3], 3)
+    ON_RENAME_CHANNEL(kChannelButtonIds[4], 4)
+    ON_RENAME_CHANNEL(kChannelButtonIds[5], 5)
+    ON_RENAME_CHANNEL(kChannelButtonIds[6], 6)
+    ON_RENAME_CHANNEL(kChannelButtonIds[7], 7)
+    ON_RENAME_CHANNEL(kChannelButtonIds[8], 8)
+    ON_RENAME_CHANNEL(kChannelButtonIds[9], 9)
+    ON_RENAME_CHANNEL(kChannelButtonIds[10], 10)
+    ON_RENAME_CHANNEL(kChannelButtonIds[11], 11)
+END_MESSAGE_MAP_PART()
+// clang-format on
