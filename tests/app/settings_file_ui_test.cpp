@@ -1,0 +1,481 @@
+// Saving and loading the settings file through the main window: the file dialogs, the file on disk,
+// the model and the controls after a load, the messages, files that are refused as a whole (the model
+// stays exactly as it was), saves that fail without harming the file they were to replace, and the
+// twelve channel names that go to the processor after a load.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/messages.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "layer.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "model/parameter_model.h"
+#include "model/settings_file.h"
+#include "model/value_codes.h"
+#include "platform/hid/hid_virtual.h"
+#include "platform/test/test_hooks.h"
+#include "sim/hid_endpoint.h"
+#include "sim/simulator.h"
+#include "tests/harness/main_window.h"
+#include "tests/harness/temp_dir.h"
+
+namespace {
+
+namespace hooks = zephal::test;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr UINT kMenuSaveToPc = 32802;
+constexpr UINT kMenuLoadFromPc = 32805;
+constexpr int kSaveToPcButton = 1270;
+constexpr int kLoadFromPcButton = 1272;
+
+const std::u16string kSaveDone = u"Save the data successfully!";
+const std::u16string kLoadFailed = u"Failure. File damage or model mismatch!";
+const std::u16string kFileError = u"File error";
+
+Bytes ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Utf16(const std::string& ascii)
+{
+    Bytes out;
+    for (char ch : ascii) {
+        out.push_back(static_cast<uint8_t>(ch));
+        out.push_back(0);
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+
+std::vector<std::string> HandMadeLines()
+{
+    std::ifstream in(std::string(ZEPHAL_TEST_DATA_DIR) + "/settings/hand_made.txt", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(lines.size(), 2311u);
+    return lines;
+}
+
+Bytes FileOfLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return Utf16(text);
+}
+
+std::u16string PathText(const fs::path& path)
+{
+    const std::string utf8 = path.string();
+    return std::u16string(CString::FromUtf8(utf8.c_str()).GetString());
+}
+
+std::vector<std::u16string> BoxTexts()
+{
+    std::vector<std::u16string> texts;
+    for (const hooks::BoxRecord& box : hooks::MessageBoxLog())
+        texts.push_back(box.text);
+    return texts;
+}
+
+// Everything a load may change, the delays, the curve selection and the names included.
+struct ModelPicture {
+    SettingsSnapshot values;
+    int muteBits = 0;
+    int groupMode = 0;
+    int qIndex[kChannelCount][kBandCount] = {};
+
+    static ModelPicture Take(CZephal_ConsoleDlg& dlg)
+    {
+        ModelPicture p;
+        CaptureModelSettings(p.values);
+        for (int c = 0; c < kChannelCount; ++c)
+            p.values.delay[c] = dlg.DelayField(c)->GetDelay();
+        p.values.displayMask = dlg.m_spectrum.GetChannelMask();
+        {
+            std::lock_guard lock(g_LinkLock);
+            std::memcpy(p.values.channelNames, g_ChannelNames, sizeof p.values.channelNames);
+        }
+        p.muteBits = g_MuteBits;
+        p.groupMode = g_GroupMode;
+        std::memcpy(p.qIndex, g_BandQIndex, sizeof p.qIndex);
+        return p;
+    }
+    bool operator==(const ModelPicture& o) const
+    {
+        return FormatSettingsFile(values) == FormatSettingsFile(o.values) && muteBits == o.muteBits &&
+               groupMode == o.groupMode && std::memcmp(qIndex, o.qIndex, sizeof qIndex) == 0;
+    }
+};
+
+class SettingsFileUi : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir.path().empty());
+        hooks::ResetModelToStartValues();
+        SetThreadUILanguage(1033);
+        hooks::AnswerMessageBoxes(u"", IDOK);
+    }
+    void TearDown() override { hooks::ResetScripts(); }
+
+    // A setting unlike the start values in every group the file carries.
+    static void MakeSetting(CZephal_ConsoleDlg& dlg)
+    {
+        for (int c = 0; c < kChannelCount; ++c) {
+            dlg.DelayField(c)->SetDelay(40 * c + 7);
+            g_ChannelGain[c] = c == 4 ? kMutedLevel : 25 * c + 1;
+            g_HighPassFreq[c] = 30 + c;
+            g_LowPassFreq[c] = 15000 - c;
+            g_HighPassSlope[c] = c % 8;
+            g_LowPassSlope[c] = 8;
+            g_HighPassType[c] = 1;
+            g_MixMask[c] = 1 << c;
+            for (int b = 0; b < kBandCount; ++b) {
+                g_BandFreq[c][b] = kEqFreqTable[b] + (b + 1 < kBandCount ? c : -c);  // within 20..20000
+                g_BandGain[c][b] = 100 + b;
+                g_BandQ[c][b] = 1.25 + 0.01 * c;
+                g_BandQIndex[c][b] = QIndexAtOrAbove(g_BandQ[c][b]);
+            }
+            for (int s = 0; s < kSourceCount; ++s)
+                g_InputVolume[c][s] = (c + s) % 61;
+        }
+        g_MuteBits = MuteBitOfChannel(4);  // CH5 is at 600
+        g_PhaseBits = 0b100000000110;
+        g_SystemVolume = 20;
+        g_HighLevelMixOn = 1;
+        g_HighLevelMixVolume = 33;
+        g_LinkMask[0] = 0b11;
+        g_BridgeFlag78 = 1;
+        dlg.m_spectrum.SetChannelMask(0x0F0);
+        std::lock_guard lock(g_LinkLock);
+        for (int c = 0; c < kChannelCount; ++c)
+            std::snprintf(g_ChannelNames[c], kNameBytes, "Out %d", c + 1);
+    }
+
+    hooks::ScopedTempDir dir{"zephal-settings"};
+};
+
+TEST_F(SettingsFileUi, SaveLoadAndSaveAgainGivesTheSameModelAndTheSameFile)
+{
+    const fs::path first = dir.path() / "first.txt";
+    const fs::path second = dir.path() / "second.txt";
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        MakeSetting(dlg);
+        const ModelPicture saved = ModelPicture::Take(dlg);
+
+        hooks::ClearMessageBoxLog();
+        hooks::AnswerFileDialogs(PathText(first));
+        dlg.SendMessage(WM_COMMAND, kMenuSaveToPc, 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kSaveDone});
+        const Bytes file = ReadFile(first);
+        ASSERT_GT(file.size(), 8u);
+        EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'1', 0, '9', 0, '\r', 0, '\n', 0}));
+        EXPECT_EQ(Bytes(file.end() - 6, file.end()), (Bytes{'\r', 0, '\n', 0, 0, 0}));
+        EXPECT_EQ(file, FormatSettingsFile(saved.values));
+
+        dlg.ResetAllToDefaults();
+        {
+            std::lock_guard lock(g_LinkLock);
+            std::memset(g_ChannelNames, 0, sizeof g_ChannelNames);
+        }
+        dlg.m_spectrum.SetChannelMask(0);
+        ASSERT_FALSE(ModelPicture::Take(dlg) == saved);
+
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kLoadFromPcButton, BN_CLICKED), 0);
+        EXPECT_TRUE(BoxTexts().empty()) << "a sound file with every value in range loads quietly";
+        const ModelPicture loaded = ModelPicture::Take(dlg);
+        EXPECT_TRUE(loaded == saved);
+        EXPECT_EQ(std::string(g_ChannelNames[8]), "Out 9");
+
+        hooks::AnswerFileDialogs(PathText(second));
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kSaveToPcButton, BN_CLICKED), 0);
+        EXPECT_EQ(ReadFile(second), file);
+    });
+}
+
+TEST_F(SettingsFileUi, HandMadeFileLoadsIntoTheModelAndTheControls)
+{
+    const fs::path path = dir.path() / "hand.txt";
+    WriteFile(path, FileOfLines(HandMadeLines()));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        g_GroupMode = 3;
+        g_CurChannel = 0;
+        g_MuteBits = kSystemMuteBit;
+        dlg.m_sliderBand[5].SetRange(0, 300);  // as the window's set-up gives the band sliders
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, kMenuLoadFromPc, 0);
+        EXPECT_TRUE(BoxTexts().empty());
+
+        EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 48);
+        EXPECT_EQ(dlg.DelayField(5)->GetDelay(), 500);
+        EXPECT_EQ(dlg.DelayField(11)->GetDelay(), 960);
+        EXPECT_EQ(g_ChannelGain[1], 341);
+        EXPECT_EQ(hooks::DlgItemText(dlg, kGainEditIds[1]), "-34.1dB");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[1]), " 180°");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[0]), "  0°");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[2]), "静音");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[1]), "非静音");
+        EXPECT_EQ(g_MuteBits, MuteBitOfChannel(2));
+        EXPECT_EQ(g_SystemVolume, 12);
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "-12dB");
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), "非静音") << "the system mute was on before";
+
+        // The channel being edited shows its equaliser and crossovers.
+        EXPECT_EQ(hooks::DlgItemText(dlg, kBandFreqEditIds[0]), "22");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kBandGainEditIds[5]), "3.0");
+        EXPECT_EQ(dlg.m_sliderBand[5].GetPos(), 120);
+        EXPECT_EQ(hooks::DlgItemText(dlg, kBandQEditIds[10]), "2.50");
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_LOW_CUT_FREQ), "80");
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_HIGH_CUT_FREQ), "8000");
+        if (dlg.m_comboHighPassSlope.GetCount() > 0) {  // the lists are filled by the window's set-up
+            EXPECT_EQ(dlg.m_comboHighPassType.GetCurSel(), 1);
+            EXPECT_EQ(dlg.m_comboHighPassSlope.GetCurSel(), 3);
+        }
+
+        EXPECT_EQ(g_MixMask[11], 0xF0000);
+        EXPECT_EQ(g_HighLevelMixOn, 1);
+        EXPECT_EQ(g_HighLevelMixVolume, 20);
+        EXPECT_EQ(g_InputVolume[9][4], 33);
+        EXPECT_EQ(g_LinkMask[0], 3);
+        EXPECT_EQ(dlg.m_spectrum.GetChannelMask(), 5);
+        EXPECT_EQ(g_BridgeFlag56, 1);
+        EXPECT_EQ(g_BridgeFlag1112, 1);
+        EXPECT_EQ(g_GroupMode, 0);
+        for (CMyComboBox* combo : {&dlg.m_comboBridge12, &dlg.m_comboBridge34, &dlg.m_comboGroupMode,
+                                   &dlg.m_comboBridge56, &dlg.m_comboBridge78})
+            if (combo->GetSafeHwnd() != nullptr && combo->GetCount() > 0)
+                EXPECT_EQ(combo->GetCurSel(), 0);
+        std::lock_guard lock(g_LinkLock);
+        EXPECT_EQ(std::string(g_ChannelNames[8], 4), std::string("Sub\0", 4));
+        EXPECT_EQ(static_cast<uint8_t>(g_ChannelNames[11][0]), 0xEF);
+    });
+}
+
+TEST_F(SettingsFileUi, OutOfRangeValuesAreReplacedAndReportedOnceAtTheEnd)
+{
+    std::vector<std::string> lines = HandMadeLines();
+    lines[6] = "700";            // CH6 delay beyond what this firmware allows
+    lines[14 + 62 + 4] = "12.5";  // CH1 band 5 Q
+    lines[1255] = "1280";        // CH12 level/phase word decoding to 640
+    const fs::path path = dir.path() / "range.txt";
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        g_FirmwareNumber = 200101;
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+        EXPECT_EQ(dlg.DelayField(5)->GetDelay(), 0);
+        EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 48);
+        EXPECT_DOUBLE_EQ(g_BandQ[0][4], 4.32);
+        EXPECT_EQ(g_BandQIndex[0][4], 87);
+        EXPECT_EQ(g_ChannelGain[11], 0);
+        EXPECT_EQ(g_SystemVolume, 12) << "the rest of the file loads";
+    });
+}
+
+// Files that must not load at all: the message, and not one value of the model changed.
+struct RefusedCase {
+    const char* what;
+    std::function<Bytes()> make;
+};
+
+void PrintTo(const RefusedCase& k, std::ostream* os) { *os << k.what; }
+
+class RefusedFile : public SettingsFileUi, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFile, LeavesTheModelAsItWas)
+{
+    const fs::path path = dir.path() / "refused.txt";
+    WriteFile(path, GetParam().make());
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        MakeSetting(dlg);
+        g_GroupMode = 2;
+        const ModelPicture before = ModelPicture::Take(dlg);
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_MODE_FILE_COMMAND, 2, 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kLoadFailed});
+        EXPECT_TRUE(ModelPicture::Take(dlg) == before);
+        EXPECT_EQ(g_GroupMode, 2) << "nothing of a successful load runs";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    testing::Values(RefusedCase{"marker 18",
+                                [] {
+                                    std::vector<std::string> l = HandMadeLines();
+                                    l[0] = "18";
+                                    return FileOfLines(l);
+                                }},
+                    RefusedCase{"2312 lines",
+                                [] {
+                                    std::vector<std::string> l = HandMadeLines();
+                                    l.push_back("0");
+                                    return FileOfLines(l);
+                                }},
+                    RefusedCase{"one line short",
+                                [] {
+                                    std::vector<std::string> l = HandMadeLines();
+                                    l.pop_back();
+                                    return FileOfLines(l);
+                                }},
+                    RefusedCase{"empty", [] { return Bytes{}; }},
+                    RefusedCase{"no line breaks", [] { return Utf16("19 1 2 3"); }},
+                    RefusedCase{"larger than 1 MB",
+                                [] {
+                                    Bytes f = FileOfLines(HandMadeLines());
+                                    f.resize(kSettingsMaxFileBytes + 1, ' ');
+                                    return f;
+                                }}),
+    [](const testing::TestParamInfo<RefusedCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p != 0; ++p)
+            name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+        return name;
+    });
+
+TEST_F(SettingsFileUi, FileThatCannotBeOpenedIsReportedAndLoadsNothing)
+{
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        MakeSetting(dlg);
+        const ModelPicture before = ModelPicture::Take(dlg);
+        hooks::AnswerFileDialogs(PathText(dir.path() / "missing.txt"));
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+        const std::vector<std::u16string> boxes = BoxTexts();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0], kLoadFailed);
+        EXPECT_TRUE(ModelPicture::Take(dlg) == before);
+
+        hooks::CancelFileDialogs();
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+        EXPECT_TRUE(BoxTexts().empty());
+    });
+}
+
+// A save that fails never replaces the file it was meant to, and never says it succeeded.
+TEST_F(SettingsFileUi, FailedSaveKeepsThePreviousFileAndReportsTheFailure)
+{
+    const fs::path path = dir.path() / "kept.txt";
+    const Bytes previous = Utf16("an older save\r\n");
+    WriteFile(path, previous);
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        MakeSetting(dlg);
+        hooks::AnswerFileDialogs(PathText(path));
+
+        // A write that runs out of room part way: the file size limit stops it after 4 KB.
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        hooks::ClearMessageBoxLog();
+        dlg.OnSaveSettingsToPc();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        std::vector<std::u16string> boxes = BoxTexts();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0], kSaveDone);
+        EXPECT_EQ(ReadFile(path), previous);
+
+        // A folder that does not exist: the create fails and is reported the same way.
+        hooks::AnswerFileDialogs(PathText(dir.path() / "no-such-folder" / "x.txt"));
+        hooks::ClearMessageBoxLog();
+        dlg.OnSaveSettingsToPc();
+        boxes = BoxTexts();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0], kSaveDone);
+
+        // Cancelled: no file, no message.
+        hooks::CancelFileDialogs();
+        hooks::ClearMessageBoxLog();
+        dlg.OnSaveSettingsToPc();
+        EXPECT_TRUE(BoxTexts().empty());
+    });
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.txt"}) << "no temporary file stays behind";
+}
+
+// After a load the twelve names go to the processor, the CH9 name included.
+TEST_F(SettingsFileUi, LoadSendsTheTwelveChannelNamesToTheProcessor)
+{
+    setenv("ZEPHAL_HID_BACKEND", "sim", 1);
+    setenv("ZEPHAL_HID_POLL_MS", "50", 1);
+    setenv("ZEPHAL_DEVICE_PORT", "1", 1);
+    auto* sim = new zephal::sim::Simulator(zephal::sim::SimOptions{});  // outlives the link threads
+    zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
+    const fs::path path = dir.path() / "names.txt";
+    WriteFile(path, FileOfLines(HandMadeLines()));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            hooks::SetModalResponder([](HWND, UINT templateId) { return templateId == 157 || templateId == 556; });
+            dlg.StartNetLink();
+            dlg.StartHidLink();
+            ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
+            hooks::PumpFor(300);
+            const uint64_t from = sim->transcript().nextSeq();
+            hooks::AnswerFileDialogs(PathText(path));
+            dlg.OnLoadSettingsFromPc();
+            const auto named = [&] {
+                int count = 0;
+                for (const auto& e : sim->transcript().since(from))
+                    if (e.direction == zephal::sim::Direction::ToDevice && e.code() == CMD_SET_CHANNEL_NAME)
+                        ++count;
+                return count;
+            };
+            ASSERT_TRUE(hooks::PumpUntil([&] { return named() >= 12; }, 5000));
+            const Bytes sub = {'S', 'u', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            EXPECT_TRUE(sim->waitUntil(
+                [&](const zephal::sim::DeviceState& s, zephal::sim::UpgradeState) {
+                    return Bytes(s.channelNames[8].begin(), s.channelNames[8].end()) == sub &&
+                           s.channelNames[11][0] == 0xEF && s.channelNames[0][0] == 'F';
+                },
+                std::chrono::milliseconds(3000)));
+            hooks::SetModalResponder(nullptr);
+        },
+        true);
+}
+
+}  // namespace
