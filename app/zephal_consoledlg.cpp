@@ -1,8 +1,11 @@
 // The main dialog object: construction, data exchange and the few handlers of the shell itself.
 #include "app/zephal_consoledlg.h"
 
+#include <mutex>
+
 #include "app/control_ids.h"
 #include "app/resource.h"
+#include "link/link_state.h"
 
 CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
     : CDialogEx(IDD, pParent),
@@ -57,8 +60,19 @@ void CZephal_ConsoleDlg::OnCancel()
 {
 }
 
-// WM_CLOSE (the system's close command, the close button) is the one way the main window ends.
+// WM_CLOSE (the system's close command, the close button) is the one way the main window ends. The link's
+// threads are not stopped: they end with the process, and a reply thread may still look at the firmware
+// buffers, which is why they go under the lock.
 void CZephal_ConsoleDlg::OnClose()
 {
+    RemoveDragMouseHook(m_spectrum.GetSafeHwnd());
+    {
+        std::lock_guard lock(g_LinkLock);
+        delete[] g_FirmwareImage;
+        g_FirmwareImage = nullptr;
+        g_FirmwareSize = 0;
+        delete[] g_NetFirmwareFrame;
+        g_NetFirmwareFrame = nullptr;
+    }
     CDialogEx::OnCancel();
 }

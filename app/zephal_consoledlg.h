@@ -113,6 +113,16 @@ public:
     // ---- timer loop ----
     // Ends the synchronisation ticks; the next routing-block load starts them again.
     void StopParamSync();
+    // The three permanent timers, from a state of no connection.
+    void StartTimerLoop();
+    void OnKeepAliveTick();
+    void OnReadWatchdogTick();
+    void OnParamSyncTick();
+    void OnCurveSyncTick();
+    void OnStatusTick();
+    // Ends the running read: the progress dialog closes, "Import failed" is shown, and no synchronisation
+    // runs until the link drops.
+    void FailRead();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceInfo(WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "platform/sys/settings.h"
 
 int g_Dpi = 96;
 
@@ -53,6 +54,17 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
     m_editBrush.CreateSolidBrush(RGB(0x21, 0x2C, 0x3D));
     m_editLowCut.SubclassDlgItem(IDC_LOW_CUT_FREQ, this);
     m_editHighCut.SubclassDlgItem(IDC_HIGH_CUT_FREQ, this);
+
+    // Tests that set up the model and the link by hand get the bare window: no defaults written over
+    // their values, no link, no timers.
+    if (!zephal::GetSettingBool("ZEPHAL_TEST_BARE_MAIN_WINDOW", false)) {
+        // The controls exist: the defaults go into them before anything is read from a processor.
+        ResetAllToDefaults();
+        StartNetLink();
+        StartHidLink();
+        // The links run before the keep-alive can find one up.
+        StartTimerLoop();
+    }
 
     SetDlgItemText(IDC_VERSION_TEXT, kAppVersionText);
 
