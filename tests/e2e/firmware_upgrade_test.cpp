@@ -1,0 +1,446 @@
+// The firmware upgrade from the main window against the simulator: an image file chosen through the
+// import, the processor sent into its upgrade mode, and the transfer on each of the three ways the
+// processor can report that mode (USB reply 254, the USB upgrade product id, network reply 254), the
+// simulator confirming the bytes and the sum it received. Also the processor asking for an image by
+// itself, a network loss during a transfer, and the files the import refuses, each leaving no image
+// chosen. The link threads run until the process ends: one case per process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/firmware_upgrade.h"
+#include "app/messages.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "layer.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "platform/hid/hid_virtual.h"
+#include "platform/test/test_hooks.h"
+#include "sim/hid_endpoint.h"
+#include "sim/simulator.h"
+#include "tests/harness/main_window.h"
+#include "tests/harness/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hooks = zephal::test;
+using zephal::sim::Link;
+using zephal::sim::UsbUpgradeEntry;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kTemplateProgress = 157;
+constexpr int kTemplateModelPicker = 556;
+
+// An image of `size` bytes: the body runs i % 251 (never the 0xFF fill of a last block), the last byte
+// is the 8-bit sum of the body.
+Bytes Image(size_t size)
+{
+    Bytes bytes(size);
+    uint8_t sum = 0;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(i % 251);
+        sum = static_cast<uint8_t>(sum + bytes[i]);
+    }
+    if (size > 0)
+        bytes.back() = sum;
+    return bytes;
+}
+
+bool ImageChosen()
+{
+    std::lock_guard lock(g_LinkLock);
+    return g_FirmwareImage != nullptr || g_FirmwareSize != 0 || !g_FirmwarePath.IsEmpty();
+}
+
+// A transfer's progress window that nothing closes would hold the test in its loop for good: it is
+// ended after this long, and the test fails.
+constexpr UINT kProgressWindowLimitMs = 15000;
+HWND g_OpenProgressWindow = nullptr;
+bool g_ProgressWindowForced = false;
+
+void CALLBACK ForceEndProgressWindow(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (g_OpenProgressWindow != nullptr && ::IsWindowVisible(g_OpenProgressWindow)) {
+        g_ProgressWindowForced = true;
+        ::EndDialog(g_OpenProgressWindow, IDCANCEL);
+    }
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    return CString(text).ToUtf8();
+}
+
+class FirmwareUpgrade : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        hooks::ResetModelToStartValues();
+        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
+        setenv("ZEPHAL_HID_POLL_MS", "50", 1);
+        SetThreadUILanguage(1033);
+        g_UpgradeMode = 0;
+        g_AnyModelUpgrade = 0;
+        g_ProgressWindowForced = false;
+        hooks::AnswerMessageBoxes(u"", IDOK);
+        ASSERT_FALSE(m_dir.path().empty());
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(g_ProgressWindowForced) << "a transfer's progress window was never closed";
+        hooks::ResetScripts();
+    }
+
+    // The simulator outlives the test: the link threads keep talking to it until the process ends.
+    void Start(zephal::sim::SimOptions options, Link link)
+    {
+        options.hidAttached = options.hidAttached && link == Link::Hid;
+        sim = new zephal::sim::Simulator(options);
+        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
+        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
+        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
+    }
+
+    // The links as the application starts them (unless the window's initialisation already did).
+    static void StartLinks(CZephal_ConsoleDlg& dlg)
+    {
+        if (g_LinkWindow.load() == dlg.GetSafeHwnd())
+            return;
+        dlg.StartNetLink();
+        dlg.StartHidLink();
+    }
+    static bool LinkUp(CZephal_ConsoleDlg& dlg, Link link)
+    {
+        return link == Link::Hid ? g_HidConnected.load() == 1 : dlg.m_tcpClient.GetState() != 0;
+    }
+
+    fs::path WriteImage(const std::string& name, const Bytes& bytes)
+    {
+        const fs::path path = m_dir.path() / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // The import through its menu command, the file dialog answered with `path` (empty: cancelled).
+    static void Import(CZephal_ConsoleDlg& dlg, const fs::path& path)
+    {
+        hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(ID_IMPORT_FIRMWARE, 0), 0);
+    }
+
+    // Progress windows run until the counter closes them (those of a transfer are counted); the model
+    // picker a lost USB link opens is confirmed at once.
+    void ScriptNestedDialogs()
+    {
+        hooks::SetModalResponder([this](HWND h, UINT templateId) {
+            if (templateId == kTemplateProgress) {
+                if (g_UpgradeMode.load() == 1) {
+                    ++transferProgressWindows;
+                    g_OpenProgressWindow = h;
+                    ::SetTimer(nullptr, 0, kProgressWindowLimitMs, ForceEndProgressWindow);
+                }
+                return true;
+            }
+            if (templateId == kTemplateModelPicker) {
+                ::EndDialog(h, IDOK);
+                return true;
+            }
+            return false;
+        });
+    }
+
+    void ExpectTransferred(const Bytes& image, Link link, int blocks) const
+    {
+        const auto result = sim->firmware();
+        EXPECT_EQ(result.link, link);
+        EXPECT_TRUE(result.started);
+        EXPECT_TRUE(result.trailerReceived);
+        EXPECT_TRUE(result.sumOk) << "the simulator found the sum wrong";
+        EXPECT_EQ(result.image, Bytes(image.begin(), image.end() - 1));
+        EXPECT_EQ(result.trailer, image.back());
+        EXPECT_EQ(result.blocks, blocks);
+        EXPECT_EQ(g_UpgradeMode.load(), 0);
+        EXPECT_EQ(g_TransferProgress.load(), 1000u);
+        EXPECT_FALSE(ImageChosen()) << "a finished transfer leaves no image chosen";
+    }
+
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : hooks::MessageBoxLog())
+            texts.push_back(Utf8(box.text));
+        return texts;
+    }
+
+    zephal::sim::Simulator* sim = nullptr;
+    hooks::ScopedTempDir m_dir{"zephal-firmware"};
+    int transferProgressWindows = 0;
+};
+
+TEST(FirmwareImageRules, NamesBelongToTheirModelUnlessTheProcessorAskedForAnImage)
+{
+    struct Case {
+        const char16_t* name;
+        int model;
+        bool anyModel;
+        bool fits;
+    };
+    const Case cases[] = {
+        {u"system_TarskB.img", 1, false, true},   {u"system_TarskK.img", 1, false, true},
+        {u"system_TarskG.img", 1, false, false},  {u"System_TarskK.img", 1, false, false},
+        {u"system_TarskK.IMG", 1, false, false},  {u"system_TarskG.img", 2, false, true},
+        {u"system_TarskD.img", 3, false, true},   {u"system_TarskF.img", 4, false, true},
+        {u"system_TarskC.img", 5, false, true},   {u"system_TarskA.img", 6, false, true},
+        {u"system_TarskE.img", 7, false, true},   {u"system_TarskH.img", 8, false, true},
+        {u"system_TarskJ.img", 9, false, true},   {u"system_TarskJ.img", 4, false, false},
+        {u"system_TarskG.img", 1, true, true},    {u"system_TarskZ.img", 1, true, false},
+        {u"system_TarskF.img.img", 4, true, false}, {u"", 4, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirmwareNameFits(c.name, c.model, c.anyModel), c.fits)
+            << Utf8(c.name) << " model " << c.model << (c.anyModel ? " (any model)" : "");
+}
+
+TEST(FirmwareImageRules, TheLastByteIsTheSumOfTheOthersAndTheSizeFitsSixtyFiveThousandUsbBlocks)
+{
+    const Bytes largest = Image(kMaxFirmwareImageSize);
+    Bytes offByOne = Image(300);
+    offByOne.back() = static_cast<uint8_t>(offByOne.back() - 1);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        uint64_t size;
+        FirmwareImageCheck check;
+    };
+    const Case cases[] = {
+        {"one zero byte: the sum of nothing", {0}, 1, FirmwareImageCheck::Accepted},
+        {"one byte that is not zero", {5}, 1, FirmwareImageCheck::BadSum},
+        {"empty", {}, 0, FirmwareImageCheck::BadSum},
+        {"sum wraps modulo 256", {0xF0, 0x20, 0x10}, 3, FirmwareImageCheck::Accepted},
+        {"last byte one less than the sum", offByOne, offByOne.size(), FirmwareImageCheck::BadSum},
+        {"65535 USB blocks and the trailer", largest, largest.size(), FirmwareImageCheck::Accepted},
+        {"one byte more", largest, largest.size() + 1, FirmwareImageCheck::TooLarge},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckFirmwareImage(c.bytes.data(), c.size), c.check) << c.what;
+}
+
+struct PathCase {
+    const char* name;
+    Link link;
+    UsbUpgradeEntry usbEntry;
+    size_t imageSize;
+    int blocks;
+    bool progressWindow;  // the window's upgrade start ran (the USB reply 254 starts it in the link)
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpgradePath : public FirmwareUpgrade, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
+{
+    const PathCase& p = GetParam();
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = p.usbEntry;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, p.link);
+    const Bytes image = Image(p.imageSize);
+    const fs::path path = WriteImage("system_TarskF.img", image);
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, p.link); }, 8000)) << "link down";
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 20000));
+            hooks::PumpUntil([&] { return g_TransferProgress.load() >= 1000 && !ImageChosen(); }, 2000);
+            hooks::PumpFor(100);
+            ExpectTransferred(image, p.link, p.blocks);
+            EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
+            EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_TRUE(BoxTexts().empty());
+        },
+        true);
+    EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FirmwareUpgradePath,
+    testing::Values(PathCase{"UsbReply254", Link::Hid, UsbUpgradeEntry::Reply254, 2 + 56 * 5, 6, false},
+                    PathCase{"UsbUpgradeProductId", Link::Hid, UsbUpgradeEntry::Reenumerate, 2 + 56 * 5, 6, true},
+                    PathCase{"TcpReply254", Link::Tcp, UsbUpgradeEntry::Reply254, 1025, 2, true}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// A processor that comes up waiting for an image gets one of any model's names, after string 156.
+TEST_F(FirmwareUpgrade, ProcessorAskingForAnImageTakesAnyModelsImage)
+{
+    zephal::sim::SimOptions options;
+    options.startInUpgradeMode = true;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, Link::Hid);
+    const Bytes image = Image(100);
+    const fs::path path = WriteImage("system_TarskG.img", image);  // model 2's name; the console has 4
+    hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 20000));
+            hooks::PumpFor(100);
+            ExpectTransferred(image, Link::Hid, 2);
+            EXPECT_EQ(transferProgressWindows, 1);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
+            EXPECT_EQ(g_AnyModelUpgrade, 0);
+        },
+        true);
+    EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
+}
+
+// A transfer whose network link falls never ends by itself: its progress window closes all the same and
+// the link is no longer held to the firmware commands.
+TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
+{
+    zephal::sim::SimOptions options;
+    options.pacing.frame = std::chrono::milliseconds(40);  // a transfer long enough to cut
+    Start(options, Link::Tcp);
+    const Bytes image = Image(512 * 20 + 1);
+    const fs::path path = WriteImage("system_TarskF.img", image);
+    // Cuts the connection as soon as the processor asks for the first block.
+    std::thread cutter([&] {
+        const bool receiving = sim->waitUntil(
+            [](const zephal::sim::DeviceState&, zephal::sim::UpgradeState s) {
+                return s == zephal::sim::UpgradeState::Receiving;
+            },
+            std::chrono::seconds(20));
+        if (receiving)
+            sim->disconnectTcpClient();
+    });
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Tcp); }, 8000));
+            Import(dlg, path);
+            // The progress window runs inside this wait and must have closed for it to end.
+            ASSERT_TRUE(hooks::PumpUntil([&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; },
+                                         20000));
+            EXPECT_EQ(g_TransferProgress.load(), 1000u);
+            EXPECT_FALSE(sim->firmware().done);
+            EXPECT_FALSE(dlg.TransferRunning());
+        },
+        true);
+    cutter.join();
+}
+
+// Each refused file: its text, no image chosen afterwards (also when a good one was chosen before), and a
+// later start of the upgrade asks for an image again.
+TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        Bytes bytes;
+        bool create;
+        const char* text;  // a part of the message shown
+    };
+    Bytes badSum = Image(300);
+    badSum.back() = static_cast<uint8_t>(badSum.back() - 1);
+    const Case cases[] = {
+        {"sum one too small", "system_TarskF.img", badSum, true, "Error checksum, upgrade failed!"},
+        {"empty file", "system_TarskF.img", {}, true, "Error checksum, upgrade failed!"},
+        {"another model's name", "system_TarskG.img", Image(300), true, "Error file, upgrade failed!"},
+        {"name in other letter case", "system_Tarskf.img", Image(300), true, "Error file, upgrade failed!"},
+        {"too large for any transfer", "system_TarskF.img", Image(kMaxFirmwareImageSize + 1), true,
+         "Error file, upgrade failed!"},
+        {"file that cannot be read", "system_TarskF.img", {}, false, "system_TarskF.img"},
+    };
+    const fs::path good = WriteImage("good/system_TarskF.img", Image(300));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            hooks::ClearMessageBoxLog();
+            Import(dlg, good);
+            ASSERT_TRUE(ImageChosen());
+            ASSERT_TRUE(BoxTexts().empty());
+
+            const fs::path bad = m_dir.path() / "bad" / c.name;
+            fs::create_directories(bad.parent_path());
+            fs::remove(bad);
+            if (c.create)
+                std::ofstream(bad, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+            Import(dlg, bad);
+            const auto texts = BoxTexts();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
+            EXPECT_FALSE(ImageChosen());
+        }
+
+        // The processor in upgrade mode now finds no image: string 156, and a cancelled choice ends the
+        // console.
+        hooks::ClearMessageBoxLog();
+        hooks::CancelFileDialogs();
+        ::PostMessageW(dlg.GetSafeHwnd(), WM_DEVICE_UPGRADE_MODE, 0, 0);
+        EXPECT_TRUE(hooks::PumpUntil([&] { return !::IsWindowVisible(dlg.GetSafeHwnd()); }, 3000))
+            << "the console stayed open";
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
+    });
+}
+
+// While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
+// the upgrade mode is ignored.
+TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
+{
+    const fs::path good = WriteImage("system_TarskF.img", Image(300));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        Import(dlg, good);
+        ASSERT_TRUE(ImageChosen());
+        uint8_t* const image = g_FirmwareImage;
+
+        // As the USB link leaves it once the processor's reply 254 started the transfer.
+        g_HidConnected = 1;
+        g_UpgradeMode = 1;
+        ASSERT_TRUE(dlg.TransferRunning());
+        int fileDialogs = 0;
+        hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string*) {
+            ++fileDialogs;
+            return false;
+        });
+        Import(dlg, good);
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_DEVICE_UPGRADE_MODE, 0, 0);
+        hooks::PumpFor(50);
+        EXPECT_EQ(fileDialogs, 0);
+        EXPECT_EQ(g_FirmwareImage, image);
+        EXPECT_TRUE(BoxTexts().empty());
+
+        // A removal ends the transfer: an import is taken again.
+        g_HidConnected = 0;
+        EXPECT_FALSE(dlg.TransferRunning());
+        g_UpgradeMode = 0;
+        hooks::SetFileDialogResponder(nullptr);
+        Import(dlg, good);
+        EXPECT_TRUE(ImageChosen());
+        EXPECT_NE(g_FirmwareImage, nullptr);
+    });
+}
+
+}  // namespace
