@@ -19,9 +19,11 @@ for src in tests/fuzz/*_fuzz.cpp; do
     targets+=("$(basename "$src" .cpp)")
 done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+# Read-only seed folders: inputs the fuzzer could hardly build from nothing (a whole settings file).
+declare -A seeds=([settings_file_fuzz]=tests/data/settings)
 for target in "${targets[@]}"; do
     echo "== $target for ${seconds} s"
     mkdir -p "$build/corpus/$target"
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$build/$target-" "$build/corpus/$target"
+        -artifact_prefix="$build/$target-" "$build/corpus/$target" ${seeds[$target]:-}
 done
