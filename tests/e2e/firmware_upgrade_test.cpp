@@ -177,6 +177,19 @@ protected:
         EXPECT_FALSE(ImageChosen()) << "a finished transfer leaves no image chosen";
     }
 
+    // The simulator has sent the last packet of the routing block: the read of both blocks is through
+    // on its side.
+    bool LastRoutingPacketSent() const
+    {
+        for (const auto& entry : sim->transcript().entries()) {
+            const auto payload = entry.payload();
+            if (entry.direction == zephal::sim::Direction::FromDevice && payload.size() > 1 && payload[0] == 14 &&
+                payload[1] == 7)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<std::string> BoxTexts() const
     {
         std::vector<std::string> texts;
@@ -268,14 +281,29 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ScriptNestedDialogs();
             StartLinks(dlg);
             ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, p.link); }, 8000)) << "link down";
+            // The connection's own read (both blocks) is through before the import, so the
+            // synchronisation runs when the import comes.
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+
+            // An edit and a store still due when the image is accepted never reach the processor: the
+            // image goes in place of the settings.
+            g_ChannelGain[0] = g_ChannelGain[0] == 300 ? 301 : 300;
+            g_StoreModeRequest = 1;
+            const uint64_t importSeq = sim->transcript().nextSeq();
             Import(dlg, path);
+            EXPECT_EQ(g_StoreModeRequest.load(), 0);
             ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 20000));
             hooks::PumpUntil([&] { return g_TransferProgress.load() >= 1000 && !ImageChosen(); }, 2000);
-            hooks::PumpFor(100);
+            hooks::PumpFor(400);  // a few synchronisation ticks, were it still running
             ExpectTransferred(image, p.link, p.blocks);
             EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
             EXPECT_FALSE(dlg.TransferRunning());
             EXPECT_TRUE(BoxTexts().empty());
+            for (const auto& entry : sim->transcript().since(importSeq))
+                if (entry.direction == zephal::sim::Direction::ToDevice)
+                    EXPECT_TRUE(entry.code() != 0x0D && entry.code() != 0x11 && entry.code() != 0x16)
+                        << "sent after the import: " << zephal::sim::ToString(entry);
         },
         true);
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
