@@ -40,11 +40,14 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr UINT kMenuSaveToDevice = 32801;
 
-// Templates that may open on their own while the link runs: the progress dialog of a read closes
-// itself, the model picker once the processor has answered.
-constexpr UINT kSelfClosingTemplates[] = {157, 556};
+// Lets the dialogs that close by themselves run: the progress dialog of a read, the model picker once
+// the processor has answered.
+bool SelfClosing(UINT templateId)
+{
+    return templateId == 157 || templateId == 556;
+}
 
-// Answers the dialogs of one operation: `answer` gets each one not in kSelfClosingTemplates and returns
+// Answers the dialogs of one operation: `answer` gets each one that does not close by itself and returns
 // whether it took charge; every template that opened is noted.
 class DialogScript {
 public:
@@ -52,13 +55,13 @@ public:
     {
         hooks::SetModalResponder([this](HWND dlg, UINT templateId) {
             m_opened.push_back(templateId);
-            for (UINT id : kSelfClosingTemplates)
-                if (id == templateId)
-                    return true;
-            return m_answer(dlg, templateId);
+            return SelfClosing(templateId) || m_answer(dlg, templateId);
         });
     }
-    ~DialogScript() { hooks::SetModalResponder(nullptr); }
+    ~DialogScript()
+    {
+        hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
+    }
     bool Opened(UINT templateId) const
     {
         for (UINT id : m_opened)
@@ -209,16 +212,24 @@ protected:
     }
     void TearDown() override { hooks::ResetScripts(); }
 
-    // Starts the links as the window's initialisation does and waits for the processor's first answer,
-    // with the mode names that follow it.
+    // Starts the links as the window's initialisation does and waits until the connection's full read of
+    // both blocks is over, the mode names included, so the synchronisation tick runs.
     void Connect(CZephal_ConsoleDlg& dlg)
     {
+        hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
         dlg.StartNetLink();
         dlg.StartHidLink();
         ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
-        dlg.RequestDeviceInfo();
+        ASSERT_TRUE(hooks::PumpUntil([] { return ModeNameRecord(5) == Padded("Jazz"); }, 5000));
+        ASSERT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, 0, 8000)) << "no full read";
         ASSERT_TRUE(hooks::PumpUntil(
-            [] { return g_DeviceInfoReceived.load() == 1 && ModeNameRecord(5) == Padded("Jazz"); }, 5000));
+            [&] {
+                const auto routing = sim->state().routing;
+                std::lock_guard lock(g_LinkLock);
+                return std::memcmp(g_RoutingBlockShadow, routing.data(), ROUTING_BLOCK_SIZE) == 0;
+            },
+            5000));
+        hooks::PumpFor(500);  // the first ticks write back what the console keeps of its own
     }
 
     // The console's well-formed commands with code `code`, in order.
@@ -281,7 +292,6 @@ TEST_F(SoundModesOnDevice, StoreSendsTheNameAndStoresToTheChosenSlotEvenAfterThe
 
             // A device-information answer rewrites the current mode before the tick sends the store.
             g_CurrentMode = 0;
-            SendStoreMode();  // what the synchronisation tick does; nothing when it already went
             ASSERT_TRUE(WaitForCommand(CMD_STORE_MODE, from));
             hooks::PumpFor(300);
 
@@ -305,8 +315,7 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreAndLoadsTheMod
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             Connect(dlg);
-            // Let any read the connection started run out before the recall.
-            hooks::PumpFor(500);
+            dlg.StopParamSync();  // holds the store back, as a tick with chunks still to send would
             dlg.RequestStoreMode(6);
             const uint64_t from = sim->transcript().nextSeq();
             DialogScript script([&](HWND dlgWnd, UINT templateId) {
@@ -320,7 +329,6 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreAndLoadsTheMod
             ASSERT_TRUE(script.Opened(IDD_IMPORT_MODE_DSP));
             EXPECT_EQ(g_CurrentMode.load(), 3);
             EXPECT_EQ(g_StoreModeRequest.load(), 0) << "the store meant for the old setting is dropped";
-            EXPECT_TRUE(SendStoreMode());
 
             ASSERT_TRUE(WaitForCommand(CMD_READ_DEVICE, from));
             EXPECT_EQ(Commands(CMD_READ_DEVICE, from)[0], (Bytes{CMD_READ_DEVICE, READ_TAG, 3}));
@@ -333,7 +341,8 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreAndLoadsTheMod
                 },
                 5000));
             EXPECT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, from));
-            EXPECT_TRUE(Commands(CMD_STORE_MODE, from).empty());
+            hooks::PumpFor(800);  // the routing read restarts the synchronisation tick
+            EXPECT_TRUE(Commands(CMD_STORE_MODE, from).empty()) << "the dropped store never goes out";
         },
         true);
 }
