@@ -217,6 +217,8 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
     CLoadPercent progress(this);
     progress.DoModal();
     ::KillTimer(nullptr, watch);
+    // A removal closes the window before the watch may have seen the link go.
+    WatchTransferLink(nullptr, 0, 0, 0);
     g_WatchedWindow = nullptr;
     return 1;
 }

@@ -173,9 +173,17 @@ void Simulator::protocolError(Link link, const std::string& what)
 
 void Simulator::onLinkUp(Link link)
 {
+    // A processor that comes onto the bus with the upgrade id waits for a transfer from its start, even
+    // when it left in the middle of one.
+    const bool waitsForImage = link == Link::Hid && hid_ && hid_->productId() == options_.hidProductIdUpgrade;
     {
         std::lock_guard lock(mutex_);
         infoSent_[LinkIndex(link)] = false;
+        if (waitsForImage && upgrade_ != UpgradeState::Ready) {
+            upgrade_ = UpgradeState::Ready;
+            firmware_ = FirmwareResult{};
+            firmware_.link = link;
+        }
     }
     TranscriptEntry e;
     e.link = link;

@@ -377,6 +377,48 @@ TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
     cutter.join();
 }
 
+// A USB removal ends the transfer: its progress window closes and the link is no longer held to the
+// firmware commands, so the processor returning in upgrade mode gets the chosen image again from its start.
+TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reenumerate;
+    options.reenumerateAfterUpgrade = false;
+    options.pacing.frame = std::chrono::milliseconds(15);
+    Start(options, Link::Hid);
+    const Bytes image = Image(56 * 40 + 1);
+    const fs::path path = WriteImage("system_TarskF.img", image);
+    // Pulls the device after its fourth block and puts it back, still waiting for an image.
+    std::thread puller([&] {
+        const bool fourthBlock = sim->transcript().waitFor(
+            [](const zephal::sim::TranscriptEntry& e) {
+                const auto payload = e.payload();
+                return e.direction == zephal::sim::Direction::ToDevice && payload.size() > 2 &&
+                       payload[0] == CMD_FIRMWARE_BLOCK && payload[2] == 3;
+            },
+            std::chrono::seconds(20));
+        if (!fourthBlock)
+            return;
+        sim->hid().detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sim->hid().attach(sim->options().hidProductIdUpgrade);
+    });
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 20000));
+            hooks::PumpFor(100);
+            ExpectTransferred(image, Link::Hid, 40);
+            EXPECT_EQ(transferProgressWindows, 2);
+            EXPECT_TRUE(BoxTexts().empty());
+        },
+        true);
+    puller.join();
+}
+
 // Each refused file: its text, no image chosen afterwards (also when a good one was chosen before), and a
 // later start of the upgrade asks for an image again.
 TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
