@@ -149,8 +149,8 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     // The image of a running transfer must stay as it is until the transfer ends.
     if (TransferRunning())
         return;
-    CFileDialog fileDialog(TRUE, u"img", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, u"(*.img)|*.img|(*.*)|*.*||",
-                           this);
+    CFileDialog fileDialog(TRUE, u"img", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                           u"(*.img)|*.img|(*.*)|*.*||", this);
     if (fileDialog.DoModal() != IDOK)
         return;
     const CString path = fileDialog.GetPathName();
@@ -174,9 +174,9 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     }
     if (check != FirmwareImageCheck::Accepted) {
         DiscardImage();
-        ShowUpgradeMessage(*this,
-                           check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
-                           MB_OK | MB_ICONEXCLAMATION);
+        ShowUpgradeMessage(
+            *this, check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
+            MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
@@ -233,8 +233,10 @@ LRESULT CZephal_ConsoleDlg::OnDeviceUpgradeMode(WPARAM, LPARAM)
     return 0;
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, firmwareUpgrade)
     ON_COMMAND(ID_IMPORT_FIRMWARE, &CZephal_ConsoleDlg::OnImportFirmware)
     ON_BN_CLICKED(IDC_FIRMWARE_BUTTON, &CZephal_ConsoleDlg::OnImportFirmware)
     ON_MESSAGE(WM_DEVICE_UPGRADE_MODE, &CZephal_ConsoleDlg::OnDeviceUpgradeMode)
 END_MESSAGE_MAP_PART()
+// clang-format on

@@ -183,7 +183,8 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
     }
 
     CString namePath;
-    namePath.Format(u"%s\\Name%d.c", static_cast<const char16_t*>(fileDialog.GetFolderPath()), g_ExportCounter);
+    namePath.Format(u"%s\\Name%d.c", static_cast<const char16_t*>(fileDialog.GetFolderPath()),
+                    g_ExportCounter);
     ++g_ExportCounter;
     // A name file that cannot be written is left out without a word.
     try {
@@ -194,6 +195,8 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
     }
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, mcuExport)
     ON_BN_CLICKED(IDC_EXPORT_MCU, &CZephal_ConsoleDlg::OnExportMcuParams)
 END_MESSAGE_MAP_PART()
+// clang-format on

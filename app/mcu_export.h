@@ -22,7 +22,8 @@ extern int g_ExportCounter;
 //   ten bytes a line, "0x%02x, " each, the very last byte "0x%02x" without its comma
 //   };
 // every line ending in CR LF.
-std::string FormatBlockFragment(const char* countName, const char* arrayName, const uint8_t* bytes, int count);
+std::string FormatBlockFragment(const char* countName, const char* arrayName, const uint8_t* bytes,
+                                int count);
 
 // The one-line UTF-16 text of a 20-byte name record: "{0x.., " nineteen times, then "0x..}".
 std::u16string FormatModeNameFragment(const char* record20);

@@ -2,8 +2,9 @@
 // written by hand from the block layouts for a model set up here, the mode-name file in UTF-16, the
 // name counter, cancelling, and files that cannot be written (the previous file kept, the standard file
 // error shown, no temporary file left behind).
-#include <gtest/gtest.h>
+#include "app/mcu_export.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/mcu_export.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/save_mode_to_dsp.h"
 #include "link/link_state.h"
@@ -160,7 +160,7 @@ protected:
         dlg.ResetAllToDefaults();
         g_ChannelGain[0] = 599;  // 0x257: high nibble 4, low seven bits 0x57
         g_ChannelGain[2] = 35;
-        g_ChannelGain[3] = 128;  // high nibble 1, low seven bits 0
+        g_ChannelGain[3] = 128;            // high nibble 1, low seven bits 0
         dlg.DelayField(0)->SetDelay(291);  // 0x123
         dlg.DelayField(2)->SetDelay(960);  // 0x3c0
         dlg.DelayField(4)->SetDelay(15);
@@ -170,9 +170,10 @@ protected:
         g_MixMask[1] = 0x00A82;
         g_MixMask[2] = 0xFFFFF;
         g_MixMask[3] = 0x12345;
-        const uint8_t outputTail[] = {0x00, 0x01, 0x0a, 0x10, 0x7f, 0x80, 0x9b, 0xc3, 0xe4, 0xff, 0x5a, 0xa5, 0xe4};
-        const uint8_t routingTail[] = {0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10, 0x00, 0x0f,
-                                       0x11, 0x22, 0xe4, 0xf0, 0x0e};
+        const uint8_t outputTail[] = {0x00, 0x01, 0x0a, 0x10, 0x7f, 0x80, 0x9b,
+                                      0xc3, 0xe4, 0xff, 0x5a, 0xa5, 0xe4};
+        const uint8_t routingTail[] = {0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10,
+                                       0x00, 0x0f, 0x11, 0x22, 0xe4, 0xf0, 0x0e};
         std::lock_guard lock(g_LinkLock);
         std::memcpy(g_OutputBlock + 3150, outputTail, sizeof outputTail);
         std::memcpy(g_RoutingBlock + 390, routingTail, sizeof routingTail);
@@ -263,7 +264,8 @@ TEST_F(McuExport, WritesBothBlocksAndTheChosenModesNameBesideThem)
             // Every byte is the packed block's, as the synchronisation would send it.
             std::lock_guard lock(g_LinkLock);
             EXPECT_EQ(outputBytes, std::vector<uint8_t>(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE));
-            EXPECT_EQ(routingBytes, std::vector<uint8_t>(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE));
+            EXPECT_EQ(routingBytes,
+                      std::vector<uint8_t>(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE));
         }
 
         const std::string name = ReadBytes(m_dir.path() / "Name1.c");

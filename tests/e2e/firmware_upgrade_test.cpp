@@ -4,6 +4,8 @@
 // simulator confirming the bytes and the sum it received. Also the processor asking for an image by
 // itself, a network loss during a transfer, and the files the import refuses, each leaving no image
 // chosen. The link threads run until the process ends: one case per process.
+#include "app/firmware_upgrade.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/firmware_upgrade.h"
 #include "app/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -129,8 +130,8 @@ protected:
     {
         const fs::path path = m_dir.path() / name;
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -183,8 +184,8 @@ protected:
     {
         for (const auto& entry : sim->transcript().entries()) {
             const auto payload = entry.payload();
-            if (entry.direction == zephal::sim::Direction::FromDevice && payload.size() > 1 && payload[0] == 14 &&
-                payload[1] == 7)
+            if (entry.direction == zephal::sim::Direction::FromDevice && payload.size() > 1 &&
+                payload[0] == 14 && payload[1] == 7)
                 return true;
         }
         return false;
@@ -212,14 +213,14 @@ TEST(FirmwareImageRules, NamesBelongToTheirModelUnlessTheProcessorAskedForAnImag
         bool fits;
     };
     const Case cases[] = {
-        {u"system_TarskB.img", 1, false, true},   {u"system_TarskK.img", 1, false, true},
-        {u"system_TarskG.img", 1, false, false},  {u"System_TarskK.img", 1, false, false},
-        {u"system_TarskK.IMG", 1, false, false},  {u"system_TarskG.img", 2, false, true},
-        {u"system_TarskD.img", 3, false, true},   {u"system_TarskF.img", 4, false, true},
-        {u"system_TarskC.img", 5, false, true},   {u"system_TarskA.img", 6, false, true},
-        {u"system_TarskE.img", 7, false, true},   {u"system_TarskH.img", 8, false, true},
-        {u"system_TarskJ.img", 9, false, true},   {u"system_TarskJ.img", 4, false, false},
-        {u"system_TarskG.img", 1, true, true},    {u"system_TarskZ.img", 1, true, false},
+        {u"system_TarskB.img", 1, false, true},     {u"system_TarskK.img", 1, false, true},
+        {u"system_TarskG.img", 1, false, false},    {u"System_TarskK.img", 1, false, false},
+        {u"system_TarskK.IMG", 1, false, false},    {u"system_TarskG.img", 2, false, true},
+        {u"system_TarskD.img", 3, false, true},     {u"system_TarskF.img", 4, false, true},
+        {u"system_TarskC.img", 5, false, true},     {u"system_TarskA.img", 6, false, true},
+        {u"system_TarskE.img", 7, false, true},     {u"system_TarskH.img", 8, false, true},
+        {u"system_TarskJ.img", 9, false, true},     {u"system_TarskJ.img", 4, false, false},
+        {u"system_TarskG.img", 1, true, true},      {u"system_TarskZ.img", 1, true, false},
         {u"system_TarskF.img.img", 4, true, false}, {u"", 4, true, false},
     };
     for (const Case& c : cases)
@@ -312,7 +313,8 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
 INSTANTIATE_TEST_SUITE_P(
     , FirmwareUpgradePath,
     testing::Values(PathCase{"UsbReply254", Link::Hid, UsbUpgradeEntry::Reply254, 2 + 56 * 5, 6, false},
-                    PathCase{"UsbUpgradeProductId", Link::Hid, UsbUpgradeEntry::Reenumerate, 2 + 56 * 5, 6, true},
+                    PathCase{"UsbUpgradeProductId", Link::Hid, UsbUpgradeEntry::Reenumerate, 2 + 56 * 5, 6,
+                             true},
                     PathCase{"TcpReply254", Link::Tcp, UsbUpgradeEntry::Reply254, 1025, 2, true}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
@@ -367,8 +369,8 @@ TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
             ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Tcp); }, 8000));
             Import(dlg, path);
             // The progress window runs inside this wait and must have closed for it to end.
-            ASSERT_TRUE(hooks::PumpUntil([&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; },
-                                         20000));
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; }, 20000));
             EXPECT_EQ(g_TransferProgress.load(), 1000u);
             EXPECT_FALSE(sim->firmware().done);
             EXPECT_FALSE(dlg.TransferRunning());
@@ -456,7 +458,8 @@ TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
             fs::remove(bad);
             if (c.create)
                 std::ofstream(bad, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+                    .write(reinterpret_cast<const char*>(c.bytes.data()),
+                           static_cast<std::streamsize>(c.bytes.size()));
             Import(dlg, bad);
             const auto texts = BoxTexts();
             ASSERT_EQ(texts.size(), 1u);
