@@ -1,18 +1,28 @@
 // The main window's timer loop against the simulator, over the virtual USB device and TCP on loopback,
 // started as the program starts it: the connection's full read of both blocks under the watchdog, edits
-// reaching the processor as the chunk that holds them, a routing read that never completes, and many
-// drops and reconnections with no block written before both blocks of that connection were read back.
+// reaching the processor as the chunk that holds them, reads that never complete, many drops and
+// reconnections with no block written before both blocks of that connection were read back, the model
+// picker standing in for a removed USB device, a drag on the response display and the status labels.
 // The link threads run until the process ends: one case per process.
+//
+// The device comes back the way a user brings it back: never from the test body while the body is
+// pumping below the picker's modal loop (the picker waits for the processor, and a body that would
+// re-attach it only after its pump returned would wait for the picker in turn). The picker's own
+// scripted answer plugs the device in, as the user does while the picker asks for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
@@ -35,6 +45,7 @@ using zephal::sim::FaultKind;
 using zephal::sim::FaultRule;
 using zephal::sim::Link;
 using zephal::sim::TranscriptEntry;
+using zephal::test::DlgItemText;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
 
@@ -60,13 +71,27 @@ protected:
     }
 
     // Runs the main window as the program does; the progress window and the model picker close
-    // themselves (at the end of a read, when a processor answers).
+    // themselves (at the end of a read, when a processor answers). A picker shown while the virtual
+    // device is out has it plugged back in (after `onPicker`, which sees the console still without it).
     void Run(const std::function<void(CZephal_ConsoleDlg&)>& body)
     {
         zephal::test::RunMainWindow(
             [&](CZephal_ConsoleDlg& dlg) {
-                zephal::test::SetModalResponder([](HWND, UINT templateId) {
-                    return templateId == kProgressTemplate || templateId == kPickerTemplate;
+                zephal::test::SetModalResponder([this](HWND, UINT templateId) {
+                    if (templateId == kProgressTemplate) {
+                        ++progressShown;
+                        if (onProgress)
+                            onProgress();
+                        return true;
+                    }
+                    if (templateId != kPickerTemplate)
+                        return false;
+                    ++pickersShown;
+                    if (onPicker)
+                        onPicker();
+                    if (link == Link::Hid && !sim->hid().attached())
+                        sim->hid().attach();
+                    return true;
                 });
                 body(dlg);
             },
@@ -98,9 +123,37 @@ protected:
         return found;
     }
 
+    // Every command of one code since `fromSeq`, counted once the send thread has had time to pass on
+    // what the UI thread queued; the UI thread is not pumped meanwhile, so nothing new is queued.
+    size_t SettledCount(uint8_t code, uint64_t fromSeq) const
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return Commands(code, fromSeq).size();
+    }
+
     Link link = Link::Tcp;
     zephal::sim::Simulator* sim = nullptr;
+    int pickersShown = 0;
+    int progressShown = 0;
+    std::function<void()> onPicker;
+    std::function<void()> onProgress;
 };
+
+// A label of the main window shows one of the two language versions of a string.
+bool Shows(CZephal_ConsoleDlg& dlg, int id, const char* english, const char* chinese)
+{
+    const std::string text = DlgItemText(dlg, id);
+    return text == english || text == chinese;
+}
+
+bool ImportFailedShown()
+{
+    for (const auto& box : zephal::test::MessageBoxLog())
+        if (box.text.find(u"Import failed") != std::u16string::npos ||
+            box.text.find(u"调用失败") != std::u16string::npos)
+            return true;
+    return false;
+}
 
 std::string Name(const testing::TestParamInfo<Link>& info)
 {
@@ -206,31 +259,41 @@ TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
 }
 
 // Drops and reconnections: after every one the console reads both blocks again before it writes
-// anything, and an edit made while the link was down reaches the processor only after that read. A TCP
-// reconnection takes a second or two, so the fifty cycles of each link run as five programs of ten.
+// anything, and an edit made while the link was down reaches the processor only after that read. On
+// USB the device comes back either at once (before the status tick noticed, or while the picker is
+// still on its way) or only once the model picker asks for it.
 class Reconnections : public SyncLoop {};
 
-TEST_P(Reconnections, WriteNothingBeforeBothBlocksWereReadBack)
+TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
 {
+    constexpr int kCycles = 50;
+    enum class Replug { AtOnce, WhenThePickerAsks };
     Run([&](CZephal_ConsoleDlg& dlg) {
-        for (int cycle = 0; cycle < 10; ++cycle) {
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
             ASSERT_TRUE(PumpUntil(
                 [&] { return Commands(CMD_READ_DEVICE, 0).size() == size_t(cycle) + 1 && InStep(dlg); }, 8000));
+            const Replug replug = cycle % 2 == 0 ? Replug::AtOnce : Replug::WhenThePickerAsks;
+            const int pickers = pickersShown;
             if (link == Link::Hid) {
                 sim->hid().detach();
-                ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 3000));
+                ASSERT_TRUE(PumpUntil([&] { return g_HidConnected.load() == 0 || pickersShown > pickers; }, 3000));
             } else {
                 sim->disconnectTcpClient();
                 ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() == 0; }, 3000));
             }
-            PumpFor(30);  // a keep-alive tick sees the link down
             // Changed while no processor listens: must wait for the next read, not go out stale.
             g_BandGain[cycle % kChannelCount][cycle % kBandCount] = 150 + cycle % 7;
-            if (link == Link::Hid)
-                sim->hid().attach();
+            if (link == Link::Hid) {
+                if (replug == Replug::AtOnce && !sim->hid().attached())
+                    sim->hid().attach();
+                else
+                    ASSERT_TRUE(PumpUntil([&] { return pickersShown > pickers; }, 3000)) << "no picker";
+            }
         }
         ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 8000));
+        if (link == Link::Hid)
+            EXPECT_GE(pickersShown, kCycles / 2);
     });
 
     // Per connection: no block write before the last output packet and the last routing packet of a read
@@ -259,13 +322,182 @@ TEST_P(Reconnections, WriteNothingBeforeBothBlocksWereReadBack)
             EXPECT_TRUE(outputRead && routingRead) << ToString(e);
         }
     }
-    EXPECT_GE(connections, 10);
+    EXPECT_GE(connections, kCycles);
     EXPECT_GT(writes, 0) << "the edits made while the link was down never went out";
 }
 
+// The output read stalls before its first packet: the request goes out at the start and again at 1, 2
+// and 3 s, and the read fails with "Import failed" at the 71st watchdog tick, counted on the layer's
+// virtual clock from the moment the progress window opened. The given-up read then stays given up.
+TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstTick)
+{
+    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_OUTPUT_PACKET, .index = 0});
+    zephal::test::ClearMessageBoxLog();
+    uint64_t failedAt = 0;
+    zephal::test::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+        if (failedAt == 0 && (text == u"Import failed" || text == u"调用失败"))
+            failedAt = zephal::test::ClockMs();
+        return 0;
+    });
+    onProgress = [&] {
+        if (progressShown != 1)
+            return;
+        const uint64_t from = 0;
+        zephal::test::UseVirtualClock(true);
+        const uint64_t start = zephal::test::ClockMs();
+        auto pumpTo = [&](uint64_t at) { PumpFor(static_cast<int>(start + at - zephal::test::ClockMs())); };
+        struct Step {
+            uint64_t at;     // virtual ms after the progress window opened
+            size_t requests; // read requests sent by then
+        };
+        const Step steps[] = {{950, 1}, {1050, 2}, {1950, 2}, {2050, 3}, {2950, 3}, {3050, 4}, {7050, 4}};
+        for (const Step& step : steps) {
+            pumpTo(step.at);
+            EXPECT_EQ(SettledCount(CMD_READ_DEVICE, from), step.requests) << "at " << step.at << " ms";
+        }
+        EXPECT_EQ(failedAt, 0u) << "gave up before the 71st tick";
+        pumpTo(7100);
+        EXPECT_EQ(failedAt, start + 7100);
+        EXPECT_EQ(g_TransferProgress.load(), 1000u);
+        PumpFor(100);  // the progress window sees 1000 and closes
+        zephal::test::UseVirtualClock(false);
+    };
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return failedAt != 0; }, 15000)) << "the read never gave up";
+        EXPECT_TRUE(ImportFailedShown());
+        // The processor answers again: still no new read and no write until the link drops.
+        sim->resume(link);
+        g_SystemVolume = g_SystemVolume == 40 ? 41 : 40;
+        PumpFor(800);
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 4u);
+        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
+        EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
+        EXPECT_EQ(progressShown, 1);
+        EXPECT_EQ(dlg.m_readPhase, 8);
+    });
+    zephal::test::SetMessageBoxResponder(nullptr);
+}
+
+// Cases run on the virtual USB device only.
+class SyncLoopUsb : public SyncLoop {};
+
+// The device is pulled: the label says so and the model picker opens; an edit made while the picker
+// waits, or after the device came back but before its read, is not sent; the picker closes by itself and
+// the connection starts with a fresh read, after which the model holds what the processor holds.
+TEST_P(SyncLoopUsb, LostLinkShowsThePickerThenReadsAfreshAndSendsNothingStale)
+{
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        EXPECT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
+        const int volumeHeld = g_SystemVolume;
+        const int edited = volumeHeld == 50 ? 51 : 50;
+        uint64_t pulled = 0;
+        onPicker = [&] {
+            EXPECT_EQ(g_HidConnected.load(), 0);
+            EXPECT_TRUE(Shows(dlg, 1463, "Disconnect", "未连接"));
+            g_SystemVolume = edited;
+            PumpFor(300);  // several synchronisation ticks while no processor listens
+            EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, pulled).empty());
+            // Plugged in again, and edited once more before the new connection's read is done.
+            sim->hid().attach();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 3000));
+            g_SystemVolume = edited + 2;
+        };
+        pulled = sim->transcript().nextSeq();
+        sim->hid().detach();
+        ASSERT_TRUE(PumpUntil([&] { return pickersShown == 1 && InStep(dlg); }, 15000))
+            << "picker never closed, or no read after it";
+        EXPECT_EQ(pickersShown, 1);
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, pulled).size(), 1u);
+        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, pulled).empty()) << "a stale edit reached the processor";
+        EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, pulled).empty());
+        EXPECT_EQ(g_SystemVolume, volumeHeld) << "the model does not show what the processor holds";
+        EXPECT_EQ(sim->state().output[output_block::kSystemVolumeOffset],
+                  g_OutputBlockShadow[output_block::kSystemVolumeOffset]);
+        PumpFor(400);
+        EXPECT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
+    });
+}
+
+// A drag of CH3's band 10 point on the response display, through the layer's mouse input: the curve tick
+// writes it into the model for CH3 and CH7 (one link group, which wins over the group mode's CH1..CH4),
+// the gain field follows, and the synchronisation tick sends both channels' bytes to the processor.
+TEST_P(SyncLoopUsb, DragOnTheDisplayReachesCoupledChannelsAndTheProcessor)
+{
+    constexpr int kBand = 9;
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        g_CurChannel = 2;
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        g_LinkMask[0] = 1 << 2 | 1 << 6;
+        g_GroupMode = 1;
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));
+        PumpFor(600);  // the display takes CH3's curve
+        const int before[kChannelCount] = {g_BandGain[0][kBand], g_BandGain[1][kBand], g_BandGain[2][kBand],
+                                           g_BandGain[3][kBand], g_BandGain[4][kBand], g_BandGain[5][kBand],
+                                           g_BandGain[6][kBand], g_BandGain[7][kBand], g_BandGain[8][kBand],
+                                           g_BandGain[9][kBand], g_BandGain[10][kBand], g_BandGain[11][kBand]};
+        ASSERT_EQ(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])), before[2]);
+
+        const HWND display = dlg.m_spectrum.GetSafeHwnd();
+        const CPoint centre = dlg.m_spectrum.GetBandCentre(kBand);
+        const uint64_t from = sim->transcript().nextSeq();
+        zephal::test::SimulateMouseMove(display, centre.x, centre.y);
+        zephal::test::SimulateMouseDown(display, centre.x, centre.y);
+        zephal::test::SimulateMouseMove(display, centre.x, centre.y - 20);
+        zephal::test::SimulateMouseMove(display, centre.x, centre.y - 40);
+        zephal::test::SimulateMouseUp(display, centre.x, centre.y - 40);
+        ASSERT_NE(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])), before[2])
+            << "the drag did not move the band";
+
+        ASSERT_TRUE(PumpUntil([&] { return g_BandGain[2][kBand] != before[2]; }, 2000));
+        const int dragged = g_BandGain[2][kBand];
+        EXPECT_LT(dragged, before[2]) << "dragged up: more gain, a smaller code";
+        for (int c = 0; c < kChannelCount; ++c) {
+            SCOPED_TRACE("CH" + std::to_string(c + 1));
+            EXPECT_EQ(g_BandGain[c][kBand], c == 2 || c == 6 ? dragged : before[c]);
+        }
+        EXPECT_EQ(g_CurveBandGain[6][kBand], dragged);
+
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));
+        const auto state = sim->state();
+        for (int c : {2, 6}) {
+            const int offset = output_block::BandGainOffset(c, kBand);
+            EXPECT_EQ(std::memcmp(&state.output[offset], &g_OutputBlock[offset], 2), 0) << "CH" << c + 1;
+            bool sent = false;
+            const Chunk chunk = OutputChunkOf(offset);
+            for (const auto& write : Commands(CMD_WRITE_OUTPUT_BLOCK, from))
+                sent |= (write[1] << 8 | write[2]) == chunk.offset;
+            EXPECT_TRUE(sent) << "no chunk write for CH" << c + 1;
+        }
+        EXPECT_NE(DlgItemText(dlg, kBandGainEditIds[kBand]), "");
+    });
+}
+
+// The status tick: the firmware label shows "Updating" while an upgrade runs, "Updated" from the first
+// tick after it ends, and is emptied 14 ticks later; counted on the virtual clock.
+TEST_P(SyncLoopUsb, StatusTickShowsTheUpgradeAndClearsItFourteenTicksLater)
+{
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        EXPECT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
+        zephal::test::UseVirtualClock(true);
+        constexpr int kTick = 300;
+        g_UpgradeMode = 1;
+        PumpFor(kTick);
+        EXPECT_TRUE(Shows(dlg, 1277, "Updating", "正在升级"));
+        g_UpgradeMode = 0;
+        PumpFor(kTick);
+        EXPECT_TRUE(Shows(dlg, 1277, "Updated", "升级完成"));
+        PumpFor(13 * kTick);
+        EXPECT_TRUE(Shows(dlg, 1277, "Updated", "升级完成")) << "removed too early";
+        PumpFor(kTick);
+        EXPECT_EQ(DlgItemText(dlg, 1277), "");
+        zephal::test::UseVirtualClock(false);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SyncLoop, testing::Values(Link::Hid, Link::Tcp), Name);
-// The same link five times over: each run is a program of its own with ten cycles.
-INSTANTIATE_TEST_SUITE_P(TcpTimesFive, Reconnections, testing::Values(Link::Tcp, Link::Tcp, Link::Tcp, Link::Tcp,
-                                                                      Link::Tcp));
+INSTANTIATE_TEST_SUITE_P(Links, Reconnections, testing::Values(Link::Hid, Link::Tcp), Name);
+INSTANTIATE_TEST_SUITE_P(Links, SyncLoopUsb, testing::Values(Link::Hid), Name);
 
 }  // namespace

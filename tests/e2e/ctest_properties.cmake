@@ -1,0 +1,8 @@
+# Read by CTest after the discovered e2e tests. Fifty drop-and-reconnect cycles take about a minute on
+# USB and longer on TCP, where the connect thread pauses a second before each new attempt; sanitizer
+# builds run them a few times slower still.
+foreach(_name IN LISTS e2e_sync_loop_test_TESTS)
+  if(_name MATCHES "^e2e\\.Links/Reconnections\\.")
+    set_tests_properties("${_name}" PROPERTIES TIMEOUT 420)
+  endif()
+endforeach()
