@@ -419,6 +419,47 @@ TEST_P(SyncLoopUsb, LostLinkShowsThePickerThenReadsAfreshAndSendsNothingStale)
     });
 }
 
+// The device is pulled while the first read runs, under the progress window: the read fails with its
+// message, the picker asks for the device above it, and once it is back the picker and the progress
+// window are gone and a second read brings the console in step; nothing was written before it.
+TEST_P(SyncLoopUsb, PulledDuringTheReadFailsItThenReadsAfreshOnceBack)
+{
+    zephal::test::ClearMessageBoxLog();
+    // The read is held half-way, so that the device surely goes while it runs.
+    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_OUTPUT_PACKET, .index = 10});
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        onProgress = [&] {
+            if (progressShown != 1)
+                return;
+            // The status tick must have seen the device before it can see it go.
+            ASSERT_TRUE(PumpUntil([&] { return Shows(dlg, 1463, "Connected", "已连接"); }, 3000));
+            sim->hid().detach();
+        };
+        onPicker = [&] {
+            sim->clearFaults();
+            sim->resume(Link::Hid);
+        };
+        ASSERT_TRUE(PumpUntil([&] { return pickersShown >= 1 && progressShown >= 2 && InStep(dlg); }, 20000))
+            << "pickers " << pickersShown << ", reads " << progressShown;
+        EXPECT_TRUE(ImportFailedShown());
+        uint64_t secondRead = 0;
+        for (const TranscriptEntry& e : sim->transcript().entries())
+            if (e.kind == EntryKind::Event)
+                secondRead = e.seq;
+        ASSERT_GT(secondRead, 0u);
+        const auto readsBefore = sim->transcript().entries();
+        for (const TranscriptEntry& e : readsBefore) {
+            if (e.seq >= secondRead)
+                break;
+            EXPECT_FALSE(e.direction == Direction::ToDevice &&
+                         (e.code() == CMD_WRITE_OUTPUT_BLOCK || e.code() == CMD_WRITE_ROUTING_BLOCK))
+                << ToString(e);
+        }
+        EXPECT_GE(Commands(CMD_READ_DEVICE, secondRead).size(), 1u);
+        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, secondRead).empty());
+    });
+}
+
 // A drag of CH3's band 10 point on the response display, through the layer's mouse input: the curve tick
 // writes it into the model for CH3 and CH7 (one link group, which wins over the group mode's CH1..CH4),
 // the gain field follows, and the synchronisation tick sends both channels' bytes to the processor.
