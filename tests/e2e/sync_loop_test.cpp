@@ -238,14 +238,7 @@ TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
     sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
     zephal::test::ClearMessageBoxLog();
     Run([&](CZephal_ConsoleDlg& dlg) {
-        auto failed = [] {
-            for (const auto& box : zephal::test::MessageBoxLog())
-                if (box.text.find(u"Import failed") != std::u16string::npos ||
-                    box.text.find(u"导入失败") != std::u16string::npos)
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(PumpUntil(failed, 15000)) << "the read never gave up";
+        ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the read never gave up";
         EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 4u);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
         // Given up: no synchronisation until the link drops, even once the packets come through.
