@@ -255,6 +255,7 @@ bool SendNetFirmwareBlock(uint8_t high, uint8_t low)
     }
     // The frame is complete before the sender may see it.
     g_NetFirmwarePending.store(1, std::memory_order_release);
+    WakeLinkThread(LinkWake::NetSend);
     g_TransferProgress.store(plan.progress, std::memory_order_release);
     return true;
 }

@@ -56,12 +56,15 @@ void ResetUsbRings()
 // A full ring keeps the reports its dispatcher has not taken and loses the new one.
 void PutHidReport(const uint8_t* report)
 {
-    std::lock_guard lock(g_HidRxLock);
-    const int write = g_HidRxWrite.load(std::memory_order_relaxed);
-    if (NextRingIndex(write) == g_HidRxRead.load(std::memory_order_acquire))
-        return;
-    std::memcpy(g_HidRxRing[write], report, HID_REPORT_SIZE);
-    g_HidRxWrite.store(NextRingIndex(write), std::memory_order_release);
+    {
+        std::lock_guard lock(g_HidRxLock);
+        const int write = g_HidRxWrite.load(std::memory_order_relaxed);
+        if (NextRingIndex(write) == g_HidRxRead.load(std::memory_order_acquire))
+            return;
+        std::memcpy(g_HidRxRing[write], report, HID_REPORT_SIZE);
+        g_HidRxWrite.store(NextRingIndex(write), std::memory_order_release);
+    }
+    WakeLinkThread(LinkWake::HidReply);
 }
 
 void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
@@ -80,6 +83,7 @@ void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
         ResetUsbRings();
     g_HidConnected.store(1, std::memory_order_release);
     ::SetEvent(g_HidReadOv.hEvent);
+    WakeLinkThread(LinkWake::HidSend);  // reports kept for a processor waiting for an image go out now
     if (upgradeMode)
         ::PostMessageW(window, WM_DEVICE_UPGRADE_MODE, 0, 0);
 }
@@ -213,13 +217,19 @@ UINT HidWriteThread(LPVOID param)
         // The ring is emptied under the producers' lock when a device is accepted; the write itself runs
         // outside it, so that a device slow to take a report never holds up the senders.
         int read = 0;
-        bool pending = false;
+        bool queued = false;
         {
             std::lock_guard lock(g_TxRingLock);
             read = g_HidTxRead.load(std::memory_order_relaxed);
-            pending = read != g_HidTxWrite.load(std::memory_order_acquire) && g_HidWriteBusy.load() == 0;
+            queued = read != g_HidTxWrite.load(std::memory_order_acquire);
         }
-        if (pending && dlg->StartHidWrite(read) == 1) {
+        if (!queued || g_HidConnected.load(std::memory_order_acquire) == 0) {
+            // Nothing to write (also the whole time no device is open): blocks until a report is queued
+            // or a device accepted. A report waiting for the previous write keeps the 5 ms pace below.
+            WaitForLinkWork(LinkWake::HidSend, LINK_IDLE_WAIT_MS);
+            continue;
+        }
+        if (g_HidWriteBusy.load() == 0 && dlg->StartHidWrite(read) == 1) {
             std::lock_guard lock(g_TxRingLock);
             if (g_HidTxGeneration == g_HidWriteGeneration &&
                 g_HidTxRead.load(std::memory_order_relaxed) == read)

@@ -104,6 +104,20 @@ extern std::atomic<int> g_NetRxRead;
 // The next index of a ring (49 wraps to 0).
 constexpr int NextRingIndex(int index) { return index + 1 >= RING_SLOTS ? 0 : index + 1; }
 
+// ---- wake-ups -------------------------------------------------------------------------------------
+// A link thread with nothing to do blocks on its own auto-reset event instead of polling: every wake-up
+// of a sleeping thread costs processor time, and five threads polling every few milliseconds kept an
+// idle console busy. Whoever publishes work for a thread (a ring slot, the firmware frame, a new
+// connection or device) sets the thread's event after publishing it, so the work is taken at once. The
+// wait is still bounded by LINK_IDLE_WAIT_MS: changes that nobody signals (a connection lost, a loop
+// flag) are noticed as before, only later. An event set while its thread is busy stays set, so a
+// thread that looks at its ring and then waits never misses what was published in between.
+enum class LinkWake { HidSend, NetSend, HidReply, NetReply, NetReceive };
+constexpr DWORD LINK_IDLE_WAIT_MS = 100;
+void WakeLinkThread(LinkWake thread);
+// Blocks until the thread's event is set or `milliseconds` pass; true when it was set (it is reset then).
+bool WaitForLinkWork(LinkWake thread, DWORD milliseconds);
+
 // ---- firmware transfer ----------------------------------------------------------------------------
 // Image, size, trailer and the network frame are under g_LinkLock. The image is a heap buffer of
 // g_FirmwareSize bytes (new[]), its last byte the 8-bit sum of the others; null when none is loaded.

@@ -48,6 +48,7 @@ bool ParseNetByte(int& state, uint8_t byte)
         if (next == g_NetRxRead.load(std::memory_order_acquire))
             return false;  // full: the dispatcher has not taken the oldest frame yet
         g_NetRxWrite.store(next, std::memory_order_release);
+        WakeLinkThread(LinkWake::NetReply);
         return true;
     }
     default:
@@ -113,13 +114,14 @@ UINT NetReceiveThread(LPVOID param)
     CTcpClient& client = dlg->m_tcpClient;
     SOCKET parsed = INVALID_SOCKET;  // the connection the parser's state belongs to
     for (;;) {
+        // Without a connection there is nothing to read: blocks until the connect thread has one.
         if (client.GetState() == 0) {
-            Sleep(5);
+            WaitForLinkWork(LinkWake::NetReceive, LINK_IDLE_WAIT_MS);
             continue;
         }
         const SOCKET s = client.GetSocket();
         if (s == INVALID_SOCKET) {  // closed after the state was read
-            Sleep(5);
+            WaitForLinkWork(LinkWake::NetReceive, LINK_IDLE_WAIT_MS);
             continue;
         }
         if (s != parsed) {
@@ -132,7 +134,9 @@ UINT NetReceiveThread(LPVOID param)
         if (received == SOCKET_ERROR) {
             const int error = WSAGetLastError();
             if (error == WSAEWOULDBLOCK) {
-                Sleep(10);
+                // Blocks until a byte is there instead of asking again and again; a close on another
+                // thread ends the wait (at the latest when it times out).
+                zephal::WaitSocketReadable(s, LINK_IDLE_WAIT_MS);
                 continue;
             }
             // An interrupted call is the close of another thread; every other error ends the link.
@@ -161,13 +165,20 @@ UINT NetSendThread(LPVOID param)
     uint8_t firmware[NET_FW_FRAME_SIZE];
     uint8_t frame[NET_TX_SLOT_SIZE];
     for (;;) {
+        // Without a connection, or with nothing to send, the thread blocks until a producer queues a
+        // frame or the connect thread brings the link up. Frames queued meanwhile wait in the ring.
         if (client.GetState() == 0) {
-            Sleep(5);
+            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
             continue;
         }
         const SOCKET s = client.GetSocket();
         if (s == INVALID_SOCKET) {
-            Sleep(5);
+            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
+            continue;
+        }
+        if (g_NetFirmwarePending.load(std::memory_order_acquire) == 0 &&
+            g_NetTxRead.load(std::memory_order_acquire) == g_NetTxWrite.load(std::memory_order_acquire)) {
+            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
             continue;
         }
         bool retry = false;

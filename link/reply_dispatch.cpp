@@ -373,8 +373,12 @@ UINT HidReplyThread(LPVOID param)
     g_HidReplyRunning = 1;
     while (g_HidReplyRunning.load() != 0) {
         uint8_t report[HID_REPORT_SIZE];
-        if (TakeHidReport(report))
-            DispatchHidReportTo(window, report);
+        if (!TakeHidReport(report)) {
+            // Idle: blocks until the reader publishes a report instead of looking every few milliseconds.
+            WaitForLinkWork(LinkWake::HidReply, LINK_IDLE_WAIT_MS);
+            continue;
+        }
+        DispatchHidReportTo(window, report);
         ::Sleep(5);
     }
     return 0;
@@ -387,18 +391,20 @@ UINT NetReplyThread(LPVOID param)
     for (;;) {
         const int read = g_NetRxRead.load(std::memory_order_relaxed);
         const int write = g_NetRxWrite.load(std::memory_order_acquire);
-        if (dlg->m_tcpClient.GetState() == 0) {
+        if (dlg->m_tcpClient.GetState() == 0 || read == write) {
             // Replies of a connection that is gone would overwrite what the next one reads.
             if (read != write)
                 g_NetRxRead.store(write, std::memory_order_release);
-        } else if (read != write) {
-            uint8_t slot[NET_RX_SLOT_SIZE];
-            std::memcpy(slot, g_NetRxRing[read], sizeof slot);
-            g_NetRxRead.store(NextRingIndex(read), std::memory_order_release);
-            const int n = slot[0];
-            if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
-                Dispatch(Reply{window, Link::Net, slot + 1, n});
+            // Idle: blocks until the parser publishes a frame instead of looking every few milliseconds.
+            WaitForLinkWork(LinkWake::NetReply, LINK_IDLE_WAIT_MS);
+            continue;
         }
+        uint8_t slot[NET_RX_SLOT_SIZE];
+        std::memcpy(slot, g_NetRxRing[read], sizeof slot);
+        g_NetRxRead.store(NextRingIndex(read), std::memory_order_release);
+        const int n = slot[0];
+        if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
+            Dispatch(Reply{window, Link::Net, slot + 1, n});
         ::Sleep(5);
     }
     return 0;

@@ -1,4 +1,5 @@
 // The device link's shared state and the one way into the send rings.
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -35,6 +36,35 @@ std::atomic<uint8_t> g_StoreModeRequest{0};
 
 int g_RenameChannel = 0;
 
+namespace {
+
+constexpr int kLinkWakeCount = static_cast<int>(LinkWake::NetReceive) + 1;
+
+// Made on first use, from whichever thread gets there first: the producers and the threads of the link
+// may start in any order (tests use the producers without any thread).
+HANDLE LinkWakeEvent(LinkWake thread)
+{
+    static const auto events = [] {
+        std::array<HANDLE, kLinkWakeCount> made{};
+        for (HANDLE& event : made)
+            event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        return made;
+    }();
+    return events[static_cast<size_t>(thread)];
+}
+
+}  // namespace
+
+void WakeLinkThread(LinkWake thread)
+{
+    ::SetEvent(LinkWakeEvent(thread));
+}
+
+bool WaitForLinkWork(LinkWake thread, DWORD milliseconds)
+{
+    return ::WaitForSingleObject(LinkWakeEvent(thread), milliseconds) == WAIT_OBJECT_0;
+}
+
 uint8_t Sum8(const uint8_t* bytes, int count)
 {
     unsigned sum = 0;
@@ -63,6 +93,7 @@ struct SendRing {
     uint8_t firstByte;
     int maxPayload;
     LPCTSTR tooLongText;
+    LinkWake consumer;  // the sender thread that drains the ring
 };
 
 // Frames one payload into the ring's free slot: first byte, length, payload, 8-bit sum. A full ring
@@ -76,19 +107,22 @@ bool PushFrame(const SendRing<SlotSize>& ring, uint8_t length, const uint8_t* pa
         AfxMessageBox(ring.tooLongText, MB_OK);
         return false;
     }
-    std::lock_guard lock(g_TxRingLock);
-    const int write = ring.write.load(std::memory_order_relaxed);
-    const int next = NextRingIndex(write);
-    if (next == ring.read.load(std::memory_order_acquire))
-        return false;
-    uint8_t* slot = ring.slots[write];
-    slot[0] = ring.firstByte;
-    slot[1] = length;
-    std::memcpy(slot + 2, payload, length);
-    slot[2 + length] = Sum8(payload, length);
-    if (ring.frameLengths != nullptr)
-        ring.frameLengths[write] = length + 3;
-    ring.write.store(next, std::memory_order_release);
+    {
+        std::lock_guard lock(g_TxRingLock);
+        const int write = ring.write.load(std::memory_order_relaxed);
+        const int next = NextRingIndex(write);
+        if (next == ring.read.load(std::memory_order_acquire))
+            return false;
+        uint8_t* slot = ring.slots[write];
+        slot[0] = ring.firstByte;
+        slot[1] = length;
+        std::memcpy(slot + 2, payload, length);
+        slot[2 + length] = Sum8(payload, length);
+        if (ring.frameLengths != nullptr)
+            ring.frameLengths[write] = length + 3;
+        ring.write.store(next, std::memory_order_release);
+    }
+    WakeLinkThread(ring.consumer);
     return true;
 }
 
@@ -99,7 +133,8 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload)
     if (length == 0 || payload == nullptr)
         return false;
     const SendRing<HID_REPORT_SIZE> ring{
-        g_HidTxRing, g_HidTxWrite, g_HidTxRead, nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!")};
+        g_HidTxRing,     g_HidTxWrite,           g_HidTxRead,      nullptr, 0x00,
+        HID_MAX_PAYLOAD, _T("USB发送buff越界!"), LinkWake::HidSend};
     return PushFrame(ring, length, payload);
 }
 
@@ -110,7 +145,13 @@ bool SendCommand(uint8_t length, const uint8_t* payload)
     if (g_HidConnected.load(std::memory_order_acquire) == 1)
         return QueueHidReport(length, payload);
     // Queued whether or not the network link is up: frames wait in the ring for a connection.
-    const SendRing<NET_TX_SLOT_SIZE> ring{g_NetTxRing, g_NetTxWrite, g_NetTxRead, g_NetTxLen, NET_TX_SYNC,
-                                          NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234")};
+    const SendRing<NET_TX_SLOT_SIZE> ring{g_NetTxRing,
+                                          g_NetTxWrite,
+                                          g_NetTxRead,
+                                          g_NetTxLen,
+                                          NET_TX_SYNC,
+                                          NET_MAX_TX_PAYLOAD,
+                                          _T("串口发送buff越界： 1234"),
+                                          LinkWake::NetSend};
     return PushFrame(ring, length, payload);
 }

@@ -26,6 +26,9 @@ int CTcpClient::Connect()
                 // The socket before the state: whoever sees the link up finds its socket.
                 m_socket.store(s, std::memory_order_release);
                 m_state.store(1, std::memory_order_release);
+                // The receive and send threads block while there is no connection.
+                WakeLinkThread(LinkWake::NetReceive);
+                WakeLinkThread(LinkWake::NetSend);
                 return 1;
             }
             closesocket(s);

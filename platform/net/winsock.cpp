@@ -164,6 +164,24 @@ int WsaErrorFromErrno(int err)
     }
 }
 
+int WaitSocketReadable(SOCKET s, DWORD timeoutMs)
+{
+    Inside inside(s);
+    const int fd = inside.fd();
+    if (fd < 0)
+        return Fail(WSAENOTSOCK);
+    // The close shuts the connection down, which makes the descriptor readable and wakes this poll.
+    pollfd p{fd, POLLIN, 0};
+    const int timeout = timeoutMs > static_cast<DWORD>(INT32_MAX) ? -1 : static_cast<int>(timeoutMs);
+    int ready;
+    do {
+        ready = ::poll(&p, 1, timeout);
+    } while (ready < 0 && errno == EINTR && !inside.Closing());
+    if (ready < 0)
+        return Fail(inside.Closing() ? WSAEINTR : WsaErrorFromErrno(errno));
+    return ready > 0 ? 1 : 0;
+}
+
 std::string DeviceAddress() { return GetSetting("ZEPHAL_DEVICE_ADDR", kDefaultDeviceAddress); }
 
 unsigned short DevicePort()

@@ -137,6 +137,12 @@ std::string DeviceAddress();
 unsigned short DevicePort();
 // The Windows Sockets error code for a POSIX errno value.
 int WsaErrorFromErrno(int err);
+// select() for one socket and reading only: waits up to timeoutMs for `s` to have something for recv
+// (data, the peer's close, or an error). 1 when recv will not block, 0 when the time ran out,
+// SOCKET_ERROR (WSAGetLastError tells why) for a handle that is not an open socket. A closesocket on
+// another thread ends the wait at once with 1 (or SOCKET_ERROR when it came first); the recv after it
+// fails with WSAEINTR or WSAENOTSOCK.
+int WaitSocketReadable(SOCKET s, DWORD timeoutMs);
 }  // namespace zephal
 
 #ifndef ZEPHAL_WINSOCK_IMPL

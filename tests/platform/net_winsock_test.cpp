@@ -141,6 +141,43 @@ TEST_F(NetSockets, CloseWhileAnotherThreadIsBlockedInRecvWakesItAndRetiresTheHan
     closesocket(fresh);
 }
 
+TEST_F(NetSockets, WaitForReadableEndsOnDataOnThePeersCloseAndOnlyThenTimesOut)
+{
+    LoopbackPeer peer;
+    SOCKET s = Connected(peer);
+    EXPECT_EQ(zephal::WaitSocketReadable(s, 20), 0);
+
+    // Long timeouts: a wait that missed the event would show as a 0 here, not as a slow test only.
+    ASSERT_TRUE(peer.Send("x"));
+    ASSERT_EQ(zephal::WaitSocketReadable(s, 30000), 1);
+    char byte = 0;
+    ASSERT_EQ(recv(s, &byte, 1, 0), 1);
+    EXPECT_EQ(byte, 'x');
+    EXPECT_EQ(zephal::WaitSocketReadable(s, 20), 0);  // the byte was taken: nothing left to read
+
+    peer.Close();
+    ASSERT_EQ(zephal::WaitSocketReadable(s, 30000), 1);
+    EXPECT_EQ(recv(s, &byte, 1, 0), 0);
+    EXPECT_EQ(closesocket(s), 0);
+
+    EXPECT_EQ(zephal::WaitSocketReadable(s, 20), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+}
+
+TEST_F(NetSockets, CloseOnAnotherThreadEndsAWaitForReadable)
+{
+    LoopbackPeer peer;
+    SOCKET s = Connected(peer);
+    int result = 0;
+    std::thread waiter([&] { result = zephal::WaitSocketReadable(s, 60000); });
+    Sleep(50);  // most likely waiting by now; a close that came first must end it all the same
+    EXPECT_EQ(closesocket(s), 0);
+    waiter.join();
+    EXPECT_NE(result, 0) << "the wait ran out its time instead of ending with the close";
+    char byte = 0;
+    EXPECT_EQ(recv(s, &byte, 1, 0), SOCKET_ERROR);
+}
+
 std::atomic<int> g_connectCalls{0};
 int RecordingConnect(int, const void*, unsigned)
 {
