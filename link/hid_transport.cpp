@@ -313,6 +313,9 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
     if (!ours || g_HidConnected.load() != 1)
         return TRUE;
     g_TransferProgress = 1000;  // an open progress dialog closes itself
+    // A transfer cut off by the removal is over: ordinary commands flow again, and a device that comes
+    // back asking for an image starts a new one.
+    g_UpgradeMode = 0;
     CloseDeviceHandles();
     // The next device is a new connection: its first information and read start over.
     g_DeviceInfoReceived = 0;
