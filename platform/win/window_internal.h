@@ -127,7 +127,7 @@ struct Core {
     HWND active = nullptr;
     HWND trackLeave = nullptr;
     HWND lastMouseTarget = nullptr;
-    POINT cursor{};
+    std::atomic<POINT> cursor{POINT{}};  // read by worker threads that post messages
     std::array<uint8_t, 256> keyState{};        // bit 0x80 down, 0x01 toggled
     std::vector<std::pair<HHOOK, HOOKPROC>> mouseHooks;
     bool quitPosted = false;
