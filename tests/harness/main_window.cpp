@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
@@ -20,16 +21,19 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, boo
     ScopedTempDir lockDir("zephal-model");
     ScopedEnv lockEnv("ZEPHAL_LOCK_DIR", lockDir.path().c_str());
     auto dlg = std::make_unique<CZephal_ConsoleDlg>();
+    bool linksStarted = false;
     SetModalResponder([&](HWND hwnd, UINT templateId) {
         if (templateId != 102)
             return false;
+        linksStarted = g_LinkWindow.load() == hwnd;
         body(*dlg);
         ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return true;
     });
     dlg->DoModal();
     SetModalResponder(nullptr);
-    if (keepObject)
+    // The link threads a window started run until the process ends and keep using the object.
+    if (keepObject || linksStarted)
         (void)dlg.release();
 }
 

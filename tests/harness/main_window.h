@@ -12,7 +12,7 @@ namespace zephal::test {
 // Runs a fresh main dialog modally, calls `body` once its loop has started (every control exists and
 // is bound), then closes it. Message boxes and nested dialogs must be scripted by the test. With
 // `keepObject` the dialog object is never destroyed, for worker threads that hold it until the process
-// ends (the device link's threads never stop).
+// ends (the device link's threads never stop); a window that started its links itself is always kept.
 void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, bool keepObject = false);
 
 // Every model variable and block back to its start value (zero, model 4, firmware 222222, source 1).
