@@ -13,6 +13,8 @@ namespace {
 
 const UINT* AsUnsigned(const int* values) { return reinterpret_cast<const UINT*>(values); }
 
+}  // namespace
+
 void SelectAndRepaint(CMyComboBox& combo, int index)
 {
     if (combo.GetSafeHwnd() == nullptr)
@@ -26,8 +28,6 @@ void InvalidateControls(CZephal_ConsoleDlg& dlg, std::span<const int> ids)
     for (int id : ids)
         dlg.InvalidateControl(id);
 }
-
-}  // namespace
 
 void CZephal_ConsoleDlg::RefreshEqCurve(BYTE redraw)
 {

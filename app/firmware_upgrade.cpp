@@ -4,7 +4,8 @@
 //
 // An image is chosen only whole: the file is read and its sum tested before the path, the image and its
 // size are installed together under g_LinkLock. A file that fails for any reason leaves no image chosen,
-// and the image of a running transfer is never touched.
+// and the image of a running transfer is never touched: not even by an import whose file dialog was open
+// when the transfer started.
 #include "app/firmware_upgrade.h"
 
 #include <atomic>
@@ -46,9 +47,11 @@ std::atomic<bool> g_AwaitingImage{false};
 // The window whose links the transfer watch follows, while it runs.
 CZephal_ConsoleDlg* g_WatchedWindow = nullptr;
 
-bool LinkUp(const CZephal_ConsoleDlg& dlg)
+// A transfer runs: the processor is taking an image over a link that is up. While the upgrade start
+// asks for the image, the mode is already on but nothing is sent.
+bool TransferStarted(const CZephal_ConsoleDlg& dlg)
 {
-    return g_HidConnected.load() == 1 || dlg.m_tcpClient.GetState() != 0;
+    return g_UpgradeMode.load() == 1 && !g_AwaitingImage.load() && dlg.AnyLinkUp();
 }
 
 bool ImageChosen()
@@ -57,26 +60,36 @@ bool ImageChosen()
     return !g_FirmwarePath.IsEmpty() && g_FirmwareImage != nullptr;
 }
 
-// Forgets the chosen image, if any. Never called while a transfer runs.
-void DiscardImage()
+// Forgets the chosen image, if any; false, with nothing changed, when a transfer has started since the
+// import began (the processor's reply 254 may start one while the file dialog is open), as the reply
+// threads read the image under the same lock.
+bool DiscardImage(const CZephal_ConsoleDlg& dlg)
 {
     std::lock_guard lock(g_LinkLock);
+    if (TransferStarted(dlg))
+        return false;
     delete[] g_FirmwareImage;
     g_FirmwareImage = nullptr;
     g_FirmwareSize = 0;
     g_FirmwarePath.Empty();
+    return true;
 }
 
-void InstallImage(const CString& path, std::vector<uint8_t>& bytes)
+// Makes `bytes` the chosen image; false, with nothing changed, when a transfer has started since the
+// import began.
+bool InstallImage(const CZephal_ConsoleDlg& dlg, const CString& path, const std::vector<uint8_t>& bytes)
 {
-    auto* image = new uint8_t[bytes.size()];
-    std::memcpy(image, bytes.data(), bytes.size());
+    auto image = std::make_unique<uint8_t[]>(bytes.size());
+    std::memcpy(image.get(), bytes.data(), bytes.size());
     std::lock_guard lock(g_LinkLock);
+    if (TransferStarted(dlg))
+        return false;
     delete[] g_FirmwareImage;
-    g_FirmwareImage = image;
+    g_FirmwareImage = image.release();
     g_FirmwareSize = bytes.size();
     g_FirmwareTrailer = bytes.back();
     g_FirmwarePath = path;
+    return true;
 }
 
 enum class ReadResult { Read, TooLarge };
@@ -96,19 +109,12 @@ ReadResult ReadImageFile(const CString& path, std::vector<uint8_t>& bytes)
     return ReadResult::Read;
 }
 
-void ShowUpgradeMessage(CWnd& owner, UINT textId, UINT type)
-{
-    CString text;
-    text.LoadString(textId);
-    ::MessageBoxExW(owner.GetSafeHwnd(), text, g_MsgCaption, type, g_LanguageId);
-}
-
 // While the progress window is shown: a transfer whose link went away never ends by itself, so the
 // window is closed and the transfer counts as ended. The USB removal closes it at once; this also
 // catches the network link falling.
 void CALLBACK WatchTransferLink(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_WatchedWindow == nullptr || g_UpgradeMode.load() != 1 || LinkUp(*g_WatchedWindow))
+    if (g_WatchedWindow == nullptr || g_UpgradeMode.load() != 1 || g_WatchedWindow->AnyLinkUp())
         return;
     g_UpgradeMode = 0;
     g_TransferProgress = 1000;
@@ -141,7 +147,7 @@ FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size)
 
 bool CZephal_ConsoleDlg::TransferRunning()
 {
-    return g_UpgradeMode.load() == 1 && !g_AwaitingImage.load() && LinkUp(*this);
+    return TransferStarted(*this);
 }
 
 void CZephal_ConsoleDlg::OnImportFirmware()
@@ -155,9 +161,11 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         return;
     const CString path = fileDialog.GetPathName();
 
+    // From here on a transfer may have started while the dialog was open: the image then stays as the
+    // transfer found it, and the import ends as silently as the check above ends it.
     if (!FirmwareNameFits(fileDialog.GetFileName(), g_ModelCode.load(), g_AnyModelUpgrade == 1)) {
-        DiscardImage();
-        ShowUpgradeMessage(*this, IDS_FIRMWARE_WRONG_FILE, MB_OK | MB_ICONEXCLAMATION);
+        if (DiscardImage(*this))
+            ShowMessage(IDS_FIRMWARE_WRONG_FILE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
@@ -167,20 +175,20 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         if (ReadImageFile(path, bytes) == ReadResult::Read)
             check = CheckFirmwareImage(bytes.data(), bytes.size());
     } catch (CFileException* e) {
-        DiscardImage();
-        e->ReportError();
+        if (DiscardImage(*this))
+            e->ReportError();
         e->Delete();
         return;
     }
     if (check != FirmwareImageCheck::Accepted) {
-        DiscardImage();
-        ShowUpgradeMessage(
-            *this, check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
-            MB_OK | MB_ICONEXCLAMATION);
+        if (DiscardImage(*this))
+            ShowMessage(check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
+                        MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
-    InstallImage(path, bytes);
+    if (!InstallImage(*this, path, bytes))
+        return;
     // From now on the processor is about to take an image: nothing of the settings is uploaded any more,
     // and a store still due would go to a processor that no longer keeps settings.
     StopParamSync();
@@ -192,7 +200,7 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
 {
     if (!ImageChosen()) {
         g_AwaitingImage = true;
-        ShowUpgradeMessage(*this, IDS_FIRMWARE_IMPORT, MB_OK);
+        ShowMessage(IDS_FIRMWARE_IMPORT, MB_OK);
         g_AnyModelUpgrade = 1;
         OnImportFirmware();
         g_AnyModelUpgrade = 0;

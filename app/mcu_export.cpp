@@ -1,14 +1,15 @@
 // The microcontroller export: the output and routing blocks, packed from the model as the synchronisation
 // tick packs them, as two C array fragments, and a sound-mode name as a third. Nothing goes to the
-// processor.
+// processor, and the blocks the link reads into keep what they held.
 #include "app/mcu_export.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "app/file_replace.h"
+#include "app/sound_modes.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/save_mode_to_dsp.h"
 #include "link/link_state.h"
@@ -27,18 +28,6 @@ void AppendHexByte(std::string& text, uint8_t value)
     char digits[8];
     std::snprintf(digits, sizeof digits, "0x%02x", static_cast<unsigned>(value));
     text += digits;
-}
-
-// The temporary file a replacing write goes through: beside the target, so that the rename stays on one
-// file system.
-CString TemporaryPathFor(const CString& path)
-{
-    return path + u".part";
-}
-
-[[noreturn]] void ThrowFor(LONG osError, const CString& path)
-{
-    CFileException::ThrowOsError(osError, path);
 }
 
 // A block file that cannot be written gets the standard file error report and ends the export; a block
@@ -104,40 +93,6 @@ std::u16string FormatModeNameFragment(const char* record20)
     return std::u16string(text.begin(), text.end());
 }
 
-void WriteFileReplacing(const CString& path, const void* bytes, size_t size)
-{
-    const CString temporary = TemporaryPathFor(path);
-    CFile file;
-    CFileException openError;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &openError))
-        ThrowFor(openError.m_lOsError, path);
-    LONG failure = ERROR_SUCCESS;
-    try {
-        const auto* at = static_cast<const uint8_t*>(bytes);
-        size_t left = size;
-        while (left > 0) {
-            const UINT part = static_cast<UINT>(std::min<size_t>(left, 1u << 30));
-            file.Write(at, part);
-            at += part;
-            left -= part;
-        }
-        file.Close();
-    } catch (CFileException* e) {
-        failure = e->m_lOsError == ERROR_SUCCESS || e->m_lOsError == -1 ? ERROR_GEN_FAILURE : e->m_lOsError;
-        e->Delete();
-    }
-    if (failure == ERROR_SUCCESS) {
-        const std::string from = zephal::MapWindowsPath(temporary);
-        const std::string to = zephal::MapWindowsPath(path);
-        if (!from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0)
-            return;
-        failure = to.empty() ? ERROR_PATH_NOT_FOUND : CFileException::ErrnoToWindowsError(errno);
-    }
-    file.Abort();
-    ::DeleteFileW(temporary);
-    ThrowFor(failure, path);
-}
-
 void CZephal_ConsoleDlg::OnExportMcuParams()
 {
     if (ConfirmSaveOutputs() != 1)
@@ -153,12 +108,18 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
     std::string outputText;
     std::string routingText;
     {
-        // The blocks are the link's too: the reply threads fill them during a read.
+        // The blocks are the link's too: the reply threads fill them with the packets of a read, which
+        // must find them as they left them. The packing runs on the blocks themselves (it writes only
+        // the bytes the model holds, the rest stay as read) and puts back what they held before.
         std::lock_guard lock(g_LinkLock);
+        std::vector<uint8_t> savedOutput(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+        std::vector<uint8_t> savedRouting(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
         PackOutputBlock();
-        outputText = FormatBlockFragment("EQ_USER_PARA_NUM", "EqUser", g_OutputBlock, OUTPUT_BLOCK_SIZE);
         PackRoutingBlock();
+        outputText = FormatBlockFragment("EQ_USER_PARA_NUM", "EqUser", g_OutputBlock, OUTPUT_BLOCK_SIZE);
         routingText = FormatBlockFragment("SAVE_PARA_2_END", "EqUser2", g_RoutingBlock, ROUTING_BLOCK_SIZE);
+        std::memcpy(g_OutputBlock, savedOutput.data(), savedOutput.size());
+        std::memcpy(g_RoutingBlock, savedRouting.data(), savedRouting.size());
     }
     if (!WriteBlockFile(path, outputText))
         return;
@@ -166,10 +127,7 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
         return;
 
     char names[kModeCount][kNameBytes];
-    {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(names, g_ModeNames, sizeof names);
-    }
+    CopyModeNames(names);
     CSaveModeToDsp modeDialog(g_CurrentMode.load(), names, this);
     if (modeDialog.DoModal() != IDOK)
         return;

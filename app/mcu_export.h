@@ -27,9 +27,3 @@ std::string FormatBlockFragment(const char* countName, const char* arrayName, co
 
 // The one-line UTF-16 text of a 20-byte name record: "{0x.., " nineteen times, then "0x..}".
 std::u16string FormatModeNameFragment(const char* record20);
-
-// Makes `bytes` the whole content of file `path` without ever leaving it half written: the bytes go into
-// a temporary file beside it, every write and the close checked, which then replaces `path`. On any
-// failure the temporary file is removed, `path` keeps what it held, and the file exception is thrown
-// (CFileException*, naming `path`) as a failed create throws it.
-void WriteFileReplacing(const CString& path, const void* bytes, size_t size);

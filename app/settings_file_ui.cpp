@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "app/mcu_export.h"  // WriteFileReplacing
+#include "app/file_replace.h"
 #include "app/resource.h"
-#include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
@@ -29,13 +28,6 @@ constexpr UINT kSaveTitleString = 139;    // "Save"
 constexpr UINT kLoadFailedString = 157;   // "Failure. File damage or model mismatch!"
 constexpr UINT kFileErrorString = 242;    // some values were replaced
 constexpr const char16_t* kLoadFilter = u"(*.txt)|*.txt|(*.*)|*.*||";
-
-void ShowBox(CWnd& owner, UINT stringId)
-{
-    CString text;
-    text.LoadString(stringId);
-    MessageBoxExW(owner.GetSafeHwnd(), text, g_MsgCaption, MB_OK, g_LanguageId);
-}
 
 void ReportFileError(CFileException* e)
 {
@@ -73,14 +65,6 @@ bool ReadWholeFile(const CString& path, std::vector<uint8_t>& bytes, bool& tooLa
     }
 }
 
-void SetComboSelection(CMyComboBox& combo, int index)
-{
-    if (combo.GetSafeHwnd() == nullptr)
-        return;
-    combo.SetCurSel(index);
-    combo.Invalidate(TRUE);
-}
-
 }  // namespace
 
 void CZephal_ConsoleDlg::OnSaveSettingsToPc()
@@ -110,7 +94,7 @@ void CZephal_ConsoleDlg::OnSaveSettingsToPc()
         ReportFileError(e);
         return;
     }
-    ShowBox(*this, IDS_SAVE_DONE);
+    ShowMessage(IDS_SAVE_DONE);
 }
 
 void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
@@ -125,7 +109,7 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     SettingsLoad load;
     if (tooLarge ||
         ParseSettingsFile(bytes.data(), bytes.size(), g_FirmwareNumber.load(), load) != SettingsLoadResult::kLoaded) {
-        ShowBox(*this, kLoadFailedString);
+        ShowMessage(kLoadFailedString);
         return;
     }
     const SettingsSnapshot& v = load.staging;
@@ -134,7 +118,6 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     int oldMixMask[kChannelCount];
     std::memcpy(oldMixMask, g_MixMask, sizeof oldMixMask);
     const BYTE oldMixOn = g_HighLevelMixOn;
-    const bool systemWasMuted = (g_MuteBits & kSystemMuteBit) != 0;
 
     StoreModelSettings(v);
 
@@ -149,8 +132,9 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
                 InvalidateControl(kMixButtonIds[c][k]);
     }
     ShowSystemVolume();
-    if (v.systemVolume == kMutedVolume || systemWasMuted)
-        SetDlgItemText(IDC_SYSTEM_MUTE, v.systemVolume == kMutedVolume ? kMutedCaption : kUnmutedCaption);
+    // The mute bits follow the loaded levels through the buttons, as after a read of the block (the
+    // loop above for the channels).
+    SyncSystemMute(GetDlgItem(IDC_SYSTEM_MUTE));
     if (g_HighLevelMixOn != oldMixOn)
         InvalidateControl(IDC_HIGH_LEVEL_MIX);
     // The equaliser and crossover controls of the channel being edited; the response display follows
@@ -166,15 +150,14 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     CMyComboBox* const selectors[] = {&m_comboBridge12, &m_comboBridge34, &m_comboGroupMode, &m_comboBridge56,
                                       &m_comboBridge78};
     for (CMyComboBox* combo : selectors)
-        SetComboSelection(*combo, 0);
+        SelectAndRepaint(*combo, 0);
 
     RedrawChannelButtons();
     RedrawLinkButtons();
-    for (int id : kCurveButtonIds)
-        InvalidateControl(id);
+    InvalidateControls(*this, kCurveButtonIds);
     SendAllChannelNames();
     if (load.replaced)
-        ShowBox(*this, kFileErrorString);
+        ShowMessage(kFileErrorString);
 }
 
 // clang-format off

@@ -7,7 +7,7 @@
 
 #include "app/control_ids.h"
 #include "app/messages.h"
-#include "app/ui_state.h"
+#include "app/sound_modes.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/save_channel_name.h"
@@ -28,33 +28,25 @@ constexpr UINT kSystemVolumeOffString = 147;
 // The questions for CH1..CH6 at 600, by speaker role: front left .. subwoofer.
 constexpr UINT kSilencedSpeakerStrings[6] = {148, 149, 150, 151, 152, 153};
 
-int ShowBox(CWnd& owner, UINT stringId, UINT type)
-{
-    CString text;
-    text.LoadString(stringId);
-    return MessageBoxExW(owner.GetSafeHwnd(), text, g_MsgCaption, type, g_LanguageId);
-}
+}  // namespace
 
-// The reply threads write the name tables: the dialogs get a copy taken under the link's lock.
 void CopyModeNames(char (&names)[kModeCount][kNameBytes])
 {
     std::lock_guard lock(g_LinkLock);
     std::memcpy(names, g_ModeNames, sizeof names);
 }
 
-}  // namespace
-
 BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 {
     if (g_SystemVolume == kMutedVolume) {
-        ShowBox(*this, kSystemVolumeOffString, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(kSystemVolumeOffString, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     // Only the six speaker channels are asked about; the first No ends the questions.
     for (int c = 0; c < 6; ++c) {
         if (g_ChannelGain[c] != kMutedLevel)
             continue;
-        if (ShowBox(*this, kSilencedSpeakerStrings[c], MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
+        if (ShowMessage(kSilencedSpeakerStrings[c], MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
             return 0;
     }
     return 1;

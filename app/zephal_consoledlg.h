@@ -3,9 +3,12 @@
 // window message. Handlers of the editing panels are defined in panels/, one source per panel.
 #pragma once
 
+#include <span>
+
 #include "layer.h"
 
 #include "app/resource.h"
+#include "app/ui_state.h"
 #include "controls/cut_freq_edits.h"
 #include "controls/delay_edits.h"
 #include "controls/eq_freq_edits.h"
@@ -16,6 +19,7 @@
 #include "controls/newsliderctrl.h"
 #include "controls/spectrum.h"
 #include "link/tcp_client.h"
+#include "model/device_state.h"
 
 class CZephal_ConsoleDlg : public CDialogEx {
 public:
@@ -109,12 +113,17 @@ public:
     void RequestStoreMode(int slot);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
+    // Either link to the processor is up: the USB device is open or the network client is connected.
+    bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
 
     // ---- timer loop ----
     // Ends the synchronisation ticks; the next routing-block load starts them again.
     void StopParamSync();
     // The three permanent timers, from a state of no connection.
     void StartTimerLoop();
+    // Switches the processor to stored mode `slot` and reads it back under the read watchdog, without a
+    // progress dialog; the synchronisation stops until both blocks are in, and a store still due is dropped.
+    void BeginRecallRead(int slot);
     void OnKeepAliveTick();
     void OnReadWatchdogTick();
     void OnParamSyncTick();
@@ -156,6 +165,16 @@ public:
     void RedrawChannelButtons();
     void RedrawLinkButtons();
     void InvalidateControlArea(int controlId);
+
+    // ---- message boxes ----
+    // String `stringId` in a box of this window with the program's caption and type `type`, in the UI
+    // language; the button the user chose.
+    int ShowMessage(UINT stringId, UINT type = MB_OK)
+    {
+        CString text;
+        text.LoadString(stringId);
+        return ::MessageBoxExW(GetSafeHwnd(), text, g_MsgCaption, type, g_LanguageId);
+    }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -316,3 +335,12 @@ public:
     CFont m_delayLabelFont;
     int m_channelDistance[12];
 };
+
+// Selects entry `index` of `combo` and repaints it (no-op while the list has no window).
+void SelectAndRepaint(CMyComboBox& combo, int index);
+// Repaints the child controls `ids` of `dlg`.
+void InvalidateControls(CZephal_ConsoleDlg& dlg, std::span<const int> ids);
+
+// The main window opens bare: no defaults written over the model, no link started, no timers. Tests that
+// drive the model and the link by hand set it before they open the window.
+extern bool g_OpenMainWindowBare;

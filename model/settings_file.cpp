@@ -525,19 +525,9 @@ void CaptureModelSettings(SettingsSnapshot& v)
 
 void StoreModelSettings(const SettingsSnapshot& v)
 {
-    for (int c = 0; c < kChannelCount; ++c) {
-        g_ChannelGain[c] = v.channelGain[c];
-        if (v.channelGain[c] == kMutedLevel)
-            g_MuteBits |= MuteBitOfChannel(c);
-        else
-            g_MuteBits &= ~MuteBitOfChannel(c);
-    }
+    std::memcpy(g_ChannelGain, v.channelGain, sizeof g_ChannelGain);
     g_PhaseBits = v.phaseBits;
     g_SystemVolume = v.systemVolume;
-    if (v.systemVolume == kMutedVolume)
-        g_MuteBits |= kSystemMuteBit;
-    else
-        g_MuteBits &= ~kSystemMuteBit;
     std::memcpy(g_BandFreq, v.bandFreq, sizeof g_BandFreq);
     std::memcpy(g_BandGain, v.bandGain, sizeof g_BandGain);
     std::memcpy(g_BandQ, v.bandQ, sizeof g_BandQ);

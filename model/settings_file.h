@@ -81,8 +81,9 @@ SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int 
 // (the delay fields, the response display, the link-guarded name table): the caller fills them in.
 void CaptureModelSettings(SettingsSnapshot& values);
 
-// Stores a loaded snapshot's model values: levels with their mute bits, phases, the system volume with
-// its mute bit, the equaliser (Q step index following each Q), crossovers, mixing, input levels, links
-// and bridges; the four-channel group mode goes off. Delays, the display mask and the names are the
-// caller's, as are the controls.
+// Stores a loaded snapshot's model values: levels, phases, the system volume, the equaliser (Q step
+// index following each Q), crossovers, mixing, input levels, links and bridges; the four-channel group
+// mode goes off. Delays, the display mask and the names are the caller's, as are the controls and the
+// mute bits: those follow the levels through the window's mute buttons (SyncChannelMute,
+// SyncSystemMute), which also need the system bit as it was before the load.
 void StoreModelSettings(const SettingsSnapshot& values);

@@ -248,6 +248,12 @@ TEST_F(McuExport, WritesBothBlocksAndTheChosenModesNameBesideThem)
         g_CurrentMode = 1;
         const int hidTx = g_HidTxWrite.load();
         const int netTx = g_NetTxWrite.load();
+        std::vector<uint8_t> outputBefore, routingBefore;
+        {
+            std::lock_guard lock(g_LinkLock);
+            outputBefore.assign(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+            routingBefore.assign(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
+        }
         ASSERT_TRUE(Export(dlg, m_path));
 
         const std::vector<std::string> output = CrlfLines(ReadBytes(m_path));
@@ -261,8 +267,13 @@ TEST_F(McuExport, WritesBothBlocksAndTheChosenModesNameBesideThem)
         EXPECT_EQ(Slice(routing, 42, 3), Fragment("routing_tail.txt"));
         const std::vector<uint8_t> routingBytes = DataBytes(routing);
         {
-            // Every byte is the packed block's, as the synchronisation would send it.
+            // The blocks a read fills packet by packet hold what they held before the export.
             std::lock_guard lock(g_LinkLock);
+            EXPECT_EQ(std::vector<uint8_t>(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE), outputBefore);
+            EXPECT_EQ(std::vector<uint8_t>(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE), routingBefore);
+            // Every byte is the packed block's, as the synchronisation would send it.
+            dlg.PackOutputBlock();
+            dlg.PackRoutingBlock();
             EXPECT_EQ(outputBytes, std::vector<uint8_t>(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE));
             EXPECT_EQ(routingBytes,
                       std::vector<uint8_t>(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE));

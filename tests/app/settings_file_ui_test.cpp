@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <ostream>
@@ -185,6 +186,36 @@ protected:
             std::snprintf(g_ChannelNames[c], kNameBytes, "Out %d", c + 1);
     }
 
+    // The lists as the window's set-up fills them: the bridge and group-mode selectors with "OFF" and
+    // their channels' entries, the crossover types and slopes (index = type code, slope code; 8 off).
+    static void FillLists(CZephal_ConsoleDlg& dlg)
+    {
+        const auto fill = [](CMyComboBox& combo, std::initializer_list<UINT> stringIds) {
+            ASSERT_NE(combo.GetSafeHwnd(), nullptr);
+            for (UINT id : stringIds) {
+                CString text;
+                text.LoadString(id);
+                combo.AddItem(text, 0, RGB(255, 255, 255));
+            }
+            combo.SetCurSel(0);
+        };
+        fill(dlg.m_comboBridge12, {102, 103, 104});
+        fill(dlg.m_comboBridge34, {102, 105, 106});
+        fill(dlg.m_comboBridge56, {102, 107, 108});
+        fill(dlg.m_comboGroupMode, {102, 103, 104, 105, 106});
+        fill(dlg.m_comboBridge78, {102, 169, 170});
+        fill(dlg.m_comboHighPassType, {109, 110});
+        fill(dlg.m_comboLowPassType, {109, 110});
+        for (CMyComboBox* slopes : {&dlg.m_comboHighPassSlope, &dlg.m_comboLowPassSlope}) {
+            for (int dB = 6; dB <= 48; dB += 6) {
+                CString text;
+                text.Format(u"%ddB/Oct", dB);
+                slopes->AddItem(text, 0, RGB(255, 255, 255));
+            }
+            fill(*slopes, {111});
+        }
+    }
+
     hooks::ScopedTempDir dir{"zephal-settings"};
 };
 
@@ -232,7 +263,16 @@ TEST_F(SettingsFileUi, HandMadeFileLoadsIntoTheModelAndTheControls)
     const fs::path path = dir.path() / "hand.txt";
     WriteFile(path, FileOfLines(HandMadeLines()));
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        FillLists(dlg);
+        // The selectors as a user may have left them, the crossover lists showing other values.
         g_GroupMode = 3;
+        dlg.m_comboGroupMode.SetCurSel(3);
+        dlg.m_comboBridge12.SetCurSel(1);
+        dlg.m_comboBridge34.SetCurSel(2);
+        dlg.m_comboBridge56.SetCurSel(1);
+        dlg.m_comboBridge78.SetCurSel(2);
+        dlg.m_comboHighPassType.SetCurSel(0);
+        dlg.m_comboHighPassSlope.SetCurSel(8);
         g_CurChannel = 0;
         g_MuteBits = kSystemMuteBit;
         dlg.m_sliderBand[5].SetRange(0, 300);  // as the window's set-up gives the band sliders
@@ -262,10 +302,8 @@ TEST_F(SettingsFileUi, HandMadeFileLoadsIntoTheModelAndTheControls)
         EXPECT_EQ(hooks::DlgItemText(dlg, kBandQEditIds[10]), "2.50");
         EXPECT_EQ(hooks::DlgItemText(dlg, IDC_LOW_CUT_FREQ), "80");
         EXPECT_EQ(hooks::DlgItemText(dlg, IDC_HIGH_CUT_FREQ), "8000");
-        if (dlg.m_comboHighPassSlope.GetCount() > 0) {  // the lists are filled by the window's set-up
-            EXPECT_EQ(dlg.m_comboHighPassType.GetCurSel(), 1);
-            EXPECT_EQ(dlg.m_comboHighPassSlope.GetCurSel(), 3);
-        }
+        EXPECT_EQ(dlg.m_comboHighPassType.GetCurSel(), 1);
+        EXPECT_EQ(dlg.m_comboHighPassSlope.GetCurSel(), 3);
 
         EXPECT_EQ(g_MixMask[11], 0xF0000);
         EXPECT_EQ(g_HighLevelMixOn, 1);
@@ -278,11 +316,47 @@ TEST_F(SettingsFileUi, HandMadeFileLoadsIntoTheModelAndTheControls)
         EXPECT_EQ(g_GroupMode, 0);
         for (CMyComboBox* combo : {&dlg.m_comboBridge12, &dlg.m_comboBridge34, &dlg.m_comboGroupMode,
                                    &dlg.m_comboBridge56, &dlg.m_comboBridge78})
-            if (combo->GetSafeHwnd() != nullptr && combo->GetCount() > 0)
-                EXPECT_EQ(combo->GetCurSel(), 0);
+            EXPECT_EQ(combo->GetCurSel(), 0) << "selector " << combo->GetDlgCtrlID() << " not back at its first entry";
         std::lock_guard lock(g_LinkLock);
         EXPECT_EQ(std::string(g_ChannelNames[8], 4), std::string("Sub\0", 4));
         EXPECT_EQ(static_cast<uint8_t>(g_ChannelNames[11][0]), 0xEF);
+    });
+}
+
+// The mute bits and buttons follow the loaded levels both ways: a system volume of 60 and a channel at
+// 600 mute, levels above them unmute what was muted.
+TEST_F(SettingsFileUi, LoadedLevelsSetTheMuteBitsAndTheirButtons)
+{
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        struct Case {
+            const char* what;
+            int systemVolume;
+            int muted;  // the channel at 600, -1 none
+            int bitsBefore;
+            int bitsAfter;
+        };
+        const Case cases[] = {
+            {"system off, CH9 at 600", kMutedVolume, 8, MuteBitOfChannel(0), kSystemMuteBit | MuteBitOfChannel(8)},
+            {"all up again", 12, -1, kSystemMuteBit | MuteBitOfChannel(8), 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SettingsSnapshot v;
+            CaptureModelSettings(v);
+            v.systemVolume = c.systemVolume;
+            for (int ch = 0; ch < kChannelCount; ++ch)
+                v.channelGain[ch] = ch == c.muted ? kMutedLevel : 100;
+            const fs::path path = dir.path() / "mutes.txt";
+            WriteFile(path, FormatSettingsFile(v));
+            g_MuteBits = c.bitsBefore;
+            dlg.SetDlgItemText(IDC_SYSTEM_MUTE, (c.bitsBefore & kSystemMuteBit) != 0 ? u"静音" : u"非静音");
+            hooks::AnswerFileDialogs(PathText(path));
+            dlg.OnLoadSettingsFromPc();
+            EXPECT_EQ(g_MuteBits, c.bitsAfter);
+            EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), c.systemVolume == kMutedVolume ? "静音" : "非静音");
+            for (int ch = 0; ch < kChannelCount; ++ch)
+                EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[ch]), ch == c.muted ? "静音" : "非静音") << ch;
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -514,6 +515,123 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
         EXPECT_TRUE(ImageChosen());
         EXPECT_NE(g_FirmwareImage, nullptr);
     });
+}
+
+// The processor's reply 254 may start a transfer of the chosen image while the import's file dialog is
+// open. Whatever file is picked then, good or bad, the transfer keeps its image, path and size, and the
+// import ends without a word, as it does when a transfer ran before the dialog.
+TEST_F(FirmwareUpgrade, TransferStartedWhileTheFileDialogIsOpenKeepsItsImage)
+{
+    const fs::path chosen = WriteImage("chosen/system_TarskF.img", Image(300));
+    Bytes badSum = Image(200);
+    badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
+    struct Case {
+        const char* what;
+        fs::path picked;
+    };
+    const Case cases[] = {
+        {"another good image", WriteImage("other/system_TarskF.img", Image(500))},
+        {"an image with a wrong sum", WriteImage("bad/system_TarskF.img", badSum)},
+        {"another model's name", WriteImage("model/system_TarskG.img", Image(500))},
+        {"a file that cannot be read", m_dir.path() / "missing" / "system_TarskF.img"},
+    };
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        Import(dlg, chosen);
+        ASSERT_TRUE(ImageChosen());
+        uint8_t* image = nullptr;
+        uint64_t size = 0;
+        CString path;
+        {
+            std::lock_guard lock(g_LinkLock);
+            image = g_FirmwareImage;
+            size = g_FirmwareSize;
+            path = g_FirmwarePath;
+        }
+        const Bytes imageBytes(image, image + size);
+        g_HidConnected = 1;  // the USB link the reply came over
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_UpgradeMode = 0;
+            hooks::ClearMessageBoxLog();
+            hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string* answer) {
+                g_UpgradeMode = 1;  // as the reply threads set it when reply 254 comes in
+                *answer = CString::FromUtf8(c.picked.string()).str();
+                return true;
+            });
+            ::SendMessageW(dlg.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(ID_IMPORT_FIRMWARE, 0), 0);
+            EXPECT_TRUE(dlg.TransferRunning());
+            std::lock_guard lock(g_LinkLock);
+            EXPECT_EQ(g_FirmwareImage, image);
+            EXPECT_EQ(g_FirmwareSize, size);
+            EXPECT_EQ(g_FirmwarePath, path);
+            EXPECT_EQ(Bytes(g_FirmwareImage, g_FirmwareImage + g_FirmwareSize), imageBytes);
+            EXPECT_TRUE(BoxTexts().empty());
+        }
+        hooks::SetFileDialogResponder(nullptr);
+        g_UpgradeMode = 0;
+        g_HidConnected = 0;
+    });
+}
+
+// The USB reply 254's transfer cut by a removal holds the link no longer: after the device is back, an
+// ordinary command such as a source change is queued and reaches the processor again.
+TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThroughAfterTheReturn)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    options.reenumerateAfterUpgrade = false;
+    options.pacing.frame = std::chrono::milliseconds(15);
+    Start(options, Link::Hid);
+    const fs::path path = WriteImage("system_TarskF.img", Image(56 * 40 + 1));
+    std::atomic<bool> returned{false};
+    // Pulls the device after its fourth block and puts it back with its ordinary id.
+    std::thread puller([&] {
+        const bool fourthBlock = sim->transcript().waitFor(
+            [](const zephal::sim::TranscriptEntry& e) {
+                const auto payload = e.payload();
+                return e.direction == zephal::sim::Direction::ToDevice && payload.size() > 2 &&
+                       payload[0] == CMD_FIRMWARE_BLOCK && payload[2] == 3;
+            },
+            std::chrono::seconds(20));
+        if (!fourthBlock)
+            return;
+        sim->hid().detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sim->hid().attach();
+        returned = true;
+    });
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return returned.load(); }, 20000)) << "no block 3 was sent";
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000)) << "not back";
+            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_EQ(transferProgressWindows, 0) << "reply 254 on USB shows no progress window";
+
+            const uint64_t from = sim->transcript().nextSeq();
+            g_AudioSource = 3;
+            EXPECT_TRUE(SendAudioSource(1)) << "the source change was refused";
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] {
+                    for (const auto& e : sim->transcript().since(from)) {
+                        const auto payload = e.payload();
+                        if (e.direction == zephal::sim::Direction::ToDevice && payload.size() == 2 &&
+                            payload[0] == CMD_SET_AUDIO_SOURCE && payload[1] == 3)
+                            return true;
+                    }
+                    return false;
+                },
+                3000))
+                << "the source change never reached the processor";
+        },
+        true);
+    puller.join();
 }
 
 }  // namespace

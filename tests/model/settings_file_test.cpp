@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SettingsFileModel : public zephal::test::ModelTest {};
 
-TEST_F(SettingsFileModel, StoringALoadSetsMutesQStepsAndEndsTheGroupMode)
+TEST_F(SettingsFileModel, StoringALoadSetsQStepsEndsTheGroupModeAndLeavesTheMutesToTheWindow)
 {
     const std::vector<uint8_t> file = Utf16(HandMadeText());
     SettingsLoad load;
@@ -553,7 +553,9 @@ TEST_F(SettingsFileModel, StoringALoadSetsMutesQStepsAndEndsTheGroupMode)
     StoreModelSettings(load.staging);
 
     EXPECT_EQ(g_GroupMode, 0);
-    EXPECT_EQ(g_MuteBits, MuteBitOfChannel(2)) << "CH1 unmuted, CH3 at 600 muted, the system volume 12 unmuted";
+    // The window's mute buttons set the bits from the levels, and the system button needs the bit as it
+    // was before the load to know whether its caption changes.
+    EXPECT_EQ(g_MuteBits, MuteBitOfChannel(0) | kSystemMuteBit);
     EXPECT_EQ(g_ChannelGain[1], 341);
     EXPECT_EQ(g_PhaseBits, (1 << 1) | (1 << 7));
     EXPECT_EQ(g_BandQIndex[8][0], kQTableSize - 1);  // 10.0
@@ -572,18 +574,6 @@ TEST_F(SettingsFileModel, StoringALoadSetsMutesQStepsAndEndsTheGroupMode)
     captured.displayMask = load.staging.displayMask;
     std::memcpy(captured.channelNames, load.staging.channelNames, sizeof captured.channelNames);
     EXPECT_EQ(FormatSettingsFile(captured), FormatSettingsFile(load.staging));
-}
-
-TEST_F(SettingsFileModel, SystemVolumeAt60MutesAndAChannelAt600Mutes)
-{
-    SettingsSnapshot v;
-    CaptureModelSettings(v);
-    v.systemVolume = 60;
-    v.channelGain[8] = 600;
-    StoreModelSettings(v);
-    EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
-    EXPECT_NE(g_MuteBits & MuteBitOfChannel(8), 0);
-    EXPECT_EQ(g_MuteBits & (1 << 8), 0) << "CH9's bit is bit 9";
 }
 
 }  // namespace
