@@ -2,10 +2,11 @@
 // that writes every model change to the processor, the two-way display tick and the status tick.
 //
 // A read passes through three stages that this file follows: the output block is asked for (the keep-alive
-// tick starts it, the watchdog repeats it), then the routing block (the output block's load asks for it,
-// the watchdog repeats that request too), then both are in and the synchronisation tick runs. A block that
-// completes outside its stage (a read that was given up, or packets of a connection that went away) is not
-// loaded: the console never starts writing from a read it did not finish.
+// tick starts the connection's read, a recall of a stored mode starts its own; the watchdog repeats the
+// request), then the routing block (the output block's load asks for it, the watchdog repeats that request
+// too), then both are in and the synchronisation tick runs. A block that completes outside its stage (a
+// read that was given up, packets of a connection that went away, a block nobody asked for) is not loaded:
+// the console never starts writing from a read it did not finish.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -82,6 +83,7 @@ static_assert(kRoutingSyncChunks[7].offset == 392 && kRoutingSyncChunks[7].lengt
 enum class ReadStage { None, Output, Routing, Done, Failed };
 
 ReadStage g_ReadStage = ReadStage::None;
+bool g_RecallRead = false;  // the running read is a recall's: no progress dialog follows it
 bool g_TimerLoopRunning = false;
 int g_RoutingWatchTicks = 0;
 int g_RoutingRepeatsSent = 0;
@@ -93,11 +95,6 @@ int g_ShownSavedMode = 0;
 int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
 int g_UpgradeStatusTicks = 0;
-
-bool LinkUp(CZephal_ConsoleDlg& dlg)
-{
-    return g_HidConnected.load() == 1 || dlg.m_tcpClient.GetState() != 0;
-}
 
 // First chunk whose bytes differ between `block` and `shadow`, or -1; `more` tells whether another chunk
 // after it differs too.
@@ -163,8 +160,13 @@ void CZephal_ConsoleDlg::StartTimerLoop()
 {
     g_TimerLoopRunning = true;
     g_ReadStage = ReadStage::None;
+    g_RecallRead = false;
     g_KeepAliveTick = 0;
-    g_QuietTicks = 0;
+    // A fresh program has no earlier read in flight: the first read starts at the first tick after the
+    // first device information instead of waiting out the quiet time. The counter at 1 reads as "no output
+    // packet since the last tick".
+    g_QuietTicks = kQuietTicksBeforeRead;
+    g_ReadWatchdogTicks = 1;
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
     g_ShownHidConnected = 0;
@@ -191,7 +193,7 @@ void CZephal_ConsoleDlg::FailRead()
 
 void CZephal_ConsoleDlg::OnKeepAliveTick()
 {
-    const bool up = LinkUp(*this);
+    const bool up = AnyLinkUp();
     if (up) {
         if (g_KeepAliveTick == 0)
             RequestDeviceInfo();
@@ -227,6 +229,7 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     StopParamSync();
     DropPendingStore();
     g_ReadStage = ReadStage::Output;
+    g_RecallRead = false;
     g_ReadWatchdogTicks = 0;
     RequestDeviceRead(false);
     g_NamesRequested = 0;
@@ -234,6 +237,21 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     SetTimer(TIMER_READ_WATCHDOG, kWatchdogPeriodMs, nullptr);
     CLoadPercent progress(this);
     progress.DoModal();
+}
+
+void CZephal_ConsoleDlg::BeginRecallRead(int slot)
+{
+    // Nothing may be uploaded while the mode's blocks are read back, and a store still due belongs to the
+    // setting being replaced.
+    StopParamSync();
+    DropPendingStore();
+    RequestDeviceRead(true, slot);
+    // Watched like the connection's read, also after a read that was given up: the processor switches to
+    // the mode whether or not the console follows, so the model must follow too or say that it could not.
+    g_ReadStage = ReadStage::Output;
+    g_RecallRead = true;
+    g_ReadWatchdogTicks = 0;
+    SetTimer(TIMER_READ_WATCHDOG, kWatchdogPeriodMs, nullptr);
 }
 
 void CZephal_ConsoleDlg::OnReadWatchdogTick()
@@ -252,11 +270,18 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
         FailRead();
         return;
     }
+    if (g_ReadStage != ReadStage::Output) {
+        KillTimer(TIMER_READ_WATCHDOG);
+        return;
+    }
     const int ticks = ++g_ReadWatchdogTicks;
     if (ticks == 10 || ticks == 20 || ticks == 30) {
+        // A recall's processor has switched already: asking for its current settings reads the mode.
         RequestDeviceRead(false);
-        g_NamesRequested = 0;
-        g_TransferProgress = 0;
+        if (!g_RecallRead) {
+            g_NamesRequested = 0;
+            g_TransferProgress = 0;
+        }
     }
     if (ticks > kGiveUpTicks)
         FailRead();
@@ -464,17 +489,18 @@ LRESULT CZephal_ConsoleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (!g_TimerLoopRunning || (message != WM_OUTPUT_BLOCK_READ && message != WM_ROUTING_BLOCK_READ))
         return CDialogEx::WindowProc(message, wParam, lParam);
-    // A read that was given up stays given up until the link drops: its late packets load nothing.
+    // A read that was given up stays given up until a new read starts: its late packets load nothing.
     if (g_ReadStage == ReadStage::Failed)
         return 0;
     const ReadStage stage = g_ReadStage;
     if (message == WM_ROUTING_BLOCK_READ && stage == ReadStage::Routing) {
         KillTimer(TIMER_READ_WATCHDOG);
         g_ReadStage = ReadStage::Done;
+        g_RecallRead = false;
     }
     const LRESULT result = CDialogEx::WindowProc(message, wParam, lParam);
     // The output block's load asked for the routing block: that request is watched now. This holds for
-    // the connection's own read and for a recall of a stored mode after it.
+    // the connection's own read, a recall's read, and a recall that reads the mode without announcing it.
     if (message == WM_OUTPUT_BLOCK_READ && (stage == ReadStage::Output || stage == ReadStage::Done)) {
         g_ReadStage = ReadStage::Routing;
         g_RoutingWatchTicks = 0;

@@ -3,9 +3,10 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
-#include "platform/sys/settings.h"
 
 int g_Dpi = 96;
+// Tests that drive the model and the link by hand set it.
+bool g_OpenMainWindowBare = false;
 
 int DpiTier(int dpi)
 {
@@ -57,7 +58,7 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
 
     // Tests that set up the model and the link by hand get the bare window: no defaults written over
     // their values, no link, no timers.
-    if (!zephal::GetSettingBool("ZEPHAL_TEST_BARE_MAIN_WINDOW", false)) {
+    if (!g_OpenMainWindowBare) {
         // The controls exist: the defaults go into them before anything is read from a processor.
         ResetAllToDefaults();
         StartNetLink();

@@ -59,7 +59,7 @@ protected:
         zephal::test::ResetModelToStartValues();
         setenv("ZEPHAL_HID_BACKEND", "sim", 1);
         setenv("ZEPHAL_HID_POLL_MS", "20", 1);
-        unsetenv("ZEPHAL_TEST_BARE_MAIN_WINDOW");
+        g_OpenMainWindowBare = false;
         zephal::test::AnswerMessageBoxes(u"", IDOK);
         link = GetParam();
         zephal::sim::SimOptions options;
@@ -99,19 +99,25 @@ protected:
     }
 
     // Both blocks as the model packs them equal what the console believes the processor holds, and the
-    // processor holds exactly that.
+    // processor holds exactly that. The working copies are put back afterwards: during a read they hold
+    // the packets received so far, which the block's load still has to take.
     bool InStep(CZephal_ConsoleDlg& dlg) const
     {
         if (g_TransferProgress.load() != 1000)
             return false;
         const auto state = sim->state();
         std::lock_guard lock(g_LinkLock);
+        const std::vector<uint8_t> output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+        const std::vector<uint8_t> routing(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
         dlg.PackOutputBlock();
         dlg.PackRoutingBlock();
-        return std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
-               std::memcmp(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE) == 0 &&
-               std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0 &&
-               std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE) == 0;
+        const bool same = std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
+                          std::memcmp(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE) == 0 &&
+                          std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0 &&
+                          std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE) == 0;
+        std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
+        std::memcpy(g_RoutingBlock, routing.data(), ROUTING_BLOCK_SIZE);
+        return same;
     }
 
     std::vector<std::vector<uint8_t>> Commands(uint8_t code, uint64_t fromSeq) const
@@ -120,6 +126,32 @@ protected:
         for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
             if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice && e.code() == code)
                 found.push_back(e.payload());
+        return found;
+    }
+
+    // Waits in real time, without pumping, for the link threads to pass on what the ticks already queued:
+    // under the virtual clock nothing new is queued meanwhile.
+    static bool Arrives(const std::function<bool()>& done, int timeoutMs = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // How many times the processor has sent the last packet of a block (reply `code`) since `fromSeq`.
+    size_t LastPacketsSent(uint8_t code, int lastIndex, uint64_t fromSeq = 0) const
+    {
+        size_t found = 0;
+        for (const TranscriptEntry& e : sim->transcript().since(fromSeq)) {
+            if (e.kind != EntryKind::Frame || e.direction != Direction::FromDevice)
+                continue;
+            const auto p = e.payload();
+            found += p.size() >= 2 && p[0] == code && p[1] == lastIndex;
+        }
         return found;
     }
 
@@ -158,6 +190,17 @@ bool ImportFailedShown()
 std::string Name(const testing::TestParamInfo<Link>& info)
 {
     return info.param == Link::Hid ? "Usb" : "Tcp";
+}
+
+int OutputPacketCount()
+{
+    return (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
+}
+
+int RoutingLinkMask(const zephal::sim::DeviceState& state, int channel)
+{
+    const int at = routing_block::LinkMaskOffset(channel);
+    return state.routing[at] << 8 | state.routing[at + 1];
 }
 
 // The chunk of a block that holds byte `offset`, as the synchronisation writes it.
@@ -199,11 +242,18 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
             {"CH12 link group", [] { g_LinkMask[11] ^= 0x0800; }, CMD_WRITE_ROUTING_BLOCK,
              routing_block::LinkMaskOffset(11) + 1},
         };
+        // From here on the ticks run on the virtual clock: a pump of 100 ms runs exactly one synchronisation
+        // tick, and the link threads get real time to pass on what it queued.
+        zephal::test::UseVirtualClock(true);
+        PumpFor(100);
+        ASSERT_TRUE(Arrives([&] { return InStep(dlg); }));
         for (const Edit& edit : edits) {
             SCOPED_TRACE(edit.what);
             const uint64_t from = sim->transcript().nextSeq();
             edit.apply();
-            ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));
+            PumpFor(200);  // two synchronisation ticks
+            ASSERT_TRUE(Arrives([&] { return !Commands(edit.command, from).empty() && InStep(dlg); }))
+                << "not at the processor within two ticks";
             const auto writes = Commands(edit.command, from);
             ASSERT_EQ(writes.size(), 1u) << "one chunk, sent once";
             const Chunk chunk = edit.command == CMD_WRITE_OUTPUT_BLOCK ? OutputChunkOf(edit.byte)
@@ -215,12 +265,15 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
             EXPECT_TRUE(Commands(other, from).empty());
         }
 
-        // A store asked for together with an edit leaves after the edit's chunk, to the latched slot.
+        // A store asked for together with an edit leaves in the same tick as the edit's chunk, after it, to
+        // the latched slot: both are out after exactly one tick.
         const uint64_t from = sim->transcript().nextSeq();
         dlg.RequestStoreMode(3);
         g_CurrentMode = 5;
         g_SystemVolume = g_SystemVolume == 30 ? 31 : 30;
-        ASSERT_TRUE(PumpUntil([&] { return !Commands(CMD_STORE_MODE, from).empty(); }, 3000));
+        PumpFor(100);
+        ASSERT_TRUE(Arrives([&] { return !Commands(CMD_STORE_MODE, from).empty(); }))
+            << "the store did not leave in the edit's tick";
         std::vector<uint8_t> codes;
         for (const TranscriptEntry& e : sim->transcript().since(from))
             if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice &&
@@ -228,31 +281,158 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
                 codes.push_back(e.code());
         EXPECT_EQ(codes, (std::vector<uint8_t>{CMD_WRITE_OUTPUT_BLOCK, CMD_STORE_MODE}));
         EXPECT_EQ(Commands(CMD_STORE_MODE, from)[0][1], 3);
+        zephal::test::UseVirtualClock(false);
     });
 }
 
-// Every routing packet is lost: the request goes out four times in all, then the read fails with the
-// message and nothing is ever written to the processor on this connection.
+// A fresh program has no earlier read in flight: its first read starts at the first keep-alive tick after
+// the processor's first device information, not after the quiet time a reconnection waits for. The clock
+// is virtual and advanced a millisecond at a time until the read starts.
+TEST_P(SyncLoop, FirstReadStartsAtTheFirstTickAfterTheDeviceInformation)
+{
+    uint64_t infoSeenAt = 0;
+    uint64_t readAt = 0;
+    onProgress = [&] {
+        if (progressShown != 1)
+            return;
+        readAt = zephal::test::ClockMs();
+        zephal::test::UseVirtualClock(false);
+    };
+    zephal::test::UseVirtualClock(true);
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (readAt == 0 && std::chrono::steady_clock::now() < end) {
+            if (infoSeenAt == 0 && g_DeviceInfoReceived.load() == 1)
+                infoSeenAt = zephal::test::ClockMs();
+            PumpFor(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(readAt, 0u) << "the first read never started";
+        // Seen only after the tick that started the read: no time passed between them.
+        if (infoSeenAt != 0)
+            EXPECT_LE(readAt - infoSeenAt, 10u) << "the first read waited after the device information";
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 1u);
+    });
+    zephal::test::UseVirtualClock(false);
+}
+
+// The routing block's last packet is held back by the processor: the request goes out four times in all,
+// then the read fails with the message. Once the held packets come through, every routing block they
+// complete is late: none is loaded over the user's edits, and nothing is written on this connection.
 TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
 {
-    sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET,
+                            .index = ROUTING_READ_PACKETS - 1});
     zephal::test::ClearMessageBoxLog();
-    Run([&](CZephal_ConsoleDlg& dlg) {
+    Run([&](CZephal_ConsoleDlg&) {
         ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the read never gave up";
         EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 4u);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
-        // Given up: no synchronisation until the link drops, even once the packets come through.
-        g_SystemVolume = 44;
-        PumpFor(600);
+        ASSERT_EQ(LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1), 0u);
+
+        const int editedMask = RoutingLinkMask(sim->state(), 11) ^ 0x0800;
+        g_LinkMask[11] = editedMask;
+        const int editedVolume = g_SystemVolume == 44 ? 45 : 44;
+        g_SystemVolume = editedVolume;
+        sim->clearFaults();
+        sim->resume(link);
+        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; },
+                              10000))
+            << "the held routing packets never came";
+        PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
+        EXPECT_EQ(g_LinkMask[11], editedMask) << "a late routing block was loaded";
+        EXPECT_EQ(g_SystemVolume, editedVolume);
         EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
         EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
         EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 1u);
-        (void)dlg;
+        EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 4u);
+    });
+}
+
+// A read was given up; the user then recalls a stored mode. The processor switches to it, and the console
+// reads both of its blocks back (the routing read is held once more on the way and asked for again), then
+// synchronises from them, all without a progress window.
+TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
+{
+    constexpr int kSlot = 2;
+    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET,
+                            .index = ROUTING_READ_PACKETS - 1});
+    zephal::test::ClearMessageBoxLog();
+    int recalledVolume = 0;
+    int recalledMask = 0;
+    sim->updateState([&](zephal::sim::DeviceState& state) {
+        state.storedOutput[kSlot] = state.output;
+        state.storedRouting[kSlot] = state.routing;
+        recalledVolume = state.output[output_block::kSystemVolumeOffset] == 33 ? 34 : 33;
+        state.storedOutput[kSlot][output_block::kSystemVolumeOffset] = static_cast<uint8_t>(recalledVolume);
+        recalledMask = RoutingLinkMask(state, 11) ^ 0x0400;
+        const int at = routing_block::LinkMaskOffset(11);
+        state.storedRouting[kSlot][at] = static_cast<uint8_t>(recalledMask >> 8);
+        state.storedRouting[kSlot][at + 1] = static_cast<uint8_t>(recalledMask);
+    });
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the first read never gave up";
+        sim->clearFaults();
+        sim->resume(link);
+        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; },
+                              10000));
+        PumpFor(300);
+        ASSERT_NE(g_SystemVolume, recalledVolume);
+
+        // The recall's routing read loses its first answer too: the watchdog asks again.
+        sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .index = 3});
+        const uint64_t from = sim->transcript().nextSeq();
+        g_CurrentMode = kSlot;
+        dlg.BeginRecallRead(kSlot);
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 10000)) << "the recalled mode was never loaded";
+        const auto reads = Commands(CMD_READ_DEVICE, from);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0][2], kSlot);
+        EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, from).size(), 2u);
+        EXPECT_EQ(g_SystemVolume, recalledVolume);
+        EXPECT_EQ(g_LinkMask[11], recalledMask);
+        EXPECT_EQ(progressShown, 1) << "a recall opened a progress window";
+
+        // Synchronising again: an edit reaches the processor.
+        const uint64_t edited = sim->transcript().nextSeq();
+        g_SystemVolume = recalledVolume + 2;
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));
+        EXPECT_EQ(Commands(CMD_WRITE_OUTPUT_BLOCK, edited).size(), 1u);
+        EXPECT_EQ(sim->state().output[output_block::kSystemVolumeOffset], recalledVolume + 2);
+    });
+}
+
+// A recall whose output block never comes: asked for again (as the current settings, the processor has
+// switched already) at 1, 2 and 3 s, then given up with the message; no progress window, and no
+// synchronisation from then on.
+TEST_P(SyncLoop, RecallWhoseOutputBlockNeverComesGivesUpWithTheMessage)
+{
+    constexpr int kSlot = 3;
+    zephal::test::ClearMessageBoxLog();
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_OUTPUT_PACKET, .index = 0});
+        const uint64_t from = sim->transcript().nextSeq();
+        zephal::test::UseVirtualClock(true);
+        g_CurrentMode = kSlot;
+        dlg.BeginRecallRead(kSlot);
+        ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the recall never gave up";
+        ASSERT_TRUE(Arrives([&] { return Commands(CMD_READ_DEVICE, from).size() >= 4; }));
+        std::vector<int> modes;
+        for (const auto& read : Commands(CMD_READ_DEVICE, from))
+            modes.push_back(read[2]);
+        EXPECT_EQ(modes, (std::vector<int>{kSlot, 0xFF, 0xFF, 0xFF}));
+        EXPECT_EQ(progressShown, 1) << "a recall opened a progress window";
+        g_SystemVolume = g_SystemVolume == 40 ? 41 : 40;
+        PumpFor(500);
+        zephal::test::UseVirtualClock(false);
+        EXPECT_EQ(SettledCount(CMD_WRITE_OUTPUT_BLOCK, from), 0u) << "synchronising after a given-up recall";
     });
 }
 
 // Drops and reconnections: after every one the console reads both blocks again before it writes
-// anything, and an edit made while the link was down reaches the processor only after that read. On
+// anything, so an edit made while the link was down never goes out stale: the read replaces it. On
 // USB the device comes back either at once (before the status tick noticed, or while the picker is
 // still on its way) or only once the model picker asks for it.
 class Reconnections : public SyncLoop {};
@@ -316,12 +496,14 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
         }
     }
     EXPECT_GE(connections, kCycles);
-    EXPECT_GT(writes, 0) << "the edits made while the link was down never went out";
+    EXPECT_GT(writes, 0) << "no block was written on any connection: the order check above checked nothing";
 }
 
 // The output read stalls before its first packet: the request goes out at the start and again at 1, 2
 // and 3 s, and the read fails with "Import failed" at the 71st watchdog tick, counted on the layer's
-// virtual clock from the moment the progress window opened. The given-up read then stays given up.
+// virtual clock from the moment the progress window opened. The given-up read then stays given up: the
+// held packets of all four requests come through once the processor answers again, and none of the blocks
+// they complete is loaded over the user's edit or leads to a write.
 TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstTick)
 {
     sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_OUTPUT_PACKET, .index = 0});
@@ -359,10 +541,16 @@ TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstT
         ASSERT_TRUE(PumpUntil([&] { return failedAt != 0; }, 15000)) << "the read never gave up";
         EXPECT_TRUE(ImportFailedShown());
         // The processor answers again: still no new read and no write until the link drops.
+        const int edited = g_SystemVolume == 40 ? 41 : 40;
+        g_SystemVolume = edited;
         sim->resume(link);
-        g_SystemVolume = g_SystemVolume == 40 ? 41 : 40;
-        PumpFor(800);
+        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1) == 4; },
+                              15000))
+            << "the held output packets never came";
+        PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
+        EXPECT_EQ(g_SystemVolume, edited) << "a late output block was loaded";
         EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 4u);
+        EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, 0).empty());
         EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
         EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
         EXPECT_EQ(progressShown, 1);
