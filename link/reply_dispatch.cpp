@@ -242,10 +242,15 @@ void OnChannelName(const Reply& r)
     PostToWindow(r.window, WM_CHANNEL_NAME, channel, channel);
 }
 
-bool FirmwareImageLoaded()
+// Enters upgrade mode when an image is chosen. Checked and set under one hold of the lock: an import
+// replaces or drops the image only while no transfer has started, so the image cannot go between the two.
+bool EnterUpgradeModeWithImage()
 {
     std::lock_guard lock(g_LinkLock);
-    return g_FirmwareImage != nullptr;
+    if (g_FirmwareImage == nullptr)
+        return false;
+    g_UpgradeMode = 1;
+    return true;
 }
 
 void OnUpgradeReady(const Reply& r)
@@ -256,11 +261,10 @@ void OnUpgradeReady(const Reply& r)
         return;
     }
     // Without an image there is nothing to send: the upgrade start asks the user for one.
-    if (!FirmwareImageLoaded()) {
+    if (!EnterUpgradeModeWithImage()) {
         PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
         return;
     }
-    g_UpgradeMode = 1;
     SendSimpleCommand(CMD_FIRMWARE_START);
 }
 
