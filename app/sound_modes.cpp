@@ -85,12 +85,8 @@ void CZephal_ConsoleDlg::OnLoadDeviceMode()
     const int slot = dialog.GetSlot();
     if (slot < 0 || slot >= kModeCount)
         return;
-    // Nothing may be uploaded while the mode's blocks are read back, and a store still due belongs to
-    // the setting being replaced.
-    StopParamSync();
-    DropPendingStore();
     g_CurrentMode = slot;
-    RequestDeviceRead(true, slot);
+    BeginRecallRead(slot);
 }
 
 void CZephal_ConsoleDlg::EditChannelName(signed char channel)
