@@ -489,24 +489,23 @@ LRESULT CZephal_ConsoleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (!g_TimerLoopRunning || (message != WM_OUTPUT_BLOCK_READ && message != WM_ROUTING_BLOCK_READ))
         return CDialogEx::WindowProc(message, wParam, lParam);
-    // A read that was given up stays given up until a new read starts: its late packets load nothing.
-    if (g_ReadStage == ReadStage::Failed)
+    // Only the block the running read waits for is loaded. Late packets of a read that was given up, an
+    // output block while none is asked for, a routing block before the output block of its read: none of
+    // them is a picture of what this read asked for, and the routing load would start the synchronisation.
+    if (message == WM_OUTPUT_BLOCK_READ ? g_ReadStage != ReadStage::Output : g_ReadStage != ReadStage::Routing)
         return 0;
-    const ReadStage stage = g_ReadStage;
-    if (message == WM_ROUTING_BLOCK_READ && stage == ReadStage::Routing) {
+    if (message == WM_ROUTING_BLOCK_READ) {
         KillTimer(TIMER_READ_WATCHDOG);
         g_ReadStage = ReadStage::Done;
         g_RecallRead = false;
+        return CDialogEx::WindowProc(message, wParam, lParam);
     }
     const LRESULT result = CDialogEx::WindowProc(message, wParam, lParam);
-    // The output block's load asked for the routing block: that request is watched now. This holds for
-    // the connection's own read, a recall's read, and a recall that reads the mode without announcing it.
-    if (message == WM_OUTPUT_BLOCK_READ && (stage == ReadStage::Output || stage == ReadStage::Done)) {
-        g_ReadStage = ReadStage::Routing;
-        g_RoutingWatchTicks = 0;
-        g_RoutingRepeatsSent = 0;
-        SetTimer(TIMER_READ_WATCHDOG, kWatchdogPeriodMs, nullptr);
-    }
+    // The output block's load asked for the routing block: that request is watched now.
+    g_ReadStage = ReadStage::Routing;
+    g_RoutingWatchTicks = 0;
+    g_RoutingRepeatsSent = 0;
+    SetTimer(TIMER_READ_WATCHDOG, kWatchdogPeriodMs, nullptr);
     return result;
 }
 

@@ -282,6 +282,15 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
         EXPECT_EQ(codes, (std::vector<uint8_t>{CMD_WRITE_OUTPUT_BLOCK, CMD_STORE_MODE}));
         EXPECT_EQ(Commands(CMD_STORE_MODE, from)[0][1], 3);
         zephal::test::UseVirtualClock(false);
+
+        // An output block nobody's read waits for (the processor answers a request the timer loop did not
+        // make) is not loaded: the read it would belong to does not go on to the routing block.
+        const uint64_t stray = sim->transcript().nextSeq();
+        RequestDeviceRead(false);
+        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1, stray) == 1; },
+                              5000));
+        PumpFor(300);
+        EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, stray).empty()) << "a stray output block was loaded";
     });
 }
 
