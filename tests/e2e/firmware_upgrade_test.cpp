@@ -205,6 +205,24 @@ protected:
     int transferProgressWindows = 0;
 };
 
+// Waits (on a thread of the test) until the fourth firmware block has gone to the device, then pulls the
+// device and leaves it out for 300 ms; false when the block never came.
+bool PullDeviceAfterFourthBlock(zephal::sim::Simulator& simulator)
+{
+    const bool fourthBlock = simulator.transcript().waitFor(
+        [](const zephal::sim::TranscriptEntry& e) {
+            const auto payload = e.payload();
+            return e.direction == zephal::sim::Direction::ToDevice && payload.size() > 2 &&
+                   payload[0] == CMD_FIRMWARE_BLOCK && payload[2] == 3;
+        },
+        std::chrono::seconds(20));
+    if (!fourthBlock)
+        return false;
+    simulator.hid().detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return true;
+}
+
 TEST(FirmwareImageRules, NamesBelongToTheirModelUnlessTheProcessorAskedForAnImage)
 {
     struct Case {
@@ -393,17 +411,8 @@ TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
     const fs::path path = WriteImage("system_TarskF.img", image);
     // Pulls the device after its fourth block and puts it back, still waiting for an image.
     std::thread puller([&] {
-        const bool fourthBlock = sim->transcript().waitFor(
-            [](const zephal::sim::TranscriptEntry& e) {
-                const auto payload = e.payload();
-                return e.direction == zephal::sim::Direction::ToDevice && payload.size() > 2 &&
-                       payload[0] == CMD_FIRMWARE_BLOCK && payload[2] == 3;
-            },
-            std::chrono::seconds(20));
-        if (!fourthBlock)
+        if (!PullDeviceAfterFourthBlock(*sim))
             return;
-        sim->hid().detach();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sim->hid().attach(sim->options().hidProductIdUpgrade);
     });
     hooks::RunMainWindow(
@@ -588,17 +597,8 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
     std::atomic<bool> returned{false};
     // Pulls the device after its fourth block and puts it back with its ordinary id.
     std::thread puller([&] {
-        const bool fourthBlock = sim->transcript().waitFor(
-            [](const zephal::sim::TranscriptEntry& e) {
-                const auto payload = e.payload();
-                return e.direction == zephal::sim::Direction::ToDevice && payload.size() > 2 &&
-                       payload[0] == CMD_FIRMWARE_BLOCK && payload[2] == 3;
-            },
-            std::chrono::seconds(20));
-        if (!fourthBlock)
+        if (!PullDeviceAfterFourthBlock(*sim))
             return;
-        sim->hid().detach();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sim->hid().attach();
         returned = true;
     });
