@@ -89,6 +89,7 @@ int g_RoutingWatchTicks = 0;
 int g_RoutingRepeatsSent = 0;
 int g_QuietTicks = 0;
 bool g_FailureShown = false;  // the failure box is open: no read starts beneath it
+unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
 
 int g_KeepAliveTick = 0;
 int g_ShownSavedMode = 0;
@@ -159,6 +160,7 @@ void CZephal_ConsoleDlg::StopParamSync()
 void CZephal_ConsoleDlg::StartTimerLoop()
 {
     g_TimerLoopRunning = true;
+    g_ConnectionSeen = g_LinkGeneration.load(std::memory_order_acquire);
     g_ReadStage = ReadStage::None;
     g_RecallRead = false;
     g_KeepAliveTick = 0;
@@ -193,7 +195,12 @@ void CZephal_ConsoleDlg::FailRead()
 
 void CZephal_ConsoleDlg::OnKeepAliveTick()
 {
-    const bool up = AnyLinkUp();
+    // A link that dropped and came back between two ticks is a new connection all the same: this tick
+    // treats it as down, so everything of the old connection is forgotten before the new one is read.
+    const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
+    const bool newConnection = connection != g_ConnectionSeen;
+    g_ConnectionSeen = connection;
+    const bool up = AnyLinkUp() && !newConnection;
     if (up) {
         if (g_KeepAliveTick == 0)
             RequestDeviceInfo();
@@ -292,6 +299,10 @@ void CZephal_ConsoleDlg::OnParamSyncTick()
     // Only what this connection read back may be compared: a block completed by packets of a connection
     // that went away, or of a read that was given up, is no picture of what the processor holds.
     if (g_ReadStage != ReadStage::Done)
+        return;
+    // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet: the
+    // frame would wait in the queue for whatever connection comes next.
+    if (!AnyLinkUp() || g_LinkGeneration.load(std::memory_order_acquire) != g_ConnectionSeen)
         return;
     const bool outputClean = SyncBlock(
         g_OutputBlock, g_OutputBlockShadow, kOutputSyncChunks.data(), OUTPUT_SYNC_CHUNKS, [this] { PackOutputBlock(); },

@@ -81,6 +81,7 @@ void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
     // A processor waiting for an image keeps what is queued for it (the firmware start among it).
     if (!upgradeMode)
         ResetUsbRings();
+    g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
     g_HidConnected.store(1, std::memory_order_release);
     ::SetEvent(g_HidReadOv.hEvent);
     WakeLinkThread(LinkWake::HidSend);  // reports kept for a processor waiting for an image go out now

@@ -79,6 +79,11 @@ constexpr uint8_t REPLY_FIRMWARE_REQUEST = 255;
 // the window goes away.
 extern std::atomic<HWND> g_LinkWindow;
 
+// Counts the connections made on either link (a USB device accepted, a network connection made). The timer
+// loop tells a new connection by it even when the old one dropped and the new one came up between two of
+// its ticks.
+extern std::atomic<unsigned> g_LinkGeneration;
+
 // ---- locks ----------------------------------------------------------------------------------------
 extern std::mutex g_LinkLock;
 extern std::mutex g_TxRingLock;

@@ -7,6 +7,7 @@
 #include "link/link_state.h"
 
 std::atomic<HWND> g_LinkWindow{nullptr};
+std::atomic<unsigned> g_LinkGeneration{0};
 std::mutex g_LinkLock;
 std::mutex g_TxRingLock;
 

@@ -25,6 +25,7 @@ int CTcpClient::Connect()
             if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 // The socket before the state: whoever sees the link up finds its socket.
                 m_socket.store(s, std::memory_order_release);
+                g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
                 m_state.store(1, std::memory_order_release);
                 // The receive and send threads block while there is no connection.
                 WakeLinkThread(LinkWake::NetReceive);
