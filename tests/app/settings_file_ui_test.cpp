@@ -525,8 +525,7 @@ TEST_F(SettingsFileUi, LoadSendsTheTwelveChannelNamesToTheProcessor)
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             hooks::SetModalResponder([](HWND, UINT templateId) { return templateId == 157 || templateId == 556; });
-            dlg.StartNetLink();
-            dlg.StartHidLink();
+            // The window started both links when it opened.
             ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
             hooks::PumpFor(300);
             const uint64_t from = sim->transcript().nextSeq();

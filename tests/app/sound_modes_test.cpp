@@ -212,13 +212,12 @@ protected:
     }
     void TearDown() override { hooks::ResetScripts(); }
 
-    // Starts the links as the window's initialisation does and waits until the connection's full read of
-    // both blocks is over, the mode names included, so the synchronisation tick runs.
+    // Waits until the connection the window made when it opened has been read in full, both blocks and
+    // the mode names, so the synchronisation tick runs.
     void Connect(CZephal_ConsoleDlg& dlg)
     {
         hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
-        dlg.StartNetLink();
-        dlg.StartHidLink();
+        // The window started both links when it opened.
         ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
         ASSERT_TRUE(hooks::PumpUntil([] { return ModeNameRecord(5) == Padded("Jazz"); }, 5000));
         ASSERT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, 0, 8000)) << "no full read";
