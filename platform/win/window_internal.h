@@ -111,6 +111,31 @@ struct CrossThreadRequest {
     bool abandoned = false;
 };
 
+// A point read and written whole from any thread, held as one 64-bit word (a two-LONG atomic would be
+// wider than the processor's lock-free operations on this platform).
+class AtomicPoint {
+public:
+    AtomicPoint& operator=(POINT p)
+    {
+        m_packed.store(Pack(p), std::memory_order_relaxed);
+        return *this;
+    }
+    operator POINT() const
+    {
+        const uint64_t v = m_packed.load(std::memory_order_relaxed);
+        return POINT{static_cast<int32_t>(static_cast<uint32_t>(v)),
+                     static_cast<int32_t>(static_cast<uint32_t>(v >> 32))};
+    }
+
+private:
+    static uint64_t Pack(POINT p)
+    {
+        return static_cast<uint32_t>(static_cast<int32_t>(p.x)) |
+               static_cast<uint64_t>(static_cast<uint32_t>(static_cast<int32_t>(p.y))) << 32;
+    }
+    std::atomic<uint64_t> m_packed{0};
+};
+
 struct Core {
     // ---- UI thread only ----
     std::thread::id uiThread;
@@ -127,7 +152,7 @@ struct Core {
     HWND active = nullptr;
     HWND trackLeave = nullptr;
     HWND lastMouseTarget = nullptr;
-    std::atomic<POINT> cursor{POINT{}};  // read by worker threads that post messages
+    AtomicPoint cursor;  // read by worker threads that post messages
     std::array<uint8_t, 256> keyState{};        // bit 0x80 down, 0x01 toggled
     std::vector<std::pair<HHOOK, HOOKPROC>> mouseHooks;
     bool quitPosted = false;
