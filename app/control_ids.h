@@ -111,3 +111,10 @@ inline constexpr int kMixButtonIds[12][20] = {
     {1510, 1511, 1512, 1513, 1514, 1515, 1516, 1517, 1518, 1519, 1520, 1521, 1724, 1725, 1766, 1847, 1889, 1890, 1955, 1967},
     {1522, 1523, 1524, 1525, 1526, 1527, 1528, 1529, 1530, 1531, 1532, 1533, 1726, 1727, 1768, 1848, 1891, 1892, 1956, 1968},
 };
+
+// Bridge buttons of the pairs CH1+2 .. CH11+12 (always hidden).
+inline constexpr int kBridgeButtonIds[6] = {1309, 1396, 1397, 1398, 1534, 1535};
+// The system volume's scale labels: the left column top to bottom, then the right column.
+inline constexpr int kSystemVolumeScaleLabelIds[8] = {1807, 1808, 1809, 1810, 1811, 1812, 1813, 1814};
+// The band sliders' scale labels, top, middle, bottom.
+inline constexpr int kBandScaleLabelIds[3] = {1970, 1971, 1972};

@@ -33,6 +33,53 @@ public:
     // Sets g_Dpi from the dialog's device context; 96 without one.
     void CaptureScreenDpi();
 
+    // ---- control set-up (once, from OnInitDialog) ----
+    void SetupBandFreqEdits();
+    void SetupBandGainEdits();
+    void SetupBandSliders();
+    void SetupBandQEdits();
+    void SetupDelayEdits();
+    void SetupChannelGainEdits();
+    void FillComboBoxes();
+    // Caption, band-label and delay-label fonts, the captions by id, band numbers and source labels.
+    void ApplyCaptions();
+    // The client area as large as the DPI tier's geometry needs.
+    void SizeWindowForTier();
+
+    // ---- placement by DPI tier ----
+    void SetupGainSliders();
+    void SetupSystemVolume();
+    void LayoutPanelButtons();
+    void LayoutTopBarButtons();
+    void LayoutLinkIndicators();
+    void LayoutChannelButtons();
+    void LayoutGainEdits();
+    void LayoutMuteButtons();
+    void LayoutPhaseButtons();
+    void LayoutDelayEdits();
+    void LayoutDelayLabels();
+    void LayoutDelayUnitButtons();
+    void LayoutGainSliders();
+    void LayoutBridgeButtons();
+    void LayoutLinkButtons();
+    void LayoutCurveButtons();
+    void DrawSystemVolumeTicks();
+    void LayoutSystemVolumeLabels();
+    void LayoutScaleLabels();
+    void LayoutRowTitles();
+    // Moves child `id` to `rect` (client pixels) without changing the z-order; no-op without the control.
+    void PlaceControl(int id, int x, int y, int cx, int cy);
+
+    // ---- placement and show/hide by processor model ----
+    void RelayoutAll();
+    void OnLayoutSwitchChanged();
+    afx_msg LRESULT OnApplyModelLayout(WPARAM wParam, LPARAM lParam);
+    void LayoutMixMatrix();
+    void LayoutSourceLabels();
+    void RelabelSwitchedSources();
+    // Shows and enables, or hides and disables, child `id`.
+    void ShowControl(int id, bool show);
+
     // ---- parameter model: defaults ----
     // Every parameter back to its reset value, controls and response display included.
     void ResetAllToDefaults();

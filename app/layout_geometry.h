@@ -1,0 +1,132 @@
+// Where every control of the main window stands, by DPI tier and channel layout: the numbers as tables,
+// and the small pure functions that read them. Nothing here touches a window, so the whole geometry can be
+// checked without one; the Layout* and Setup* members of the main dialog are short loops over it.
+#pragma once
+
+#include <array>
+
+// ---- tiers and channel layouts ----
+
+// The DPI tier 1..5 of `dpi`: below 110, below 132, below 158, below 188, the rest. A DPI of 0 or below
+// counts as 96.
+int LayoutTier(int dpi);
+
+// The three channel layouts of the window's strips.
+enum class ChannelLayout { Eight = 0, Ten = 1, Twelve = 2 };
+
+// A model code outside 1..9 (no path should produce one) is laid out as model 4, the start value.
+int LayoutModelCode(int modelCode);
+// 8 channels for models 1, 5, 6; 10 for 3, 4, 7; 12 for 2, 8, 9.
+ChannelLayout ChannelLayoutOf(int modelCode);
+int ChannelCountOf(int modelCode);
+
+// x distance from channel c to channel c + 1 of the strips, the mix matrix included.
+int StripPitch(ChannelLayout layout, int tier);
+
+// ---- sizes ----
+
+// How a control's size is found in a tier: a constant of the tier, ScaleByDpi of a base, or the size of a
+// skin bitmap of the tier.
+enum class SizeRule { Constant, Scaled, Bitmap };
+
+struct Size2 {
+    int cx;
+    int cy;
+};
+
+// ---- output-channel strips: channel c at x0 + pitch x c ----
+
+// One row of strip controls (one per channel), and the scale labels (three per channel, y, y+30, y+60 at
+// tier 1 and the tier's own step in the others).
+enum class StripGroup {
+    ChannelButtons,
+    LinkButtons,
+    PhaseButtons,
+    GainEdits,
+    GainSliders,
+    ScaleLabels,
+    MuteButtons,
+    DelayUnitButtons,
+    DelayEdits,
+};
+
+struct StripPlace {
+    int x0;
+    int y;
+    int width;   // a constant of the tier (0 when the size comes from a bitmap)
+    int height;  // the ScaleByDpi base of the height (0 when the size comes from a bitmap)
+    int scaleLabelStep;  // ScaleLabels only: y distance between the three labels
+};
+// Where the strip row `group` of `layout` stands in `tier`.
+StripPlace StripPlacement(StripGroup group, ChannelLayout layout, int tier);
+// The rectangle (client pixels) of channel c's control of `group` at `dpi` (its tier) in `layout`; for the
+// scale labels `row` 0..2 picks the label, top to bottom.
+struct PixelRect {
+    int x;
+    int y;
+    int cx;
+    int cy;
+};
+PixelRect StripRect(StripGroup group, ChannelLayout layout, int dpi, int channel, int row = 0);
+
+// Level slider skin by tier: thumb bitmap and its frame, channel bitmaps (after the thumb, before it).
+struct SliderSkin {
+    unsigned thumb;
+    int thumbCx;
+    int thumbCy;
+    unsigned after;
+    unsigned before;
+    int cx;  // size of the channel bitmaps
+    int cy;
+    int thumbOffset;
+};
+const SliderSkin& LevelSliderSkin(int tier);
+const SliderSkin& SystemVolumeSliderSkin(int tier);
+const SliderSkin& BandSliderSkin(int tier);  // after == before
+
+// Curve toggles: one column at x, y0 + pitch x c, sized to the tier's "shown" bitmap of CH1.
+PixelRect CurveToggleRect(ChannelLayout layout, int dpi, int channel);
+
+// ---- the band panel: band i at X0 + i x pitch ----
+PixelRect BandFieldRect(int dpi, int band, int row);  // row 0 label, 1 frequency, 2 Q, 3 gain
+PixelRect BandSliderRect(int dpi, int band);
+PixelRect BandButtonRect(int dpi, int band);
+// Height of the band fields' font: -10 below 110 DPI, -11 for 110..131, -ScaleByDpi(10) from 132 on.
+int BandFontHeight(int dpi);
+
+// ---- single controls: one rectangle each, by id ----
+// Every control that the Parts place one by one (top bar, panel buttons, row titles, the "Delay" labels,
+// the system volume, its labels, the bridge column, the link pictures): its rectangle at `dpi`, or false
+// when the window places no such control. For the link pictures and the top-bar buttons that are only
+// resized, x and y are those of the template (the caller keeps the position).
+bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect);
+// Only resized, never moved (SWP_NOMOVE): the link indicators and the header picture.
+bool SingleControlKeepsPosition(int id);
+
+// ---- system volume ticks ----
+struct TickLine {
+    int x1;  // first pixel
+    int x2;  // last pixel, inclusive
+    int y;
+};
+// The one-pixel lines of the 32 ticks beside the system volume slider in `tier` (both columns, thickness
+// lines each), top to bottom.
+std::array<TickLine, 32 * 4> SystemVolumeTickLines(int tier, int* count);
+
+// ---- the mix matrix and its label column ----
+
+// Row y0 and pitch of the matrix rows for a model (families 1/4/7, 2/3/6/8, 5, 9) in `tier`.
+struct MatrixRows {
+    int y0;
+    int pitch;
+};
+MatrixRows MatrixRowGeometry(int modelCode, int tier);
+// x of the left and right source label of each row, their size ScaleByDpi(48) x ScaleByDpi(16).
+PixelRect SourceLabelRect(int dpi, int row, bool right);
+// Left and right cell of `channel` on `row` for `modelCode`; cells are square.
+PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool right);
+
+// ---- the whole window ----
+// Client size of the main window in `tier`: the background is stretched over it, so it is as large as the
+// tier's geometry needs.
+Size2 WindowClientSize(int tier);
