@@ -1,120 +1,46 @@
 // Control ids of the main window, per output channel, per equaliser band and per input source.
 // The ids are irregular (band 11's slider is 1213, CH5's delay field 1007 ...): handlers address
 // controls through these tables, never by adding an index to a first id.
-#pragma once
-
+//
+// The tables are generated from the window's control table, res/main_dialog/controls.tsv, where each
+// control's row names its family and its place; the generator refuses a table with a hole or a place
+// filled twice. The tables, as main_dialog_ids.h declares them:
+//
 // Channel c = 0..11 for CH1..CH12.
-// channel select buttons (name, lit while edited)
-inline constexpr int kChannelButtonIds[12] = {1008, 1009, 1010, 1011, 1012, 1013, 1279, 1280, 1287, 1467, 1468, 1469};
-// level sliders
-inline constexpr int kGainSliderIds[12] = {1192, 1193, 1194, 1195, 1196, 1197, 1049, 1050, 1053, 1061, 1062, 1063};
-// level fields
-inline constexpr int kGainEditIds[12] = {1014, 1015, 1016, 1017, 1018, 1019, 1239, 1240, 1241, 1242, 1243, 1245};
-// mute buttons
-inline constexpr int kMuteButtonIds[12] = {1041, 1042, 1043, 1044, 1045, 1046, 1283, 1284, 1482, 1483, 1484, 1485};
-// phase buttons
-inline constexpr int kPhaseButtonIds[12] = {1035, 1036, 1037, 1038, 1039, 1040, 1281, 1282, 1478, 1479, 1480, 1481};
-// delay fields
-inline constexpr int kDelayEditIds[12] = {1002, 1003, 1004, 1005, 1007, 1006, 1237, 1238, 1246, 1247, 1249, 1250};
-// delay unit (ms/cm) buttons
-inline constexpr int kDelayUnitButtonIds[12] = {1262, 1263, 1264, 1285, 1288, 1289, 1406, 1407, 1474, 1475, 1476, 1477};
-// link group buttons (the layout and the link toggle use this one table)
-inline constexpr int kLinkButtonIds[12] = {1399, 1400, 1401, 1402, 1290, 1403, 1404, 1405, 1728, 1729, 1730, 1731};
-// response-display curve toggles
-inline constexpr int kCurveButtonIds[12] = {1291, 1292, 1293, 1294, 1295, 1296, 1297, 1298, 1732, 1733, 1734, 1735};
-// "Delay" labels
-inline constexpr int kDelayLabelIds[12] = {1455, 1456, 1457, 1458, 1459, 1460, 1461, 1462, 1470, 1471, 1472, 1473};
-// the three scale labels of each level slider, top to bottom: "0", "-30", "OFF"
-inline constexpr int kScaleLabelIds[12][3] = {
-    {1776, 1771, 1777},
-    {1778, 1772, 1779},
-    {1780, 1773, 1781},
-    {1782, 1774, 1783},
-    {1784, 1775, 1785},
-    {1786, 1787, 1788},
-    {1789, 1790, 1791},
-    {1792, 1793, 1794},
-    {1795, 1796, 1797},
-    {1798, 1799, 1800},
-    {1801, 1802, 1803},
-    {1804, 1805, 1806},
-};
-inline constexpr int kChannelBit[12] = {0x001, 0x002, 0x004, 0x008, 0x010, 0x020, 0x040, 0x080, 0x100, 0x200, 0x400, 0x800};
-
+//   kChannelButtonIds[12]    channel select buttons (name, lit while edited)
+//   kGainSliderIds[12]       level sliders
+//   kGainEditIds[12]         level fields
+//   kMuteButtonIds[12]       mute buttons
+//   kPhaseButtonIds[12]      phase buttons
+//   kDelayEditIds[12]        delay fields
+//   kDelayUnitButtonIds[12]  delay unit (ms/cm) buttons
+//   kLinkButtonIds[12]       link group buttons (the layout and the link toggle use this one table)
+//   kCurveButtonIds[12]      response-display curve toggles
+//   kDelayLabelIds[12]       "Delay" labels
+//   kScaleLabelIds[12][3]    the three scale labels of each level slider, top to bottom: "0", "-30", "OFF"
+//
 // Band i = 0..30 for bands 1..31.
-// gain sliders
-inline constexpr int kBandSliderIds[31] = {
-    1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1213, 1211,
-    1212, 1214, 1215, 1216, 1217, 1218, 1219, 1220, 1223, 1221, 1222, 1224,
-    1225, 1226, 1229, 1227, 1228, 1230, 1231,
-};
-// frequency fields
-inline constexpr int kBandFreqEditIds[31] = {
-    1064, 1065, 1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074, 1075,
-    1076, 1077, 1078, 1079, 1080, 1081, 1082, 1083, 1087, 1088, 1089, 1090,
-    1091, 1092, 1093, 1094, 1095, 1096, 1097,
-};
-// gain fields
-inline constexpr int kBandGainEditIds[31] = {
-    1098, 1099, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109,
-    1110, 1111, 1112, 1113, 1114, 1115, 1116, 1117, 1118, 1119, 1120, 1121,
-    1122, 1123, 1124, 1125, 1126, 1127, 1128,
-};
-// Q fields
-inline constexpr int kBandQEditIds[31] = {
-    1129, 1130, 1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140,
-    1141, 1142, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1153, 1154,
-    1155, 1156, 1157, 1158, 1159, 1143, 1152,
-};
-// band bypass buttons
-inline constexpr int kBandButtonIds[31] = {
-    1160, 1161, 1162, 1163, 1164, 1165, 1166, 1167, 1168, 1169, 1170, 1171,
-    1172, 1173, 1174, 1175, 1176, 1177, 1178, 1179, 1180, 1181, 1182, 1183,
-    1184, 1185, 1186, 1187, 1188, 1189, 1190,
-};
-// band number labels "1".."31"
-inline constexpr int kBandLabelIds[31] = {
-    1414, 1415, 1416, 1417, 1418, 1419, 1420, 1421, 1422, 1423, 1424, 1425,
-    1426, 1427, 1428, 1429, 1430, 1431, 1432, 1433, 1434, 1435, 1436, 1437,
-    1438, 1439, 1440, 1441, 1442, 1443, 1444,
-};
-
+//   kBandSliderIds[31]       gain sliders
+//   kBandFreqEditIds[31]     frequency fields
+//   kBandGainEditIds[31]     gain fields
+//   kBandQEditIds[31]        Q fields
+//   kBandButtonIds[31]       band bypass buttons
+//   kBandLabelIds[31]        band number labels "1".."31"
+//
 // Per channel c and routing-mask bit k: bits 0..5 Hi.1..Hi.6, 6 AUX-1, 7 AUX-2, 8 Opt-L, 9 Opt-R,
 // 10 BT-L, 11 BT-R, 12 Hi.7, 13 Hi.8, 14 AUX-3, 15 AUX-4, 16..19 Hi.9..Hi.12.
-// input-source labels (only the CH1 row is ever shown)
-inline constexpr int kSourceLabelIds[12][20] = {
-    {1552, 1553, 1554, 1555, 1556, 1557, 1558, 1559, 1560, 1561, 1562, 1563, 1696, 1697, 1815, 1816, 1749, 1751, 1851, 1852},
-    {1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572, 1573, 1574, 1575, 1698, 1699, 1817, 1818, 1753, 1755, 1859, 1860},
-    {1576, 1577, 1578, 1579, 1580, 1581, 1582, 1583, 1584, 1585, 1586, 1587, 1700, 1701, 1819, 1820, 1757, 1759, 1911, 1927},
-    {1588, 1589, 1590, 1591, 1592, 1593, 1594, 1595, 1596, 1597, 1598, 1599, 1702, 1703, 1821, 1822, 1761, 1763, 1912, 1928},
-    {1600, 1601, 1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610, 1611, 1704, 1705, 1823, 1824, 1853, 1854, 1913, 1929},
-    {1612, 1613, 1614, 1615, 1616, 1617, 1618, 1619, 1620, 1621, 1622, 1623, 1706, 1707, 1825, 1826, 1855, 1856, 1914, 1930},
-    {1624, 1625, 1626, 1627, 1628, 1629, 1630, 1631, 1632, 1633, 1634, 1635, 1708, 1709, 1827, 1828, 1857, 1858, 1915, 1931},
-    {1636, 1637, 1638, 1639, 1640, 1641, 1642, 1643, 1644, 1645, 1646, 1647, 1710, 1711, 1833, 1834, 1868, 1869, 1916, 1932},
-    {1648, 1649, 1650, 1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1712, 1713, 1835, 1836, 1870, 1871, 1917, 1933},
-    {1660, 1661, 1662, 1663, 1664, 1665, 1666, 1667, 1668, 1669, 1670, 1671, 1714, 1715, 1837, 1838, 1872, 1873, 1918, 1934},
-    {1672, 1673, 1674, 1675, 1676, 1677, 1678, 1679, 1680, 1681, 1682, 1683, 1716, 1717, 1839, 1840, 1874, 1875, 1919, 1943},
-    {1684, 1685, 1686, 1687, 1688, 1689, 1690, 1691, 1692, 1693, 1694, 1695, 1718, 1719, 1841, 1842, 1876, 1877, 1920, 1944},
-};
-// mix-matrix cells
-inline constexpr int kMixButtonIds[12][20] = {
-    {1299, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1310, 1311, 1536, 1537, 1748, 1770, 1765, 1767, 1945, 1957},
-    {1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1538, 1539, 1744, 1745, 1769, 1850, 1946, 1958},
-    {1324, 1325, 1326, 1327, 1328, 1329, 1330, 1331, 1332, 1333, 1334, 1335, 1540, 1541, 1750, 1829, 1863, 1865, 1947, 1959},
-    {1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347, 1542, 1543, 1752, 1830, 1864, 1866, 1948, 1969},
-    {1348, 1349, 1350, 1351, 1352, 1353, 1354, 1355, 1356, 1357, 1358, 1359, 1544, 1545, 1754, 1831, 1867, 1878, 1949, 1961},
-    {1360, 1361, 1362, 1363, 1364, 1365, 1366, 1367, 1368, 1369, 1370, 1371, 1546, 1547, 1756, 1832, 1879, 1880, 1950, 1962},
-    {1372, 1373, 1374, 1375, 1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383, 1548, 1549, 1758, 1843, 1881, 1882, 1951, 1963},
-    {1384, 1385, 1386, 1387, 1388, 1389, 1390, 1391, 1392, 1393, 1394, 1395, 1550, 1551, 1760, 1844, 1883, 1884, 1952, 1964},
-    {1486, 1487, 1488, 1489, 1490, 1491, 1492, 1493, 1494, 1495, 1496, 1497, 1720, 1721, 1762, 1845, 1885, 1886, 1953, 1965},
-    {1498, 1499, 1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1722, 1723, 1764, 1846, 1887, 1888, 1954, 1966},
-    {1510, 1511, 1512, 1513, 1514, 1515, 1516, 1517, 1518, 1519, 1520, 1521, 1724, 1725, 1766, 1847, 1889, 1890, 1955, 1967},
-    {1522, 1523, 1524, 1525, 1526, 1527, 1528, 1529, 1530, 1531, 1532, 1533, 1726, 1727, 1768, 1848, 1891, 1892, 1956, 1968},
-};
+//   kSourceLabelIds[12][20]  input-source labels (only the CH1 row is ever shown)
+//   kMixButtonIds[12][20]    mix-matrix cells
+//
+// The rest.
+//   kBridgeButtonIds[6]            bridge buttons of the pairs CH1+2 .. CH11+12 (always hidden)
+//   kSystemVolumeScaleLabelIds[8]  the system volume's scale labels: the left column top to bottom, then
+//                                  the right column
+//   kBandScaleLabelIds[3]          the band sliders' scale labels, top, middle, bottom
+#pragma once
 
-// Bridge buttons of the pairs CH1+2 .. CH11+12 (always hidden).
-inline constexpr int kBridgeButtonIds[6] = {1309, 1396, 1397, 1398, 1534, 1535};
-// The system volume's scale labels: the left column top to bottom, then the right column.
-inline constexpr int kSystemVolumeScaleLabelIds[8] = {1807, 1808, 1809, 1810, 1811, 1812, 1813, 1814};
-// The band sliders' scale labels, top, middle, bottom.
-inline constexpr int kBandScaleLabelIds[3] = {1970, 1971, 1972};
+#include "main_dialog_ids.h"
+
+// The routing-mask bit of each channel c.
+inline constexpr int kChannelBit[12] = {0x001, 0x002, 0x004, 0x008, 0x010, 0x020,
+                                        0x040, 0x080, 0x100, 0x200, 0x400, 0x800};

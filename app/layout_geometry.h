@@ -53,8 +53,8 @@ enum class StripGroup {
 struct StripPlace {
     int x0;
     int y;
-    int width;   // a constant of the tier (0 when the size comes from a bitmap)
-    int height;  // the ScaleByDpi base of the height (0 when the size comes from a bitmap)
+    int width;           // a constant of the tier (0 when the size comes from a bitmap)
+    int height;          // the ScaleByDpi base of the height (0 when the size comes from a bitmap)
     int scaleLabelStep;  // ScaleLabels only: y distance between the three labels
 };
 // Where the strip row `group` of `layout` stands in `tier`.
@@ -100,7 +100,9 @@ int BandFontHeight(int dpi);
 // when the window places no such control. For the link pictures and the top-bar buttons that are only
 // resized, x and y are those of the template (the caller keeps the position).
 bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect);
-// Only resized, never moved (SWP_NOMOVE): the link indicators and the header picture.
+// Controls that would only be resized where the template's places fit. None does: the template keeps its
+// 96-DPI places at every DPI, so the link pictures and the header get the places of their tier like the
+// rest (tier 1 is the template's place).
 bool SingleControlKeepsPosition(int id);
 
 // ---- system volume ticks ----
@@ -121,7 +123,8 @@ struct MatrixRows {
     int pitch;
 };
 MatrixRows MatrixRowGeometry(int modelCode, int tier);
-// x of the left and right source label of each row, their size ScaleByDpi(48) x ScaleByDpi(16).
+// x of the left and right source label of each row, their size ScaleByDpi(48) x ScaleByDpi(16); y is 0, the
+// row's y comes from MatrixRowGeometry of the model.
 PixelRect SourceLabelRect(int dpi, int row, bool right);
 // Left and right cell of `channel` on `row` for `modelCode`; cells are square.
 PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool right);
@@ -130,3 +133,6 @@ PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool righ
 // Client size of the main window in `tier`: the background is stretched over it, so it is as large as the
 // tier's geometry needs.
 Size2 WindowClientSize(int tier);
+// The client size for `dpi`: the tier's, grown where sizes that follow the DPI (ScaleByDpi) reach past it
+// at a DPI far above the tier's own.
+Size2 WindowClientSizeAt(int dpi);

@@ -1,6 +1,5 @@
-// Resource ids the application shell names in code. The control ids of the main window are in
-// control_ids.h and in the main dialog's control table; string ids are used as numbers where the code
-// loads them.
+// Resource ids the application shell names in code. The control ids of the main window come from the main
+// dialog's control table (see control_ids.h); string ids are used as numbers where the code loads them.
 #pragma once
 
 #define IDS_ABOUTBOX 101
@@ -16,72 +15,6 @@
 // The "About" item the main window appends to its system menu.
 #define IDM_ABOUTBOX 0x0010
 
-// Main window controls the shell addresses by name.
-#define IDC_LOW_CUT_FREQ 1051
-#define IDC_HIGH_CUT_FREQ 1052
-#define IDC_SPECTRUM 1233
-#define IDC_SAVED_MODE 1259
-#define IDC_CURRENT_MODE 1260
-#define IDC_AUDIO_SOURCE 1261
-#define IDC_DEVICE_VERSION 1275
-#define IDC_VERSION_TEXT 1276
-#define IDC_SYSTEM_VOLUME_SLIDER 1200
-#define IDC_SYSTEM_VOLUME_EDIT 1059
-#define IDC_SYSTEM_MUTE 1060
-#define IDC_HIGH_LEVEL_MIX 1465
-#define IDC_FREQ_CAPTION 1412
-
-// (moved into the generated id header by the control catalogue)
-#define IDC_HEADER_PICTURE 1849
-#define IDC_NET_INDICATOR 1265
-#define IDC_USB_INDICATOR 1266
-#define IDC_CONNECTION_STATUS 1463
-#define IDC_MCU_EXPORT 1258
-#define IDC_SETTINGS_BUTTON 1466
-#define IDC_MINIMISE_BUTTON 1267
-#define IDC_CLOSE_BUTTON 1268
-#define IDC_SOURCE_TITLE 1451
-#define IDC_HIGH_PASS_TITLE 1746
-#define IDC_HIGH_PASS_TYPE_LABEL 1738
-#define IDC_HIGH_PASS_TYPE 1054
-#define IDC_HIGH_PASS_SLOPE_LABEL 1740
-#define IDC_HIGH_PASS_SLOPE 1056
-#define IDC_HIGH_PASS_FREQ_LABEL 1742
-#define IDC_HIGH_PASS_FREQ_UNIT 1973
-#define IDC_LOW_PASS_TITLE 1747
-#define IDC_LOW_PASS_TYPE_LABEL 1739
-#define IDC_LOW_PASS_TYPE 1055
-#define IDC_LOW_PASS_SLOPE_LABEL 1741
-#define IDC_LOW_PASS_SLOPE 1057
-#define IDC_LOW_PASS_FREQ_LABEL 1743
-#define IDC_LOW_PASS_FREQ_UNIT 1974
-#define IDC_BRIDGE12_SELECT 1058
-#define IDC_BRIDGE34_SELECT 1198
-#define IDC_BRIDGE56_SELECT 1248
-#define IDC_GROUP_MODE_SELECT 1199
-#define IDC_BRIDGE78_SELECT 1278
-#define IDC_SOURCE_SELECT 1286
-#define IDC_BRIDGE_TITLE 1453
-#define IDC_HIGH_LEVEL_MIX_CAPTION 1452
-#define IDC_SYSTEM_VOLUME_CAPTION 1464
-#define IDC_RESET_ALL 1236
-#define IDC_EQ_MODE 1235
-#define IDC_RESET_EQ 1244
-#define IDC_BYPASS_EQ 1234
-#define IDC_SAVE_MODE_TO_DEVICE 1269
-#define IDC_SAVE_SETTINGS_TO_PC 1270
-#define IDC_LOAD_DEVICE_MODE 1271
-#define IDC_LOAD_SETTINGS_FROM_PC 1272
-#define IDC_IMPORT_FIRMWARE 1274
-#define IDC_FILTER_SETUP 1408
-#define IDC_MODE_FILE 1410
-#define IDC_SOURCE_DIALOG 1273
-#define IDC_INPUT_VOLUME 1409
-#define IDC_DELAY_CALC 1411
-#define IDC_Q_CAPTION 1445
-#define IDC_GAIN_CAPTION 1446
-#define IDC_BYPASS_CAPTION 1450
-#define IDC_CHANNEL_ROW_TITLE 1737
-#define IDC_LINK_ROW_TITLE 1454
-#define IDC_PHASE_ROW_TITLE 1736
-#define IDC_UPGRADE_STATUS 1277
+// The main window's controls by name (IDC_*), generated with their id tables from the window's control
+// table, res/main_dialog/controls.tsv.
+#include "main_dialog_ids.h"

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "app/control_ids.h"
+#include "app/layout_model.h"
 #include "app/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
@@ -522,16 +523,26 @@ LRESULT CZephal_ConsoleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CZephal_ConsoleDlg::OnLinkLost(WPARAM, LPARAM)
 {
-    CDialogLogo picker;
-    picker.DoModal();
-    // The layout for the model then known comes with the layout steps of the main window.
+    // A picker that is open already decides the model, and whoever opened it lays the window out after
+    // it: a second one on top would only ask again.
+    if (ModelPickerOpen())
+        return 0;
+    RunModelPicker();
+    // Cancelling the picker closes this window.
+    if (!::IsWindow(GetSafeHwnd()))
+        return 0;
+    RelayoutAll();
     return 0;
 }
 
 LRESULT CZephal_ConsoleDlg::OnDeviceInfo(WPARAM, LPARAM)
 {
-    if (g_ModelPicked == 1)
-        g_ModelPicked = 0;
+    // A model picked by hand was laid out when the picker closed; the processor has now told its own, which
+    // may differ.
+    if (g_ModelPicked != 1)
+        return 0;
+    g_ModelPicked = 0;
+    RelayoutAll();
     return 0;
 }
 

@@ -3,5 +3,7 @@
 
 int ScaleByDpi(int value)
 {
-    return static_cast<int>(static_cast<long long>(value) * g_Dpi / 96);
+    // Before the DPI is captured (or when no device context gave one) sizes stay those of 96 DPI.
+    const int dpi = g_Dpi > 0 ? g_Dpi : 96;
+    return static_cast<int>(static_cast<long long>(value) * dpi / 96);
 }

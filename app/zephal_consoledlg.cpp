@@ -35,16 +35,16 @@ void CZephal_ConsoleDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_SAVED_MODE, m_staticSavedMode);
     DDX_Control(pDX, IDC_CURRENT_MODE, m_staticCurrentMode);
     DDX_Control(pDX, IDC_AUDIO_SOURCE, m_staticSource);
-    DDX_Control(pDX, 1058, m_comboBridge12);
-    DDX_Control(pDX, 1198, m_comboBridge34);
-    DDX_Control(pDX, 1248, m_comboBridge56);
-    DDX_Control(pDX, 1199, m_comboGroupMode);
-    DDX_Control(pDX, 1278, m_comboBridge78);
-    DDX_Control(pDX, 1054, m_comboHighPassType);
-    DDX_Control(pDX, 1056, m_comboHighPassSlope);
-    DDX_Control(pDX, 1055, m_comboLowPassType);
-    DDX_Control(pDX, 1057, m_comboLowPassSlope);
-    DDX_Control(pDX, 1286, m_comboSource);
+    DDX_Control(pDX, IDC_BRIDGE12_SELECT, m_comboBridge12);
+    DDX_Control(pDX, IDC_BRIDGE34_SELECT, m_comboBridge34);
+    DDX_Control(pDX, IDC_BRIDGE56_SELECT, m_comboBridge56);
+    DDX_Control(pDX, IDC_GROUP_MODE_SELECT, m_comboGroupMode);
+    DDX_Control(pDX, IDC_BRIDGE78_SELECT, m_comboBridge78);
+    DDX_Control(pDX, IDC_HIGH_PASS_TYPE, m_comboHighPassType);
+    DDX_Control(pDX, IDC_HIGH_PASS_SLOPE, m_comboHighPassSlope);
+    DDX_Control(pDX, IDC_LOW_PASS_TYPE, m_comboLowPassType);
+    DDX_Control(pDX, IDC_LOW_PASS_SLOPE, m_comboLowPassSlope);
+    DDX_Control(pDX, IDC_SOURCE_SELECT, m_comboSource);
     // CH1..CH8 level and delay fields are subclassed during the initialisation; CH9..CH12 bind here.
     for (int c = 8; c < 12; ++c) {
         DDX_Control(pDX, kGainEditIds[c], m_editGain[c - 6]);

@@ -3,9 +3,8 @@
 // window message. Handlers of the editing panels are defined in panels/, one source per panel.
 #pragma once
 
+#include <array>
 #include <span>
-
-#include "layer.h"
 
 #include "app/resource.h"
 #include "app/ui_state.h"
@@ -18,6 +17,7 @@
 #include "controls/mycombobox.h"
 #include "controls/newsliderctrl.h"
 #include "controls/spectrum.h"
+#include "layer.h"
 #include "link/tcp_client.h"
 #include "model/device_state.h"
 
@@ -45,6 +45,11 @@ public:
     void ApplyCaptions();
     // The client area as large as the DPI tier's geometry needs.
     void SizeWindowForTier();
+    // The 31 fields of each band row and the CH1..CH6 level fields, by index.
+    std::array<CBandFreqEdit*, 31> BandFreqEdits();
+    std::array<CBandGainEdit*, 31> BandGainEdits();
+    std::array<CBandQEdit*, 31> BandQEdits();
+    std::array<CChannelLevelEdit*, 6> SpeakerLevelEdits();
 
     // ---- placement by DPI tier ----
     void SetupGainSliders();

@@ -1,5 +1,6 @@
 // Start-up of the main window: the single-instance guard, the screen DPI and OnInitDialog.
 #include "app/control_ids.h"
+#include "app/layout_model.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -55,19 +56,46 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
     m_editBrush.CreateSolidBrush(RGB(0x21, 0x2C, 0x3D));
     m_editLowCut.SubclassDlgItem(IDC_LOW_CUT_FREQ, this);
     m_editHighCut.SubclassDlgItem(IDC_HIGH_CUT_FREQ, this);
+    SizeWindowForTier();
+
+    SetupGainSliders();
+    SetupChannelGainEdits();
+    FillComboBoxes();
+    SetupSystemVolume();
+    SetupBandSliders();
+    SetupBandFreqEdits();
+    SetupBandGainEdits();
+    SetupBandQEdits();
+    LayoutPanelButtons();
+    SetupDelayEdits();
+    LayoutTopBarButtons();
+    ApplyCaptions();
+    UpdateCurrentModeCaption();
+    UpdateSavedModeCaption();
+    UpdateSourceCaption();
 
     // Tests that set up the model and the link by hand get the bare window: no defaults written over
-    // their values, no link, no timers.
+    // their values, no link, no timers, no model picker and no layout by model.
     if (!g_OpenMainWindowBare) {
         // The controls exist: the defaults go into them before anything is read from a processor.
         ResetAllToDefaults();
         StartNetLink();
         StartHidLink();
+    }
+    LayoutLinkIndicators();
+    if (!g_OpenMainWindowBare) {
         // The links run before the keep-alive can find one up.
         StartTimerLoop();
     }
 
     SetDlgItemText(IDC_VERSION_TEXT, kAppVersionText);
+
+    if (!g_OpenMainWindowBare) {
+        // The picker's loop goes on dispatching this window's timers, so it closes by itself as soon as
+        // a processor answers; the layout then follows the model it reported or the one picked by hand.
+        RunModelPicker();
+        RelayoutAll();
+    }
 
     // A static label takes the default id and the focus, so that no value field holds the focus.
     SetDefID(IDC_FREQ_CAPTION);

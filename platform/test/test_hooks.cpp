@@ -34,6 +34,7 @@ struct DialogRule {
     UINT templateId;
     bool click;
     INT_PTR value;
+    std::vector<int> clicks;
 };
 
 struct Scripts {
@@ -216,9 +217,22 @@ void ClearMessageBoxLog()
 }
 
 // ---- dialogs ----
-void SetModalResponder(ModalResponder responder) { S().modalResponder = std::move(responder); }
-void AnswerDialog(UINT templateId, INT_PTR result) { S().dialogRules.push_back(DialogRule{templateId, false, result}); }
-void ClickInDialog(UINT templateId, int controlId) { S().dialogRules.push_back(DialogRule{templateId, true, controlId}); }
+void SetModalResponder(ModalResponder responder)
+{
+    S().modalResponder = std::move(responder);
+}
+void AnswerDialog(UINT templateId, INT_PTR result)
+{
+    S().dialogRules.push_back(DialogRule{templateId, false, result, {}});
+}
+void ClickInDialog(UINT templateId, int controlId)
+{
+    ClickInDialog(templateId, std::vector<int>{controlId});
+}
+void ClickInDialog(UINT templateId, const std::vector<int>& controlIds)
+{
+    S().dialogRules.push_back(DialogRule{templateId, true, 0, controlIds});
+}
 
 void ClickDialogItem(HWND dlg, int id)
 {
@@ -428,23 +442,67 @@ void SetDpiOverride(int dpi)
 }
 
 // ---- inspection ----
-static void Dump(std::ostringstream& out, Window* w, int depth)
+// A field of the tree dump: the characters that would break its line or column, and the escape itself,
+// written as \t \r \n \\.
+static std::string Escaped(const std::u16string& text)
 {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << U8(w->cls->name) << " id=" << w->id
-        << ((w->style & WS_VISIBLE) ? " visible" : " hidden") << ((w->style & WS_DISABLED) ? " disabled" : "")
-        << " rect=" << w->rect.left << "," << w->rect.top << "," << w->rect.right << "," << w->rect.bottom;
-    if (!w->text.empty()) out << " text=\"" << U8(w->text) << "\"";
-    out << "\n";
-    for (Window* k : w->children) Dump(out, k, depth + 1);
+    std::string out;
+    for (char c : U8(text)) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// One line: id, class, x y cx cy of its client area in `root`'s client pixels, visible (its own
+// WS_VISIBLE and every parent's), enabled (its own WS_DISABLED clear), text.
+static void DumpLine(std::ostringstream& out, const Window* w, const Window* root)
+{
+    const POINT at = OriginInTop(w), base = OriginInTop(root);
+    out << w->id << '\t' << Escaped(w->cls->name) << '\t' << at.x - base.x << '\t' << at.y - base.y << '\t'
+        << w->rect.right - w->rect.left << '\t' << w->rect.bottom - w->rect.top << '\t'
+        << (IsVisibleDeep(w) ? 1 : 0) << '\t' << ((w->style & WS_DISABLED) ? 0 : 1) << '\t'
+        << Escaped(w->text) << '\n';
+}
+
+static void DumpDescendants(std::ostringstream& out, const Window* w, const Window* root)
+{
+    for (const Window* k : w->children) {
+        DumpLine(out, k, root);
+        DumpDescendants(out, k, root);
+    }
+}
+
+static void DumpTree(std::ostringstream& out, const Window* root)
+{
+    out << "id\tclass\tx\ty\tcx\tcy\tvisible\tenabled\ttext\n";
+    out << "# ";
+    DumpLine(out, root, root);
+    DumpDescendants(out, root, root);
 }
 
 std::string DumpWindowTree(HWND root)
 {
     std::ostringstream out;
     if (Window* r = W(root)) {
-        Dump(out, r, 0);
+        DumpTree(out, r);
     } else {
-        for (Window* t : C().topLevels) Dump(out, t, 0);
+        for (Window* t : C().topLevels)
+            DumpTree(out, t);
     }
     return out.str();
 }
@@ -466,8 +524,16 @@ bool LoadHooksScript(const std::string& path)
             AnswerMessageBoxes(U16(lhs == "*" ? std::string() : lhs), ParseAnswer(rhs));
         } else if (cmd == "dialog") {
             UINT id = lhs == "*" ? 0u : static_cast<UINT>(std::atoi(lhs.c_str()));
-            if (rhs.rfind("click ", 0) == 0) ClickInDialog(id, std::atoi(rhs.c_str() + 6));
-            else AnswerDialog(id, ParseAnswer(rhs));
+            if (rhs.rfind("click ", 0) == 0) {
+                // "click A B ...": the clicks in order, each once the dialog's loop runs.
+                std::istringstream ids(rhs.substr(6));
+                std::vector<int> clicks;
+                for (int control = 0; ids >> control;)
+                    clicks.push_back(control);
+                ClickInDialog(id, clicks);
+            } else {
+                AnswerDialog(id, ParseAnswer(rhs));
+            }
         } else if (cmd == "filedialog") {
             if (rest == "cancel") CancelFileDialogs();
             else AnswerFileDialogs(U16(rest));
@@ -561,9 +627,13 @@ bool OfferModalToResponder(HWND dlg, UINT templateId)
     Scripts& s = S();
     if (s.modalResponder && s.modalResponder(dlg, templateId)) return true;
     for (auto it = s.dialogRules.rbegin(); it != s.dialogRules.rend(); ++it) {
-        if (it->templateId && it->templateId != templateId) continue;
-        if (it->click) ClickDialogItem(dlg, static_cast<int>(it->value));
-        else EndDialog(dlg, it->value);
+        if (it->templateId && it->templateId != templateId)
+            continue;
+        if (it->click) {
+            for (int control : it->clicks)
+                ClickDialogItem(dlg, control);
+        } else
+            EndDialog(dlg, it->value);
         return true;
     }
     return false;

@@ -41,6 +41,8 @@ void SetModalResponder(ModalResponder responder);
 // posted, so it runs inside the loop). templateId 0 = any dialog.
 void AnswerDialog(UINT templateId, INT_PTR result);
 void ClickInDialog(UINT templateId, int controlId);
+// Several clicks, in this order.
+void ClickInDialog(UINT templateId, const std::vector<int>& controlIds);
 // Sends WM_COMMAND(BN_CLICKED) for control `id` of `dlg` as a click would.
 void ClickDialogItem(HWND dlg, int id);
 
@@ -100,7 +102,11 @@ uint64_t ClockMs();
 void SetDpiOverride(int dpi);  // sets ZEPHAL_DPI (0 removes it)
 
 // ---- inspection ----
-// One line per window: handle, class, id, visible/enabled, rect (parent client coordinates), text.
+// The window tree under `root` as tab-separated text (docs/testing.md): a header line naming the
+// columns, a "# " line for `root` itself (its caption and client size), then one line per descendant in
+// z-order, depth first: id, class, x y cx cy in `root`'s client pixels, visible, enabled, text. Null =
+// every top-level window, one such block after the other. Written beside each ZEPHAL_SCREENSHOT_DIR
+// picture.
 std::string DumpWindowTree(HWND root = nullptr);
 bool SaveWindowImage(HWND hwnd, const std::string& path);
 // Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "gdi/dc_surface.h"
 #include "res/dialog_template.h"
@@ -25,20 +26,59 @@ int MulDivRound(int a, int b, int c)
     return static_cast<int>(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
 }
 
-// Dialog base units of a template font at 96 DPI. The two sizes the templates use are fixed so that the
-// 727×386 main template gives a 1272×676 client; other sizes follow the same proportions.
-void BaseUnits(int pointSize, int* bx, int* by)
+// Dialog base units (pixels per 4 horizontal and 8 vertical dialog units) of a template font at `dpi`.
+// They come from the font's average character width and height, which are whole pixels, so they do not
+// grow in proportion to the DPI: the 9-point font of the main window is 7 x 14 at 96 DPI but 13 x 28 at
+// 192, not 14 x 28. The main window's geometry by DPI tier was drawn against exactly these steps. The
+// 8-point font of the smaller dialogs, and any other size, grows in proportion from its 96-DPI units.
+struct FontUnits {
+    int dpi;
+    int bx;
+    int by;
+};
+constexpr FontUnits kNinePointUnits[] = {
+    {96, 7, 14}, {120, 8, 18}, {144, 10, 22}, {168, 12, 25}, {192, 13, 28}};
+
+void BaseUnits(int pointSize, int dpi, int* bx, int* by)
 {
-    if (pointSize <= 0 || pointSize == 8) {
-        *bx = 6;
-        *by = 13;
-    } else if (pointSize == 9) {
-        *bx = 7;
-        *by = 14;
-    } else {
-        *bx = MulDivRound(pointSize, 3, 4);
-        *by = MulDivRound(pointSize * 6 + 17, 1, 5);
+    if (dpi <= 0)
+        dpi = 96;
+    if (pointSize == 9) {
+        const FontUnits* lo = &kNinePointUnits[0];
+        const FontUnits* hi = &kNinePointUnits[std::size(kNinePointUnits) - 1];
+        if (dpi <= lo->dpi) {
+            *bx = MulDivRound(lo->bx, dpi, lo->dpi);
+            *by = MulDivRound(lo->by, dpi, lo->dpi);
+            return;
+        }
+        if (dpi >= hi->dpi) {
+            *bx = MulDivRound(hi->bx, dpi, hi->dpi);
+            *by = MulDivRound(hi->by, dpi, hi->dpi);
+            return;
+        }
+        for (size_t i = 1; i < std::size(kNinePointUnits); ++i) {
+            const FontUnits& a = kNinePointUnits[i - 1];
+            const FontUnits& b = kNinePointUnits[i];
+            if (dpi > b.dpi)
+                continue;
+            *bx = a.bx + MulDivRound(b.bx - a.bx, dpi - a.dpi, b.dpi - a.dpi);
+            *by = a.by + MulDivRound(b.by - a.by, dpi - a.dpi, b.dpi - a.dpi);
+            return;
+        }
     }
+    int x96, y96;
+    if (pointSize <= 0 || pointSize == 8) {
+        x96 = 6;
+        y96 = 13;
+    } else if (pointSize == 9) {
+        x96 = 7;
+        y96 = 14;
+    } else {
+        x96 = MulDivRound(pointSize, 3, 4);
+        y96 = MulDivRound(pointSize * 6 + 17, 1, 5);
+    }
+    *bx = MulDivRound(x96, dpi, 96);
+    *by = MulDivRound(y96, dpi, 96);
 }
 
 bool IsTabStop(const Window* k)
@@ -151,10 +191,9 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
     Window* owner = W(parent);
     HWND prevFocus = GetFocus();
     int bx, by;
-    BaseUnits(t->fontName.empty() ? 8 : t->fontPointSize, &bx, &by);
-    const int dpi = zephal::gdi::LayerDpi();
-    auto px = [&](int v) { return MulDivRound(v, bx * dpi, 4 * 96); };
-    auto py = [&](int v) { return MulDivRound(v, by * dpi, 8 * 96); };
+    BaseUnits(t->fontName.empty() ? 8 : t->fontPointSize, zephal::gdi::LayerDpi(), &bx, &by);
+    auto px = [&](int v) { return MulDivRound(v, bx, 4); };
+    auto py = [&](int v) { return MulDivRound(v, by, 8); };
 
     DWORD style = t->style;
     bool child = (style & WS_CHILD) && owner;
@@ -238,13 +277,13 @@ BOOL MapDialogRect(HWND hDlg, LPRECT rect)
         return r;
     }
     Window* w = W(hDlg);
-    if (!w || !w->dlg || !rect) return FALSE;
-    const int dpi = zephal::gdi::LayerDpi();
-    int bx = w->dlg->baseX * dpi, by = w->dlg->baseY * dpi;
-    rect->left = MulDivRound(rect->left, bx, 4 * 96);
-    rect->right = MulDivRound(rect->right, bx, 4 * 96);
-    rect->top = MulDivRound(rect->top, by, 8 * 96);
-    rect->bottom = MulDivRound(rect->bottom, by, 8 * 96);
+    if (!w || !w->dlg || !rect)
+        return FALSE;
+    const int bx = w->dlg->baseX, by = w->dlg->baseY;
+    rect->left = MulDivRound(rect->left, bx, 4);
+    rect->right = MulDivRound(rect->right, bx, 4);
+    rect->top = MulDivRound(rect->top, by, 8);
+    rect->bottom = MulDivRound(rect->bottom, by, 8);
     return TRUE;
 }
 

@@ -39,7 +39,7 @@ struct DialogState {
     DLGPROC proc = nullptr;
     UINT templateId = 0;
     HFONT font = nullptr;
-    int baseX = 6;                       // dialog base units in pixels ×4 / ×8 denominators applied later
+    int baseX = 6;  // dialog base units in pixels at the layer's DPI (per 4 and 8 units)
     int baseY = 13;
     int defId = IDOK;
     bool ended = false;

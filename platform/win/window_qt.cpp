@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -384,11 +385,18 @@ void WriteScreenshot(Window* top, const char* why)
     if (dir.empty() || !top->top) return;
     PaintNow(top);
     QDir().mkpath(QString::fromStdString(dir));
-    QString name = top->dlg && top->dlg->templateId ? QString("dialog%1").arg(top->dlg->templateId)
-                                                      : QString("window");
-    QString path = QString::fromStdString(dir) + "/" + QString("%1-%2-%3.png").arg(++g_shotSeq, 2, 10, QChar('0'))
-                                                           .arg(name).arg(why);
-    top->top->backing.save(path, "PNG");
+    QString name =
+        top->dlg && top->dlg->templateId ? QString("dialog%1").arg(top->dlg->templateId) : QString("window");
+    QString base = QString::fromStdString(dir) + "/" +
+                   QString("%1-%2-%3").arg(++g_shotSeq, 2, 10, QChar('0')).arg(name).arg(why);
+    top->top->backing.save(base + ".png", "PNG");
+    // The window tree beside the picture, so that a run can be checked (and compared with another)
+    // control by control without reading pixels.
+    QFile tree(base + ".txt");
+    if (tree.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const std::string text = zephal::test::DumpWindowTree(top->handle);
+        tree.write(text.data(), static_cast<qint64>(text.size()));
+    }
 }
 
 void ApplyExitAfter()

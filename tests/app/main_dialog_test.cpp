@@ -27,9 +27,13 @@ protected:
     {
         ASSERT_FALSE(m_lockDir.path().empty());
         m_lockEnv = std::make_unique<ScopedEnv>("ZEPHAL_LOCK_DIR", m_lockDir.path().c_str());
+        // The dialogs here live on the test's stack: a window that started the links would leave their
+        // threads using an object that is gone. The start-up steps these tests check do not need them.
+        g_OpenMainWindowBare = true;
     }
     void TearDown() override
     {
+        g_OpenMainWindowBare = false;
         zephal::test::ResetScripts();
         zephal::test::SetDpiOverride(0);
         SetThreadUILanguage(1033);
@@ -40,6 +44,11 @@ protected:
     INT_PTR RunDialog(CZephal_ConsoleDlg& dlg, const std::function<void(HWND)>& inside)
     {
         zephal::test::SetModalResponder([&](HWND hwnd, UINT templateId) {
+            // The model picker of the start-up: dismissed without a pick.
+            if (templateId == 556) {
+                ::EndDialog(hwnd, IDCANCEL);
+                return true;
+            }
             if (templateId != 102)
                 return false;
             inside(hwnd);
@@ -92,9 +101,19 @@ TEST_F(MainDialog, DataExchangeBindsEachMemberToItsControl)
         // The cut-frequency fields are subclassed by the initialisation itself.
         EXPECT_EQ(IdOf(dlg.m_editLowCut), 1051);
         EXPECT_EQ(IdOf(dlg.m_editHighCut), 1052);
-        // Fields the later set-up subclasses are not bound yet by data exchange.
-        EXPECT_EQ(dlg.m_editGain[0].GetSafeHwnd(), nullptr);
-        EXPECT_EQ(dlg.m_editDelayFL.GetSafeHwnd(), nullptr);
+        // The set-up binds the fields that data exchange leaves alone.
+        EXPECT_EQ(IdOf(dlg.m_editGain[0]), 1239);
+        EXPECT_EQ(IdOf(dlg.m_editGain[1]), 1240);
+        EXPECT_EQ(IdOf(dlg.m_editGainFL), 1014);
+        EXPECT_EQ(IdOf(dlg.m_editGainSubwoofer), 1019);
+        EXPECT_EQ(IdOf(dlg.m_editDelayFL), 1002);
+        EXPECT_EQ(IdOf(dlg.m_editDelayCenter), 1007);
+        EXPECT_EQ(IdOf(dlg.m_editDelaySubwoofer), 1006);
+        EXPECT_EQ(IdOf(dlg.m_editDelay[1]), 1238);
+        EXPECT_EQ(IdOf(dlg.m_editFre21), 1087);
+        EXPECT_EQ(IdOf(dlg.m_editQ30), 1143);
+        EXPECT_EQ(IdOf(dlg.m_editFreqGain31), 1128);
+        EXPECT_EQ(IdOf(dlg.m_editSystemVol), 1059);
     });
     EXPECT_TRUE(ran);
 }

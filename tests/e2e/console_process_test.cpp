@@ -37,7 +37,9 @@ protected:
     std::map<std::string, std::string> Settings(const std::string& name, const std::string& hooks) const
     {
         const fs::path script = m_dir / (name + ".hooks");
-        std::ofstream(script) << hooks << "log " << (m_dir / (name + ".log")).string() << "\n";
+        // No processor answers here: the model picker of the start-up is closed without a pick.
+        std::ofstream(script) << "dialog 556 = IDOK\n"
+                              << hooks << "log " << (m_dir / (name + ".log")).string() << "\n";
         // Not strict: the main window is itself a modal dialog that runs until the test ends it; a box
         // the script misses leaves the child waiting until Wait's bound kills it, which fails the test.
         return {{"QT_QPA_PLATFORM", "offscreen"},

@@ -6,3 +6,7 @@ foreach(_name IN LISTS e2e_sync_loop_test_TESTS)
     set_tests_properties("${_name}" PROPERTIES TIMEOUT 420)
   endif()
 endforeach()
+# The console started as a process against the simulator, a few times over.
+foreach(_name IN LISTS e2e_console_layout_process_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
+endforeach()

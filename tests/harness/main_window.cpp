@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/zephal_consoledlg.h"
+#include "dialogs/dialog_logo.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
@@ -14,6 +15,34 @@
 
 namespace zephal::test {
 
+namespace {
+
+int g_startPick = kStartPickerDismiss;
+
+// Answers the processor-model picker that the main window opens at start-up.
+void AnswerStartPicker(HWND picker, int choice)
+{
+    if (choice == kStartPickerDismiss) {
+        ::EndDialog(picker, IDCANCEL);
+        return;
+    }
+    const int pick = LogoModelCodeToPick(choice);
+    for (const LogoModelRow& row : kLogoModelRows) {
+        if (row.pick == pick) {
+            ClickDialogItem(picker, row.button);
+            break;
+        }
+    }
+    ClickDialogItem(picker, IDC_LOGO_ENTER);
+}
+
+}  // namespace
+
+void SetStartPicker(int choice)
+{
+    g_startPick = choice;
+}
+
 void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, bool keepObject)
 {
     // The single-instance guard stays held for the life of the process: each dialog gets its own
@@ -22,7 +51,18 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, boo
     ScopedEnv lockEnv("ZEPHAL_LOCK_DIR", lockDir.path().c_str());
     auto dlg = std::make_unique<CZephal_ConsoleDlg>();
     bool linksStarted = false;
+    const int startPick = g_startPick;
+    g_startPick = kStartPickerDismiss;
+    bool pickerAnswered = false;
     SetModalResponder([&](HWND hwnd, UINT templateId) {
+        // The picker of the start-up opens inside the window's initialisation, before its loop runs.
+        if (templateId == IDD_DIALOG_LOGO && !pickerAnswered) {
+            pickerAnswered = true;
+            if (startPick == kStartPickerSelfClosing)
+                return true;
+            AnswerStartPicker(hwnd, startPick);
+            return true;
+        }
         if (templateId != 102)
             return false;
         linksStarted = g_LinkWindow.load() == hwnd;

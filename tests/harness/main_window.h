@@ -15,6 +15,13 @@ namespace zephal::test {
 // ends (the device link's threads never stop); a window that started its links itself is always kept.
 void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, bool keepObject = false);
 
+// How the harness answers the processor-model picker that the main window opens at start-up, for the next
+// RunMainWindow only: dismissed at once without a pick (the default), left to close by itself when a
+// processor answers, or a model code 1..9 picked by hand and confirmed.
+inline constexpr int kStartPickerDismiss = 0;
+inline constexpr int kStartPickerSelfClosing = -1;
+void SetStartPicker(int choice);
+
 // Every model variable and block back to its start value (zero, model 4, firmware 222222, source 1).
 void ResetModelToStartValues();
 

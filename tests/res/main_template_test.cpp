@@ -322,9 +322,9 @@ TEST(MainTemplate, EveryKindCarriesTheStylesItsCodeNeeds)
                 EXPECT_EQ(c.style & BS_TYPEMASK, DWORD(BS_OWNERDRAW));
                 EXPECT_TRUE(c.style & WS_TABSTOP);
             } else if (c.className == kEdit) {
-                EXPECT_EQ(c.style & (ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP),
-                          DWORD(ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP));
+                EXPECT_EQ(c.style & (ES_CENTER | ES_AUTOHSCROLL), DWORD(ES_CENTER | ES_AUTOHSCROLL));
                 EXPECT_FALSE(c.style & WS_BORDER);
+                EXPECT_FALSE(c.style & WS_TABSTOP) << "Tab must not walk through the value fields";
             } else if (c.className == kTrackbar) {
                 EXPECT_EQ(c.style & (TBS_VERT | TBS_BOTH | TBS_NOTICKS),
                           DWORD(TBS_VERT | TBS_BOTH | TBS_NOTICKS));
@@ -439,13 +439,14 @@ protected:
 
     Result Generate(const std::string& rows)
     {
-        const fs::path table = m_dir / "controls.tsv", out = m_dir / "out.res.txt";
+        const fs::path table = m_dir / "controls.tsv", out = m_dir / "out.res.txt", ids = m_dir / "ids.h";
         std::ofstream(table, std::ios::binary) << kHeader << rows;
         fs::remove(out);
-        const zephal::test::ProgramRun run = zephal::test::RunProgram(
-            std::string(ZEPHAL_BINARY_DIR) + "/tools/dlggen/dlggen",
-            {"--output", out.string(), table.string()});
-        return {run.exitCode, run.errors, fs::exists(out)};
+        fs::remove(ids);
+        const zephal::test::ProgramRun run =
+            zephal::test::RunProgram(std::string(ZEPHAL_BINARY_DIR) + "/tools/dlggen/dlggen",
+                                     {"--output", out.string(), "--ids", ids.string(), table.string()});
+        return {run.exitCode, run.errors, fs::exists(out) || fs::exists(ids)};
     }
 
     std::string Where(int line) const
@@ -454,7 +455,8 @@ protected:
     }
 
     static constexpr const char* kHeader =
-        "id\tkind\tstyle\thidden\tdisabled\ttext_en\ttext_zh\tx\ty\tcx\tcy\trole\n";
+        "id\tkind\tstyle\thidden\tdisabled\ttext_en\ttext_zh\tx\ty\tcx\tcy\t"
+        "group\tchannel\tband\tbit\tindex\tname\trole\n";
     zephal::test::ScopedTempDir m_temp{"dlggen-test"};
     const fs::path& m_dir = m_temp.path();
 };
@@ -463,23 +465,58 @@ protected:
 
 TEST_F(MainTemplateGenerator, RefusesABrokenTableNamingFileAndLine)
 {
-    const std::string good = "1008\tbutton\t-\t0\t0\tCH1\tCH1\t77\t257\t45\t13\tCH1 channel button\n";
+    // id kind style hidden disabled text_en text_zh x y cx cy | group channel band bit index name | role
+    const auto row = [](const std::string& front, const std::string& family, const std::string& role) {
+        return front + "\t" + family + "\t" + role + "\n";
+    };
+    const std::string single = "-\t-\t-\t-\t-\t-";
+    const std::string good = row("1008\tbutton\t-\t0\t0\tCH1\tCH1\t77\t257\t45\t13",
+                                 "channel_button\t0\t-\t-\t-\t-", "CH1 channel button");
+    const std::string mix = "1299\tbutton\t-\t0\t0\t\t\t1\t1\t5\t5";
     struct Case {
         std::string rows;
         int line;
         const char* message;
     };
     const Case cases[] = {
-        {good + "1008\tbutton\t-\t0\t0\t\t\t1\t1\t5\t5\tsecond\n", 3, "duplicate id 1008 (first on line 2)"},
-        {good + "1009\tlabel\t-\t0\t0\t\t\t1\t1\t5\t5\tlabel\n", 3, "unknown kind 'label'"},
-        {"1009\tstatic\t-\t0\t0\t\t\t1\t1x\t5\t5\tlabel\n", 2, "bad number '1x' in column y"},
-        {"10O9\tstatic\t-\t0\t0\t\t\t1\t1\t5\t5\tlabel\n", 2, "bad number '10O9' in column id"},
-        {"1009\tstatic\t-\t0\t0\t\t\t-1\t1\t5\t5\tlabel\n", 2, "bad number '-1' in column x"},
-        {"1009\tstatic\t-\t0\t0\t\t1\t1\t5\t5\tlabel\n", 2, "expected 12 tab-separated fields, found 11"},
-        {"1009\tstatic\t-\tyes\t0\t\t\t1\t1\t5\t5\tlabel\n", 2, "hidden must be 0, 1 or zh, not 'yes'"},
-        {"1009\tstatic\tSS_NOTIFY|\t0\t0\t\t\t1\t1\t5\t5\tlabel\n", 2, "bad style 'SS_NOTIFY|'"},
-        {"1009\tstatic\t-\t0\t0\t\t\t700\t1\t28\t5\tlabel\n", 2,
+        {good + row("1008\tbutton\t-\t0\t0\t\t\t1\t1\t5\t5", single, "second"), 3,
+         "duplicate id 1008 (first on line 2)"},
+        {good + row("1009\tlabel\t-\t0\t0\t\t\t1\t1\t5\t5", single, "label"), 3, "unknown kind 'label'"},
+        {row("1009\tstatic\t-\t0\t0\t\t\t1\t1x\t5\t5", single, "label"), 2, "bad number '1x' in column y"},
+        {row("10O9\tstatic\t-\t0\t0\t\t\t1\t1\t5\t5", single, "label"), 2, "bad number '10O9' in column id"},
+        {row("1009\tstatic\t-\t0\t0\t\t\t-1\t1\t5\t5", single, "label"), 2, "bad number '-1' in column x"},
+        {row("1009\tstatic\t-\t0\t0\t\t1\t1\t5\t5", single, "label"), 2,
+         "expected 18 tab-separated fields, found 17"},
+        {row("1009\tstatic\t-\tyes\t0\t\t\t1\t1\t5\t5", single, "label"), 2,
+         "hidden must be 0, 1 or zh, not 'yes'"},
+        {row("1009\tstatic\tSS_NOTIFY|\t0\t0\t\t\t1\t1\t5\t5", single, "label"), 2, "bad style 'SS_NOTIFY|'"},
+        {row("1009\tstatic\t-\t0\t0\t\t\t700\t1\t28\t5", single, "label"), 2,
          "control 1009 reaches beyond the 727 x 386 dialog"},
+        // The families: each place of each id table filled exactly once, by a control of the table's kind.
+        {good + row(mix, "mix_button\t0\t-\t0\t-\t-", "CH1 mix cell Hi.1") +
+             row("1300\tbutton\t-\t0\t0\t\t\t1\t1\t5\t5", "mix_button\t0\t-\t0\t-\t-", "CH1 mix cell Hi.2"),
+         4, "mix_button channel 0 bit 0 twice: controls 1299 (line 3) and 1300"},
+        {good + row(mix, "mix_button\t0\t-\t0\t-\t-", "CH1 mix cell Hi.1"), 3,
+         "mix_button channel 0 bit 1 has no control (kMixButtonIds has a hole)"},
+        {good, 2, "channel_button channel 1 has no control (kChannelButtonIds has a hole)"},
+        {good, 1, "band_slider band 0 has no control (kBandSliderIds has a hole)"},
+        {row(mix, "mix_button\t12\t-\t0\t-\t-", "CH13 mix cell"), 2,
+         "channel 12 is outside 0..11 of group mix_button"},
+        {row(mix, "mix_button\t0\t-\t-\t-\t-", "CH1 mix cell"), 2, "bad number '-' in column bit"},
+        {row(mix, "mix_button\t0\t3\t0\t-\t-", "CH1 mix cell"), 2,
+         "column band must be '-' for group mix_button, not '3'"},
+        {row(mix, "mix_cell\t0\t-\t0\t-\t-", "CH1 mix cell"), 2, "unknown group 'mix_cell'"},
+        {row("1299\tstatic\t-\t0\t0\t\t\t1\t1\t5\t5", "mix_button\t0\t-\t0\t-\t-", "CH1 mix cell"), 2,
+         "a mix_button is a button, not a static"},
+        {row(mix, "mix_button\t0\t-\t0\t-\tMIX", "CH1 mix cell"), 2,
+         "a control of group mix_button has no name of its own, found 'MIX'"},
+        {row(mix, "-\t0\t-\t-\t-\tMIX", "mix"), 2,
+         "column channel must be '-' for a single control, not '0'"},
+        {row(mix, "-\t-\t-\t-\t-\tIDC_MIX", "mix"), 2,
+         "bad name 'IDC_MIX' (capitals, digits and '_', without IDC_)"},
+        {row(mix, "-\t-\t-\t-\t-\tMIX", "mix") +
+             row("1300\tbutton\t-\t0\t0\t\t\t1\t1\t5\t5", "-\t-\t-\t-\t-\tMIX", "x"),
+         3, "duplicate name MIX (first on line 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

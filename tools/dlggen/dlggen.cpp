@@ -1,18 +1,27 @@
 // dlggen: turns the main window's control table (res/main_dialog/controls.tsv) into a resource source
-// with dialog 102 in English and Chinese, for the resource compiler (docs/resources.md).
+// with dialog 102 in English and Chinese, for the resource compiler (docs/resources.md), and into the
+// header of the window's control ids.
 //
-//   dlggen --output <file.res.txt> <controls.tsv>
+//   dlggen --output <file.res.txt> [--ids <file.h>] <controls.tsv>
 //
 // One table serves both languages so that their ids, kinds, styles and places cannot drift apart; only
 // the texts and the few language-specific hidden controls differ. The table is tab-separated, a header
 // line first, then one control per line in z/tab order:
 //
-//   id  kind  style  hidden  disabled  text_en  text_zh  x  y  cx  cy  role
+//   id  kind  style  hidden  disabled  text_en  text_zh  x  y  cx  cy  group  channel  band  bit  index
+//   name  role
 //
 // kind is button, edit, trackbar, combo or static; style holds extra style names joined by '|' ('-' for
 // none) on top of the kind's own; hidden is 0, 1 or zh (hidden in the Chinese template only); disabled is
 // 0 or 1; positions are dialog units; role says what the control is for. Texts are taken as written,
 // leading blanks included.
+//
+// group names the family a control belongs to (channel_button, mix_button ...), '-' for a single control.
+// A family becomes one id table of the header (kChannelButtonIds[12], kMixButtonIds[12][20] ...), indexed
+// by the columns the family uses: channel 0..11, band 0..30, bit (routing-mask bit 0..19) or index (a
+// place in a row of labels, a channel pair). Columns a family does not use hold '-'. A single control
+// with a name becomes #define IDC_<name>. Every place of every table must be filled exactly once, so the
+// header cannot come out with a hole that a handler would read as control 0.
 //
 // A malformed table is reported as file:line: error: ... and nothing is written. Style names are checked
 // by the resource compiler, which knows the layer's headers; each control line of the output names its
@@ -34,8 +43,18 @@ namespace {
 constexpr int kDialogId = 102;
 constexpr int kDialogWidth = 727, kDialogHeight = 386;
 
-constexpr std::array<const char*, 12> kColumns = {"id",      "kind", "style", "hidden", "disabled", "text_en",
-                                                  "text_zh", "x",    "y",     "cx",     "cy",       "role"};
+constexpr std::array<const char*, 18> kColumns = {"id",      "kind", "style", "hidden", "disabled", "text_en",
+                                                  "text_zh", "x",    "y",     "cx",     "cy",       "group",
+                                                  "channel", "band", "bit",   "index",  "name",     "role"};
+enum Column {
+    kGroupColumn = 11,
+    kChannelColumn,
+    kBandColumn,
+    kBitColumn,
+    kIndexColumn,
+    kNameColumn,
+    kRoleColumn
+};
 
 struct Kind {
     const char* name;
@@ -45,13 +64,57 @@ struct Kind {
 
 // The styles every control of a kind carries: all buttons are painted by the window's skin, all value
 // fields are borderless and centred, all sliders are vertical skinned trackbars, all combos are drawn by
-// their owner.
+// their owner. The value fields are no tab stops: the window has 120 of them and Tab walking through
+// them would commit each one it leaves.
 constexpr std::array<Kind, 5> kKinds = {{
     {"button", "Button", "BS_OWNERDRAW | WS_TABSTOP"},
-    {"edit", "Edit", "ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP"},
+    {"edit", "Edit", "ES_CENTER | ES_AUTOHSCROLL"},
     {"trackbar", "msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP"},
     {"combo", "ComboBox", "CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_TABSTOP"},
     {"static", "Static", "SS_LEFT"},
+}};
+
+// The index columns, with the number of places each has.
+struct Key {
+    Column column;
+    const char* name;
+    int count;
+};
+constexpr Key kChannel{kChannelColumn, "channel", 12}, kBand{kBandColumn, "band", 31},
+    kBit{kBitColumn, "bit", 20}, kScaleRow{kIndexColumn, "index", 3}, kPair{kIndexColumn, "index", 6},
+    kVolumeScale{kIndexColumn, "index", 8};
+
+// A family of controls and the id table it becomes: indexed by `outer`, then by `inner` when it has one.
+struct Group {
+    const char* name;
+    const char* table;
+    const char* kind;
+    Key outer;
+    const Key* inner;
+};
+const std::array<Group, 22> kGroups = {{
+    {"channel_button", "kChannelButtonIds", "button", kChannel, nullptr},
+    {"gain_slider", "kGainSliderIds", "trackbar", kChannel, nullptr},
+    {"gain_edit", "kGainEditIds", "edit", kChannel, nullptr},
+    {"mute_button", "kMuteButtonIds", "button", kChannel, nullptr},
+    {"phase_button", "kPhaseButtonIds", "button", kChannel, nullptr},
+    {"delay_edit", "kDelayEditIds", "edit", kChannel, nullptr},
+    {"delay_unit_button", "kDelayUnitButtonIds", "button", kChannel, nullptr},
+    {"link_button", "kLinkButtonIds", "button", kChannel, nullptr},
+    {"curve_button", "kCurveButtonIds", "button", kChannel, nullptr},
+    {"delay_label", "kDelayLabelIds", "static", kChannel, nullptr},
+    {"scale_label", "kScaleLabelIds", "static", kChannel, &kScaleRow},
+    {"band_slider", "kBandSliderIds", "trackbar", kBand, nullptr},
+    {"band_freq_edit", "kBandFreqEditIds", "edit", kBand, nullptr},
+    {"band_gain_edit", "kBandGainEditIds", "edit", kBand, nullptr},
+    {"band_q_edit", "kBandQEditIds", "edit", kBand, nullptr},
+    {"band_button", "kBandButtonIds", "button", kBand, nullptr},
+    {"band_label", "kBandLabelIds", "static", kBand, nullptr},
+    {"source_label", "kSourceLabelIds", "static", kChannel, &kBit},
+    {"mix_button", "kMixButtonIds", "button", kChannel, &kBit},
+    {"bridge_button", "kBridgeButtonIds", "button", kPair, nullptr},
+    {"system_volume_scale_label", "kSystemVolumeScaleLabelIds", "static", kVolumeScale, nullptr},
+    {"band_scale_label", "kBandScaleLabelIds", "static", kScaleRow, nullptr},
 }};
 
 struct Row {
@@ -62,6 +125,15 @@ struct Row {
     bool hiddenEn = false, hiddenZh = false, disabled = false;
     std::string textEn, textZh;
     long x = 0, y = 0, cx = 0, cy = 0;
+    const Group* group = nullptr;  // null for a single control
+    int outer = 0, inner = 0;
+    std::string name;  // IDC_ name of a single control, empty for none
+};
+
+// The places of one family's table, each with the table line that filled it (0 = none yet).
+struct TableFill {
+    int firstLine = 0;
+    std::vector<const Row*> places;
 };
 
 class Reader {
@@ -78,6 +150,7 @@ public:
         std::string line;
         bool header = true;
         std::map<long, int> firstLine;
+        std::map<std::string, int> nameLine;
         while (std::getline(in, line)) {
             ++m_line;
             if (m_line == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
@@ -100,6 +173,14 @@ public:
                                   std::to_string(it->second) + ")");
                 continue;
             }
+            if (!row.name.empty()) {
+                auto [named, freshName] = nameLine.emplace(row.name, m_line);
+                if (!freshName) {
+                    Error(m_line, "duplicate name " + row.name + " (first on line " +
+                                      std::to_string(named->second) + ")");
+                    continue;
+                }
+            }
             rows.push_back(std::move(row));
         }
         if (header)
@@ -107,7 +188,58 @@ public:
         return m_errors == 0;
     }
 
+    // Checks that the families fill their tables exactly once each and hands back the tables.
+    bool FillTables(const std::vector<Row>& rows, std::vector<TableFill>& tables)
+    {
+        tables.assign(kGroups.size(), {});
+        for (size_t g = 0; g < kGroups.size(); ++g)
+            tables[g].places.assign(static_cast<size_t>(Places(kGroups[g])), nullptr);
+        for (const Row& r : rows) {
+            if (!r.group)
+                continue;
+            TableFill& t = tables[static_cast<size_t>(r.group - kGroups.data())];
+            if (!t.firstLine)
+                t.firstLine = r.line;
+            const Row*& place = t.places[static_cast<size_t>(Place(*r.group, r.outer, r.inner))];
+            if (place) {
+                Error(r.line, std::string(r.group->name) + " " + Where(*r.group, r.outer, r.inner) +
+                                  " twice: controls " + std::to_string(place->id) + " (line " +
+                                  std::to_string(place->line) + ") and " + std::to_string(r.id));
+                continue;
+            }
+            place = &r;
+        }
+        for (size_t g = 0; g < kGroups.size(); ++g) {
+            const Group& group = kGroups[g];
+            const TableFill& t = tables[g];
+            const int inner = group.inner ? group.inner->count : 1;
+            for (int o = 0; o < group.outer.count; ++o) {
+                for (int i = 0; i < inner; ++i) {
+                    if (!t.places[static_cast<size_t>(Place(group, o, i))])
+                        Error(t.firstLine ? t.firstLine : 1, std::string(group.name) + " " +
+                                                                 Where(group, o, i) + " has no control (" +
+                                                                 group.table + " has a hole)");
+                }
+            }
+        }
+        return m_errors == 0;
+    }
+
+    static int Places(const Group& g) { return g.outer.count * (g.inner ? g.inner->count : 1); }
+    static int Place(const Group& g, int outer, int inner)
+    {
+        return outer * (g.inner ? g.inner->count : 1) + inner;
+    }
+
 private:
+    static std::string Where(const Group& g, int outer, int inner)
+    {
+        std::string s = std::string(g.outer.name) + " " + std::to_string(outer);
+        if (g.inner)
+            s += " " + std::string(g.inner->name) + " " + std::to_string(inner);
+        return s;
+    }
+
     static std::vector<std::string> Split(const std::string& line)
     {
         std::vector<std::string> fields;
@@ -168,7 +300,8 @@ private:
         row.y = Number(f[8], "y");
         row.cx = Number(f[9], "cx");
         row.cy = Number(f[10], "cy");
-        if (f[11].find_first_not_of(' ') == std::string::npos)
+        Family(f, row);
+        if (f[kRoleColumn].find_first_not_of(' ') == std::string::npos)
             Error(m_line, "the role is missing");
         if (m_errors != before)
             return false;
@@ -178,6 +311,60 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The group, its index columns and the name: a family member fills exactly the index columns of its
+    // family, a single control none, and only a single control has a name.
+    void Family(const std::vector<std::string>& f, Row& row)
+    {
+        const std::string& group = f[kGroupColumn];
+        const std::string& name = f[kNameColumn];
+        if (group != "-") {
+            for (const Group& g : kGroups) {
+                if (group == g.name)
+                    row.group = &g;
+            }
+            if (!row.group) {
+                Error(m_line, "unknown group '" + group + "'");
+                return;
+            }
+            if (row.kind && std::string(row.kind->name) != row.group->kind)
+                Error(m_line, "a " + group + " is a " + row.group->kind + ", not a " + row.kind->name);
+            if (name != "-")
+                Error(m_line,
+                      "a control of group " + group + " has no name of its own, found '" + name + "'");
+        } else if (name != "-") {
+            const bool ok =
+                !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos &&
+                name.rfind("IDC_", 0) != 0;
+            if (!ok)
+                Error(m_line, "bad name '" + name + "' (capitals, digits and '_', without IDC_)");
+            row.name = name;
+        }
+        for (Column c : {kChannelColumn, kBandColumn, kBitColumn, kIndexColumn}) {
+            const Key* key = nullptr;
+            if (row.group && row.group->outer.column == c)
+                key = &row.group->outer;
+            else if (row.group && row.group->inner && row.group->inner->column == c)
+                key = row.group->inner;
+            const std::string& v = f[static_cast<size_t>(c)];
+            if (!key) {
+                if (v != "-")
+                    Error(m_line, std::string("column ") + kColumns[static_cast<size_t>(c)] +
+                                      " must be '-' for " +
+                                      (row.group ? "group " + group : std::string("a single control")) +
+                                      ", not '" + v + "'");
+                continue;
+            }
+            const long n = Number(v, kColumns[static_cast<size_t>(c)]);
+            if (n >= key->count) {
+                Error(m_line, std::string(key->name) + " " + v + " is outside 0.." +
+                                  std::to_string(key->count - 1) + " of group " + group);
+                continue;
+            }
+            (key == &row.group->outer ? row.outer : row.inner) = static_cast<int>(n);
+        }
     }
 
     // A non-negative decimal number; anything else (signs, blanks, hex, trailing junk) is refused so that a
@@ -265,9 +452,71 @@ void WriteDialog(std::ostream& o, const char* language, const std::vector<Row>& 
     o << "end\n\n";
 }
 
+void WriteIds(std::ostream& o, const std::vector<Row>& rows, const std::vector<TableFill>& tables,
+              const std::string& table)
+{
+    o << "// Generated by dlggen from " << table << ". Do not edit: change the table.\n";
+    o << "// The ids of the main window's controls: its single controls by name, its families as tables.\n";
+    o << "#pragma once\n\n";
+    for (const Row& r : rows) {
+        if (!r.name.empty())
+            o << "#define IDC_" << r.name << " " << r.id << "\n";
+    }
+    const auto ids = [](std::ostream& out, const std::vector<const Row*>& places, size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            out << (i ? (i % 12 ? ", " : ",\n    ") : "") << places[from + i]->id;
+    };
+    for (size_t g = 0; g < kGroups.size(); ++g) {
+        const Group& group = kGroups[g];
+        const std::vector<const Row*>& places = tables[g].places;
+        o << "\ninline constexpr int " << group.table << "[" << group.outer.count << "]";
+        if (group.inner) {
+            const size_t inner = static_cast<size_t>(group.inner->count);
+            o << "[" << inner << "] = {\n";
+            for (size_t r = 0; r < static_cast<size_t>(group.outer.count); ++r) {
+                o << "    {";
+                for (size_t i = 0; i < inner; ++i)
+                    o << (i ? ", " : "") << places[r * inner + i]->id;
+                o << "},\n";
+            }
+            o << "};\n";
+        } else if (places.size() > 12) {
+            o << " = {\n    ";
+            ids(o, places, 0, places.size());
+            o << ",\n};\n";
+        } else {
+            o << " = {";
+            ids(o, places, 0, places.size());
+            o << "};\n";
+        }
+    }
+}
+
+// Leaves an output that would not change untouched, so that editing a text of the table does not
+// rebuild every source that includes the id header.
+bool WriteIfChanged(const std::string& path, const std::string& content)
+{
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::ostringstream old;
+            old << in.rdbuf();
+            if (old.str() == content)
+                return true;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) {
+        std::cerr << path << ": error: cannot write\n";
+        return false;
+    }
+    return true;
+}
+
 int Usage()
 {
-    std::cerr << "usage: dlggen --output <file.res.txt> <controls.tsv>\n";
+    std::cerr << "usage: dlggen --output <file.res.txt> [--ids <file.h>] <controls.tsv>\n";
     return 2;
 }
 
@@ -275,11 +524,13 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    std::string output, table;
+    std::string output, idsHeader, table;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--output" && i + 1 < argc)
             output = argv[++i];
+        else if (a == "--ids" && i + 1 < argc)
+            idsHeader = argv[++i];
         else if (!a.empty() && a[0] == '-')
             return Usage();
         else if (table.empty())
@@ -291,21 +542,24 @@ int main(int argc, char** argv)
         return Usage();
 
     std::vector<Row> rows;
-    if (!Reader(table).Read(rows))
+    std::vector<TableFill> tables;
+    Reader reader(table);
+    if (!reader.Read(rows) || !reader.FillTables(rows, tables))
         return 1;
 
+    const std::string tableName = std::filesystem::path(table).filename().string();
     std::ostringstream o;
     o << "# Generated by dlggen from " << table << ". Do not edit: change the table.\n";
     o << "# The main window: every control with its id; the window lays them out itself.\n\n";
-    const std::string tableName = std::filesystem::path(table).filename().string();
     WriteDialog(o, "en", rows, tableName);
     WriteDialog(o, "zh", rows, tableName);
-
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << o.str();
-    if (!out) {
-        std::cerr << output << ": error: cannot write\n";
+    if (!WriteIfChanged(output, o.str()))
         return 1;
+    if (!idsHeader.empty()) {
+        std::ostringstream h;
+        WriteIds(h, rows, tables, tableName);
+        if (!WriteIfChanged(idsHeader, h.str()))
+            return 1;
     }
     return 0;
 }

@@ -158,7 +158,11 @@ void RunHost(const std::function<void(CFieldHostDlg& dlg)>& body)
 
 void ClickInto(const CWnd& field)
 {
-    zephal::test::SimulateClick(field.m_hWnd, 4, 4);
+    // The middle, as a user clicks: an edge of a field may lie under a neighbour (the closed combo boxes
+    // of the crossover panel reach a few pixels over the frequency fields below them).
+    RECT r{};
+    ::GetClientRect(field.m_hWnd, &r);
+    zephal::test::SimulateClick(field.m_hWnd, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
 }
 
 void HoldKey(UINT key, int repeats)

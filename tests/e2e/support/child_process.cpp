@@ -21,7 +21,8 @@ ChildProcess::~ChildProcess()
     }
 }
 
-bool ChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& overrides)
+bool ChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& overrides,
+                         const std::vector<std::string>& args)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -37,9 +38,13 @@ bool ChildProcess::Start(const std::string& program, const std::map<std::string,
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
 }
 
 ChildOutcome ChildProcess::Wait(std::chrono::milliseconds bound)

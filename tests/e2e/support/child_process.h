@@ -5,7 +5,7 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <sys/types.h>
+#include <vector>
 
 namespace zephal::test {
 
@@ -23,7 +23,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // ZEPHAL_EXIT_AFTER_MS of the test's own environment is never passed on; give it in `overrides`.
-    bool Start(const std::string& program, const std::map<std::string, std::string>& overrides);
+    bool Start(const std::string& program, const std::map<std::string, std::string>& overrides,
+               const std::vector<std::string>& args = {});
     // Waits up to `bound` for the child to end by itself; a child still running then is killed and
     // reported as not exited.
     ChildOutcome Wait(std::chrono::milliseconds bound);

@@ -1,0 +1,224 @@
+// The main window placed for the screen DPI: the skins and ranges of the level and system-volume sliders,
+// and every Layout* member as one call into a placement loop over the geometry tables
+// (layout_geometry.cpp). Strip rows place all twelve channels; channels the model lacks are hidden by the
+// layout by model afterwards, so where they stand makes no visible difference.
+#include <algorithm>
+#include <span>
+
+#include "app/control_ids.h"
+#include "app/layout_geometry.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "model/device_state.h"
+
+namespace {
+
+constexpr int kLevelRangeMax = 600;
+constexpr int kSystemVolumeRangeMax = 60;
+
+constexpr int kRowTitleIds[] = {IDC_CHANNEL_ROW_TITLE, IDC_LINK_ROW_TITLE, IDC_PHASE_ROW_TITLE};
+constexpr int kTopBarIds[] = {IDC_MINIMISE_BUTTON, IDC_CLOSE_BUTTON, IDC_SETTINGS_BUTTON, IDC_INPUT_VOLUME,
+                              IDC_MODE_FILE,       IDC_DELAY_CALC,   IDC_HIGH_LEVEL_MIX};
+constexpr int kPanelButtonIds[] = {IDC_RESET_ALL,
+                                   IDC_EQ_MODE,
+                                   IDC_RESET_EQ,
+                                   IDC_BYPASS_EQ,
+                                   IDC_FILTER_SETUP,
+                                   IDC_SOURCE_DIALOG,
+                                   IDC_SAVE_MODE_TO_DEVICE,
+                                   IDC_SAVE_SETTINGS_TO_PC,
+                                   IDC_LOAD_DEVICE_MODE,
+                                   IDC_LOAD_SETTINGS_FROM_PC,
+                                   IDC_IMPORT_FIRMWARE};
+constexpr int kLinkPictureIds[] = {IDC_USB_INDICATOR, IDC_NET_INDICATOR, IDC_HEADER_PICTURE};
+// Only CH1's "Delay" title is ever shown: one title for the whole row.
+constexpr int kDelayTitleIds[] = {1455};
+
+ChannelLayout CurrentLayout()
+{
+    return ChannelLayoutOf(g_ModelCode.load());
+}
+
+void PlaceRect(CZephal_ConsoleDlg& dlg, int id, const PixelRect& r)
+{
+    dlg.PlaceControl(id, r.x, r.y, r.cx, r.cy);
+}
+
+// One strip row, channel by channel.
+void PlaceStripRow(CZephal_ConsoleDlg& dlg, StripGroup group, std::span<const int> ids)
+{
+    const ChannelLayout layout = CurrentLayout();
+    for (int c = 0; c < static_cast<int>(ids.size()); ++c)
+        PlaceRect(dlg, ids[c], StripRect(group, layout, g_Dpi, c));
+}
+
+// Controls with one place each.
+void PlaceSingles(CZephal_ConsoleDlg& dlg, std::span<const int> ids)
+{
+    const ChannelLayout layout = CurrentLayout();
+    for (int id : ids) {
+        PixelRect r{};
+        if (SingleControlRect(id, layout, g_Dpi, &r))
+            PlaceRect(dlg, id, r);
+    }
+}
+
+void SkinSlider(CNewSliderCtrl& slider, const SliderSkin& skin)
+{
+    slider.SetThumbOffset(skin.thumbOffset);
+    slider.SetThumbBitmap(skin.thumb, skin.thumbCx, skin.thumbCy);
+    slider.SetChannelBitmaps(skin.after, skin.before);
+}
+
+void SetSliderRange(CNewSliderCtrl& slider, int max)
+{
+    slider.SetRange(0, max, FALSE);
+    slider.SetLineSize(1);
+    slider.SetPageSize(0);
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
+{
+    CWnd* control = GetDlgItem(id);
+    if (control == nullptr)
+        return;
+    control->SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER);
+}
+
+void CZephal_ConsoleDlg::SizeWindowForTier()
+{
+    // The template already takes the tier's size at the tier's own DPI; between those DPIs, or far above
+    // them, the window grows until every control the tier places fits. It never shrinks: controls the
+    // layout leaves where the template put them must stay inside.
+    Size2 client = WindowClientSizeAt(g_Dpi);
+    CRect outer;
+    CRect inner;
+    GetWindowRect(&outer);
+    GetClientRect(&inner);
+    client.cx = std::max(client.cx, static_cast<int>(inner.Width()));
+    client.cy = std::max(client.cy, static_cast<int>(inner.Height()));
+    // The frame (none for the caption-less skin, but the layer may add one) keeps its size.
+    const int frameCx = outer.Width() - inner.Width();
+    const int frameCy = outer.Height() - inner.Height();
+    SetWindowPos(nullptr, 0, 0, client.cx + frameCx, client.cy + frameCy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CZephal_ConsoleDlg::SetupGainSliders()
+{
+    const SliderSkin& skin = LevelSliderSkin(LayoutTier(g_Dpi));
+    for (CNewSliderCtrl& slider : m_sliderGain)
+        SkinSlider(slider, skin);
+    for (CNewSliderCtrl& slider : m_sliderGain)
+        SetSliderRange(slider, kLevelRangeMax);
+}
+
+void CZephal_ConsoleDlg::SetupSystemVolume()
+{
+    SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(LayoutTier(g_Dpi)));
+    SetSliderRange(m_sliderSystemVol, kSystemVolumeRangeMax);
+    m_editSystemVol.SubclassDlgItem(IDC_SYSTEM_VOLUME_EDIT, this);
+    m_editSystemVol.Init(&m_sliderSystemVol, GetDlgItem(IDC_SYSTEM_MUTE));
+    constexpr int kSystemVolumeIds[] = {IDC_SYSTEM_VOLUME_SLIDER, IDC_SYSTEM_VOLUME_EDIT, IDC_SYSTEM_MUTE};
+    PlaceSingles(*this, kSystemVolumeIds);
+}
+
+void CZephal_ConsoleDlg::LayoutPanelButtons()
+{
+    PlaceSingles(*this, kPanelButtonIds);
+    for (int i = 0; i < 31; ++i)
+        PlaceRect(*this, kBandButtonIds[i], BandButtonRect(g_Dpi, i));
+}
+
+void CZephal_ConsoleDlg::LayoutTopBarButtons()
+{
+    PlaceSingles(*this, kTopBarIds);
+}
+void CZephal_ConsoleDlg::LayoutLinkIndicators()
+{
+    PlaceSingles(*this, kLinkPictureIds);
+}
+void CZephal_ConsoleDlg::LayoutChannelButtons()
+{
+    PlaceStripRow(*this, StripGroup::ChannelButtons, kChannelButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutGainEdits()
+{
+    PlaceStripRow(*this, StripGroup::GainEdits, kGainEditIds);
+}
+void CZephal_ConsoleDlg::LayoutMuteButtons()
+{
+    PlaceStripRow(*this, StripGroup::MuteButtons, kMuteButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutPhaseButtons()
+{
+    PlaceStripRow(*this, StripGroup::PhaseButtons, kPhaseButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutDelayEdits()
+{
+    PlaceStripRow(*this, StripGroup::DelayEdits, kDelayEditIds);
+}
+void CZephal_ConsoleDlg::LayoutDelayLabels()
+{
+    PlaceSingles(*this, kDelayTitleIds);
+}
+void CZephal_ConsoleDlg::LayoutDelayUnitButtons()
+{
+    PlaceStripRow(*this, StripGroup::DelayUnitButtons, kDelayUnitButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutGainSliders()
+{
+    PlaceStripRow(*this, StripGroup::GainSliders, kGainSliderIds);
+}
+void CZephal_ConsoleDlg::LayoutBridgeButtons()
+{
+    PlaceSingles(*this, kBridgeButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutLinkButtons()
+{
+    PlaceStripRow(*this, StripGroup::LinkButtons, kLinkButtonIds);
+}
+void CZephal_ConsoleDlg::LayoutSystemVolumeLabels()
+{
+    PlaceSingles(*this, kSystemVolumeScaleLabelIds);
+}
+void CZephal_ConsoleDlg::LayoutRowTitles()
+{
+    PlaceSingles(*this, kRowTitleIds);
+}
+
+void CZephal_ConsoleDlg::LayoutCurveButtons()
+{
+    const ChannelLayout layout = CurrentLayout();
+    for (int c = 0; c < 12; ++c)
+        PlaceRect(*this, kCurveButtonIds[c], CurveToggleRect(layout, g_Dpi, c));
+}
+
+void CZephal_ConsoleDlg::LayoutScaleLabels()
+{
+    const ChannelLayout layout = CurrentLayout();
+    for (int c = 0; c < 12; ++c)
+        for (int row = 0; row < 3; ++row)
+            PlaceRect(*this, kScaleLabelIds[c][row],
+                      StripRect(StripGroup::ScaleLabels, layout, g_Dpi, c, row));
+}
+
+void CZephal_ConsoleDlg::DrawSystemVolumeTicks()
+{
+    CDC* dc = GetDC();
+    if (dc == nullptr)
+        return;
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* previous = dc->SelectObject(&pen);
+    int count = 0;
+    const auto lines = SystemVolumeTickLines(LayoutTier(g_Dpi), &count);
+    for (int i = 0; i < count; ++i) {
+        dc->MoveTo(lines[i].x1, lines[i].y);
+        // The end point of a line is not drawn: one past the tick's last pixel.
+        dc->LineTo(lines[i].x2 + 1, lines[i].y);
+    }
+    dc->SelectObject(previous);
+    ReleaseDC(dc);
+}

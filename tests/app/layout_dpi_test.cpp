@@ -1,0 +1,197 @@
+// The placement by DPI through the real main window: controls land where the tier's geometry says, the
+// window's client grows to the tier's size, a second pass changes nothing, and the skin bitmaps the
+// geometry assumes have those sizes in the resources.
+#include <gtest/gtest.h>
+
+#include "app/control_ids.h"
+#include "app/layout_geometry.h"
+#include "app/resource.h"
+#include "app/ui_state.h"
+#include "app/zephal_consoledlg.h"
+#include "model/device_state.h"
+#include "tests/harness/main_window.h"
+
+namespace {
+
+using zephal::test::ResetModelToStartValues;
+using zephal::test::RunMainWindow;
+
+struct Place {
+    int x, y, cx, cy;
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Place& p)
+{
+    return os << "(" << p.x << ", " << p.y << ") " << p.cx << "x" << p.cy;
+}
+
+Place PlaceOf(CZephal_ConsoleDlg& dlg, int id)
+{
+    CWnd* control = dlg.GetDlgItem(id);
+    if (control == nullptr)
+        return {-1, -1, -1, -1};
+    CRect r;
+    control->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    return {r.left, r.top, r.Width(), r.Height()};
+}
+
+void RunRelayoutPlacement(CZephal_ConsoleDlg& dlg)
+{
+    dlg.LayoutChannelButtons();
+    dlg.LayoutGainEdits();
+    dlg.LayoutMuteButtons();
+    dlg.LayoutPhaseButtons();
+    dlg.LayoutDelayEdits();
+    dlg.LayoutDelayLabels();
+    dlg.LayoutDelayUnitButtons();
+    dlg.LayoutGainSliders();
+    dlg.LayoutBridgeButtons();
+    dlg.LayoutLinkButtons();
+    dlg.LayoutCurveButtons();
+    dlg.DrawSystemVolumeTicks();
+    dlg.LayoutSystemVolumeLabels();
+    dlg.LayoutScaleLabels();
+    dlg.LayoutRowTitles();
+    dlg.LayoutPanelButtons();
+    dlg.LayoutTopBarButtons();
+    dlg.LayoutLinkIndicators();
+}
+
+class LayoutDpiTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        g_Dpi = 96;
+        ResetModelToStartValues();
+    }
+};
+
+TEST_F(LayoutDpiTest, TierOnePlacesByChannelLayout)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_Dpi = 96;
+        g_ModelCode.store(1);
+        RunRelayoutPlacement(dlg);
+        EXPECT_EQ(PlaceOf(dlg, kChannelButtonIds[0]), (Place{150, 449, 100, 22}));
+        EXPECT_EQ(PlaceOf(dlg, kChannelButtonIds[2]), (Place{150 + 2 * 140, 449, 100, 22}));
+        EXPECT_EQ(PlaceOf(dlg, kGainSliderIds[1]), (Place{223 + 140, 514, 20, 80}));
+        EXPECT_EQ(PlaceOf(dlg, kScaleLabelIds[0][2]), (Place{189, 577, 30, 16}));
+
+        g_ModelCode.store(2);
+        RunRelayoutPlacement(dlg);
+        EXPECT_EQ(PlaceOf(dlg, kChannelButtonIds[0]), (Place{135, 449, 78, 22}));
+        EXPECT_EQ(PlaceOf(dlg, kMuteButtonIds[11]), (Place{165 + 11 * 94, 596, 48, 18}));
+        EXPECT_EQ(PlaceOf(dlg, kDelayEditIds[4]), (Place{165 + 4 * 94, 617, 48, 16}));
+        EXPECT_EQ(PlaceOf(dlg, kCurveButtonIds[3]), (Place{132, 48 + 3 * 16, 12, 12}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_SYSTEM_VOLUME_SLIDER), (Place{1203, 63, 20, 140}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_SYSTEM_MUTE), (Place{1171, 206, 24, 16}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_SYSTEM_VOLUME_EDIT), (Place{1195, 206, 60, 16}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_CLOSE_BUTTON), (Place{1210, 2, 46, 30}));
+        EXPECT_EQ(PlaceOf(dlg, kBandButtonIds[30]), (Place{164 + 30 * 32, 421, 16, 14}));
+        // A code no processor reports is laid out as model 4 (10 channels).
+        g_ModelCode.store(0);
+        RunRelayoutPlacement(dlg);
+        EXPECT_EQ(PlaceOf(dlg, kChannelButtonIds[1]), (Place{132 + 113, 449, 100, 22}));
+    });
+}
+
+TEST_F(LayoutDpiTest, TierFiveGrowsTheWindowAndARepeatedPassChangesNothing)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_Dpi = 192;
+        g_ModelCode.store(9);
+        dlg.SizeWindowForTier();
+        CRect client;
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), 2363);
+        EXPECT_EQ(client.Height(), 1351);
+
+        RunRelayoutPlacement(dlg);
+        EXPECT_EQ(PlaceOf(dlg, kChannelButtonIds[0]), (Place{251, 927, 144, 44}));
+        EXPECT_EQ(PlaceOf(dlg, kGainSliderIds[11]), (Place{357 + 11 * 175, 1050, 40, 186}));
+        EXPECT_EQ(PlaceOf(dlg, kDelayEditIds[11]), (Place{307 + 11 * 175, 1280, 88, 32}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_MODE_FILE), (Place{2170, 774, 168, 36}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_RESET_ALL), (Place{2170, 462, 168, 36}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_PHASE_ROW_TITLE), (Place{105, 981, 102, 28}));
+        EXPECT_EQ(PlaceOf(dlg, kSystemVolumeScaleLabelIds[7]), (Place{2295, 357, 54, 32}));
+        EXPECT_EQ(PlaceOf(dlg, IDC_MINIMISE_BUTTON), (Place{2152, 4, 92, 60}));
+
+        // The ids a relayout moves, before and after a second pass.
+        std::vector<int> ids;
+        for (int c = 0; c < 12; ++c) {
+            for (int id :
+                 {kChannelButtonIds[c], kLinkButtonIds[c], kPhaseButtonIds[c], kGainEditIds[c],
+                  kGainSliderIds[c], kMuteButtonIds[c], kDelayUnitButtonIds[c], kDelayEditIds[c],
+                  kCurveButtonIds[c], kScaleLabelIds[c][0], kScaleLabelIds[c][1], kScaleLabelIds[c][2]})
+                ids.push_back(id);
+        }
+        for (int id : kBridgeButtonIds)
+            ids.push_back(id);
+        for (int id : {1455, IDC_USB_INDICATOR, IDC_NET_INDICATOR, IDC_HEADER_PICTURE, IDC_SETTINGS_BUTTON})
+            ids.push_back(id);
+        std::vector<Place> first;
+        for (int id : ids) {
+            first.push_back(PlaceOf(dlg, id));
+            const Place& p = first.back();
+            // Every control the window shows for model 9 lies inside the client.
+            EXPECT_GE(p.x, 0) << id;
+            EXPECT_LE(p.x + p.cx, client.Width()) << id;
+            EXPECT_LE(p.y + p.cy, client.Height()) << id;
+        }
+        RunRelayoutPlacement(dlg);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(PlaceOf(dlg, ids[i]), first[i]) << ids[i];
+    });
+}
+
+TEST_F(LayoutDpiTest, GeometryMatchesTheSkinBitmaps)
+{
+    RunMainWindow([](CZephal_ConsoleDlg&) {
+        auto sizeOf = [](UINT id) {
+            CBitmap bitmap;
+            BITMAP info{};
+            if (bitmap.LoadBitmap(id))
+                bitmap.GetBitmap(&info);
+            return Place{0, 0, info.bmWidth, info.bmHeight};
+        };
+        const int dpi[5] = {96, 120, 144, 168, 192};
+        for (int t = 1; t <= 5; ++t) {
+            for (const SliderSkin* skin :
+                 {&LevelSliderSkin(t), &SystemVolumeSliderSkin(t), &BandSliderSkin(t)}) {
+                EXPECT_EQ(sizeOf(skin->after), (Place{0, 0, skin->cx, skin->cy})) << skin->after;
+                EXPECT_EQ(sizeOf(skin->before), (Place{0, 0, skin->cx, skin->cy})) << skin->before;
+                EXPECT_EQ(sizeOf(skin->thumb).cx, skin->thumbCx) << skin->thumb;
+            }
+        }
+        // Buttons sized to bitmaps: the top bar (276..), the system mute (271..), the link pictures.
+        const struct {
+            int control;
+            UINT bitmaps[5];
+        } cases[] = {
+            {IDC_MINIMISE_BUTTON, {276, 399, 400, 651, 401}}, {IDC_SYSTEM_MUTE, {271, 358, 359, 700, 360}},
+            {IDC_USB_INDICATOR, {193, 432, 433, 680, 434}},   {IDC_NET_INDICATOR, {191, 723, 724, 725, 726}},
+            {IDC_HEADER_PICTURE, {731, 732, 733, 734, 735}},
+        };
+        for (const auto& c : cases) {
+            for (int t = 0; t < 5; ++t) {
+                PixelRect r{};
+                ASSERT_TRUE(SingleControlRect(c.control, ChannelLayout::Eight, dpi[t], &r));
+                const Place bitmap = sizeOf(c.bitmaps[t]);
+                EXPECT_EQ(r.cx, bitmap.cx) << c.bitmaps[t];
+                EXPECT_EQ(r.cy, bitmap.cy) << c.bitmaps[t];
+            }
+        }
+        // Curve toggles and band buttons.
+        const UINT curve[5] = {248, 323, 324, 621, 325};
+        const UINT band[5] = {161, 320, 321, 666, 322};
+        for (int t = 0; t < 5; ++t) {
+            EXPECT_EQ(sizeOf(curve[t]).cx, CurveToggleRect(ChannelLayout::Ten, dpi[t], 0).cx);
+            EXPECT_EQ(sizeOf(band[t]).cx, BandButtonRect(dpi[t], 0).cx);
+            EXPECT_EQ(sizeOf(band[t]).cy, BandButtonRect(dpi[t], 0).cy);
+        }
+    });
+}
+
+}  // namespace
