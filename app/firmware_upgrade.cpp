@@ -6,6 +6,7 @@
 // size are installed together under g_LinkLock. A file that fails for any reason leaves no image chosen,
 // and the image of a running transfer is never touched: not even by an import whose file dialog was open
 // when the transfer started.
+#include "app/control_ids.h"
 #include "app/firmware_upgrade.h"
 
 #include <atomic>
@@ -244,7 +245,7 @@ LRESULT CZephal_ConsoleDlg::OnDeviceUpgradeMode(WPARAM, LPARAM)
 // clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, firmwareUpgrade)
     ON_COMMAND(ID_IMPORT_FIRMWARE, &CZephal_ConsoleDlg::OnImportFirmware)
-    ON_BN_CLICKED(IDC_FIRMWARE_BUTTON, &CZephal_ConsoleDlg::OnImportFirmware)
+    ON_BN_CLICKED(IDC_IMPORT_FIRMWARE, &CZephal_ConsoleDlg::OnImportFirmware)
     ON_MESSAGE(WM_DEVICE_UPGRADE_MODE, &CZephal_ConsoleDlg::OnDeviceUpgradeMode)
 END_MESSAGE_MAP_PART()
 // clang-format on

@@ -10,7 +10,6 @@
 
 // Entry points of the import: the menu command and the main window's button.
 inline constexpr UINT ID_IMPORT_FIRMWARE = 32824;
-inline constexpr int IDC_FIRMWARE_BUTTON = 1274;
 
 // Texts of the import and the upgrade start.
 inline constexpr UINT IDS_FIRMWARE_WRONG_FILE = 154;  // "Error file, upgrade failed!"

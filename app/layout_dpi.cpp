@@ -33,7 +33,7 @@ constexpr int kPanelButtonIds[] = {IDC_RESET_ALL,
                                    IDC_IMPORT_FIRMWARE};
 constexpr int kLinkPictureIds[] = {IDC_USB_INDICATOR, IDC_NET_INDICATOR, IDC_HEADER_PICTURE};
 // Only CH1's "Delay" title is ever shown: one title for the whole row.
-constexpr int kDelayTitleIds[] = {1455};
+constexpr int kDelayTitleIds[] = {kDelayLabelIds[0]};
 
 ChannelLayout CurrentLayout()
 {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "app/control_ids.h"
+
 namespace {
 
 constexpr int kTiers = 5;
@@ -285,55 +287,119 @@ struct SingleRow {
     }
 constexpr SingleRow kSingles[] = {
     // "Delay" title of the delay row (CH1's; the others stay hidden)
-    {1455, {20, 23, 29, 34, 39}, {620, 797, 979, 1115, 1284}, SCALED(70), SCALED(14)},
+    {kDelayLabelIds[0], {20, 23, 29, 34, 39}, {620, 797, 979, 1115, 1284}, SCALED(70), SCALED(14)},
     // row titles: channel, link, phase
-    {1737, {14, 16, 17, 18, 19}, {454, 582, 705, 803, 934}, SCALED(90), SCALED(14)},
-    {1454, {10, 11, 12, 13, 14}, {477, 612, 742, 844, 981}, SCALED(51), SCALED(14)},
-    {1736, {58, 67, 83, 100, 105}, {477, 612, 742, 844, 981}, SCALED(51), SCALED(14)},
+    {IDC_CHANNEL_ROW_TITLE, {14, 16, 17, 18, 19}, {454, 582, 705, 803, 934}, SCALED(90), SCALED(14)},
+    {IDC_LINK_ROW_TITLE, {10, 11, 12, 13, 14}, {477, 612, 742, 844, 981}, SCALED(51), SCALED(14)},
+    {IDC_PHASE_ROW_TITLE, {58, 67, 83, 100, 105}, {477, 612, 742, 844, 981}, SCALED(51), SCALED(14)},
     // system volume scale: the left column, then the right one, top to bottom
-    {1807, {1162, 1327, 1659, 1991, 2159}, {66, 82, 103, 116, 132}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1808, {1162, 1327, 1659, 1991, 2159}, {106, 132, 158, 181, 207}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1809, {1162, 1327, 1659, 1991, 2159}, {146, 182, 213, 246, 282}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1810, {1162, 1327, 1659, 1991, 2159}, {186, 232, 268, 311, 357}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1811, {1234, 1412, 1765, 2118, 2295}, {66, 82, 103, 116, 132}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1812, {1234, 1412, 1765, 2118, 2295}, {106, 132, 158, 181, 207}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1813, {1234, 1412, 1765, 2118, 2295}, {146, 182, 213, 246, 282}, {30, 34, 42, 51, 54}, SCALED(16)},
-    {1814, {1234, 1412, 1765, 2118, 2295}, {186, 232, 268, 311, 357}, {30, 34, 42, 51, 54}, SCALED(16)},
+    {kSystemVolumeScaleLabelIds[0],
+     {1162, 1327, 1659, 1991, 2159},
+     {66, 82, 103, 116, 132},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[1],
+     {1162, 1327, 1659, 1991, 2159},
+     {106, 132, 158, 181, 207},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[2],
+     {1162, 1327, 1659, 1991, 2159},
+     {146, 182, 213, 246, 282},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[3],
+     {1162, 1327, 1659, 1991, 2159},
+     {186, 232, 268, 311, 357},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[4],
+     {1234, 1412, 1765, 2118, 2295},
+     {66, 82, 103, 116, 132},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[5],
+     {1234, 1412, 1765, 2118, 2295},
+     {106, 132, 158, 181, 207},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[6],
+     {1234, 1412, 1765, 2118, 2295},
+     {146, 182, 213, 246, 282},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
+    {kSystemVolumeScaleLabelIds[7],
+     {1234, 1412, 1765, 2118, 2295},
+     {186, 232, 268, 311, 357},
+     {30, 34, 42, 51, 54},
+     SCALED(16)},
     // top bar: settings, minimise, close (bitmaps 285.., 276.., 274..: all the same size per tier)
-    {1466, {1118, 1276, 1601, 1919, 2060}, SCALED(2), {46, 57, 69, 80, 92}, {30, 37, 45, 52, 60}},
-    {1267, {1164, 1333, 1670, 1999, 2152}, SCALED(2), {46, 57, 69, 80, 92}, {30, 37, 45, 52, 60}},
-    {1268, {1210, 1390, 1739, 2079, 2244}, SCALED(2), {46, 57, 69, 80, 92}, {30, 37, 45, 52, 60}},
+    {IDC_SETTINGS_BUTTON,
+     {1118, 1276, 1601, 1919, 2060},
+     SCALED(2),
+     {46, 57, 69, 80, 92},
+     {30, 37, 45, 52, 60}},
+    {IDC_MINIMISE_BUTTON,
+     {1164, 1333, 1670, 1999, 2152},
+     SCALED(2),
+     {46, 57, 69, 80, 92},
+     {30, 37, 45, 52, 60}},
+    {IDC_CLOSE_BUTTON, {1210, 1390, 1739, 2079, 2244}, SCALED(2), {46, 57, 69, 80, 92}, {30, 37, 45, 52, 60}},
     // link pictures and the header (bitmaps 191.., 193.., 731..); tier 1 keeps the template's places
-    {1849, {473, 543, 680, 813, 877}, SCALED(2), {170, 212, 255, 297, 340}, {33, 41, 49, 57, 66}},
-    {1265, {824, 947, 1184, 1416, 1529}, SCALED(2), {35, 43, 52, 61, 70}, {29, 36, 43, 50, 58}},
-    {1266, {857, 991, 1237, 1478, 1600}, SCALED(2), {66, 82, 99, 115, 132}, {29, 36, 43, 50, 58}},
+    {IDC_HEADER_PICTURE,
+     {473, 543, 680, 813, 877},
+     SCALED(2),
+     {170, 212, 255, 297, 340},
+     {33, 41, 49, 57, 66}},
+    {IDC_NET_INDICATOR, {824, 947, 1184, 1416, 1529}, SCALED(2), {35, 43, 52, 61, 70}, {29, 36, 43, 50, 58}},
+    {IDC_USB_INDICATOR,
+     {857, 991, 1237, 1478, 1600},
+     SCALED(2),
+     {66, 82, 99, 115, 132},
+     {29, 36, 43, 50, 58}},
     // dialog launchers: input volume, mode file, delay calculator
-    {1409, {17, 20, 23, 25, 26}, {373, 479, 582, 666, 774}, SCALED(84), SCALED(18)},
-    {1410, {1171, 1345, 1683, 2012, 2170}, {373, 479, 582, 666, 774}, SCALED(84), SCALED(18)},
-    {1411, {17, 20, 23, 25, 26}, {406, 522, 633, 725, 842}, SCALED(84), SCALED(18)},
+    {IDC_INPUT_VOLUME, {17, 20, 23, 25, 26}, {373, 479, 582, 666, 774}, SCALED(84), SCALED(18)},
+    {IDC_MODE_FILE, {1171, 1345, 1683, 2012, 2170}, {373, 479, 582, 666, 774}, SCALED(84), SCALED(18)},
+    {IDC_DELAY_CALC, {17, 20, 23, 25, 26}, {406, 522, 633, 725, 842}, SCALED(84), SCALED(18)},
     // high-level mix switch
-    {1465, {1120, 1287, 1609, 1924, 2080}, {258, 332, 402, 461, 536}, SCALED(12), SCALED(12)},
+    {IDC_HIGH_LEVEL_MIX, {1120, 1287, 1609, 1924, 2080}, {258, 332, 402, 461, 536}, SCALED(12), SCALED(12)},
     // right column: reset all, PEQ/GEQ, reset EQ, bypass EQ, filter setup, source
-    {1236, {1171, 1345, 1683, 2012, 2170}, {233, 299, 363, 416, 462}, SCALED(84), SCALED(18)},
-    {1235, {1171, 1345, 1683, 2012, 2170}, {263, 338, 410, 469, 528}, SCALED(84), SCALED(18)},
-    {1244, {1171, 1345, 1683, 2012, 2170}, {293, 376, 457, 523, 594}, SCALED(84), SCALED(18)},
-    {1234, {1171, 1345, 1683, 2012, 2170}, {323, 415, 504, 577, 660}, SCALED(84), SCALED(18)},
-    {1408, {1171, 1345, 1683, 2012, 2170}, {373, 479, 582, 666, 848}, SCALED(84), SCALED(18)},
-    {1273, {1171, 1345, 1683, 2012, 2170}, {406, 522, 633, 725, 842}, SCALED(84), SCALED(18)},
+    {IDC_RESET_ALL, {1171, 1345, 1683, 2012, 2170}, {233, 299, 363, 416, 462}, SCALED(84), SCALED(18)},
+    {IDC_EQ_MODE, {1171, 1345, 1683, 2012, 2170}, {263, 338, 410, 469, 528}, SCALED(84), SCALED(18)},
+    {IDC_RESET_EQ, {1171, 1345, 1683, 2012, 2170}, {293, 376, 457, 523, 594}, SCALED(84), SCALED(18)},
+    {IDC_BYPASS_EQ, {1171, 1345, 1683, 2012, 2170}, {323, 415, 504, 577, 660}, SCALED(84), SCALED(18)},
+    {IDC_FILTER_SETUP, {1171, 1345, 1683, 2012, 2170}, {373, 479, 582, 666, 848}, SCALED(84), SCALED(18)},
+    {IDC_SOURCE_DIALOG, {1171, 1345, 1683, 2012, 2170}, {406, 522, 633, 725, 842}, SCALED(84), SCALED(18)},
     // file and mode buttons (never shown)
-    {1269, {1040, 1195, 1495, 1787, 1929}, {346, 445, 540, 618, 713}, SCALED(84), SCALED(18)},
-    {1270, {1140, 1310, 1638, 1959, 2115}, {346, 445, 540, 618, 713}, SCALED(84), SCALED(18)},
-    {1271, {1040, 1195, 1495, 1787, 1929}, {380, 488, 593, 678, 783}, SCALED(84), SCALED(18)},
-    {1272, {1140, 1310, 1638, 1959, 2115}, {380, 488, 593, 678, 783}, SCALED(84), SCALED(18)},
-    {1274, {1140, 1310, 1638, 1959, 2115}, {414, 532, 646, 739, 853}, SCALED(84), SCALED(18)},
+    {IDC_SAVE_MODE_TO_DEVICE,
+     {1040, 1195, 1495, 1787, 1929},
+     {346, 445, 540, 618, 713},
+     SCALED(84),
+     SCALED(18)},
+    {IDC_SAVE_SETTINGS_TO_PC,
+     {1140, 1310, 1638, 1959, 2115},
+     {346, 445, 540, 618, 713},
+     SCALED(84),
+     SCALED(18)},
+    {IDC_LOAD_DEVICE_MODE, {1040, 1195, 1495, 1787, 1929}, {380, 488, 593, 678, 783}, SCALED(84), SCALED(18)},
+    {IDC_LOAD_SETTINGS_FROM_PC,
+     {1140, 1310, 1638, 1959, 2115},
+     {380, 488, 593, 678, 783},
+     SCALED(84),
+     SCALED(18)},
+    {IDC_IMPORT_FIRMWARE, {1140, 1310, 1638, 1959, 2115}, {414, 532, 646, 739, 853}, SCALED(84), SCALED(18)},
     // system volume: slider (its track bitmaps), field, mute button (muted bitmaps 271/358/359/700/360)
-    {1200,
+    {IDC_SYSTEM_VOLUME_SLIDER,
      {1203, 1374, 1718, 2063, 2234},
      {63, 81, 98, 112, 130},
      {20, 25, 30, 35, 40},
      {140, 170, 200, 230, 260}},
-    {1059, {1195, 1375, 1719, 2054, 2218}, {206, 265, 321, 368, 398}, SCALED(60), SCALED(16)},
-    {1060,
+    {IDC_SYSTEM_VOLUME_EDIT,
+     {1195, 1375, 1719, 2054, 2218},
+     {206, 265, 321, 368, 398},
+     SCALED(60),
+     SCALED(16)},
+    {IDC_SYSTEM_MUTE,
      {1171, 1345, 1683, 2012, 2170},
      {206, 265, 321, 368, 398},
      {24, 30, 36, 42, 48},
@@ -341,9 +407,8 @@ constexpr SingleRow kSingles[] = {
 };
 #undef SCALED
 
-// Bridge buttons 1309, 1396, 1397, 1398, 1534, 1535: one column, tier 4 as tier 3; 14, 16, 20, 20 square in
+// Bridge buttons (kBridgeButtonIds): one column, tier 4 as tier 3; 14, 16, 20, 20 square in
 // tiers 1 to 4 and ScaleByDpi(14) in tier 5.
-constexpr int kBridgeIds[6] = {1309, 1396, 1397, 1398, 1534, 1535};
 constexpr int kBridgeX[kTiers] = {1127, 1295, 1620, 1620, 2092};
 constexpr int kBridgeSize[kTiers] = {14, 16, 20, 20, -14};
 struct BridgeRows {
@@ -519,7 +584,7 @@ bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect)
 {
     const int t = TierIndex(LayoutTier(dpi));
     for (int k = 0; k < 6; ++k) {
-        if (kBridgeIds[k] != id)
+        if (kBridgeButtonIds[k] != id)
             continue;
         const BridgeRows& rows = kBridgeRows[layout == ChannelLayout::Ten ? 1 : 0][t];
         const int size = SizeAt(kBridgeSize[t], dpi);
@@ -606,7 +671,7 @@ Size2 WindowClientSizeAt(int dpi)
                 grow(StripRect(static_cast<StripGroup>(g), layout, dpi, c, 2));
         for (int c = 0; c < kChannelCount[l]; ++c)
             grow(CurveToggleRect(layout, dpi, c));
-        for (int id : kBridgeIds) {
+        for (int id : kBridgeButtonIds) {
             PixelRect r{};
             SingleControlRect(id, layout, dpi, &r);
             grow(r);

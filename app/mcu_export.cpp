@@ -1,6 +1,7 @@
 // The microcontroller export: the output and routing blocks, packed from the model as the synchronisation
 // tick packs them, as two C array fragments, and a sound-mode name as a third. Nothing goes to the
 // processor, and the blocks the link reads into keep what they held.
+#include "app/control_ids.h"
 #include "app/mcu_export.h"
 
 #include <cstdio>
@@ -155,6 +156,6 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
 
 // clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, mcuExport)
-    ON_BN_CLICKED(IDC_EXPORT_MCU, &CZephal_ConsoleDlg::OnExportMcuParams)
+    ON_BN_CLICKED(IDC_MCU_EXPORT, &CZephal_ConsoleDlg::OnExportMcuParams)
 END_MESSAGE_MAP_PART()
 // clang-format on

@@ -9,7 +9,6 @@
 #include "layer.h"
 
 // The main window's export button.
-inline constexpr int IDC_EXPORT_MCU = 1258;
 
 // Number of the next name fragment file ("Name<n>.c"): 1 at program start, one up for every name formed,
 // whether or not its file could be written.

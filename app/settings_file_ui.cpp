@@ -19,8 +19,6 @@ namespace {
 
 constexpr UINT kMenuSaveToPc = 32802;
 constexpr UINT kMenuLoadFromPc = 32805;
-constexpr int kSaveToPcButton = 1270;
-constexpr int kLoadFromPcButton = 1272;
 
 constexpr UINT kSaveFilterString = 137;   // "Text(*.txt)|*.txt|All(*.*)|*.*||"
 constexpr UINT kSaveNameString = 138;     // the proposed file name
@@ -164,7 +162,7 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, settingsFile)
     ON_COMMAND(kMenuSaveToPc, &CZephal_ConsoleDlg::OnSaveSettingsToPc)
     ON_COMMAND(kMenuLoadFromPc, &CZephal_ConsoleDlg::OnLoadSettingsFromPc)
-    ON_BN_CLICKED(kSaveToPcButton, &CZephal_ConsoleDlg::OnSaveSettingsToPc)
-    ON_BN_CLICKED(kLoadFromPcButton, &CZephal_ConsoleDlg::OnLoadSettingsFromPc)
+    ON_BN_CLICKED(IDC_SAVE_SETTINGS_TO_PC, &CZephal_ConsoleDlg::OnSaveSettingsToPc)
+    ON_BN_CLICKED(IDC_LOAD_SETTINGS_FROM_PC, &CZephal_ConsoleDlg::OnLoadSettingsFromPc)
 END_MESSAGE_MAP_PART()
 // clang-format on

@@ -21,8 +21,6 @@ namespace {
 
 constexpr UINT kMenuSaveToDevice = 32801;
 constexpr UINT kMenuLoadDeviceMode = 32804;
-constexpr int kSaveToDeviceButton = 1269;
-constexpr int kLoadDeviceModeButton = 1271;
 
 constexpr UINT kSystemVolumeOffString = 147;
 // The questions for CH1..CH6 at 600, by speaker role: front left .. subwoofer.
@@ -139,8 +137,8 @@ LRESULT CZephal_ConsoleDlg::OnModeFileCommand(WPARAM command, LPARAM)
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, soundModes)
     ON_COMMAND(kMenuSaveToDevice, &CZephal_ConsoleDlg::OnSaveModeToDevice)
     ON_COMMAND(kMenuLoadDeviceMode, &CZephal_ConsoleDlg::OnLoadDeviceMode)
-    ON_BN_CLICKED(kSaveToDeviceButton, &CZephal_ConsoleDlg::OnSaveModeToDevice)
-    ON_BN_CLICKED(kLoadDeviceModeButton, &CZephal_ConsoleDlg::OnLoadDeviceMode)
+    ON_BN_CLICKED(IDC_SAVE_MODE_TO_DEVICE, &CZephal_ConsoleDlg::OnSaveModeToDevice)
+    ON_BN_CLICKED(IDC_LOAD_DEVICE_MODE, &CZephal_ConsoleDlg::OnLoadDeviceMode)
     ON_MESSAGE(WM_MODE_FILE_COMMAND, &CZephal_ConsoleDlg::OnModeFileCommand)
     ON_RENAME_CHANNEL(kChannelButtonIds[0], 0)
     ON_RENAME_CHANNEL(kChannelButtonIds[1], 1)

@@ -47,8 +47,6 @@ constexpr UINT IDS_UPDATED = 142;
 constexpr UINT IDS_IMPORT_FAILED = 143;
 constexpr UINT IDS_CONNECTED = 184;
 constexpr UINT IDS_DISCONNECTED = 185;
-constexpr int IDC_FIRMWARE_STATUS = 1277;
-constexpr int IDC_USB_STATUS = 1463;
 
 // One chunk of a block as the synchronisation tick compares and sends it.
 struct BlockChunk {
@@ -460,10 +458,10 @@ void CZephal_ConsoleDlg::OnStatusTick()
         g_ShownHidConnected = hid;
         CString text;
         text.LoadString(hid == 1 ? IDS_CONNECTED : IDS_DISCONNECTED);
-        SetDlgItemText(IDC_USB_STATUS, text);
+        SetDlgItemText(IDC_CONNECTION_STATUS, text);
         if (hid == 0)
             PostMessage(WM_LINK_LOST, 0, 0);
-        InvalidateControlArea(IDC_USB_STATUS);
+        InvalidateControlArea(IDC_CONNECTION_STATUS);
     }
 
     CString updating;
@@ -471,16 +469,16 @@ void CZephal_ConsoleDlg::OnStatusTick()
     updating.LoadString(IDS_UPDATING);
     updated.LoadString(IDS_UPDATED);
     CString shown;
-    GetDlgItemText(IDC_FIRMWARE_STATUS, shown);
+    GetDlgItemText(IDC_UPGRADE_STATUS, shown);
     if (g_UpgradeMode.load() == 1) {
         if (shown != updating)
-            SetDlgItemText(IDC_FIRMWARE_STATUS, updating);
+            SetDlgItemText(IDC_UPGRADE_STATUS, updating);
     } else if (shown == updating) {
-        SetDlgItemText(IDC_FIRMWARE_STATUS, updated);
+        SetDlgItemText(IDC_UPGRADE_STATUS, updated);
         g_UpgradeStatusTicks = 0;
     } else if (shown == updated && ++g_UpgradeStatusTicks > kUpdatedShownTicks) {
         g_UpgradeStatusTicks = 0;
-        SetDlgItemText(IDC_FIRMWARE_STATUS, u"");
+        SetDlgItemText(IDC_UPGRADE_STATUS, u"");
     }
 }
 

@@ -18,13 +18,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr UINT kMainTemplate = 102;
 
+// The single-instance guard stays held for the life of the process: each window gets a lock folder of its
+// own, or the second would take itself for a second instance.
 void UseOwnLockFolder()
 {
-    static std::string folder = [] {
-        char dir[] = "/tmp/zephal-bench-XXXXXX";
-        return std::string(mkdtemp(dir) ? dir : "/tmp");
-    }();
-    setenv("ZEPHAL_LOCK_DIR", folder.c_str(), 1);
+    char dir[] = "/tmp/zephal-bench-XXXXXX";
+    if (mkdtemp(dir) != nullptr)
+        setenv("ZEPHAL_LOCK_DIR", dir, 1);
 }
 
 // state.range(0): the DPI; state.range(1): the model code.

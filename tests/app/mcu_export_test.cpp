@@ -2,6 +2,7 @@
 // written by hand from the block layouts for a model set up here, the mode-name file in UTF-16, the
 // name counter, cancelling, and files that cannot be written (the previous file kept, the standard file
 // error shown, no temporary file left behind).
+#include "app/control_ids.h"
 #include "app/mcu_export.h"
 
 #include <gtest/gtest.h>
@@ -206,8 +207,8 @@ protected:
             return true;
         });
         // As the button's click reaches the window, but synchronously, so the export is over on return.
-        ::SendMessageW(dlg.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_EXPORT_MCU, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(dlg.GetSafeHwnd(), IDC_EXPORT_MCU)));
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_MCU_EXPORT, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dlg.GetSafeHwnd(), IDC_MCU_EXPORT)));
         hooks::SetModalResponder(nullptr);
         return modeDialogShown;
     }

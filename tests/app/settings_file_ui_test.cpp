@@ -46,8 +46,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr UINT kMenuSaveToPc = 32802;
 constexpr UINT kMenuLoadFromPc = 32805;
-constexpr int kSaveToPcButton = 1270;
-constexpr int kLoadFromPcButton = 1272;
 
 const std::u16string kSaveDone = u"Save the data successfully!";
 const std::u16string kLoadFailed = u"Failure. File damage or model mismatch!";
@@ -246,14 +244,14 @@ TEST_F(SettingsFileUi, SaveLoadAndSaveAgainGivesTheSameModelAndTheSameFile)
         ASSERT_FALSE(ModelPicture::Take(dlg) == saved);
 
         hooks::ClearMessageBoxLog();
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kLoadFromPcButton, BN_CLICKED), 0);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOAD_SETTINGS_FROM_PC, BN_CLICKED), 0);
         EXPECT_TRUE(BoxTexts().empty()) << "a sound file with every value in range loads quietly";
         const ModelPicture loaded = ModelPicture::Take(dlg);
         EXPECT_TRUE(loaded == saved);
         EXPECT_EQ(std::string(g_ChannelNames[8]), "Out 9");
 
         hooks::AnswerFileDialogs(PathText(second));
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kSaveToPcButton, BN_CLICKED), 0);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_SETTINGS_TO_PC, BN_CLICKED), 0);
         EXPECT_EQ(ReadFile(second), file);
     });
 }
