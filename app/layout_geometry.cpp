@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/control_ids.h"
+#include "app/ui_state.h"
 
 namespace {
 
@@ -472,16 +473,7 @@ constexpr Size2 kWindowClient[kTiers] = {{1272, 676}, {1454, 869}, {1818, 1062},
 
 int LayoutTier(int dpi)
 {
-    const int d = NormalDpi(dpi);
-    if (d < 110)
-        return 1;
-    if (d < 132)
-        return 2;
-    if (d < 158)
-        return 3;
-    if (d < 188)
-        return 4;
-    return 5;
+    return DpiTier(NormalDpi(dpi));
 }
 
 int LayoutModelCode(int modelCode)

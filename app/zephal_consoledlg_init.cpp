@@ -9,19 +9,6 @@ int g_Dpi = 96;
 // Tests that drive the model and the link by hand set it.
 bool g_OpenMainWindowBare = false;
 
-int DpiTier(int dpi)
-{
-    if (dpi < 110)
-        return 1;
-    if (dpi < 132)
-        return 2;
-    if (dpi < 158)
-        return 3;
-    if (dpi < 188)
-        return 4;
-    return 5;
-}
-
 namespace {
 // Held, owned, for the life of the first instance.
 HANDLE g_hSingleInstanceMutex = nullptr;

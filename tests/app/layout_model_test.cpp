@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/support/source_names.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -31,19 +33,8 @@ namespace {
 
 namespace hooks = zephal::test;
 
-// Routing-mask bit k names this source.
-const char* const kSourceNames[20] = {"Hi.1",  "Hi.2",  "Hi.3",  "Hi.4",  "Hi.5",  "Hi.6", "AUX-1",
-                                      "AUX-2", "Opt-L", "Opt-R", "BT-L",  "BT-R",  "Hi.7", "Hi.8",
-                                      "AUX-3", "AUX-4", "Hi.9",  "Hi.10", "Hi.11", "Hi.12"};
-
-int BitOf(const std::string& name)
-{
-    for (int k = 0; k < 20; ++k)
-        if (name == kSourceNames[k])
-            return k;
-    ADD_FAILURE() << "no source " << name;
-    return 0;
-}
+using zephal::test::BitOf;
+using zephal::test::kSourceNames;
 
 std::set<int> Bits(const std::string& spaced)
 {

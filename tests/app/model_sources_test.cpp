@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/support/source_names.h"
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,19 +14,8 @@
 
 namespace {
 
-// Routing-mask bit k names this source.
-const char* const kSourceNames[20] = {"Hi.1",  "Hi.2",  "Hi.3",  "Hi.4",  "Hi.5",  "Hi.6", "AUX-1",
-                                      "AUX-2", "Opt-L", "Opt-R", "BT-L",  "BT-R",  "Hi.7", "Hi.8",
-                                      "AUX-3", "AUX-4", "Hi.9",  "Hi.10", "Hi.11", "Hi.12"};
-
-int BitOf(const std::string& name)
-{
-    for (int k = 0; k < 20; ++k)
-        if (name == kSourceNames[k])
-            return k;
-    ADD_FAILURE() << "no source " << name;
-    return 0;
-}
+using zephal::test::BitOf;
+using zephal::test::kSourceNames;
 
 std::set<std::string> Names(const std::string& spaced)
 {

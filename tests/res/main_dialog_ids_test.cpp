@@ -3,6 +3,8 @@
 // promises, and the names of the single controls still resolve through resource.h.
 #include <gtest/gtest.h>
 
+#include "tests/res/support/id_tables.h"
+
 #include <array>
 #include <iterator>
 #include <map>
@@ -30,19 +32,7 @@ static_assert(std::size(kMixButtonIds) == 12 && std::size(kMixButtonIds[0]) == 2
 static_assert(std::size(kBridgeButtonIds) == 6 && std::size(kSystemVolumeScaleLabelIds) == 8 &&
               std::size(kBandScaleLabelIds) == 3);
 
-template <size_t N>
-std::vector<int> Ids(const int (&table)[N])
-{
-    return std::vector<int>(table, table + N);
-}
-template <size_t R, size_t C>
-std::vector<int> Ids(const int (&table)[R][C])
-{
-    std::vector<int> out;
-    for (const auto& row : table)
-        out.insert(out.end(), row, row + C);
-    return out;
-}
+using zephal::test::Ids;
 
 }  // namespace
 

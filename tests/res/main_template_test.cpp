@@ -4,6 +4,8 @@
 // generator that builds the template from its table, which must refuse a broken table.
 #include <gtest/gtest.h>
 
+#include "tests/res/support/id_tables.h"
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -140,19 +142,7 @@ const std::vector<int> kOtherStatics = {1233, 1259, 1260, 1261, 1265, 1266, 1275
 // Scale and unit labels that no code addresses.
 const std::vector<int> kUnaddressedStatics = {1970, 1971, 1972, 1973, 1974};
 
-template <size_t N>
-std::vector<int> Ids(const int (&table)[N])
-{
-    return std::vector<int>(table, table + N);
-}
-template <size_t R, size_t C>
-std::vector<int> Ids(const int (&table)[R][C])
-{
-    std::vector<int> out;
-    for (const auto& row : table)
-        out.insert(out.end(), row, row + C);
-    return out;
-}
+using zephal::test::Ids;
 
 struct IdGroup {
     const char* name;
