@@ -1,24 +1,21 @@
 // Choosing and checking the firmware image, asking the processor into its upgrade mode, and starting the
-// transfer with its progress window once the processor is there. The blocks themselves go out from the
-// reply threads (link/reply_dispatch.cpp), which read the image installed here.
+// transfer with its progress window once the processor is there. The transfer itself, its stages and the
+// image it sends belong to link/firmware_transfer.h; the blocks go out from the reply threads.
 //
-// An image is chosen only whole: the file is read and its sum tested before the path, the image and its
-// size are installed together under g_LinkLock. A file that fails for any reason leaves no image chosen,
-// and the image of a running transfer is never touched: not even by an import whose file dialog was open
-// when the transfer started.
-#include "app/control_ids.h"
+// An image is chosen only whole: the file is read and its sum tested before the transfer's owner
+// (link/firmware_transfer.h) installs path, image and size together. A file refused for its name changes
+// nothing; a file whose name fits but whose bytes fail leaves no image chosen. The image of a running
+// transfer is never touched: not even by an import whose file dialog was open when the transfer started.
 #include "app/firmware_upgrade.h"
 
-#include <atomic>
-#include <cstring>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "app/messages.h"
+#include "app/control_ids.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/load_percent.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 
@@ -38,60 +35,11 @@ constexpr ImageName kImageNames[] = {
     {9, u"system_TarskJ.img"},
 };
 
-// Poll period of the link watch while the progress window is shown.
+// Poll period of the transfer watch while the progress window is shown.
 constexpr UINT kTransferWatchMs = 50;
 
-// The upgrade start is asking the user for the image the processor wants: no transfer runs yet, although
-// g_UpgradeMode is already 1.
-std::atomic<bool> g_AwaitingImage{false};
-
-// The window whose links the transfer watch follows, while it runs.
+// The window whose links the progress window's watch follows, while it runs.
 CZephal_ConsoleDlg* g_WatchedWindow = nullptr;
-
-// A transfer runs: the processor is taking an image over a link that is up. While the upgrade start
-// asks for the image, the mode is already on but nothing is sent.
-bool TransferStarted(const CZephal_ConsoleDlg& dlg)
-{
-    return g_UpgradeMode.load() == 1 && !g_AwaitingImage.load() && dlg.AnyLinkUp();
-}
-
-bool ImageChosen()
-{
-    std::lock_guard lock(g_LinkLock);
-    return !g_FirmwarePath.IsEmpty() && g_FirmwareImage != nullptr;
-}
-
-// Forgets the chosen image, if any; false, with nothing changed, when a transfer has started since the
-// import began (the processor's reply 254 may start one while the file dialog is open), as the reply
-// threads read the image under the same lock.
-bool DiscardImage(const CZephal_ConsoleDlg& dlg)
-{
-    std::lock_guard lock(g_LinkLock);
-    if (TransferStarted(dlg))
-        return false;
-    delete[] g_FirmwareImage;
-    g_FirmwareImage = nullptr;
-    g_FirmwareSize = 0;
-    g_FirmwarePath.Empty();
-    return true;
-}
-
-// Makes `bytes` the chosen image; false, with nothing changed, when a transfer has started since the
-// import began.
-bool InstallImage(const CZephal_ConsoleDlg& dlg, const CString& path, const std::vector<uint8_t>& bytes)
-{
-    auto image = std::make_unique<uint8_t[]>(bytes.size());
-    std::memcpy(image.get(), bytes.data(), bytes.size());
-    std::lock_guard lock(g_LinkLock);
-    if (TransferStarted(dlg))
-        return false;
-    delete[] g_FirmwareImage;
-    g_FirmwareImage = image.release();
-    g_FirmwareSize = bytes.size();
-    g_FirmwareTrailer = bytes.back();
-    g_FirmwarePath = path;
-    return true;
-}
 
 enum class ReadResult { Read, TooLarge };
 
@@ -110,15 +58,12 @@ ReadResult ReadImageFile(const CString& path, std::vector<uint8_t>& bytes)
     return ReadResult::Read;
 }
 
-// While the progress window is shown: a transfer whose link went away never ends by itself, so the
-// window is closed and the transfer counts as ended. The USB removal closes it at once; this also
-// catches the network link falling.
-void CALLBACK WatchTransferLink(HWND, UINT, UINT_PTR, DWORD)
+// While the progress window is shown: a transfer whose link went away, or whose processor stopped
+// asking for blocks, never ends by itself; the watch ends it, which closes the window.
+void CALLBACK WatchTransferInWindow(HWND, UINT, UINT_PTR, DWORD time)
 {
-    if (g_WatchedWindow == nullptr || g_UpgradeMode.load() != 1 || g_WatchedWindow->AnyLinkUp())
-        return;
-    g_UpgradeMode = 0;
-    g_TransferProgress = 1000;
+    if (g_WatchedWindow != nullptr)
+        WatchFirmwareTransfer(time, g_WatchedWindow->AnyLinkUp());
 }
 
 }  // namespace
@@ -148,11 +93,23 @@ FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size)
 
 bool CZephal_ConsoleDlg::TransferRunning()
 {
-    return TransferStarted(*this);
+    return FirmwareTransferRunning() && AnyLinkUp();
+}
+
+void WatchFirmwareTransferWithoutWindow(CZephal_ConsoleDlg& dlg, DWORD time)
+{
+    // The progress window's own watch looks more often.
+    if (g_WatchedWindow != nullptr)
+        return;
+    if (WatchFirmwareTransfer(time, dlg.AnyLinkUp()) == TransferEnd::Stalled && TakeTransferStallReport())
+        dlg.ShowMessage(IDS_FIRMWARE_IMPORT_FAILED);
 }
 
 void CZephal_ConsoleDlg::OnImportFirmware()
 {
+    // A transfer whose link is gone is over, whether or not a watch has seen it yet.
+    if (FirmwareTransferRunning() && !AnyLinkUp())
+        EndFirmwareTransfer(TransferEnd::LinkLost);
     // The image of a running transfer must stay as it is until the transfer ends.
     if (TransferRunning())
         return;
@@ -165,30 +122,32 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     // From here on a transfer may have started while the dialog was open: the image then stays as the
     // transfer found it, and the import ends as silently as the check above ends it.
     if (!FirmwareNameFits(fileDialog.GetFileName(), g_ModelCode.load(), g_AnyModelUpgrade == 1)) {
-        if (DiscardImage(*this))
+        // Only the name was looked at: an image chosen earlier stays chosen.
+        if (!FirmwareTransferRunning())
             ShowMessage(IDS_FIRMWARE_WRONG_FILE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
+    // A file whose name fits takes the place of the earlier image, also when its bytes then fail.
     std::vector<uint8_t> bytes;
     FirmwareImageCheck check = FirmwareImageCheck::TooLarge;
     try {
         if (ReadImageFile(path, bytes) == ReadResult::Read)
             check = CheckFirmwareImage(bytes.data(), bytes.size());
     } catch (CFileException* e) {
-        if (DiscardImage(*this))
+        if (DiscardFirmwareImage())
             e->ReportError();
         e->Delete();
         return;
     }
     if (check != FirmwareImageCheck::Accepted) {
-        if (DiscardImage(*this))
+        if (DiscardFirmwareImage())
             ShowMessage(check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
                         MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
-    if (!InstallImage(*this, path, bytes))
+    if (!InstallFirmwareImage(path, bytes.data(), bytes.size()))
         return;
     // From now on the processor is about to take an image: nothing of the settings is uploaded any more,
     // and a store still due would go to a processor that no longer keeps settings.
@@ -199,44 +158,44 @@ void CZephal_ConsoleDlg::OnImportFirmware()
 
 BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
 {
-    if (!ImageChosen()) {
-        g_AwaitingImage = true;
+    if (!FirmwareImageChosen()) {
         ShowMessage(IDS_FIRMWARE_IMPORT, MB_OK);
         g_AnyModelUpgrade = 1;
         OnImportFirmware();
         g_AnyModelUpgrade = 0;
-        g_AwaitingImage = false;
-        if (!ImageChosen())
+        if (!FirmwareImageChosen()) {
+            EndFirmwareTransfer(TransferEnd::Abandoned);
             return 0;
+        }
     }
 
-    // The counter starts before the processor hears of the transfer: a short image may be through before
-    // the progress window opens, and its end must not be overwritten.
-    g_TransferProgress = 0;
-    g_UpgradeMode = 1;
-    if (!SendSimpleCommand(CMD_FIRMWARE_START)) {
-        // Nothing started (the send ring was full): no window that nothing would ever close.
-        g_UpgradeMode = 0;
-        g_TransferProgress = 1000;
+    switch (BeginFirmwareTransfer()) {
+    case TransferBegin::Started:
+    case TransferBegin::AlreadyRunning:  // the USB reply 254 started it while the user chose the image
+        break;
+    case TransferBegin::NoImage:
+        EndFirmwareTransfer(TransferEnd::Abandoned);
+        return 0;
+    case TransferBegin::NotSent:  // ended already: no window that nothing would close
         return 1;
     }
 
     g_WatchedWindow = this;
-    const UINT_PTR watch = ::SetTimer(nullptr, 0, kTransferWatchMs, WatchTransferLink);
+    const UINT_PTR watch = ::SetTimer(nullptr, 0, kTransferWatchMs, WatchTransferInWindow);
     CLoadPercent progress(this);
     progress.DoModal();
     ::KillTimer(nullptr, watch);
-    // A removal closes the window before the watch may have seen the link go.
-    WatchTransferLink(nullptr, 0, 0, 0);
     g_WatchedWindow = nullptr;
+    if (TakeTransferStallReport())
+        ShowMessage(IDS_FIRMWARE_IMPORT_FAILED);
     return 1;
 }
 
 LRESULT CZephal_ConsoleDlg::OnDeviceUpgradeMode(WPARAM, LPARAM)
 {
-    if (g_UpgradeMode.load() == 1)
+    // A transfer, or the wait for its image, is under way already.
+    if (!AwaitFirmwareImage())
         return 0;
-    g_UpgradeMode = 1;
     if (StartFirmwareUpgrade() == 0)
         PostMessage(WM_CLOSE);
     return 0;

@@ -10,6 +10,7 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "controls/spectrum_geometry.h"
 #include "model/device_state.h"
 
 namespace {
@@ -86,6 +87,26 @@ void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
     if (control == nullptr)
         return;
     control->SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER);
+}
+
+// The response display's plot spans the three decades from 20 Hz to 20 kHz at the tier's pixels per
+// decade, 30 pixels in from the left for the dB scale. The template's width falls a little short of that
+// at every tier, which would leave the 20 kHz end of the curve and the low-pass marker, where it starts,
+// outside the control where nobody can see or grab it; the display is widened to hold the plot with its
+// margins. Its left edge, top and height stay the template's.
+void CZephal_ConsoleDlg::FitResponseDisplay()
+{
+    CWnd* display = GetDlgItem(IDC_SPECTRUM);
+    if (display == nullptr)
+        return;
+    constexpr int kDecades = 3;
+    constexpr int kMargins = 42;  // the scale's 30 pixels on the left, and room on the right for "L"
+    CRect rect;
+    display->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    const int width = std::max(static_cast<int>(rect.Width()),
+                               kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins);
+    PlaceControl(IDC_SPECTRUM, rect.left, rect.top, width, rect.Height());
 }
 
 void CZephal_ConsoleDlg::SizeWindowForTier()

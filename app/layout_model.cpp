@@ -7,7 +7,7 @@
 
 #include "app/control_ids.h"
 #include "app/layout_geometry.h"
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/model_sources.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"

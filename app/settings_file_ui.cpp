@@ -13,7 +13,6 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/settings_file.h"
-#include "model/value_codes.h"
 
 namespace {
 
@@ -121,23 +120,16 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
 
     for (int c = 0; c < kChannelCount; ++c) {
         DelayField(c)->SetDelay(v.delay[c]);
-        ShowChannelPhase(c);
-        SetChannelGainSlider(c, v.channelGain[c], &m_sliderGain[c]);
-        SetChannelGainText(c, kGainEditIds[c]);
-        SyncChannelMute(c);
         if (g_MixMask[c] != oldMixMask[c])
             for (int k = 0; k < kSourceCount; ++k)
                 InvalidateControl(kMixButtonIds[c][k]);
     }
-    ShowSystemVolume();
-    // The mute bits follow the loaded levels through the buttons, as after a read of the block (the
-    // loop above for the channels).
-    SyncSystemMute(GetDlgItem(IDC_SYSTEM_MUTE));
+    // The mute bits follow the loaded levels through the buttons, as after a read of the block; the
+    // equaliser and crossover controls show the channel being edited, and the response display follows
+    // the model at its next curve tick.
+    ShowAllChannelStrips();
     if (g_HighLevelMixOn != oldMixOn)
         InvalidateControl(IDC_HIGH_LEVEL_MIX);
-    // The equaliser and crossover controls of the channel being edited; the response display follows
-    // the model at its next curve tick.
-    RefreshBandTexts();
     m_spectrum.SetChannelMask(v.displayMask);
     {
         std::lock_guard lock(g_LinkLock);

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/sound_modes.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"

@@ -45,6 +45,8 @@ public:
     void ApplyCaptions();
     // The client area as large as the DPI tier's geometry needs.
     void SizeWindowForTier();
+    // The response display as wide as its plot needs at the DPI tier.
+    void FitResponseDisplay();
     // The 31 fields of each band row and the CH1..CH6 level fields, by index.
     std::array<CBandFreqEdit*, 31> BandFreqEdits();
     std::array<CBandGainEdit*, 31> BandGainEdits();
@@ -102,6 +104,12 @@ public:
     void ShowSystemVolume();
     // The delay field of channel c (0..11), null outside.
     CChannelDelayEdit* DelayField(int channel);
+    // Channel c's strip from the model: level slider and text, mute bit and caption, phase caption.
+    void ShowChannelStrip(int channel);
+    // What every loader shows after storing: each strip, the system volume and its mute (the caption
+    // written even when its bit stays clear with `captionSystemMute`), and the band fields of the edited
+    // channel.
+    void ShowAllChannelStrips(bool captionSystemMute = false);
 
     // ---- value codes: the captions and texts the main window writes ----
     void SetChannelGainText(int channel, int controlId);
@@ -148,6 +156,7 @@ public:
     LRESULT OnOutputBlockRead(WPARAM wParam, LPARAM lParam);
     void PackRoutingBlock();
     LRESULT OnRoutingBlockRead(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMixVolumeChanged(WPARAM volume, LPARAM lParam);
 
     // ---- device link ----
     // Start the network threads, then the USB threads with the device notification (once each).
@@ -181,9 +190,6 @@ public:
     void OnParamSyncTick();
     void OnCurveSyncTick();
     void OnStatusTick();
-    // Ends the running read: the progress dialog closes, "Import failed" is shown, and no synchronisation
-    // runs until the link drops.
-    void FailRead();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceInfo(WPARAM wParam, LPARAM lParam);

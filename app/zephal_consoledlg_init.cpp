@@ -44,6 +44,7 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
     m_editLowCut.SubclassDlgItem(IDC_LOW_CUT_FREQ, this);
     m_editHighCut.SubclassDlgItem(IDC_HIGH_CUT_FREQ, this);
     SizeWindowForTier();
+    FitResponseDisplay();
 
     SetupGainSliders();
     SetupChannelGainEdits();

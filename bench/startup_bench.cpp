@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"

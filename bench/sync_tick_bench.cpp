@@ -1,6 +1,7 @@
-// One synchronisation tick's block work: both blocks rebuilt from the model and compared chunk by chunk
-// with what the processor holds. The main window is constructed without its window: the packers read
-// only the model, the delay fields' counts and the response display's curve selection.
+// One synchronisation tick's block work: both blocks rebuilt from the model and compared, over the chunk
+// tables the tick itself uses, with what the processor holds. The main window is constructed without its
+// window: the packers read only the model, the delay fields' counts and the response display's curve
+// selection.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,8 +11,6 @@
 #include "model/parameter_model.h"
 
 namespace {
-
-constexpr int kChunkSize = 56;
 
 void FillModel(CZephal_ConsoleDlg& dlg)
 {
@@ -37,10 +36,9 @@ int Tick(CZephal_ConsoleDlg& dlg)
 {
     dlg.PackOutputBlock();
     dlg.PackRoutingBlock();
-    const int output = FirstDifferingChunk(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE, kChunkSize);
-    const int routing =
-        FirstDifferingChunk(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE, kChunkSize);
-    return output * 8 + routing;
+    const ChangedChunk output = FindChangedChunk(g_OutputBlock, g_OutputBlockShadow, kOutputSyncChunks);
+    const ChangedChunk routing = FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks);
+    return output.index * 8 + routing.index;
 }
 
 void PrepareInStep(CZephal_ConsoleDlg& dlg)
@@ -100,10 +98,8 @@ void BM_CompareBothBlocks(benchmark::State& state)
     CZephal_ConsoleDlg dlg;
     PrepareInStep(dlg);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            FirstDifferingChunk(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE, kChunkSize));
-        benchmark::DoNotOptimize(
-            FirstDifferingChunk(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE, kChunkSize));
+        benchmark::DoNotOptimize(FindChangedChunk(g_OutputBlock, g_OutputBlockShadow, kOutputSyncChunks));
+        benchmark::DoNotOptimize(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks));
     }
 }
 BENCHMARK(BM_CompareBothBlocks);

@@ -1,6 +1,6 @@
 #include "controls/delay_edits.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "model/value_codes.h"
 
 void CDelayValueEdit::SetDelay(int samples)

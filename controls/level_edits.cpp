@@ -1,9 +1,9 @@
 #include "controls/level_edits.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
+#include "app/value_codes_ui.h"
 #include "controls/newsliderctrl.h"
 #include "model/parameter_model.h"
-#include "model/value_codes.h"
 
 // ---- CH1..CH12 levels and input-volume cells ----
 

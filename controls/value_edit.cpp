@@ -1,6 +1,6 @@
 #include "controls/value_edit.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 
 namespace {
 

@@ -2,6 +2,11 @@
 
 #include "model/device_state.h"
 
+void CloseProgressWindow()
+{
+    g_TransferProgress.store(kProgressComplete, std::memory_order_release);
+}
+
 IMPLEMENT_DYNAMIC(CLoadPercent, CDialogEx)
 
 // clang-format off
@@ -38,7 +43,7 @@ void CLoadPercent::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == TIMER_PROGRESS_POLL) {
         const uint64_t progress = g_TransferProgress.load();
         m_progress.SetPos(static_cast<int>(static_cast<uint32_t>(progress)));
-        if (progress >= 1000) {
+        if (progress >= kProgressComplete) {
             KillTimer(TIMER_PROGRESS_POLL);
             EndDialog(IDOK);
         }

@@ -4,7 +4,14 @@
 // timers, which is what drives the transfer while it is shown.
 #pragma once
 
+#include <cstdint>
+
 #include "layer.h"
+
+// The counter's value at which every progress window closes itself.
+inline constexpr uint64_t kProgressComplete = 1000;
+// Ends whatever read or transfer a progress window shows: the window closes at its next poll.
+void CloseProgressWindow();
 
 class CLoadPercent : public CDialogEx {
 public:

@@ -13,9 +13,11 @@
 #include <mutex>
 #include <new>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "dialogs/load_percent.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/reply_dispatch.h"
 #include "model/device_state.h"
@@ -47,10 +49,8 @@ void ResetUsbRings()
 {
     std::scoped_lock lock(g_TxRingLock, g_HidRxLock);
     ++g_HidTxGeneration;
-    g_HidTxRead.store(0, std::memory_order_release);
-    g_HidTxWrite.store(0, std::memory_order_release);
-    g_HidRxRead.store(0, std::memory_order_release);
-    g_HidRxWrite.store(0, std::memory_order_release);
+    HidTxRing().Reset();
+    HidRxRing().Reset();
 }
 
 // A full ring keeps the reports its dispatcher has not taken and loses the new one.
@@ -58,11 +58,8 @@ void PutHidReport(const uint8_t* report)
 {
     {
         std::lock_guard lock(g_HidRxLock);
-        const int write = g_HidRxWrite.load(std::memory_order_relaxed);
-        if (NextRingIndex(write) == g_HidRxRead.load(std::memory_order_acquire))
+        if (!HidRxRing().TryPush([&](uint8_t* slot, int) { std::memcpy(slot, report, HID_REPORT_SIZE); }))
             return;
-        std::memcpy(g_HidRxRing[write], report, HID_REPORT_SIZE);
-        g_HidRxWrite.store(NextRingIndex(write), std::memory_order_release);
     }
     WakeLinkThread(LinkWake::HidReply);
 }
@@ -151,12 +148,7 @@ bool SearchPass(HWND window, const GUID& hidGuid)
 bool TakeHidReport(uint8_t* report)
 {
     std::lock_guard lock(g_HidRxLock);
-    const int read = g_HidRxRead.load(std::memory_order_relaxed);
-    if (read == g_HidRxWrite.load(std::memory_order_acquire))
-        return false;
-    std::memcpy(report, g_HidRxRing[read], HID_REPORT_SIZE);
-    g_HidRxRead.store(NextRingIndex(read), std::memory_order_release);
-    return true;
+    return HidRxRing().TryTake([&](const uint8_t* slot, int) { std::memcpy(report, slot, HID_REPORT_SIZE); });
 }
 
 UINT HidDiscoveryThread(LPVOID param)
@@ -221,8 +213,7 @@ UINT HidWriteThread(LPVOID param)
         bool queued = false;
         {
             std::lock_guard lock(g_TxRingLock);
-            read = g_HidTxRead.load(std::memory_order_relaxed);
-            queued = read != g_HidTxWrite.load(std::memory_order_acquire);
+            queued = HidTxRing().OldestSlot(&read) != nullptr;
         }
         if (!queued || g_HidConnected.load(std::memory_order_acquire) == 0) {
             // Nothing to write (also the whole time no device is open): blocks until a report is queued
@@ -232,9 +223,8 @@ UINT HidWriteThread(LPVOID param)
         }
         if (g_HidWriteBusy.load() == 0 && dlg->StartHidWrite(read) == 1) {
             std::lock_guard lock(g_TxRingLock);
-            if (g_HidTxGeneration == g_HidWriteGeneration &&
-                g_HidTxRead.load(std::memory_order_relaxed) == read)
-                g_HidTxRead.store(NextRingIndex(read), std::memory_order_release);
+            if (g_HidTxGeneration == g_HidWriteGeneration)
+                HidTxRing().Release(read);
         }
         ::Sleep(5);
     }
@@ -268,10 +258,11 @@ int CZephal_ConsoleDlg::StartHidWrite(int slot)
         // The ring may have been emptied for a new device since the writer looked at it: only a slot that
         // is still the next one due is copied, and the copy carries the generation it was taken in.
         std::lock_guard lock(g_TxRingLock);
-        if (slot != g_HidTxRead.load(std::memory_order_relaxed) ||
-            slot == g_HidTxWrite.load(std::memory_order_acquire))
+        int oldest = 0;
+        const uint8_t* report = HidTxRing().OldestSlot(&oldest);
+        if (report == nullptr || oldest != slot)
             return 0;
-        std::memcpy(g_HidWriteReport, g_HidTxRing[slot], HID_REPORT_SIZE);
+        std::memcpy(g_HidWriteReport, report, HID_REPORT_SIZE);
         g_HidWriteGeneration = g_HidTxGeneration;
     }
     g_HidWriteBusy = 1;
@@ -313,10 +304,11 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
     }
     if (!ours || g_HidConnected.load() != 1)
         return TRUE;
-    g_TransferProgress = 1000;  // an open progress dialog closes itself
-    // A transfer cut off by the removal is over: ordinary commands flow again, and a device that comes
-    // back asking for an image starts a new one.
-    g_UpgradeMode = 0;
+    // An open progress window closes itself, whether it shows a read or a transfer. A transfer cut off by
+    // the removal is over: ordinary commands flow again, and a device that comes back asking for an image
+    // starts a new one.
+    CloseProgressWindow();
+    EndFirmwareTransfer(TransferEnd::LinkLost);
     CloseDeviceHandles();
     // The next device is a new connection: its first information and read start over.
     g_DeviceInfoReceived = 0;

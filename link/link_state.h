@@ -1,13 +1,9 @@
 // The device link's shared state: byte formats, the four rings, the firmware-transfer state and the
 // commands' builders. The link's threads, the user-interface thread and the firmware upgrade meet here.
 //
-// Ring rule: the producer fills the slot at the write index completely and then publishes it by storing
-// the advanced write index (release); the consumer reads the write index (acquire), works on the slot
-// at the read index and publishes the slot as free by storing the advanced read index (release). Equal
-// indices mean empty; a ring holds at most RING_SLOTS - 1 entries, and a producer that finds it full
-// drops the new entry instead of overwriting one its consumer has not taken. The send rings can have two
-// producers (the user-interface thread and, during a firmware transfer, a reply thread): they produce
-// under g_TxRingLock.
+// Every ring follows the one ring rule of link/ring.h; the views below lay it over the globals. The send
+// rings can have two producers (the user-interface thread and, during a firmware transfer, a reply
+// thread): they produce under g_TxRingLock.
 //
 // The version strings, the name tables (model/device_state.h), both parameter blocks with their
 // shadows, the firmware image and the network firmware frame are guarded by g_LinkLock; nobody holds
@@ -19,17 +15,17 @@
 #include <mutex>
 
 #include "layer.h"
+#include "link/ring.h"
 #include "model/device_state.h"
 
 // ---- byte formats ---------------------------------------------------------------------------------
-constexpr int RING_SLOTS = 50;
-constexpr int HID_REPORT_SIZE = 65;      // report id 0, length, payload, sum, then bytes of no meaning
+constexpr int HID_REPORT_SIZE = 65;  // report id 0, length, payload, sum, then bytes of no meaning
 constexpr int HID_MAX_PAYLOAD = 62;
 constexpr int NET_MAX_TX_PAYLOAD = 131;
 constexpr int NET_MAX_RX_PAYLOAD = 62;
-constexpr int NET_TX_SLOT_SIZE = 134;    // 0x5A, length, payload, sum
-constexpr int NET_RX_SLOT_SIZE = 63;     // length, payload (start byte and sum are not kept)
-constexpr int NET_FW_FRAME_SIZE = 518;   // 0x5A 0xFF 0xFD hi lo, 512 image bytes, sum of bytes 2..516
+constexpr int NET_TX_SLOT_SIZE = 134;   // 0x5A, length, payload, sum
+constexpr int NET_RX_SLOT_SIZE = 63;    // length, payload (start byte and sum are not kept)
+constexpr int NET_FW_FRAME_SIZE = 518;  // 0x5A 0xFF 0xFD hi lo, 512 image bytes, sum of bytes 2..516
 constexpr uint8_t NET_TX_SYNC = 0x5A;
 constexpr uint8_t NET_RX_SYNC = 0xA5;
 constexpr int FW_BLOCK_SIZE_HID = 56;
@@ -37,8 +33,8 @@ constexpr int FW_BLOCK_SIZE_NET = 512;
 constexpr uint8_t UPGRADE_BLOCKED_MAX_CODE = 28;  // codes 0..28 are dropped while a transfer runs
 constexpr int OUTPUT_READ_PACKET_SIZE = 32;
 constexpr int ROUTING_READ_PACKET_SIZE = 56;
-constexpr int ROUTING_READ_PACKETS = 8;           // the last one carries 13 bytes
-constexpr int MAX_CHUNK_BYTES = 58;               // block bytes in one write command
+constexpr int ROUTING_READ_PACKETS = 8;  // the last one carries 13 bytes
+constexpr int MAX_CHUNK_BYTES = 58;      // block bytes in one write command
 
 constexpr uint8_t INFO_TAG = 0x13;
 constexpr uint8_t READ_TAG = 0x63;
@@ -106,8 +102,23 @@ extern uint8_t g_NetRxRing[RING_SLOTS][NET_RX_SLOT_SIZE];
 extern std::atomic<int> g_NetRxWrite;
 extern std::atomic<int> g_NetRxRead;
 
-// The next index of a ring (49 wraps to 0).
-constexpr int NextRingIndex(int index) { return index + 1 >= RING_SLOTS ? 0 : index + 1; }
+// The rings under the ring rule.
+inline Ring<HID_REPORT_SIZE> HidTxRing()
+{
+    return {g_HidTxRing, g_HidTxWrite, g_HidTxRead};
+}
+inline Ring<HID_REPORT_SIZE> HidRxRing()
+{
+    return {g_HidRxRing, g_HidRxWrite, g_HidRxRead};
+}
+inline Ring<NET_TX_SLOT_SIZE> NetTxRing()
+{
+    return {g_NetTxRing, g_NetTxWrite, g_NetTxRead};
+}
+inline Ring<NET_RX_SLOT_SIZE> NetRxRing()
+{
+    return {g_NetRxRing, g_NetRxWrite, g_NetRxRead};
+}
 
 // ---- wake-ups -------------------------------------------------------------------------------------
 // A link thread with nothing to do blocks on its own auto-reset event instead of polling: every wake-up
@@ -124,12 +135,13 @@ void WakeLinkThread(LinkWake thread);
 bool WaitForLinkWork(LinkWake thread, DWORD milliseconds);
 
 // ---- firmware transfer ----------------------------------------------------------------------------
-// Image, size, trailer and the network frame are under g_LinkLock. The image is a heap buffer of
-// g_FirmwareSize bytes (new[]), its last byte the 8-bit sum of the others; null when none is loaded.
+// Written only by the transfer's owner (link/firmware_transfer.h); read here by the link. Image, size,
+// trailer and the network frame are under g_LinkLock. The image is a heap buffer of g_FirmwareSize bytes
+// (new[]), its last byte the 8-bit sum of the others; null when none is loaded.
 extern uint8_t* g_FirmwareImage;
 extern uint64_t g_FirmwareSize;
 extern uint8_t g_FirmwareTrailer;
-extern uint8_t* g_NetFirmwareFrame;              // NET_FW_FRAME_SIZE bytes (new[]), null until first used
+extern uint8_t* g_NetFirmwareFrame;                // NET_FW_FRAME_SIZE bytes (new[]), null until first used
 extern std::atomic<uint8_t> g_NetFirmwarePending;  // the frame waits for the network sender
 extern std::atomic<uint8_t> g_UpgradeMode;         // a transfer runs: codes 0..28 are dropped
 extern std::atomic<uint8_t> g_LastBlockSent;       // the next block request gets the trailer
@@ -158,11 +170,12 @@ bool SendModeName();
 bool SendModeName(int mode);  // the slot the user chose, latched before the store
 bool RequestRoutingBlock();
 bool SendSimpleCommand(uint8_t code);
-bool SendChannelName();       // channel g_RenameChannel
+bool SendChannelName();  // channel g_RenameChannel
 bool SendChannelName(int channel);
-bool SendAllChannelNames();   // true when all twelve were queued
+bool SendAllChannelNames();  // true when all twelve were queued
 bool RequestChannelNames();
 bool SendNoSignalMuteToggle();
+// The transfer's own builders (link/firmware_transfer.cpp); each sets the progress to the block's share.
 bool SendFirmwareBlock(uint8_t high, uint8_t low);     // USB: 56 image bytes through the send ring
 bool SendNetFirmwareBlock(uint8_t high, uint8_t low);  // network: 512 bytes in the firmware frame
 bool SendFirmwareTrailer();

@@ -16,8 +16,9 @@ uint8_t g_NetRxSum = 0;
 
 bool ParseNetByte(int& state, uint8_t byte)
 {
-    const int write = g_NetRxWrite.load(std::memory_order_relaxed);
-    uint8_t* slot = g_NetRxRing[write];
+    // The frame is built in place in the ring's free slot and published once its sum is found right.
+    Ring<NET_RX_SLOT_SIZE> ring = NetRxRing();
+    uint8_t* slot = ring.FreeSlot();
     switch (state) {
     case NET_RX_WAIT_SYNC:
         if (byte == NET_RX_SYNC)
@@ -44,10 +45,8 @@ bool ParseNetByte(int& state, uint8_t byte)
         state = NET_RX_WAIT_SYNC;
         if (byte != g_NetRxSum)
             return false;
-        const int next = NextRingIndex(write);
-        if (next == g_NetRxRead.load(std::memory_order_acquire))
+        if (!ring.Publish())
             return false;  // full: the dispatcher has not taken the oldest frame yet
-        g_NetRxWrite.store(next, std::memory_order_release);
         WakeLinkThread(LinkWake::NetReply);
         return true;
     }
@@ -176,8 +175,7 @@ UINT NetSendThread(LPVOID param)
             WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
             continue;
         }
-        if (g_NetFirmwarePending.load(std::memory_order_acquire) == 0 &&
-            g_NetTxRead.load(std::memory_order_acquire) == g_NetTxWrite.load(std::memory_order_acquire)) {
+        if (g_NetFirmwarePending.load(std::memory_order_acquire) == 0 && NetTxRing().Empty()) {
             WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
             continue;
         }
@@ -207,13 +205,11 @@ UINT NetSendThread(LPVOID param)
             int length = 0;
             {
                 std::lock_guard lock(g_TxRingLock);
-                const int r = g_NetTxRead.load(std::memory_order_relaxed);
-                if (r != g_NetTxWrite.load(std::memory_order_acquire)) {
-                    read = r;
-                    length = g_NetTxLen[r];
+                if (const uint8_t* slot = NetTxRing().OldestSlot(&read)) {
+                    length = g_NetTxLen[read];
                     if (length < 0 || length > NET_TX_SLOT_SIZE)
                         length = 0;
-                    std::memcpy(frame, g_NetTxRing[r], static_cast<size_t>(length));
+                    std::memcpy(frame, slot, static_cast<size_t>(length));
                 }
             }
             if (read >= 0) {
@@ -226,8 +222,7 @@ UINT NetSendThread(LPVOID param)
                 }
                 // Taken, also when the send failed; unless a close has dropped the queue meanwhile.
                 std::lock_guard lock(g_TxRingLock);
-                if (g_NetTxRead.load(std::memory_order_relaxed) == read)
-                    g_NetTxRead.store(NextRingIndex(read), std::memory_order_release);
+                NetTxRing().Release(read);
             }
         }
         Sleep(5);

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_console.h"
 #include "app/zephal_consoledlg.h"
+#include "dialogs/load_percent.h"
+#include "link/firmware_transfer.h"
 #include "link/hid_transport.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
@@ -185,7 +187,7 @@ void OnOutputPacket(const Reply& r)
     }
     if (!completes)
         return;
-    g_TransferProgress = 1000;
+    CloseProgressWindow();
     SendToWindow(r.window, WM_OUTPUT_BLOCK_READ);
 }
 
@@ -242,17 +244,6 @@ void OnChannelName(const Reply& r)
     PostToWindow(r.window, WM_CHANNEL_NAME, channel, channel);
 }
 
-// Enters upgrade mode when an image is chosen. Checked and set under one hold of the lock: an import
-// replaces or drops the image only while no transfer has started, so the image cannot go between the two.
-bool EnterUpgradeModeWithImage()
-{
-    std::lock_guard lock(g_LinkLock);
-    if (g_FirmwareImage == nullptr)
-        return false;
-    g_UpgradeMode = 1;
-    return true;
-}
-
 void OnUpgradeReady(const Reply& r)
 {
     if (r.link == Link::Net) {
@@ -261,44 +252,13 @@ void OnUpgradeReady(const Reply& r)
         return;
     }
     // Without an image there is nothing to send: the upgrade start asks the user for one.
-    if (!EnterUpgradeModeWithImage()) {
+    if (BeginFirmwareTransfer() == TransferBegin::NoImage)
         PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
-        return;
-    }
-    SendSimpleCommand(CMD_FIRMWARE_START);
-}
-
-void EndFirmwareTransfer(Link link)
-{
-    SendSimpleCommand(CMD_FIRMWARE_DONE);
-    g_UpgradeMode = 0;
-    g_TransferProgress = 1000;
-    std::lock_guard lock(g_LinkLock);
-    g_FirmwarePath.Empty();
-    delete[] g_FirmwareImage;
-    g_FirmwareImage = nullptr;
-    g_FirmwareSize = 0;
-    if (link == Link::Net) {
-        g_NetFirmwarePending = 0;
-        delete[] g_NetFirmwareFrame;
-        g_NetFirmwareFrame = nullptr;
-    }
 }
 
 void OnFirmwareRequest(const Reply& r)
 {
-    if (g_LastBlockSent.exchange(0) == 1) {
-        SendFirmwareTrailer();
-        return;
-    }
-    if (r.p[1] == 0xFF && r.p[2] == 0xFF) {
-        EndFirmwareTransfer(r.link);
-        return;
-    }
-    if (r.link == Link::Hid)
-        SendFirmwareBlock(r.p[1], r.p[2]);
-    else
-        SendNetFirmwareBlock(r.p[1], r.p[2]);
+    OnFirmwareBlockRequest(r.link == Link::Hid ? TransferLink::Usb : TransferLink::Network, r.p[1], r.p[2]);
 }
 
 // ---- the reply table --------------------------------------------------------------------------------
@@ -392,20 +352,19 @@ UINT NetReplyThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
     HWND window = TakeWindowHandle();
+    Ring<NET_RX_SLOT_SIZE> ring = NetRxRing();
     for (;;) {
-        const int read = g_NetRxRead.load(std::memory_order_relaxed);
-        const int write = g_NetRxWrite.load(std::memory_order_acquire);
-        if (dlg->m_tcpClient.GetState() == 0 || read == write) {
+        const bool connected = dlg->m_tcpClient.GetState() != 0;
+        if (!connected || ring.Empty()) {
             // Replies of a connection that is gone would overwrite what the next one reads.
-            if (read != write)
-                g_NetRxRead.store(write, std::memory_order_release);
+            if (!connected)
+                ring.DropAll();
             // Idle: blocks until the parser publishes a frame instead of looking every few milliseconds.
             WaitForLinkWork(LinkWake::NetReply, LINK_IDLE_WAIT_MS);
             continue;
         }
         uint8_t slot[NET_RX_SLOT_SIZE];
-        std::memcpy(slot, g_NetRxRing[read], sizeof slot);
-        g_NetRxRead.store(NextRingIndex(read), std::memory_order_release);
+        ring.TryTake([&](const uint8_t* taken, int) { std::memcpy(slot, taken, sizeof slot); });
         const int n = slot[0];
         if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
             Dispatch(Reply{window, Link::Net, slot + 1, n});

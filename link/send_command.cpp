@@ -26,13 +26,6 @@ uint8_t g_NetRxRing[RING_SLOTS][NET_RX_SLOT_SIZE];
 std::atomic<int> g_NetRxWrite{0};
 std::atomic<int> g_NetRxRead{0};
 
-uint8_t* g_FirmwareImage = nullptr;
-uint64_t g_FirmwareSize = 0;
-uint8_t g_FirmwareTrailer = 0;
-uint8_t* g_NetFirmwareFrame = nullptr;
-std::atomic<uint8_t> g_NetFirmwarePending{0};
-std::atomic<uint8_t> g_UpgradeMode{0};
-std::atomic<uint8_t> g_LastBlockSent{0};
 std::atomic<uint8_t> g_StoreModeRequest{0};
 
 int g_RenameChannel = 0;
@@ -87,9 +80,7 @@ bool BlockedByUpgrade(uint8_t code)
 // length of each frame.
 template <int SlotSize>
 struct SendRing {
-    uint8_t (&slots)[RING_SLOTS][SlotSize];
-    std::atomic<int>& write;
-    const std::atomic<int>& read;
+    Ring<SlotSize> ring;
     int* frameLengths;  // null for the USB ring
     uint8_t firstByte;
     int maxPayload;
@@ -100,30 +91,28 @@ struct SendRing {
 // Frames one payload into the ring's free slot: first byte, length, payload, 8-bit sum. A full ring
 // keeps what its consumer has not taken and refuses the new frame.
 template <int SlotSize>
-bool PushFrame(const SendRing<SlotSize>& ring, uint8_t length, const uint8_t* payload)
+bool PushFrame(SendRing<SlotSize>& send, uint8_t length, const uint8_t* payload)
 {
     if (BlockedByUpgrade(payload[0]))
         return false;
-    if (length > ring.maxPayload) {
-        AfxMessageBox(ring.tooLongText, MB_OK);
+    if (length > send.maxPayload) {
+        AfxMessageBox(send.tooLongText, MB_OK);
         return false;
     }
     {
         std::lock_guard lock(g_TxRingLock);
-        const int write = ring.write.load(std::memory_order_relaxed);
-        const int next = NextRingIndex(write);
-        if (next == ring.read.load(std::memory_order_acquire))
+        const bool pushed = send.ring.TryPush([&](uint8_t* slot, int index) {
+            slot[0] = send.firstByte;
+            slot[1] = length;
+            std::memcpy(slot + 2, payload, length);
+            slot[2 + length] = Sum8(payload, length);
+            if (send.frameLengths != nullptr)
+                send.frameLengths[index] = length + 3;
+        });
+        if (!pushed)
             return false;
-        uint8_t* slot = ring.slots[write];
-        slot[0] = ring.firstByte;
-        slot[1] = length;
-        std::memcpy(slot + 2, payload, length);
-        slot[2 + length] = Sum8(payload, length);
-        if (ring.frameLengths != nullptr)
-            ring.frameLengths[write] = length + 3;
-        ring.write.store(next, std::memory_order_release);
     }
-    WakeLinkThread(ring.consumer);
+    WakeLinkThread(send.consumer);
     return true;
 }
 
@@ -133,10 +122,9 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload)
 {
     if (length == 0 || payload == nullptr)
         return false;
-    const SendRing<HID_REPORT_SIZE> ring{
-        g_HidTxRing,     g_HidTxWrite,           g_HidTxRead,      nullptr, 0x00,
-        HID_MAX_PAYLOAD, _T("USB发送buff越界!"), LinkWake::HidSend};
-    return PushFrame(ring, length, payload);
+    SendRing<HID_REPORT_SIZE> send{HidTxRing(),      nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!"),
+                                   LinkWake::HidSend};
+    return PushFrame(send, length, payload);
 }
 
 bool SendCommand(uint8_t length, const uint8_t* payload)
@@ -146,13 +134,8 @@ bool SendCommand(uint8_t length, const uint8_t* payload)
     if (g_HidConnected.load(std::memory_order_acquire) == 1)
         return QueueHidReport(length, payload);
     // Queued whether or not the network link is up: frames wait in the ring for a connection.
-    const SendRing<NET_TX_SLOT_SIZE> ring{g_NetTxRing,
-                                          g_NetTxWrite,
-                                          g_NetTxRead,
-                                          g_NetTxLen,
-                                          NET_TX_SYNC,
-                                          NET_MAX_TX_PAYLOAD,
-                                          _T("串口发送buff越界： 1234"),
-                                          LinkWake::NetSend};
-    return PushFrame(ring, length, payload);
+    SendRing<NET_TX_SLOT_SIZE> send{
+        NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
+        LinkWake::NetSend};
+    return PushFrame(send, length, payload);
 }

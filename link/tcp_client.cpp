@@ -72,7 +72,7 @@ void CTcpClient::CloseIf(SOCKET socket)
     // are dropped before the state falls to 0, so whoever sees the link down also sees the queue empty.
     {
         std::lock_guard lock(g_TxRingLock);
-        g_NetTxRead.store(g_NetTxWrite.load(std::memory_order_acquire), std::memory_order_release);
+        NetTxRing().DropAll();
         g_NetFirmwarePending.store(0, std::memory_order_release);
     }
     m_state.store(0, std::memory_order_release);

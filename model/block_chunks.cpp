@@ -1,16 +1,19 @@
 #include "model/block_chunks.h"
 
-#include <algorithm>
 #include <cstring>
 
-int FirstDifferingChunk(const uint8_t* work, const uint8_t* shadow, int size, int chunkSize)
+ChangedChunk FindChangedChunk(const uint8_t* work, const uint8_t* shadow, std::span<const BlockChunk> chunks)
 {
-    if (work == nullptr || shadow == nullptr || size <= 0 || chunkSize <= 0)
-        return -1;
-    for (int start = 0, chunk = 0; start < size; start += chunkSize, ++chunk) {
-        const int length = std::min(chunkSize, size - start);
-        if (std::memcmp(work + start, shadow + start, static_cast<size_t>(length)) != 0)
-            return chunk;
+    ChangedChunk found;
+    for (int i = 0; i < static_cast<int>(chunks.size()); ++i) {
+        const BlockChunk& c = chunks[static_cast<size_t>(i)];
+        if (std::memcmp(work + c.offset, shadow + c.offset, static_cast<size_t>(c.length)) == 0)
+            continue;
+        if (found.index >= 0) {
+            found.more = true;
+            break;
+        }
+        found.index = i;
     }
-    return -1;
+    return found;
 }

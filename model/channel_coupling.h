@@ -1,7 +1,7 @@
 // Channel coupling: which channels follow an equaliser or crossover edit of the channel being edited.
 // A link group wins over the four-channel group mode, which wins over a bridged pair; a channel in none of
-// them is edited alone. The switching operations (bridges, links, group mode, band bypass, delay mirror)
-// are members of the main window and live in channel_coupling.cpp as well.
+// them is edited alone. The switching operations (bridges, links, group mode, delay mirror) are members of
+// the main window (app/channel_coupling_ui.cpp).
 // Nothing here sends anything to the processor or redraws: the synchronisation tick carries the change
 // and the caller refreshes texts and the response display.
 #pragma once
@@ -13,6 +13,9 @@ int CoupledChannelMask(int channel);
 // The channels an output-level edit of `channel` reaches: link groups do not carry levels, so CH1..CH4 in
 // group mode when the channel is one of them, else the bridged pair, else the channel alone.
 int LevelCoupledChannelMask(int channel);
+// The owner of the link group holding `channel`: the lowest entry that is non-zero and has its bit, so
+// that overlapping masks loaded from a block or a file resolve the same way everywhere. -1 for none.
+int LinkOwnerOf(int channel);
 
 // Copies the crossovers and all 31 bands of channel `from` onto `to`, with what the response display shows
 // of them. The display's copy of a crossover frequency follows always, or only together with a frequency
@@ -28,3 +31,8 @@ void PropagateBandGain(int band);
 void PropagateBandQ(int band);
 void PropagateLowPassFreq();
 void PropagateHighPassFreq();
+
+// The band bypass of band `band` over the current channel's coupled set: a band whose deciding channel is
+// not flat is saved and flattened on every member, otherwise every member gets its saved gain back. The
+// deciding channel is the current one, CH1 in group mode, and for a bridged pair the one fixed per pair.
+void ToggleCoupledBandBypass(int band);

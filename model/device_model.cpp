@@ -3,9 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
-#include "link/link_state.h"
 #include "model/parameter_model.h"
 
 namespace {
@@ -55,16 +53,6 @@ int DecodeDeviceModel(const char (&version)[sizeof g_DeviceVersion])
     const int number = static_cast<int>(std::strtol(date, nullptr, 10));
     g_FirmwareNumber = number;
     return number;
-}
-
-int DecodeDeviceModel()
-{
-    char version[sizeof g_DeviceVersion];
-    {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(version, g_DeviceVersion, sizeof version);
-    }
-    return DecodeDeviceModel(version);
 }
 
 int GetOutputBlockSize()

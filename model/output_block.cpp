@@ -1,14 +1,8 @@
-// The output block's packer and its load into the model and the main window's controls.
+// The output block's packer and unpacker.
 #include "model/output_block.h"
 
 #include <algorithm>
 
-#include "app/control_ids.h"
-#include "app/messages.h"
-#include "app/resource.h"
-#include "app/ui_state.h"
-#include "app/zephal_consoledlg.h"
-#include "link/link_state.h"
 #include "model/value_codes.h"
 
 using namespace output_block;
@@ -33,8 +27,7 @@ int ClampFreq(int hz)
     return std::clamp(hz, kMinFreq, kMaxFreq);
 }
 
-// Model only: the load shows the edited channel's values afterwards, all at once.
-void LoadBand(int c, int b)
+void UnpackBand(int c, int b)
 {
     g_BandFreq[c][b] = ClampFreq(Get16(BandFreqOffset(c, b)));
     g_BandGain[c][b] = std::min(Get16(BandGainOffset(c, b)), kMaxBandGainCode);
@@ -43,7 +36,7 @@ void LoadBand(int c, int b)
     g_BandQIndex[c][b] = QIndexAtOrAbove(q);
 }
 
-void LoadFilters(int c)
+void UnpackFilters(int c)
 {
     g_HighPassType[c] = std::min<int>(g_OutputBlock[HighPassTypeOffset(c)], kMaxFilterType);
     g_HighPassFreq[c] = ClampFreq(Get16(HighPassFreqOffset(c)));
@@ -55,16 +48,16 @@ void LoadFilters(int c)
 
 }  // namespace
 
-void CZephal_ConsoleDlg::PackOutputBlock()
+void PackOutputBlock(const int delays[kChannelCount])
 {
     for (int c = 0; c < kChannelCount; ++c) {
-        const int delay = DelayField(c)->GetDelay();
+        const int delay = delays[c];
         const int level = g_ChannelGain[c];
         g_OutputBlock[LevelDelayOffset(c)] =
             static_cast<uint8_t>(((delay >> 8) & 0x0F) | ((level >> 3) & 0xF0));
         g_OutputBlock[DelayLowOffset(c)] = static_cast<uint8_t>(delay & 0xFF);
         uint8_t low = static_cast<uint8_t>(level & 0x7F);
-        if (g_PhaseBits & kChannelBit[c])
+        if (g_PhaseBits & (1 << c))
             low |= 0x80;
         g_OutputBlock[LevelLowOffset(c)] = low;
     }
@@ -85,24 +78,19 @@ void CZephal_ConsoleDlg::PackOutputBlock()
     }
 }
 
-LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
+void UnpackOutputBlock(int delays[kChannelCount])
 {
-    KillTimer(TIMER_READ_WATCHDOG);
-
     // Delays are taken as they come: a newer processor may allow more than this one's limit.
-    for (int c = 0; c < kChannelCount; ++c) {
-        const int delay = (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)];
-        DelayField(c)->SetDelay(delay);
-    }
+    for (int c = 0; c < kChannelCount; ++c)
+        delays[c] = (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)];
 
     for (int c = 0; c < kChannelCount; ++c) {
         uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
         uint8_t& levelLow = g_OutputBlock[LevelLowOffset(c)];
         if ((levelLow & 0x80) != 0)
-            g_PhaseBits |= kChannelBit[c];
+            g_PhaseBits |= 1 << c;
         else
-            g_PhaseBits &= ~kChannelBit[c];
-        ShowChannelPhase(c);
+            g_PhaseBits &= ~(1 << c);
 
         int level = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
         if (level > kMutedLevel) {
@@ -112,38 +100,16 @@ LRESULT CZephal_ConsoleDlg::OnOutputBlockRead(WPARAM, LPARAM)
             levelLow &= 0x80;
             levelDelay &= 0x0F;
         }
-        SetChannelGainSlider(c, level, &m_sliderGain[c]);
-        SetChannelGainText(c, kGainEditIds[c]);
-        SyncChannelMute(c);
+        g_ChannelGain[c] = level;
     }
 
     if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
-    ShowSystemVolume();
-    SyncSystemMute(GetDlgItem(IDC_SYSTEM_MUTE));
 
-    // Every channel's model is loaded; only the channel being edited has its fields on screen.
     for (int c = 0; c < kChannelCount; ++c) {
         for (int b = 0; b < kBandCount; ++b)
-            LoadBand(c, b);
-        LoadFilters(c);
+            UnpackBand(c, b);
+        UnpackFilters(c);
     }
-    RefreshBandTexts();
-
-    // The routing block is requested here (RequestRoutingBlock); its load starts the synchronisation.
-    // The channel names are requested here once per read (RequestChannelNames), guarded by the flag
-    // that the timer loop clears whenever it starts or repeats a read.
-    RequestRoutingBlock();
-    if (g_NamesRequested == 0) {
-        RequestChannelNames();
-        g_NamesRequested = 1;
-    }
-    return 0;
 }
-
-// clang-format off
-BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, outputBlock)
-    ON_MESSAGE(WM_OUTPUT_BLOCK_READ, &CZephal_ConsoleDlg::OnOutputBlockRead)
-END_MESSAGE_MAP_PART()
-// clang-format on

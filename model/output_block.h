@@ -2,8 +2,9 @@
 // equaliser and crossovers, and of the system volume. Multi-byte fields are big-endian. CH1..CH6 keep
 // level and delay in a shared header and have 194-byte records; CH7..CH12 came later and carry level,
 // phase and delay at the head of their own 198-byte records, with the crossover fields reordered.
-// The packer and the loader are members of the main window (PackOutputBlock, OnOutputBlockRead): they
-// read the delay fields and write the window's controls.
+// The channel delays live in the delay fields, not in the model, so the packer takes them and the unpacker
+// hands them back. The main window's PackOutputBlock and OnOutputBlockRead (app/output_block_ui.cpp)
+// bring the fields and the controls in.
 #pragma once
 
 #include "model/parameter_model.h"
@@ -101,3 +102,14 @@ constexpr int QCode(double q)
 }
 
 }  // namespace output_block
+
+// Rebuilds g_OutputBlock from the model and the twelve delays (CH1..CH12, samples). Nothing is clamped;
+// the bytes the console does not own keep what they hold.
+void PackOutputBlock(const int delays[kChannelCount]);
+
+// Loads the model from g_OutputBlock and gives back the twelve delays, taken as they come. Values outside
+// the model's ranges are clamped into the model; a level above 600 loads as 0 and loses its level bits in
+// the working copy too (phase and delay bits stay), so that the next synchronisation sends level 0; a
+// system volume above 60 is rewritten to 60 in the working copy. The shadow is never touched. The mute
+// bits are left to the window, which sets them from the levels together with the mute captions.
+void UnpackOutputBlock(int delays[kChannelCount]);

@@ -1,15 +1,13 @@
-// The routing block's packer. Its load is the main window's routing read-back (panels/).
+// The routing block's packer and unpacker, and the input-level index of a routing-mask bit.
 #include "model/routing_block.h"
-
-#include "app/zephal_consoledlg.h"
 
 using namespace routing_block;
 
 int MixBitToSourceIndex(int bitValue)
 {
     // Input-level index of routing-mask bit k.
-    static constexpr int kLevelIndexOfBit[kSourceCount] = {0,  1,  2,  3,  4,  5,  8,  9,  12, 13,
-                                                           14, 15, 6,  7,  10, 11, 16, 17, 18, 19};
+    static constexpr int kLevelIndexOfBit[kSourceCount] = {0,  1,  2, 3, 4,  5,  8,  9,  12, 13,
+                                                           14, 15, 6, 7, 10, 11, 16, 17, 18, 19};
     for (int k = 0; k < kSourceCount; ++k) {
         if (bitValue == 1 << k)
             return kLevelIndexOfBit[k];
@@ -17,7 +15,7 @@ int MixBitToSourceIndex(int bitValue)
     return -1;
 }
 
-void CZephal_ConsoleDlg::PackRoutingBlock()
+void PackRoutingBlock(int curveMask)
 {
     for (int c = 0; c < kChannelCount; ++c) {
         const int mask = g_MixMask[c];
@@ -39,9 +37,8 @@ void CZephal_ConsoleDlg::PackRoutingBlock()
         g_RoutingBlock[LinkMaskOffset(c) + 1] = static_cast<uint8_t>(g_LinkMask[c] & 0xFF);
     }
 
-    const int curves = m_spectrum.GetChannelMask();
-    g_RoutingBlock[kCurveMaskOffset] = static_cast<uint8_t>((curves >> 8) & 0xFF);
-    g_RoutingBlock[kCurveMaskOffset + 1] = static_cast<uint8_t>(curves & 0xFF);
+    g_RoutingBlock[kCurveMaskOffset] = static_cast<uint8_t>((curveMask >> 8) & 0xFF);
+    g_RoutingBlock[kCurveMaskOffset + 1] = static_cast<uint8_t>(curveMask & 0xFF);
 
     uint8_t bits = 0;
     for (int pair = 0; pair < kChannelCount / 2; ++pair) {
@@ -49,4 +46,33 @@ void CZephal_ConsoleDlg::PackRoutingBlock()
             bits |= static_cast<uint8_t>(1 << pair);
     }
     g_RoutingBlock[kBridgeBitsOffset] = bits;
+}
+
+RoutingBlockChanges UnpackRoutingBlock()
+{
+    RoutingBlockChanges changes;
+    // Masks are stored with every bit the processor sent, beyond CH12's sources included.
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int at = MixMaskOffset(c);
+        const int mask = g_RoutingBlock[at] << 16 | g_RoutingBlock[at + 1] << 8 | g_RoutingBlock[at + 2];
+        if (mask != g_MixMask[c]) {
+            g_MixMask[c] = mask;
+            changes.mixMasks |= 1 << c;
+        }
+    }
+
+    const uint8_t mix = g_RoutingBlock[kMixOffset];
+    const BYTE mixOn = (mix & kMixOnBit) ? 1 : 0;
+    if (mixOn != g_HighLevelMixOn) {
+        g_HighLevelMixOn = mixOn;
+        changes.mixOn = true;
+    }
+    g_HighLevelMixVolume = mix & kMixVolumeBits;
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int s = 0; s < kSourceCount; ++s)
+            g_InputVolume[c][s] = g_RoutingBlock[InputLevelOffset(c, s)];
+        g_LinkMask[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
+    }
+    return changes;
 }

@@ -2,8 +2,9 @@
 // level, the high-level mix switch and volume, the link groups, the bridged pairs and the curves the
 // response display shows. Multi-byte fields are big-endian. The levels of a channel's first sixteen
 // inputs and of Hi.9..Hi.12 lie in two separate tables (the second was appended later).
-// The packer is a member of the main window (PackRoutingBlock: it asks the response display for its
-// curve selection); the load is the window's handler of the block-complete message.
+// The curve selection lives in the response display, so the packer takes it; the main window's
+// PackRoutingBlock (app/routing_block_ui.cpp) asks the display, and its routing read-back
+// (panels/routing_readback.cpp) unpacks the block and repaints what changed.
 #pragma once
 
 #include "model/parameter_model.h"
@@ -43,3 +44,19 @@ static_assert(InputLevelOffset(kChannelCount - 1, kSourceCount - 1) == 388);
 static_assert(LinkMaskOffset(kChannelCount - 1) + 2 == 330);
 
 }  // namespace routing_block
+
+// Rebuilds g_RoutingBlock from the model, the curve selection (bit c: channel c's curve shown) and the
+// bridge flags. Nothing is clamped, except that a mix volume above 60 leaves byte 48 as it was (its mix bit
+// then only added); the bytes the console does not own keep what they hold.
+void PackRoutingBlock(int curveMask);
+
+// What an unpack changed that a window shows.
+struct RoutingBlockChanges {
+    int mixMasks = 0;    // bit c: channel c's routing mask differs from what it was
+    bool mixOn = false;  // the high-level mix switch flipped
+};
+
+// Loads the routing masks (all 24 bits), the high-level mix switch and volume, the input levels and the link
+// masks from g_RoutingBlock, as they come. The curve selection and the bridge bits are not taken: the
+// console keeps its own, and the next synchronisation writes them to the processor.
+RoutingBlockChanges UnpackRoutingBlock();

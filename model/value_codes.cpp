@@ -1,9 +1,8 @@
-// Value codes: the Q steps, the formatters, and the accessors that move sliders and texts. A channel's level
-// text in the main window is the window's SetChannelGainText (parameter_defaults.cpp).
+// Value codes: the Q steps, the formatters and the input-level accessors.
 #include "model/value_codes.h"
 
-#include "app/ui_state.h"
-#include "controls/newsliderctrl.h"
+#include <cmath>
+
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
 
@@ -96,48 +95,6 @@ void FormatDelayText(const int* delay, CString& text, BOOL cm)
     text.Format(u"%.3lf", DelaySamplesToDisplay(*delay, cm));
 }
 
-void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel)
-{
-    if (!IsChannelIndex(channel))
-        return;
-    if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
-        slider->SetPos(g_ChannelGain[channel]);
-        slider->Invalidate(TRUE);
-    }
-    FormatChannelGain(text, channel);
-}
-
-void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sourceBit)
-{
-    if (!IsChannelIndex(channel))
-        return;
-    if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
-        slider->SetPos(GetInputVolume(channel, sourceBit));
-        slider->Invalidate(TRUE);
-    }
-    FormatInputVolume(text, channel, sourceBit);
-}
-
-void ShowSystemVolume(CNewSliderCtrl* slider, CString& text)
-{
-    if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
-        slider->SetPos(g_SystemVolume);
-        slider->Invalidate(TRUE);
-    }
-    FormatSystemVolume(text);
-}
-
-void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
-{
-    if (!IsChannelIndex(channel) || level < 0 || level > kMutedLevel)
-        return;
-    g_ChannelGain[channel] = level;
-    if (slider != nullptr && slider->GetSafeHwnd() != nullptr) {
-        slider->SetPos(level);
-        slider->Invalidate(TRUE);
-    }
-}
-
 int GetInputVolume(int channel, int sourceBit)
 {
     const int source = MixBitToSourceIndex(sourceBit);
@@ -152,4 +109,12 @@ void SetInputVolume(int channel, int sourceBit, int value)
     if (!IsChannelIndex(channel) || source < 0)
         return;
     g_InputVolume[channel][source] = value;
+}
+
+int BandGainCodeFromDb(double db)
+{
+    const double code = std::trunc(kFlatGainCode - 10.0 * db);
+    if (!(code > kMinBandGainCode))
+        return std::isnan(code) ? kFlatGainCode : kMinBandGainCode;
+    return code < kMaxBandGainCode ? static_cast<int>(code) : kMaxBandGainCode;
 }

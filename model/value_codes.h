@@ -4,17 +4,19 @@
 // sends anything to the processor: the synchronisation tick carries every change.
 // Channels, bands and source bits come from fixed handlers, yet every function checks them: an index
 // outside its table changes nothing (a parser or step then answers 0, a formatter leaves the text).
+// What moves sliders and writes captions from these codes is app/value_codes_ui.h.
 #pragma once
 
 #include "layer.h"
-
-class CNewSliderCtrl;
 
 // The 112 Q steps of the arrow keys and the wheel, 0.10 .. 10.00; index 87 is the default 4.32.
 inline constexpr int kQTableSize = 112;
 extern const double kQTable[kQTableSize];
 // The first index whose entry is not below q (111 for anything above 10).
 int QIndexAtOrAbove(double q);
+// The band gain code of a gain in dB as the response display reports it: 150 - 10 x dB, truncated toward
+// zero and held to 0..300 (a drag to the very top of the plot can report a little more than +15 dB).
+int BandGainCodeFromDb(double db);
 
 // ---- formatting ----
 // "OFF" at 600, "0.0dB" at 0, otherwise "-%.1fdB" of the attenuation.
@@ -39,7 +41,7 @@ int ParseFrequencyText(CString text, int band, int kind);
 int ParseBandGainText(int band, CString& text);
 int ParseBandQText(int band, CString& text);
 // sourceBit 0: the output level (coupled channels follow); otherwise that source's input level.
-int ParseLevelText(CNewSliderCtrl* slider, const CString& text, int channel, int sourceBit);
+int ParseLevelText(const CString& text, int channel, int sourceBit);
 // Always 1 for an accepted text, and rewrites `text` in canonical form.
 int ParseDelayText(int* delay, CString& text, BOOL cm);
 // The grammar of the system volume and the input levels, whole dB of attenuation: "OFF" in any case (60),
@@ -55,15 +57,6 @@ int StepDelay(UINT key, int* delay);
 int StepBandQByKey(UINT key, int band);
 int StepBandQByWheel(short delta, int band);
 
-// ---- showing and accessors ----
-void ShowChannelGain(CNewSliderCtrl* slider, CString& text, int channel);
-void ShowInputVolume(CNewSliderCtrl* slider, CString& text, int channel, int sourceBit);
-void ShowSystemVolume(CNewSliderCtrl* slider, CString& text);
-// The system mute bit and the mute button's caption (the button may be missing) from g_SystemVolume: set
-// and muted at 60; otherwise cleared, with the unmuted caption written only when the bit was set, so a
-// caption written elsewhere stays while the volume stays unmuted. `always` writes the caption regardless.
-void SyncSystemMute(CWnd* muteButton, bool always = false);
-// Stores a level of 0..600 and moves the slider to it; anything else changes nothing.
-void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int ignored = 0);
+// ---- accessors ----
 int GetInputVolume(int channel, int sourceBit);
 void SetInputVolume(int channel, int sourceBit, int value);

@@ -198,7 +198,7 @@ int ParseBandQText(int band, CString& text)
     return 1;
 }
 
-int ParseLevelText(CNewSliderCtrl*, const CString& text, int channel, int sourceBit)
+int ParseLevelText(const CString& text, int channel, int sourceBit)
 {
     if (!IsChannelIndex(channel))
         return 0;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"

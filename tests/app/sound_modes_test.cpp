@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"

@@ -4,7 +4,7 @@
 // front of the main window.
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "test/test_hooks.h"

@@ -3,7 +3,7 @@
 // moves they ask for, and the reduced distance field of the delay calculator.
 #include <gtest/gtest.h>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"

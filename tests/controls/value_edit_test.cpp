@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "controls/value_edit.h"
 #include "layer.h"
 #include "test/test_hooks.h"

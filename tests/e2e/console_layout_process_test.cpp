@@ -165,7 +165,7 @@ TEST_F(ConsoleLayoutProcess, PickerClosesWhenTheProcessorAnswersAndTheWindowFoll
         zephal::test::ChildProcess sim;
         ASSERT_TRUE(StartSimulator(sim, model));
         zephal::test::ChildProcess console;
-        ASSERT_TRUE(console.Start(kConsole, ConsoleSettings("", 6000)));
+        ASSERT_TRUE(console.Start(kConsole, ConsoleSettings("", 15000)));
         ASSERT_TRUE(WaitForTree(556, "shown", 20s)) << "the model picker did not open at start";
         ASSERT_TRUE(WaitForTree(102, "shown", 20s)) << "the main window never showed";
         EXPECT_EQ(ShownChannels(ReadTree(TreeFile(102, "shown"))), channels) << "model " << model;
@@ -182,13 +182,15 @@ TEST_F(ConsoleLayoutProcess, ModelPickedByHandThenAProcessorOfAnotherModel)
     zephal::test::ChildProcess console;
     ASSERT_TRUE(console.Start(kConsole, ConsoleSettings("dialog 556 = click " + std::to_string(kPickTarskQ) +
                                                             " " + std::to_string(kPickerEnter) + "\n",
-                                                        12000)));
+                                                        25000)));
     ASSERT_TRUE(WaitForTree(102, "shown", 20s)) << "the main window never showed";
     EXPECT_EQ(ShownChannels(ReadTree(TreeFile(102, "shown"))), 12);
 
     zephal::test::ChildProcess sim;
     ASSERT_TRUE(StartSimulator(sim, 4));
-    const zephal::test::ChildOutcome out = console.Wait(40s);
+    // The console ends itself 25 s after its start: ample for a connection and its device information even
+    // on a loaded machine under a sanitizer.
+    const zephal::test::ChildOutcome out = console.Wait(60s);
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.status, 0);
     ASSERT_FALSE(TreeFile(102, "closed").empty());

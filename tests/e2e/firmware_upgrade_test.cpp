@@ -13,16 +13,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "platform/hid/hid_virtual.h"
@@ -92,6 +94,9 @@ protected:
         setenv("ZEPHAL_HID_BACKEND", "sim", 1);
         setenv("ZEPHAL_HID_POLL_MS", "50", 1);
         SetThreadUILanguage(1033);
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        EndFirmwareTransfer(TransferEnd::Abandoned);
+        TakeTransferStallReport();
         g_UpgradeMode = 0;
         g_AnyModelUpgrade = 0;
         g_ProgressWindowForced = false;
@@ -152,7 +157,9 @@ protected:
                 if (g_UpgradeMode.load() == 1) {
                     ++transferProgressWindows;
                     g_OpenProgressWindow = h;
-                    ::SetTimer(nullptr, 0, kProgressWindowLimitMs, ForceEndProgressWindow);
+                    ::SetTimer(nullptr, 0, progressWindowLimitMs, ForceEndProgressWindow);
+                    if (onTransferWindow)
+                        onTransferWindow();
                 }
                 return true;
             }
@@ -203,6 +210,8 @@ protected:
     zephal::sim::Simulator* sim = nullptr;
     hooks::ScopedTempDir m_dir{"zephal-firmware"};
     int transferProgressWindows = 0;
+    UINT progressWindowLimitMs = kProgressWindowLimitMs;
+    std::function<void()> onTransferWindow;  // runs when a transfer's progress window opens
 };
 
 // Waits (on a thread of the test) until the fourth firmware block has gone to the device, then pulls the
@@ -431,27 +440,30 @@ TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
     puller.join();
 }
 
-// Each refused file: its text, no image chosen afterwards (also when a good one was chosen before), and a
-// later start of the upgrade asks for an image again.
-TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
+// Each refused file: its text; a file whose name fits but whose bytes fail leaves no image chosen (also
+// when a good one was chosen before), a name refused keeps the earlier image; a later start of the
+// upgrade without an image asks for one again.
+TEST_F(FirmwareUpgrade, RefusedFilesShowTheirTextAndBadBytesLeaveNoImageChosen)
 {
     struct Case {
         const char* what;
         std::string name;
         Bytes bytes;
         bool create;
-        const char* text;  // a part of the message shown
+        const char* text;        // a part of the message shown
+        bool keepsEarlierImage;  // refused for its name alone
     };
     Bytes badSum = Image(300);
     badSum.back() = static_cast<uint8_t>(badSum.back() - 1);
     const Case cases[] = {
-        {"sum one too small", "system_TarskF.img", badSum, true, "Error checksum, upgrade failed!"},
-        {"empty file", "system_TarskF.img", {}, true, "Error checksum, upgrade failed!"},
-        {"another model's name", "system_TarskG.img", Image(300), true, "Error file, upgrade failed!"},
-        {"name in other letter case", "system_Tarskf.img", Image(300), true, "Error file, upgrade failed!"},
+        {"sum one too small", "system_TarskF.img", badSum, true, "Error checksum, upgrade failed!", false},
+        {"empty file", "system_TarskF.img", {}, true, "Error checksum, upgrade failed!", false},
+        {"another model's name", "system_TarskG.img", Image(300), true, "Error file, upgrade failed!", true},
+        {"name in other letter case", "system_Tarskf.img", Image(300), true, "Error file, upgrade failed!",
+         true},
         {"too large for any transfer", "system_TarskF.img", Image(kMaxFirmwareImageSize + 1), true,
-         "Error file, upgrade failed!"},
-        {"file that cannot be read", "system_TarskF.img", {}, false, "system_TarskF.img"},
+         "Error file, upgrade failed!", false},
+        {"file that cannot be read", "system_TarskF.img", {}, false, "system_TarskF.img", false},
     };
     const fs::path good = WriteImage("good/system_TarskF.img", Image(300));
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
@@ -474,8 +486,10 @@ TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
             const auto texts = BoxTexts();
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.text), std::string::npos) << texts[0];
-            EXPECT_FALSE(ImageChosen());
+            EXPECT_EQ(ImageChosen(), c.keepsEarlierImage);
         }
+        Import(dlg, m_dir.path() / "bad" / "system_TarskF.img");  // the unreadable one: no image now
+        ASSERT_FALSE(ImageChosen());
 
         // The processor in upgrade mode now finds no image: string 156, and a cancelled choice ends the
         // console.
@@ -486,6 +500,117 @@ TEST_F(FirmwareUpgrade, RefusedFilesLeaveNoImageChosen)
             << "the console stayed open";
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
     });
+}
+
+// A file refused for its name is no fault of the image chosen before: that one stays chosen, as it was,
+// and the upgrade it was chosen for goes ahead without asking for another. A bad sum then discards it.
+TEST_F(FirmwareUpgrade, ImageChosenEarlierSurvivesARefusedNameButNotABadSum)
+{
+    const Bytes goodBytes = Image(300);
+    const fs::path good = WriteImage("good/system_TarskF.img", goodBytes);
+    const fs::path otherModel = WriteImage("other/system_TarskG.img", Image(500));
+    Bytes badSum = Image(200);
+    badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
+    const fs::path bad = WriteImage("bad/system_TarskF.img", badSum);
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        Import(dlg, good);
+        ASSERT_TRUE(ImageChosen());
+        hooks::ClearMessageBoxLog();
+
+        Import(dlg, otherModel);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error file, upgrade failed!"});
+        {
+            std::lock_guard lock(g_LinkLock);
+            ASSERT_NE(g_FirmwareImage, nullptr);
+            EXPECT_EQ(Bytes(g_FirmwareImage, g_FirmwareImage + g_FirmwareSize), goodBytes);
+            EXPECT_EQ(CString(g_FirmwarePath).ToUtf8(), good.string());
+        }
+
+        // The processor reports its upgrade mode: the earlier image is sent, nobody is asked for one. No
+        // link is up here, so the transfer ends as lost at once and its window closes.
+        hooks::ClearMessageBoxLog();
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_DEVICE_UPGRADE_MODE, 0, 0);
+        EXPECT_EQ(transferProgressWindows, 1);
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_TRUE(::IsWindowVisible(dlg.GetSafeHwnd()));
+        EXPECT_EQ(g_UpgradeMode.load(), 0);
+
+        Import(dlg, bad);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error checksum, upgrade failed!"});
+        EXPECT_FALSE(ImageChosen());
+    });
+}
+
+// A processor that stops asking for blocks while its link stays up has given the transfer up: after
+// 30 s without a request the progress window closes, upgrade mode ends as it does for a lost link, and
+// "Import failed" says why. The 30 s pass on the layer's virtual clock once the simulator has stalled.
+TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWithImportFailed)
+{
+    zephal::sim::SimOptions options;
+    Start(options, Link::Tcp);
+    // From the third block request on the processor says nothing more, the connection staying open.
+    zephal::sim::FaultRule stall;
+    stall.kind = zephal::sim::FaultKind::Stall;
+    stall.replyCode = REPLY_FIRMWARE_REQUEST;
+    stall.link = Link::Tcp;
+    stall.skip = 2;
+    sim->addFault(stall);
+    const Bytes image = Image(512 * 6 + 1);
+    const fs::path path = WriteImage("system_TarskF.img", image);
+
+    // Inside the progress window's loop: real time until the simulator has stalled, virtual time after.
+    static std::atomic<bool> stalled{false};
+    static uint64_t virtualFrom = 0;
+    static bool runningAt29s = false;
+    stalled = false;
+    progressWindowLimitMs = 60000;  // on the virtual clock, past the 30 s the test waits for
+    std::thread watcher([&] {
+        stalled = sim->transcript().waitFor(
+            [](const zephal::sim::TranscriptEntry& e) { return e.note == "fault stall begins"; },
+            std::chrono::seconds(20));
+    });
+    onTransferWindow = [] {
+        ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            if (!stalled.load())
+                return;
+            ::KillTimer(nullptr, id);
+            hooks::UseVirtualClock(true);
+            virtualFrom = hooks::ClockMs();
+            ::SetTimer(nullptr, 0, 29000, [](HWND, UINT, UINT_PTR id29, DWORD) {
+                ::KillTimer(nullptr, id29);
+                runningAt29s = g_UpgradeMode.load() == 1;
+            });
+        });
+    };
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Tcp); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            // The progress window runs inside this wait and must have closed for it to end.
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; }, 30000));
+            hooks::PumpFor(100);
+            const uint64_t endedAfter = hooks::ClockMs() - virtualFrom;
+            hooks::UseVirtualClock(false);
+            ASSERT_TRUE(stalled.load());
+            EXPECT_TRUE(runningAt29s) << "ended before the 30 s were up";
+            EXPECT_LT(endedAfter, 31000u) << "the window stayed open long after the 30 s";
+            EXPECT_EQ(g_TransferProgress.load(), 1000u);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            EXPECT_NE(dlg.m_tcpClient.GetState(), 0) << "the link stayed up all along";
+            EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_FALSE(sim->firmware().done);
+            EXPECT_EQ(sim->firmware().blocks, 2);
+            EXPECT_TRUE(ImageChosen()) << "the image stays for a processor that asks again";
+        },
+        true);
+    sim->resume(Link::Tcp);
+    watcher.join();
 }
 
 // While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
@@ -501,7 +626,7 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
 
         // As the USB link leaves it once the processor's reply 254 started the transfer.
         g_HidConnected = 1;
-        g_UpgradeMode = 1;
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
         ASSERT_TRUE(dlg.TransferRunning());
         int fileDialogs = 0;
         hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string*) {
@@ -515,10 +640,9 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
         EXPECT_EQ(g_FirmwareImage, image);
         EXPECT_TRUE(BoxTexts().empty());
 
-        // A removal ends the transfer: an import is taken again.
+        // A removal ends the transfer: an import is taken again (before any watch has seen the link go).
         g_HidConnected = 0;
         EXPECT_FALSE(dlg.TransferRunning());
-        g_UpgradeMode = 0;
         hooks::SetFileDialogResponder(nullptr);
         Import(dlg, good);
         EXPECT_TRUE(ImageChosen());
@@ -562,10 +686,10 @@ TEST_F(FirmwareUpgrade, TransferStartedWhileTheFileDialogIsOpenKeepsItsImage)
 
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            g_UpgradeMode = 0;
+            EndFirmwareTransfer(TransferEnd::LinkLost);
             hooks::ClearMessageBoxLog();
             hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string* answer) {
-                g_UpgradeMode = 1;  // as the reply threads set it when reply 254 comes in
+                BeginFirmwareTransfer();  // as the USB reply thread does when reply 254 comes in
                 *answer = CString::FromUtf8(c.picked.string()).str();
                 return true;
             });
@@ -579,7 +703,7 @@ TEST_F(FirmwareUpgrade, TransferStartedWhileTheFileDialogIsOpenKeepsItsImage)
             EXPECT_TRUE(BoxTexts().empty());
         }
         hooks::SetFileDialogResponder(nullptr);
-        g_UpgradeMode = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
         g_HidConnected = 0;
     });
 }

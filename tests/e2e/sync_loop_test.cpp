@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -48,6 +48,11 @@ using zephal::sim::TranscriptEntry;
 using zephal::test::DlgItemText;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
+
+int OutputPacketCount()
+{
+    return (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
+}
 
 constexpr UINT kProgressTemplate = 157;
 constexpr UINT kPickerTemplate = 556;
@@ -163,6 +168,41 @@ protected:
         return Commands(code, fromSeq).size();
     }
 
+    // Per connection (each link event of the transcript starts the next one): no block write before the
+    // last output packet and the last routing packet of a read of that connection went out. Returns the
+    // connections and the writes seen, so that a caller can tell the check checked something.
+    struct WriteOrder {
+        int connections = 0;
+        int writes = 0;
+    };
+    WriteOrder ExpectNoWriteBeforeBothBlocksWereRead() const
+    {
+        const int outputPackets = OutputPacketCount();
+        bool outputRead = false;
+        bool routingRead = false;
+        WriteOrder seen;
+        for (const TranscriptEntry& e : sim->transcript().entries()) {
+            if (e.kind == EntryKind::Event) {
+                outputRead = routingRead = false;
+                ++seen.connections;
+                continue;
+            }
+            if (e.kind != EntryKind::Frame)
+                continue;
+            const auto p = e.payload();
+            if (e.direction == Direction::FromDevice && p.size() >= 2) {
+                outputRead |= p[0] == REPLY_OUTPUT_PACKET && p[1] == outputPackets - 1;
+                routingRead |= p[0] == REPLY_ROUTING_PACKET && p[1] == ROUTING_READ_PACKETS - 1;
+            }
+            if (e.direction == Direction::ToDevice &&
+                (e.code() == CMD_WRITE_OUTPUT_BLOCK || e.code() == CMD_WRITE_ROUTING_BLOCK)) {
+                ++seen.writes;
+                EXPECT_TRUE(outputRead && routingRead) << ToString(e);
+            }
+        }
+        return seen;
+    }
+
     Link link = Link::Tcp;
     zephal::sim::Simulator* sim = nullptr;
     int pickersShown = 0;
@@ -190,11 +230,6 @@ bool ImportFailedShown()
 std::string Name(const testing::TestParamInfo<Link>& info)
 {
     return info.param == Link::Hid ? "Usb" : "Tcp";
-}
-
-int OutputPacketCount()
-{
-    return (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
 }
 
 int RoutingLinkMask(const zephal::sim::DeviceState& state, int channel)
@@ -256,12 +291,12 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
                 << "not at the processor within two ticks";
             const auto writes = Commands(edit.command, from);
             ASSERT_EQ(writes.size(), 1u) << "one chunk, sent once";
-            const Chunk chunk = edit.command == CMD_WRITE_OUTPUT_BLOCK ? OutputChunkOf(edit.byte)
-                                                                       : RoutingChunkOf(edit.byte);
+            const Chunk chunk =
+                edit.command == CMD_WRITE_OUTPUT_BLOCK ? OutputChunkOf(edit.byte) : RoutingChunkOf(edit.byte);
             EXPECT_EQ(writes[0][1] << 8 | writes[0][2], chunk.offset);
             EXPECT_EQ(writes[0][3], chunk.length);
-            const uint8_t other = edit.command == CMD_WRITE_OUTPUT_BLOCK ? CMD_WRITE_ROUTING_BLOCK
-                                                                         : CMD_WRITE_OUTPUT_BLOCK;
+            const uint8_t other =
+                edit.command == CMD_WRITE_OUTPUT_BLOCK ? CMD_WRITE_ROUTING_BLOCK : CMD_WRITE_OUTPUT_BLOCK;
             EXPECT_TRUE(Commands(other, from).empty());
         }
 
@@ -287,8 +322,8 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
         // make) is not loaded: the read it would belong to does not go on to the routing block.
         const uint64_t stray = sim->transcript().nextSeq();
         RequestDeviceRead(false);
-        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1, stray) == 1; },
-                              5000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1, stray) == 1; }, 5000));
         PumpFor(300);
         EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, stray).empty()) << "a stray output block was loaded";
     });
@@ -331,8 +366,8 @@ TEST_P(SyncLoop, FirstReadStartsAtTheFirstTickAfterTheDeviceInformation)
 // complete is late: none is loaded over the user's edits, and nothing is written on this connection.
 TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
 {
-    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET,
-                            .index = ROUTING_READ_PACKETS - 1});
+    sim->addFault(FaultRule{
+        .kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET, .index = ROUTING_READ_PACKETS - 1});
     zephal::test::ClearMessageBoxLog();
     Run([&](CZephal_ConsoleDlg&) {
         ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the read never gave up";
@@ -346,8 +381,8 @@ TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
         g_SystemVolume = editedVolume;
         sim->clearFaults();
         sim->resume(link);
-        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; },
-                              10000))
+        ASSERT_TRUE(PumpUntil(
+            [&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; }, 10000))
             << "the held routing packets never came";
         PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
         EXPECT_EQ(g_LinkMask[11], editedMask) << "a late routing block was loaded";
@@ -365,8 +400,8 @@ TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
 TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
 {
     constexpr int kSlot = 2;
-    sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET,
-                            .index = ROUTING_READ_PACKETS - 1});
+    sim->addFault(FaultRule{
+        .kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET, .index = ROUTING_READ_PACKETS - 1});
     zephal::test::ClearMessageBoxLog();
     int recalledVolume = 0;
     int recalledMask = 0;
@@ -384,8 +419,8 @@ TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
         ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the first read never gave up";
         sim->clearFaults();
         sim->resume(link);
-        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; },
-                              10000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; }, 10000));
         PumpFor(300);
         ASSERT_NE(g_SystemVolume, recalledVolume);
 
@@ -440,6 +475,53 @@ TEST_P(SyncLoop, RecallWhoseOutputBlockNeverComesGivesUpWithTheMessage)
     });
 }
 
+// The processor goes away after half the output block of the first read (the network connection closes
+// in the middle of a packet; the USB device leaves instead of sending it) and is back a second later. A
+// lost link is no failed import: no box, the progress window closes, and the next connection reads both
+// blocks in full with one request each; nothing is written before they are in.
+TEST_P(SyncLoop, LinkCutHalfWayThroughTheFirstReadIsReadInFullOnceBackWithoutABox)
+{
+    const int half = OutputPacketCount() / 2;
+    sim->addFault(FaultRule{.kind = FaultKind::CutConnection,
+                            .replyCode = REPLY_OUTPUT_PACKET,
+                            .index = static_cast<uint8_t>(half)});
+    zephal::test::ClearMessageBoxLog();
+    // On USB the picker may ask for the device (once the status tick had shown it connected): the user
+    // plugs it in a second later.
+    onPicker = [] { PumpFor(1000); };
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        auto cut = [&] {
+            for (const TranscriptEntry& e : sim->transcript().entries())
+                if (e.note.find("fault cut") != std::string::npos)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil(cut, 15000)) << "the first read never reached the cut";
+        EXPECT_EQ(LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1), 0u);
+        if (link == Link::Hid) {
+            PumpFor(1000);
+            if (!sim->hid().attached())
+                sim->hid().attach();
+        }
+        // Over the network the console's connect thread tries again after its one-second pause.
+        ASSERT_TRUE(PumpUntil([&] { return progressShown == 2 && InStep(dlg); }, 15000))
+            << "reads " << progressShown << ", never in step after the link came back";
+        EXPECT_TRUE(zephal::test::MessageBoxLog().empty()) << "a box was shown";
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 2u) << "one read per connection";
+        EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 1u);
+        EXPECT_EQ(LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1), 1u);
+        EXPECT_EQ(dlg.m_readPhase, 8);
+
+        // Synchronising: an edit reaches the processor, so the order check below has writes to check.
+        const uint64_t edited = sim->transcript().nextSeq();
+        g_SystemVolume = g_SystemVolume == 44 ? 45 : 44;
+        ASSERT_TRUE(PumpUntil(
+            [&] { return !Commands(CMD_WRITE_OUTPUT_BLOCK, edited).empty() && InStep(dlg); }, 3000));
+    });
+    const WriteOrder seen = ExpectNoWriteBeforeBothBlocksWereRead();
+    EXPECT_GT(seen.writes, 0);
+}
+
 // Drops and reconnections: after every one the console reads both blocks again before it writes
 // anything, so an edit made while the link was down never goes out stale: the read replaces it. On
 // USB the device comes back either at once (before the status tick noticed, or while the picker is
@@ -454,12 +536,14 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
         for (int cycle = 0; cycle < kCycles; ++cycle) {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
             ASSERT_TRUE(PumpUntil(
-                [&] { return Commands(CMD_READ_DEVICE, 0).size() == size_t(cycle) + 1 && InStep(dlg); }, 8000));
+                [&] { return Commands(CMD_READ_DEVICE, 0).size() == size_t(cycle) + 1 && InStep(dlg); },
+                8000));
             const Replug replug = cycle % 2 == 0 ? Replug::AtOnce : Replug::WhenThePickerAsks;
             const int pickers = pickersShown;
             if (link == Link::Hid) {
                 sim->hid().detach();
-                ASSERT_TRUE(PumpUntil([&] { return g_HidConnected.load() == 0 || pickersShown > pickers; }, 3000));
+                ASSERT_TRUE(
+                    PumpUntil([&] { return g_HidConnected.load() == 0 || pickersShown > pickers; }, 3000));
             } else {
                 sim->disconnectTcpClient();
                 ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() == 0; }, 3000));
@@ -478,34 +562,10 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
             EXPECT_GE(pickersShown, kCycles / 2);
     });
 
-    // Per connection: no block write before the last output packet and the last routing packet of a read
-    // of that connection went out.
-    const int outputPackets = (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
-    bool outputRead = false;
-    bool routingRead = false;
-    int connections = 0;
-    int writes = 0;
-    for (const TranscriptEntry& e : sim->transcript().entries()) {
-        if (e.kind == EntryKind::Event) {
-            outputRead = routingRead = false;
-            ++connections;
-            continue;
-        }
-        if (e.kind != EntryKind::Frame)
-            continue;
-        const auto p = e.payload();
-        if (e.direction == Direction::FromDevice && p.size() >= 2) {
-            outputRead |= p[0] == REPLY_OUTPUT_PACKET && p[1] == outputPackets - 1;
-            routingRead |= p[0] == REPLY_ROUTING_PACKET && p[1] == ROUTING_READ_PACKETS - 1;
-        }
-        if (e.direction == Direction::ToDevice &&
-            (e.code() == CMD_WRITE_OUTPUT_BLOCK || e.code() == CMD_WRITE_ROUTING_BLOCK)) {
-            ++writes;
-            EXPECT_TRUE(outputRead && routingRead) << ToString(e);
-        }
-    }
-    EXPECT_GE(connections, kCycles);
-    EXPECT_GT(writes, 0) << "no block was written on any connection: the order check above checked nothing";
+    // Per connection: no block write before both blocks of a read of that connection were sent.
+    const WriteOrder seen = ExpectNoWriteBeforeBothBlocksWereRead();
+    EXPECT_GE(seen.connections, kCycles);
+    EXPECT_GT(seen.writes, 0) << "no block was written on any connection: the order check checked nothing";
 }
 
 // The output read stalls before its first packet: the request goes out at the start and again at 1, 2
@@ -531,8 +591,8 @@ TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstT
         const uint64_t start = zephal::test::ClockMs();
         auto pumpTo = [&](uint64_t at) { PumpFor(static_cast<int>(start + at - zephal::test::ClockMs())); };
         struct Step {
-            uint64_t at;     // virtual ms after the progress window opened
-            size_t requests; // read requests sent by then
+            uint64_t at;      // virtual ms after the progress window opened
+            size_t requests;  // read requests sent by then
         };
         const Step steps[] = {{950, 1}, {1050, 2}, {1950, 2}, {2050, 3}, {2950, 3}, {3050, 4}, {7050, 4}};
         for (const Step& step : steps) {
@@ -553,8 +613,8 @@ TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstT
         const int edited = g_SystemVolume == 40 ? 41 : 40;
         g_SystemVolume = edited;
         sim->resume(link);
-        ASSERT_TRUE(PumpUntil([&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1) == 4; },
-                              15000))
+        ASSERT_TRUE(PumpUntil(
+            [&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1) == 4; }, 15000))
             << "the held output packets never came";
         PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
         EXPECT_EQ(g_SystemVolume, edited) << "a late output block was loaded";
@@ -609,10 +669,11 @@ TEST_P(SyncLoopUsb, LostLinkShowsThePickerThenReadsAfreshAndSendsNothingStale)
     });
 }
 
-// The device is pulled while the first read runs, under the progress window: the read fails with its
-// message, the picker asks for the device above it, and once it is back the picker and the progress
-// window are gone and a second read brings the console in step; nothing was written before it.
-TEST_P(SyncLoopUsb, PulledDuringTheReadFailsItThenReadsAfreshOnceBack)
+// The device is pulled while the first read runs, under the progress window: the read ends without a
+// message (the label says "Disconnect"), the picker asks for the device, and once it is back the picker
+// and the progress window are gone and a second read brings the console in step; nothing was written
+// before it.
+TEST_P(SyncLoopUsb, PulledDuringTheReadEndsItSilentlyThenReadsAfreshOnceBack)
 {
     zephal::test::ClearMessageBoxLog();
     // The read is held half-way, so that the device surely goes while it runs.
@@ -631,7 +692,7 @@ TEST_P(SyncLoopUsb, PulledDuringTheReadFailsItThenReadsAfreshOnceBack)
         };
         ASSERT_TRUE(PumpUntil([&] { return pickersShown >= 1 && progressShown >= 2 && InStep(dlg); }, 20000))
             << "pickers " << pickersShown << ", reads " << progressShown;
-        EXPECT_TRUE(ImportFailedShown());
+        EXPECT_FALSE(ImportFailedShown()) << "a lost link is no failed import";
         uint64_t secondRead = 0;
         for (const TranscriptEntry& e : sim->transcript().entries())
             if (e.kind == EntryKind::Event)
@@ -663,11 +724,12 @@ TEST_P(SyncLoopUsb, DragOnTheDisplayReachesCoupledChannelsAndTheProcessor)
         g_GroupMode = 1;
         ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));
         PumpFor(600);  // the display takes CH3's curve
-        const int before[kChannelCount] = {g_BandGain[0][kBand], g_BandGain[1][kBand], g_BandGain[2][kBand],
-                                           g_BandGain[3][kBand], g_BandGain[4][kBand], g_BandGain[5][kBand],
-                                           g_BandGain[6][kBand], g_BandGain[7][kBand], g_BandGain[8][kBand],
-                                           g_BandGain[9][kBand], g_BandGain[10][kBand], g_BandGain[11][kBand]};
-        ASSERT_EQ(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])), before[2]);
+        const int before[kChannelCount] = {
+            g_BandGain[0][kBand], g_BandGain[1][kBand], g_BandGain[2][kBand],  g_BandGain[3][kBand],
+            g_BandGain[4][kBand], g_BandGain[5][kBand], g_BandGain[6][kBand],  g_BandGain[7][kBand],
+            g_BandGain[8][kBand], g_BandGain[9][kBand], g_BandGain[10][kBand], g_BandGain[11][kBand]};
+        ASSERT_EQ(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])),
+                  before[2]);
 
         const HWND display = dlg.m_spectrum.GetSafeHwnd();
         const CPoint centre = dlg.m_spectrum.GetBandCentre(kBand);
@@ -677,7 +739,8 @@ TEST_P(SyncLoopUsb, DragOnTheDisplayReachesCoupledChannelsAndTheProcessor)
         zephal::test::SimulateMouseMove(display, centre.x, centre.y - 20);
         zephal::test::SimulateMouseMove(display, centre.x, centre.y - 40);
         zephal::test::SimulateMouseUp(display, centre.x, centre.y - 40);
-        ASSERT_NE(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])), before[2])
+        ASSERT_NE(static_cast<int>(std::trunc(150.0 - 10.0 * dlg.m_spectrum.GetBandGains()[kBand])),
+                  before[2])
             << "the drag did not move the band";
 
         ASSERT_TRUE(PumpUntil([&] { return g_BandGain[2][kBand] != before[2]; }, 2000));

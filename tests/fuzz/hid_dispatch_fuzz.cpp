@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/reply_dispatch.h"
 #include "model/device_state.h"
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // Byte 0 picks the link the commands go out on and the image size (1 byte: no blocks at all).
     g_HidConnected = data[0] & 1;
-    g_UpgradeMode = (data[0] >> 1) & 1;
     LoadImage(1 + (data[0] >> 2) * 29);
+    // Bit 1: a transfer of the image runs (its start is drained with the rest below).
+    if ((data[0] >> 1) & 1)
+        BeginFirmwareTransfer();
+    else
+        EndFirmwareTransfer(TransferEnd::LinkLost);
     ClearOutputPacketsReceived();
     ClearRoutingPacketsReceived();
     for (size_t at = 1; at < size; at += 65) {

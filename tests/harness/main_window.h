@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/harness/model_start_values.h"
+
 class CZephal_ConsoleDlg;
 
 namespace zephal::test {
@@ -21,9 +23,6 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, boo
 inline constexpr int kStartPickerDismiss = 0;
 inline constexpr int kStartPickerSelfClosing = -1;
 void SetStartPicker(int choice);
-
-// Every model variable and block back to its start value (zero, model 4, firmware 222222, source 1).
-void ResetModelToStartValues();
 
 // Text of control `id` of `dlg`, as UTF-8.
 std::string DlgItemText(CZephal_ConsoleDlg& dlg, int id);

@@ -11,6 +11,7 @@
 
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
@@ -71,27 +72,49 @@ TEST_F(Framing, BuildersQueueTheirNetworkFrames)
     };
     const Case cases[] = {
         {"device info", [] {}, [] { return Dialog().RequestDeviceInfo(); }, {0x5A, 0x02, 0x01, 0x13, 0x14}},
-        {"read current", [] { g_CurrentMode = 5; }, [] { return RequestDeviceRead(false); },
+        {"read current",
+         [] { g_CurrentMode = 5; },
+         [] { return RequestDeviceRead(false); },
          {0x5A, 0x03, 0x0F, 0x63, 0xFF, 0x71}},
-        {"read stored mode", [] { g_CurrentMode = 5; }, [] { return RequestDeviceRead(true); },
+        {"read stored mode",
+         [] { g_CurrentMode = 5; },
+         [] { return RequestDeviceRead(true); },
          {0x5A, 0x03, 0x0F, 0x63, 0x05, 0x77}},
-        {"audio source", [] { g_AudioSource = 9; }, [] { return SendAudioSource(1); }, {0x5A, 0x02, 0x10, 0x09, 0x19}},
-        {"audio source, flag 0", [] { g_AudioSource = 9; }, [] { return SendAudioSource(0); },
+        {"audio source",
+         [] { g_AudioSource = 9; },
+         [] { return SendAudioSource(1); },
+         {0x5A, 0x02, 0x10, 0x09, 0x19}},
+        {"audio source, flag 0",
+         [] { g_AudioSource = 9; },
+         [] { return SendAudioSource(0); },
          {0x5A, 0x02, 0x10, 0x00, 0x10}},
         {"routing block", [] {}, [] { return RequestRoutingBlock(); }, {0x5A, 0x01, 0x13, 0x13}},
         {"channel names", [] {}, [] { return RequestChannelNames(); }, {0x5A, 0x01, 0x1A, 0x1A}},
-        {"mute toggle on", [] { g_NoSignalMute = 0; }, [] { return SendNoSignalMuteToggle(); },
+        {"mute toggle on",
+         [] { g_NoSignalMute = 0; },
+         [] { return SendNoSignalMuteToggle(); },
          {0x5A, 0x02, 0x1B, 0x01, 0x1C}},
-        {"mute toggle off", [] { g_NoSignalMute = 1; }, [] { return SendNoSignalMuteToggle(); },
+        {"mute toggle off",
+         [] { g_NoSignalMute = 1; },
+         [] { return SendNoSignalMuteToggle(); },
          {0x5A, 0x02, 0x1B, 0x00, 0x1B}},
-        {"factory reset", [] {}, [] { return SendSimpleCommand(CMD_FACTORY_RESET); }, {0x5A, 0x01, 0x17, 0x17}},
+        {"factory reset",
+         [] {},
+         [] { return SendSimpleCommand(CMD_FACTORY_RESET); },
+         {0x5A, 0x01, 0x17, 0x17}},
         {"trailer",
          [] {
              std::lock_guard lock(g_LinkLock);
              g_FirmwareTrailer = 0xF3;
          },
-         [] { return SendFirmwareTrailer(); }, {0x5A, 0x02, 0xFE, 0xF3, 0xF1}},
-        {"store mode", [] { g_CurrentMode = 3; Dialog().RequestStoreMode(); }, [] { return SendStoreMode(); },
+         [] { return SendFirmwareTrailer(); },
+         {0x5A, 0x02, 0xFE, 0xF3, 0xF1}},
+        {"store mode",
+         [] {
+             g_CurrentMode = 3;
+             Dialog().RequestStoreMode();
+         },
+         [] { return SendStoreMode(); },
          {0x5A, 0x02, 0x0D, 0x03, 0x10}},
     };
     for (const Case& c : cases) {
@@ -260,7 +283,8 @@ TEST_F(Framing, BlockChunksCarryTheirBytesAndStayInsideTheBlock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EmptySendRings();
-        const bool queued = c.output ? SendOutputChunk(c.offset, c.count) : SendRoutingChunk(c.offset, c.count);
+        const bool queued =
+            c.output ? SendOutputChunk(c.offset, c.count) : SendRoutingChunk(c.offset, c.count);
         EXPECT_EQ(queued, c.queued);
         const auto frames = QueuedNetFrames();
         ASSERT_EQ(frames.size(), c.queued ? 1u : 0u);
@@ -315,7 +339,8 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
     EXPECT_TRUE(SendModeName());
     frames = QueuedNetFrames();
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(Bytes(frames[0].begin(), frames[0].begin() + 9), (Bytes{0x5A, 22, 0x12, 6, 'C', 'l', 'u', 'b', 0}));
+    EXPECT_EQ(Bytes(frames[0].begin(), frames[0].begin() + 9),
+              (Bytes{0x5A, 22, 0x12, 6, 'C', 'l', 'u', 'b', 0}));
 }
 
 // ---- firmware blocks --------------------------------------------------------------------------------
@@ -335,6 +360,16 @@ void SpoilTrailer(const FirmwareImage& image)
     g_FirmwareTrailer = static_cast<uint8_t>(~image.Trailer());
 }
 
+// The processor asks for block `block` of a transfer of the loaded image, just started, as the reply
+// threads pass the request on; the transfer's start is not among the frames read back.
+void RequestBlockOfNewTransfer(TransferLink link, unsigned block)
+{
+    EndFirmwareTransfer(TransferEnd::LinkLost);
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    EmptySendRings();
+    OnFirmwareBlockRequest(link, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block));
+}
+
 TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
 {
     struct Case {
@@ -352,7 +387,7 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
         // S = 2 + 56 * 3: a fourth block with one image byte.
         {"one byte in the last", 170, 3, 1, true, 750},
         {"past the last", 170, 9, 0, true, 750},
-        {"far past the last", 170, 0xFFFF, 0, true, 750},
+        {"far past the last", 170, 0xFFFE, 0, true, 750},  // FF FF would be the end itself
         // An image of one byte has no data blocks at all.
         {"one-byte image", 1, 0, 0, true, 1000},
     };
@@ -362,7 +397,7 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
         g_LastBlockSent = 0;
         FirmwareImage image(c.size);
         SpoilTrailer(image);
-        EXPECT_TRUE(SendFirmwareBlock(static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)));
+        RequestBlockOfNewTransfer(TransferLink::Usb, c.block);
         const auto frames = QueuedNetFrames();
         ASSERT_EQ(frames.size(), 1u);
         const Bytes& f = frames[0];
@@ -378,6 +413,7 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
             EXPECT_EQ(g_FirmwareTrailer, image.Trailer());
         }
     }
+    EndFirmwareTransfer(TransferEnd::LinkLost);
 }
 
 TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
@@ -403,17 +439,17 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
         EmptySendRings();
         g_LastBlockSent = 0;
         g_NetFirmwarePending = 0;
-        g_UpgradeMode = 1;
         FirmwareImage image(c.size);
         SpoilTrailer(image);
-        EXPECT_TRUE(SendNetFirmwareBlock(static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)));
+        RequestBlockOfNewTransfer(TransferLink::Network, c.block);
         EXPECT_TRUE(QueuedNetFrames().empty());
         EXPECT_EQ(g_NetFirmwarePending.load(), 1);
         std::lock_guard lock(g_LinkLock);
         ASSERT_NE(g_NetFirmwareFrame, nullptr);
         const Bytes f(g_NetFirmwareFrame, g_NetFirmwareFrame + NET_FW_FRAME_SIZE);
-        EXPECT_EQ(Bytes(f.begin(), f.begin() + 5),
-                  (Bytes{0x5A, 0xFF, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
+        EXPECT_EQ(
+            Bytes(f.begin(), f.begin() + 5),
+            (Bytes{0x5A, 0xFF, 0xFD, static_cast<uint8_t>(c.block >> 8), static_cast<uint8_t>(c.block)}));
         EXPECT_EQ(Bytes(f.begin() + 5, f.begin() + 517), ExpectedBlock(image, c.first, c.imageBytes, 512));
         unsigned sum = 0;
         for (int i = 2; i < 517; ++i)
@@ -424,7 +460,7 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
         if (c.last)
             EXPECT_EQ(g_FirmwareTrailer, image.Trailer());
     }
-    g_UpgradeMode = 0;
+    EndFirmwareTransfer(TransferEnd::LinkLost);
 }
 
 TEST_F(Framing, NoImageNoBlock)

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"

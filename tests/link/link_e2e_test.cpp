@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
 #include "model/device_state.h"
@@ -143,7 +144,8 @@ TEST_P(LinkEndToEndOn, ConnectsIdentifiesAndReadsBothBlocksAndTheNames)
             StartLinks(dlg, link);
             Identify(dlg, recorder);
             EXPECT_EQ(std::string(g_DeviceVersion, 14), std::string(sim->state().version.data(), 14));
-            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION), std::string(sim->state().version.data(), 14));
+            EXPECT_EQ(zephal::test::DlgItemText(dlg, IDC_DEVICE_VERSION),
+                      std::string(sim->state().version.data(), 14));
             EXPECT_EQ(g_ModelCode.load(), sim->state().modelCode());
             EXPECT_EQ(g_FirmwareNumber.load(), sim->state().firmwareNumber());
             ASSERT_TRUE(PumpUntil([] { return g_MediaVersionReceived.load() == 1; }, 3000));
@@ -436,8 +438,7 @@ TEST_F(LinkEndToEnd, TcpReadyReplyIsPostedAndTheTransferRunsInFirmwareFrames)
             EXPECT_EQ(g_UpgradeMode.load(), 0);  // the window's upgrade start sets it
 
             // What the upgrade start does with the message.
-            g_UpgradeMode = 1;
-            ASSERT_TRUE(SendSimpleCommand(CMD_FIRMWARE_START));
+            ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
             ASSERT_TRUE(PumpUntil([&] { return sim->firmware().done; }, 15000));
             PumpFor(50);
             EXPECT_EQ(sim->firmware().blocks, 2);

@@ -1,6 +1,8 @@
 // The reply table through the two dispatch functions, one frame at a time and without the threads:
 // what each reply stores, which frames are dropped, when a block read completes, and the console's
 // side of the firmware transfer as it shows in the send rings.
+#include "link/reply_dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
-#include "link/reply_dispatch.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
@@ -139,6 +141,8 @@ protected:
         zephal::test::ResetModelToStartValues();
         zephal::test::ResetScripts();
         DrainSendRings();
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        EndFirmwareTransfer(TransferEnd::Abandoned);
         g_UpgradeMode = 0;
         g_LastBlockSent = 0;
         g_NetFirmwarePending = 0;
@@ -563,7 +567,7 @@ TEST_F(ReplyDispatch, UsbTransferSendsEachBlockThenTheTrailerThenEnds)
     const Bytes& image = firmware.bytes();
     g_FirmwarePath = u"/tmp/image.bin";
     g_HidConnected = 1;
-    g_UpgradeMode = 1;
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
 
     for (int block = 0; block < 3; ++block) {
         SCOPED_TRACE(block);
@@ -608,7 +612,8 @@ TEST_F(ReplyDispatch, NetworkTransferFillsTheFirmwareFrameAndFreesItAtTheEnd)
 {
     const FirmwareImage firmware(1025);  // two blocks: 0..511 and 512..1023
     const Bytes& image = firmware.bytes();
-    g_UpgradeMode = 1;
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    DrainSendRings();
 
     Deliver(Via::Net, nullptr, Request(0, 1));
     ASSERT_EQ(g_NetFirmwarePending.load(), 1);
@@ -652,8 +657,8 @@ TEST_F(ReplyDispatch, BlockRequestsPastTheImageAndAnImageWithoutBlocksStayInside
         SCOPED_TRACE(c.what);
         const FirmwareImage firmware(c.size);
         g_HidConnected = 1;
-        g_UpgradeMode = 1;
-        g_LastBlockSent = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
         DrainSendRings();
         Deliver(Via::Hid, nullptr, Request(c.block >> 8, c.block & 0xFF));
         ASSERT_EQ(QueuedHidReports().size(), 1u);
@@ -692,7 +697,7 @@ TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
 
         // The network link leaves the start to the window.
         g_HidConnected = 0;
-        g_UpgradeMode = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
         g_NetFirmwarePending = 1;
         DrainSendRings();
         Deliver(Via::Net, &dlg, {REPLY_UPGRADE_READY});

@@ -1,6 +1,7 @@
-// Channel coupling: which channels follow an equaliser or crossover edit, what switching a bridge copies,
-// the link buttons' paths, the band bypass with its deciding channel, the delay mirror inside a bridged
-// pair and the group-mode selector.
+// Channel coupling: which channels follow an equaliser or crossover edit, and the copies that follow an
+// edit of the channel being edited.
+#include "model/channel_coupling.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,71 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/messages.h"
-#include "app/ui_state.h"
-#include "app/zephal_consoledlg.h"
-#include "model/channel_coupling.h"
 #include "model/parameter_model.h"
-#include "platform/test/test_hooks.h"
-#include "tests/harness/main_window.h"
 #include "tests/model/support/model_fixture.h"
 
 namespace {
 
-using zephal::test::DlgItemText;
-using zephal::test::RunMainWindow;
+using zephal::test::Bits;
+using zephal::test::FillDistinctEqualiser;
 
-class ChannelCoupling : public zephal::test::ModelTest {
-protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        zephal::test::ResetScripts();
-    }
-    void TearDown() override { zephal::test::ResetScripts(); }
-};
-
-// The notification a control sends its owner, delivered at once (the click hook only posts it).
-void Notify(CZephal_ConsoleDlg& dlg, int id, UINT code)
-{
-    CWnd* control = dlg.GetDlgItem(id);
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, code),
-                    reinterpret_cast<LPARAM>(control != nullptr ? control->GetSafeHwnd() : nullptr));
-}
-
-int Bits(std::initializer_list<int> channels)
-{
-    int mask = 0;
-    for (int c : channels)
-        mask |= 1 << c;
-    return mask;
-}
-
-// Every channel and band gets a value of its own, so a copy shows up as an equal pair.
-void FillDistinctEqualiser()
-{
-    for (int c = 0; c < kChannelCount; ++c) {
-        for (int b = 0; b < kBandCount; ++b) {
-            g_BandFreq[c][b] = 1000 + 40 * c + b;
-            g_CurveBandFreq[c][b] = 5000 + 40 * c + b;
-            g_BandGain[c][b] = 10 + 20 * c + b % 20;
-            g_CurveBandGain[c][b] = 11 + 20 * c + b % 20;
-            g_BandQ[c][b] = 0.5 + 0.25 * c + 0.01 * b;
-            g_CurveBandQ[c][b] = 0.6 + 0.25 * c + 0.01 * b;
-            g_BandQIndex[c][b] = c + b;
-            g_SavedBandGain[c][b] = 200 + c + b;
-        }
-        g_HighPassFreq[c] = 30 + c;
-        g_CurveHighPassFreq[c] = 60 + c;
-        g_LowPassFreq[c] = 10000 + c;
-        g_CurveLowPassFreq[c] = 12000 + c;
-        g_HighPassType[c] = c % 2;
-        g_LowPassType[c] = (c + 1) % 2;
-        g_HighPassSlope[c] = c % 9;
-        g_LowPassSlope[c] = (c + 3) % 9;
-    }
-}
+class ChannelCoupling : public zephal::test::ModelTest {};
 
 // ---- which channels an edit reaches ----
 
@@ -88,9 +33,21 @@ TEST_F(ChannelCoupling, LinkGroupThenGroupModeThenBridgeThenAlone)
 {
     const std::vector<MaskCase> cases = {
         {"nothing coupled", [] {}, 5, Bits({5})},
-        {"link group {CH1,CH5} from the member", [] { g_LinkMask[0] = Bits({0, 4}); }, 4, Bits({0, 4})},
-        {"link group {CH1,CH5} from the owner", [] { g_LinkMask[0] = Bits({0, 4}); }, 0, Bits({0, 4})},
-        {"link group leaves outsiders alone", [] { g_LinkMask[0] = Bits({0, 4}); }, 1, Bits({1})},
+        {"link group {CH1,CH5} from the member",
+         [] {
+             g_LinkMask[0] = Bits({0, 4});
+         },
+         4, Bits({0, 4})},
+        {"link group {CH1,CH5} from the owner",
+         [] {
+             g_LinkMask[0] = Bits({0, 4});
+         },
+         0, Bits({0, 4})},
+        {"link group leaves outsiders alone",
+         [] {
+             g_LinkMask[0] = Bits({0, 4});
+         },
+         1, Bits({1})},
         {"overlapping masks: lowest owner wins",
          [] {
              g_LinkMask[2] = Bits({2, 3});
@@ -103,8 +60,11 @@ TEST_F(ChannelCoupling, LinkGroupThenGroupModeThenBridgeThenAlone)
              g_LinkMask[5] = Bits({3, 5, 9});
          },
          9, Bits({3, 5, 9})},
-        {"bits beyond CH12 are not channels", [] { g_LinkMask[0] = 0x7F000 | Bits({0, 1}); }, 1,
-         Bits({0, 1})},
+        {"bits beyond CH12 are not channels",
+         [] {
+             g_LinkMask[0] = 0x7F000 | Bits({0, 1});
+         },
+         1, Bits({0, 1})},
         {"an entry of only high bits holds nobody", [] { g_LinkMask[0] = 0x7F000; }, 0, Bits({0})},
         {"group mode 1 on CH1", [] { g_GroupMode = 1; }, 0, Bits({0, 1, 2, 3})},
         {"group mode 2 on CH2", [] { g_GroupMode = 2; }, 1, Bits({0, 1, 2, 3})},
@@ -183,11 +143,16 @@ const int kBand = 7;
 double CarriedValue(Carried carried, int c)
 {
     switch (carried) {
-    case Carried::BandFreq: return g_BandFreq[c][kBand];
-    case Carried::BandGain: return g_BandGain[c][kBand];
-    case Carried::BandQ: return g_BandQ[c][kBand];
-    case Carried::LowPass: return g_LowPassFreq[c];
-    case Carried::HighPass: return g_HighPassFreq[c];
+        case Carried::BandFreq:
+            return g_BandFreq[c][kBand];
+        case Carried::BandGain:
+            return g_BandGain[c][kBand];
+        case Carried::BandQ:
+            return g_BandQ[c][kBand];
+        case Carried::LowPass:
+            return g_LowPassFreq[c];
+        case Carried::HighPass:
+            return g_HighPassFreq[c];
     }
     return 0;
 }
@@ -202,9 +167,9 @@ std::vector<double> EverythingBut(Carried carried)
             all.push_back(carriedBand && carried == Carried::BandFreq ? 0 : g_BandFreq[c][b]);
             all.push_back(carriedBand && carried == Carried::BandGain ? 0 : g_BandGain[c][b]);
             all.push_back(carriedBand && carried == Carried::BandQ ? 0 : g_BandQ[c][b]);
-            for (double v : {double(g_BandQIndex[c][b]), double(g_SavedBandGain[c][b]),
-                             double(g_CurveBandFreq[c][b]), double(g_CurveBandGain[c][b]),
-                             g_CurveBandQ[c][b]})
+            for (double v :
+                 {double(g_BandQIndex[c][b]), double(g_SavedBandGain[c][b]), double(g_CurveBandFreq[c][b]),
+                  double(g_CurveBandGain[c][b]), g_CurveBandQ[c][b]})
                 all.push_back(v);
         }
         all.push_back(carried == Carried::LowPass ? 0 : g_LowPassFreq[c]);
@@ -307,498 +272,6 @@ TEST_F(ChannelCoupling, PropagateWithABandOrCurrentChannelOutOfRangeChangesNothi
     }
     EXPECT_EQ(std::to_array(g_HighPassFreq), freq);
     EXPECT_NE(g_BandFreq[1][0], g_BandFreq[0][0]);
-}
-
-// ---- bridges ----
-
-struct PairIds {
-    int odd;
-    int even;
-    int bridgeButton;
-    int* flag;
-};
-
-const PairIds kPairs[6] = {
-    {0, 1, 1309, &g_BridgeFlag12},   {2, 3, 1396, &g_BridgeFlag34},   {4, 5, 1397, &g_BridgeFlag56},
-    {6, 7, 1398, &g_BridgeFlag78},   {8, 9, 1534, &g_BridgeFlag910},  {10, 11, 1535, &g_BridgeFlag1112},
-};
-
-TEST_F(ChannelCoupling, SwitchingABridgeOnCopiesTheOddChannelOntoTheEven)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        for (const PairIds& pair : kPairs) {
-            const int o = pair.odd;
-            const int e = pair.even;
-            SCOPED_TRACE(testing::Message() << "CH" << o + 1 << "+CH" << e + 1);
-            zephal::test::ResetModelToStartValues();
-            FillDistinctEqualiser();
-            // The slider is what counts, not the stored level.
-            g_ChannelGain[o] = 40;
-            dlg.m_sliderGain[o].SetPos(123);
-            g_ChannelGain[e] = 600;
-            dlg.m_sliderGain[e].SetPos(600);
-            g_MuteBits = MuteBitOfChannel(e);
-            dlg.SetDlgItemText(kMuteButtonIds[e], u"静音");
-            dlg.SetDlgItemText(kMuteButtonIds[o], u"unchanged");
-            g_SavedGain[o] = 11;
-            g_SavedGain[e] = 22;
-            g_PhaseBits = 1 << o;
-            g_MixMask[o] = 0x100000 | 0x4001;  // a stored bit beyond the twenty sources travels along
-            g_MixMask[e] = 0x00002;
-            g_InputVolume[o][3] = 5;
-            g_InputVolume[e][3] = 9;
-            g_LinkMask[e] = Bits({e});
-            dlg.DelayField(o)->SetDelay(321);
-            dlg.DelayField(e)->SetDelay(7);
-            g_CurChannel = (e + 3) % kChannelCount;
-            const int savedBandGainE = g_SavedBandGain[e][4];
-            const int qIndexE = g_BandQIndex[e][4];
-
-            Notify(dlg, pair.bridgeButton, BN_CLICKED);
-
-            EXPECT_EQ(*pair.flag, 1);
-            EXPECT_EQ(g_ChannelGain[o], 123);
-            EXPECT_EQ(g_ChannelGain[e], 123);
-            EXPECT_EQ(dlg.m_sliderGain[e].GetPos(), 123);
-            EXPECT_EQ(DlgItemText(dlg, kGainEditIds[o]), "-12.3dB");
-            EXPECT_EQ(DlgItemText(dlg, kGainEditIds[e]), "-12.3dB");
-            EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kGainEditIds[o])->GetSafeHwnd());
-            EXPECT_EQ(g_MuteBits & MuteBitOfChannel(e), 0);
-            EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[e]), "非静音");
-            EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[o]), "unchanged");
-            EXPECT_EQ(g_HighPassFreq[e], g_HighPassFreq[o]);
-            EXPECT_EQ(g_CurveHighPassFreq[e], g_CurveHighPassFreq[o]);
-            EXPECT_EQ(g_HighPassType[e], g_HighPassType[o]);
-            EXPECT_EQ(g_HighPassSlope[e], g_HighPassSlope[o]);
-            EXPECT_EQ(g_LowPassFreq[e], g_LowPassFreq[o]);
-            EXPECT_EQ(g_CurveLowPassFreq[e], g_CurveLowPassFreq[o]);
-            EXPECT_EQ(g_LowPassType[e], g_LowPassType[o]);
-            EXPECT_EQ(g_LowPassSlope[e], g_LowPassSlope[o]);
-            EXPECT_EQ(g_PhaseBits, (1 << o) | (1 << e));
-            EXPECT_EQ(DlgItemText(dlg, kPhaseButtonIds[e]), " 180°");
-            EXPECT_EQ(g_MixMask[e], 0x100000 | 0x4001);
-            EXPECT_EQ(dlg.DelayField(e)->GetDelay(), 321);
-            EXPECT_EQ(dlg.DelayField(o)->GetDelay(), 321);
-            EXPECT_EQ(g_CurChannel, o);
-            for (int b = 0; b < kBandCount; ++b) {
-                EXPECT_EQ(g_BandGain[e][b], g_BandGain[o][b]);
-                EXPECT_EQ(g_CurveBandGain[e][b], g_CurveBandGain[o][b]);
-                EXPECT_EQ(g_BandFreq[e][b], g_BandFreq[o][b]);
-                EXPECT_EQ(g_CurveBandFreq[e][b], g_CurveBandFreq[o][b]);
-                EXPECT_DOUBLE_EQ(g_BandQ[e][b], g_BandQ[o][b]);
-                EXPECT_DOUBLE_EQ(g_CurveBandQ[e][b], g_CurveBandQ[o][b]);
-            }
-            // The equaliser panel shows the odd channel.
-            EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[4]), std::to_string(g_BandFreq[o][4]));
-            // Not copied.
-            EXPECT_EQ(g_SavedBandGain[e][4], savedBandGainE);
-            EXPECT_EQ(g_BandQIndex[e][4], qIndexE);
-            EXPECT_EQ(g_SavedGain[e], 22);
-            EXPECT_EQ(g_InputVolume[e][3], 9);
-            EXPECT_EQ(g_LinkMask[e], Bits({e}));
-            EXPECT_EQ(g_LinkMask[o], 0);
-        }
-    });
-}
-
-TEST_F(ChannelCoupling, BridgingAMutedChannelMutesThePartnerAndShowsOff)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        dlg.m_sliderGain[0].SetPos(600);
-        g_PhaseBits = 1 << 1;  // CH2 inverted, CH1 not: the partner goes back to 0°
-        dlg.SetDlgItemText(kMuteButtonIds[0], u"非静音");
-        dlg.ToggleBridge12();
-        EXPECT_EQ(g_ChannelGain[0], 600);
-        EXPECT_EQ(g_ChannelGain[1], 600);
-        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[0]), "OFF");
-        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[1]), "OFF");
-        EXPECT_NE(g_MuteBits & MuteBitOfChannel(1), 0);
-        EXPECT_EQ(g_MuteBits & MuteBitOfChannel(0), 0);
-        EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[1]), "静音");
-        EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[0]), "非静音");
-        EXPECT_EQ(g_PhaseBits, 0);
-        EXPECT_EQ(DlgItemText(dlg, kPhaseButtonIds[1]), "  0°");
-
-        // The level 0 has its own text form.
-        dlg.ToggleBridge12();
-        dlg.m_sliderGain[0].SetPos(0);
-        dlg.ToggleBridge12();
-        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[1]), "0.0dB");
-        EXPECT_EQ(g_MuteBits & MuteBitOfChannel(1), 0);
-    });
-}
-
-TEST_F(ChannelCoupling, SwitchingABridgeOffCopiesNothing)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        for (const PairIds& pair : kPairs) {
-            SCOPED_TRACE(testing::Message() << "CH" << pair.odd + 1);
-            zephal::test::ResetModelToStartValues();
-            FillDistinctEqualiser();
-            *pair.flag = 1;
-            g_ChannelGain[pair.even] = 250;
-            dlg.m_sliderGain[pair.odd].SetPos(40);
-            g_MixMask[pair.even] = 0x8;
-            g_PhaseBits = 1 << pair.odd;
-            dlg.DelayField(pair.odd)->SetDelay(100);
-            dlg.DelayField(pair.even)->SetDelay(50);
-            g_CurChannel = pair.even;
-            const int evenFreq = g_BandFreq[pair.even][9];
-
-            dlg.ToggleBridgePair(static_cast<int>(&pair - kPairs));
-
-            EXPECT_EQ(*pair.flag, 0);
-            EXPECT_EQ(g_ChannelGain[pair.even], 250);
-            EXPECT_EQ(g_ChannelGain[pair.odd], 0);
-            EXPECT_EQ(g_MixMask[pair.even], 0x8);
-            EXPECT_EQ(g_PhaseBits, 1 << pair.odd);
-            EXPECT_EQ(dlg.DelayField(pair.even)->GetDelay(), 50);
-            EXPECT_EQ(g_CurChannel, pair.even);
-            EXPECT_EQ(g_BandFreq[pair.even][9], evenFreq);
-            EXPECT_NE(g_HighPassFreq[pair.even], g_HighPassFreq[pair.odd]);
-        }
-        // A flag holding anything but 0 counts as on and goes off.
-        g_BridgeFlag78 = 2;
-        dlg.ToggleBridge78();
-        EXPECT_EQ(g_BridgeFlag78, 0);
-    });
-}
-
-TEST_F(ChannelCoupling, SwitchingOnAgainCopiesAgain)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        g_BandGain[4][0] = 40;
-        dlg.ToggleBridge56();
-        dlg.ToggleBridge56();
-        g_BandGain[5][0] = 260;
-        g_CurChannel = 5;
-        dlg.ToggleBridge56();
-        EXPECT_EQ(g_BridgeFlag56, 1);
-        EXPECT_EQ(g_BandGain[5][0], 40);
-        EXPECT_EQ(g_CurChannel, 4);
-    });
-}
-
-TEST_F(ChannelCoupling, ControlNotificationsReachTheirHandlers)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        for (const PairIds& pair : kPairs) {
-            Notify(dlg, pair.bridgeButton, BN_CLICKED);
-            EXPECT_EQ(*pair.flag, 1) << pair.bridgeButton;
-        }
-        // The four selector lists toggle; their selection is never read.
-        const std::pair<int, int*> selectors[] = {
-            {1058, &g_BridgeFlag12},
-            {1198, &g_BridgeFlag34},
-            {1248, &g_BridgeFlag56},
-            {1278, &g_BridgeFlag78},
-        };
-        for (auto [id, flag] : selectors) {
-            Notify(dlg, id, CBN_SELCHANGE);
-            EXPECT_EQ(*flag, 0) << id;
-        }
-        EXPECT_EQ(g_BridgeFlag910, 1);
-        EXPECT_EQ(g_BridgeFlag1112, 1);
-
-        // Each link button presses its own channel: the current channel alone forms a group of one.
-        for (int c = 0; c < kChannelCount; ++c) {
-            g_CurChannel = c;
-            Notify(dlg, kLinkButtonIds[c], BN_CLICKED);
-            EXPECT_EQ(g_LinkMask[c], 1 << c) << "CH" << c + 1;
-            Notify(dlg, kLinkButtonIds[c], BN_CLICKED);
-            EXPECT_EQ(g_LinkMask[c], 0) << "CH" << c + 1;
-        }
-        EXPECT_TRUE(zephal::test::MessageBoxLog().empty());
-    });
-}
-
-TEST_F(ChannelCoupling, GroupModeFollowsTheSelectorAndNoSelectionIsOff)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        CComboBox& selector = dlg.m_comboGroupMode;
-        if (selector.GetCount() == 0) {
-            for (const char16_t* item : {u"     OFF", u"Basis of CH1", u"Basis of CH2", u"Basis of CH3",
-                                         u"Basis of CH4"})
-                selector.AddString(item);
-        }
-        auto selchange = [&] { Notify(dlg, 1199, CBN_SELCHANGE); };
-        selector.SetCurSel(3);
-        selchange();
-        EXPECT_EQ(g_GroupMode, 3);
-        EXPECT_EQ(CoupledChannelMask(1), 0xF);
-        selector.SetCurSel(-1);
-        selchange();
-        EXPECT_EQ(g_GroupMode, -1);
-        EXPECT_EQ(CoupledChannelMask(1), Bits({1}));
-        selector.SetCurSel(0);
-        selchange();
-        EXPECT_EQ(g_GroupMode, 0);
-    });
-}
-
-// ---- link groups ----
-
-TEST_F(ChannelCoupling, OwnerDissolvesItsGroupAndAMemberLeavesWithoutAQuestion)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        FillDistinctEqualiser();
-        g_LinkMask[0] = Bits({0, 1, 4});
-        g_LinkMask[6] = Bits({6, 7});
-        g_CurChannel = 6;
-        const int ch1Freq = g_BandFreq[0][3];
-
-        dlg.ToggleChannelLink(1u << 4);  // a member leaves; nothing is copied back
-        EXPECT_EQ(g_LinkMask[0], Bits({0, 1}));
-        EXPECT_EQ(g_LinkMask[4], 0);
-        EXPECT_EQ(g_BandFreq[0][3], ch1Freq);
-        EXPECT_NE(g_BandFreq[4][3], ch1Freq);
-
-        dlg.ToggleChannelLink(1u << 0);  // the owner dissolves the rest
-        EXPECT_EQ(g_LinkMask[0], 0);
-        EXPECT_EQ(g_LinkMask[6], Bits({6, 7}));
-        EXPECT_TRUE(zephal::test::MessageBoxLog().empty());
-    });
-}
-
-TEST_F(ChannelCoupling, GroupOfOneForTheCurrentChannelNeedsNoQuestion)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        g_CurChannel = 9;
-        dlg.ToggleChannelLink(1u << 9);
-        EXPECT_EQ(g_LinkMask[9], Bits({9}));
-        EXPECT_EQ(CoupledChannelMask(9), Bits({9}));
-        dlg.ToggleChannelLink(1u << 9);
-        EXPECT_EQ(g_LinkMask[9], 0);
-        EXPECT_TRUE(zephal::test::MessageBoxLog().empty());
-    });
-}
-
-TEST_F(ChannelCoupling, YesStartsAGroupOwnedByTheCurrentChannelAndCopiesIt)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        FillDistinctEqualiser();
-        g_CurChannel = 2;
-        zephal::test::AnswerMessageBoxes(u"", IDYES);
-        dlg.ToggleChannelLink(1u << 5);
-
-        const auto log = zephal::test::MessageBoxLog();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].text, u"Are you sure to copy CH3 setting of EQ and Filter to CH6？");
-        EXPECT_EQ(log[0].caption, std::u16string(g_MsgCaption.GetString()));
-        EXPECT_EQ(log[0].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
-        EXPECT_EQ(g_LinkMask[2], Bits({2, 5}));
-        EXPECT_EQ(g_BandGain[5][12], g_BandGain[2][12]);
-        EXPECT_EQ(g_LowPassSlope[5], g_LowPassSlope[2]);
-    });
-}
-
-TEST_F(ChannelCoupling, YesJoinsTheCurrentChannelsGroupAndCopiesFromItsOwner)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        FillDistinctEqualiser();
-        g_LinkMask[0] = Bits({0, 4});
-        g_CurChannel = 4;  // a member is being edited; the question names it, the copy comes from CH1
-        zephal::test::AnswerMessageBoxes(u"", IDYES);
-        dlg.ToggleChannelLink(1u << 6);
-
-        const auto log = zephal::test::MessageBoxLog();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].text, u"Are you sure to copy CH5 setting of EQ and Filter to CH7？");
-        EXPECT_EQ(g_LinkMask[0], Bits({0, 4, 6}));
-        EXPECT_EQ(g_LinkMask[4], 0);
-        EXPECT_EQ(g_BandFreq[6][20], g_BandFreq[0][20]);
-        EXPECT_EQ(g_HighPassFreq[6], g_HighPassFreq[0]);
-    });
-}
-
-TEST_F(ChannelCoupling, NoChangesNothing)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        FillDistinctEqualiser();
-        zephal::test::AnswerMessageBoxes(u"", IDNO);
-        struct Case {
-            const char* name;
-            int ownerMask[kChannelCount];
-            int current;
-        };
-        const Case cases[] = {
-            {"joining the current channel's group", {Bits({0, 3})}, 3},
-            {"starting a group", {0}, 3},
-        };
-        for (const Case& test : cases) {
-            SCOPED_TRACE(test.name);
-            std::copy(std::begin(test.ownerMask), std::end(test.ownerMask), g_LinkMask);
-            g_CurChannel = test.current;
-            const auto masks = std::to_array(g_LinkMask);
-            const int freq = g_BandFreq[8][2];
-            const int highPass = g_HighPassFreq[8];
-            const size_t boxes = zephal::test::MessageBoxLog().size();
-
-            dlg.ToggleChannelLink(1u << 8);
-
-            EXPECT_EQ(zephal::test::MessageBoxLog().size(), boxes + 1);
-            EXPECT_EQ(std::to_array(g_LinkMask), masks);
-            EXPECT_EQ(g_BandFreq[8][2], freq);
-            EXPECT_EQ(g_HighPassFreq[8], highPass);
-            EXPECT_EQ(g_CurChannel, test.current);
-        }
-    });
-}
-
-TEST_F(ChannelCoupling, ALinkArgumentThatIsNotOneChannelChangesNothing)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        g_LinkMask[0] = Bits({0, 1});
-        g_CurChannel = 3;
-        for (unsigned bit : {0u, 3u, 0x1001u, 1u << 12, 1u << 31}) {
-            dlg.ToggleChannelLink(bit);
-            EXPECT_EQ(g_LinkMask[0], Bits({0, 1})) << bit;
-            EXPECT_EQ(g_LinkMask[3], 0) << bit;
-        }
-        // A current channel out of range cannot start or join a group.
-        g_CurChannel = 12;
-        dlg.ToggleChannelLink(1u << 5);
-        EXPECT_EQ(g_LinkMask[5], 0);
-        EXPECT_EQ(g_LinkMask[0], Bits({0, 1}));
-        EXPECT_TRUE(zephal::test::MessageBoxLog().empty());
-    });
-}
-
-// ---- band bypass ----
-
-struct BypassCase {
-    const char* name;
-    std::function<void()> arrange;
-    int current;
-    int decider;
-    int set;
-};
-
-TEST_F(ChannelCoupling, BandBypassFollowsItsDecidingChannel)
-{
-    const std::vector<BypassCase> cases = {
-        {"single channel", [] {}, 6, 6, Bits({6})},
-        {"link group: the current member decides", [] { g_LinkMask[1] = Bits({1, 7, 10}); }, 7, 7,
-         Bits({1, 7, 10})},
-        {"group mode: CH1 decides", [] { g_GroupMode = 2; }, 2, 0, Bits({0, 1, 2, 3})},
-        {"CH1+CH2: CH1 decides", [] { g_BridgeFlag12 = 1; }, 1, 0, Bits({0, 1})},
-        {"CH3+CH4: CH3 decides", [] { g_BridgeFlag34 = 1; }, 3, 2, Bits({2, 3})},
-        {"CH5+CH6: CH6 decides", [] { g_BridgeFlag56 = 1; }, 4, 5, Bits({4, 5})},
-        {"CH7+CH8: CH8 decides", [] { g_BridgeFlag78 = 1; }, 6, 7, Bits({6, 7})},
-        {"CH9+CH10: CH10 decides", [] { g_BridgeFlag910 = 1; }, 8, 9, Bits({8, 9})},
-        {"CH11+CH12: CH12 decides", [] { g_BridgeFlag1112 = 1; }, 10, 11, Bits({10, 11})},
-    };
-    const int b = 13;
-    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
-        for (const BypassCase& test : cases) {
-            SCOPED_TRACE(test.name);
-            // The deciding channel flat, every other channel boosted: the set takes its saved gains back.
-            zephal::test::ResetModelToStartValues();
-            test.arrange();
-            g_CurChannel = test.current;
-            for (int c = 0; c < kChannelCount; ++c) {
-                g_BandGain[c][b] = c == test.decider ? kFlatGainCode : 100 + c;
-                g_SavedBandGain[c][b] = 200 + c;
-            }
-            dlg.ToggleEqBandBypass(b);
-            for (int c = 0; c < kChannelCount; ++c) {
-                const bool inSet = (test.set & (1 << c)) != 0;
-                const int before = c == test.decider ? kFlatGainCode : 100 + c;
-                EXPECT_EQ(g_BandGain[c][b], inSet ? 200 + c : before) << "CH" << c + 1;
-                EXPECT_EQ(g_SavedBandGain[c][b], 200 + c) << "CH" << c + 1;
-            }
-
-            // The deciding channel boosted, every other channel flat: the set saves and goes flat.
-            for (int c = 0; c < kChannelCount; ++c) {
-                g_BandGain[c][b] = c == test.decider ? 90 : kFlatGainCode;
-                g_SavedBandGain[c][b] = 200 + c;
-            }
-            dlg.ToggleEqBandBypass(b);
-            for (int c = 0; c < kChannelCount; ++c) {
-                const bool inSet = (test.set & (1 << c)) != 0;
-                const int before = c == test.decider ? 90 : kFlatGainCode;
-                EXPECT_EQ(g_BandGain[c][b], inSet ? kFlatGainCode : before) << "CH" << c + 1;
-                EXPECT_EQ(g_SavedBandGain[c][b], inSet ? before : 200 + c) << "CH" << c + 1;
-            }
-        }
-    });
-}
-
-TEST_F(ChannelCoupling, BandTypedAsZeroDbRestoresTheLastBypassAndOutOfRangeDoesNothing)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        g_CurChannel = 0;
-        g_BandGain[0][30] = 60;
-        dlg.ToggleEqBandBypass(30);
-        EXPECT_EQ(g_BandGain[0][30], kFlatGainCode);
-        EXPECT_EQ(g_SavedBandGain[0][30], 60);
-        dlg.ToggleEqBandBypass(30);
-        EXPECT_EQ(g_BandGain[0][30], 60);
-        // The user types 0 dB afterwards: the button now restores the gain the bypass saved.
-        g_BandGain[0][30] = kFlatGainCode;
-        dlg.ToggleEqBandBypass(30);
-        EXPECT_EQ(g_BandGain[0][30], 60);
-
-        g_BandGain[0][0] = 60;
-        for (int band : {-1, kBandCount, 1000}) {
-            dlg.ToggleEqBandBypass(band);
-            EXPECT_EQ(g_BandGain[0][0], 60);
-            EXPECT_EQ(g_SavedBandGain[0][0], 0);
-        }
-        g_CurChannel = kChannelCount;
-        dlg.ToggleEqBandBypass(0);
-        EXPECT_EQ(g_BandGain[0][0], 60);
-    });
-}
-
-// ---- delay mirror ----
-
-TEST_F(ChannelCoupling, DelayOfABridgedChannelFollowsTheFocusedField)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        g_BridgeFlag12 = 1;
-        g_BridgeFlag34 = 1;
-        g_BridgeFlag910 = 1;
-        auto focusDelay = [&](int c) { dlg.GetDlgItem(kDelayEditIds[c])->SetFocus(); };
-        auto delayChanged = [&] { return dlg.SendMessage(WM_DELAY_CHANGED, 0, 0); };
-
-        // CH3 stepped: CH4 follows.
-        dlg.DelayField(2)->SetDelay(100);
-        dlg.DelayField(3)->SetDelay(50);
-        focusDelay(2);
-        EXPECT_EQ(delayChanged(), 0);
-        EXPECT_EQ(dlg.DelayField(3)->GetDelay(), 100);
-        EXPECT_EQ(dlg.DelayField(2)->GetDelay(), 100);
-
-        // CH2 stepped: CH1 follows, the other direction of the pair.
-        dlg.DelayField(1)->SetDelay(70);
-        focusDelay(1);
-        delayChanged();
-        EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 70);
-
-        // The partner's text is rewritten too.
-        dlg.DelayField(9)->SetDelay(480);
-        focusDelay(9);
-        delayChanged();
-        EXPECT_EQ(dlg.DelayField(8)->GetDelay(), 480);
-        EXPECT_EQ(DlgItemText(dlg, kDelayEditIds[8]), "10.000");
-
-        // A pair that is not bridged is left alone, and so is a bridged pair whose fields lack the focus.
-        dlg.DelayField(4)->SetDelay(30);
-        focusDelay(4);
-        delayChanged();
-        EXPECT_EQ(dlg.DelayField(5)->GetDelay(), 0);
-        dlg.DelayField(0)->SetDelay(5);
-        dlg.GetDlgItem(kGainEditIds[0])->SetFocus();
-        delayChanged();
-        EXPECT_EQ(dlg.DelayField(1)->GetDelay(), 70);
-        EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 5);
-    });
 }
 
 }  // namespace

@@ -1,49 +1,24 @@
-// The output block: its bytes worked out by hand from the layout, the Q codes of every two-decimal Q,
-// the load's clamps and its writes into the controls, and a load-then-pack round trip.
+// The output block: its bytes worked out by hand from the layout, the Q codes of every two-decimal Q, and
+// the unpacker's reading of hand-written bytes with its clamps and corrections.
 #include "model/output_block.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/messages.h"
-#include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
-#include "tests/harness/main_window.h"
 #include "tests/model/support/model_fixture.h"
 
 namespace {
 
-using zephal::test::DlgItemText;
-using zephal::test::RunMainWindow;
+using zephal::test::SetFlatModel;
+using zephal::test::Put16;
 
 using zephal::test::ByteAt;
-
-// A flat equaliser and open crossovers on every channel, without touching any control.
-void SetFlatModel()
-{
-    for (int c = 0; c < kChannelCount; ++c) {
-        for (int b = 0; b < kBandCount; ++b) {
-            g_BandFreq[c][b] = kEqFreqTable[b];
-            g_BandGain[c][b] = kFlatGainCode;
-            g_BandQ[c][b] = kDefaultQ;
-            g_BandQIndex[c][b] = kDefaultQIndex;
-        }
-        g_HighPassFreq[c] = 20;
-        g_LowPassFreq[c] = 20000;
-        g_HighPassSlope[c] = g_LowPassSlope[c] = 8;
-    }
-}
-
-void Put16(int offset, int value)
-{
-    g_OutputBlock[offset] = static_cast<uint8_t>(value >> 8);
-    g_OutputBlock[offset + 1] = static_cast<uint8_t>(value);
-}
 
 class OutputBlock : public zephal::test::ModelTest {
 protected:
@@ -56,17 +31,17 @@ protected:
 
 TEST_F(OutputBlock, PackWritesTheLayoutsBytes)
 {
-    CZephal_ConsoleDlg dlg;  // no window: the packer only reads the delay fields' counts
+    int delays[kChannelCount] = {};
     // What the console never writes must survive the packing.
     std::memset(g_OutputBlock, 0xA5, sizeof g_OutputBlock);
 
     g_ChannelGain[2] = 600;  // CH3 muted, inverted
     g_PhaseBits = 0x004;
-    dlg.m_editDelayCenter.SetDelay(421);  // CH5: its field is the Center one, its bytes 8, 9, 16
+    delays[4] = 421;  // CH5: bytes 8, 9, 16
     g_ChannelGain[4] = 1;
-    dlg.m_editDelaySubwoofer.SetDelay(2);  // CH6: bytes 10, 11, 17
+    delays[5] = 2;  // CH6: bytes 10, 11, 17
     g_ChannelGain[5] = 130;
-    dlg.m_editDelay[1].SetDelay(960);  // CH8, record at 1381
+    delays[7] = 960;  // CH8, record at 1381
     g_ChannelGain[7] = 300;
     g_SystemVolume = 37;
     g_BandQ[0][5] = 4.32;
@@ -87,7 +62,7 @@ TEST_F(OutputBlock, PackWritesTheLayoutsBytes)
     g_BandFreq[11][30] = 19999;  // CH12, record at 2173
     g_BandQ[11][30] = 10.0;
 
-    dlg.PackOutputBlock();
+    PackOutputBlock(delays);
 
     const ByteAt expected[] = {
         {0, 0x00},    {1, 0x00},    {12, 0x00},                  // CH1 level 0, delay 0
@@ -139,242 +114,163 @@ TEST_F(OutputBlock, EveryTwoDecimalQGoesOutAsItself)
 
 TEST_F(OutputBlock, QCodeReachesTheBlockUntruncated)
 {
-    CZephal_ConsoleDlg dlg;
+    const int delays[kChannelCount] = {};
     for (int b = 0; b < kBandCount; ++b)
         g_BandQ[9][b] = kQTable[b * 3];  // CH10, record at 1777: Q fields from 1905
-    dlg.PackOutputBlock();
+    PackOutputBlock(delays);
     for (int b = 0; b < kBandCount; ++b) {
         const int code = g_OutputBlock[1905 + 2 * b] << 8 | g_OutputBlock[1906 + 2 * b];
         EXPECT_EQ(code, std::lround(kQTable[b * 3] * 100.0)) << "band " << b + 1;
     }
 }
 
-// The sliders' ranges as the window's layout sets them, so positions are not cut at a default range.
-// The load through the window's message, as the device link delivers it.
-void LoadBlock(CZephal_ConsoleDlg& dlg)
+// Level/delay byte, delay low byte, phase/level low byte of one channel, as the layout places them.
+struct LevelBytes {
+    int channel;
+    int levelDelayAt, delayLowAt, levelLowAt;
+    uint8_t levelDelay, delayLow, levelLow;
+    int level;
+    bool inverted;
+    int delay;
+    uint8_t levelDelayAfter, levelLowAfter;  // the working copy after the unpack
+};
+
+TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
 {
-    zephal::test::GiveSlidersTheirRanges(dlg);
-    ::SendMessageW(dlg.GetSafeHwnd(), WM_OUTPUT_BLOCK_READ, 0, 0);
+    const LevelBytes cases[] = {
+        {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 0, true, 0x3FF, 0x03, 0x80},          // 2047 is no level: 0, bits cut
+        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0xD8},            // 4 * 128 + 0x58, muted
+        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0x01},           // CH5 in the header
+        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02},         // CH6: 1 * 128 + 2
+        {6, 1183, 1184, 1185, 0x45, 0x00, 0x59, 0, false, 1280, 0x05, 0x00},  // 601 is one too many
+        {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0x2C},
+        {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 4095, 0x0F, 0x00},  // any 12-bit delay
+    };
+    for (const LevelBytes& c : cases) {
+        g_OutputBlock[c.levelDelayAt] = c.levelDelay;
+        g_OutputBlock[c.delayLowAt] = c.delayLow;
+        g_OutputBlock[c.levelLowAt] = c.levelLow;
+    }
+    std::memcpy(g_OutputBlockShadow, g_OutputBlock, sizeof g_OutputBlock);
+    g_PhaseBits = 0x800;  // CH12 inverted before, not in the block
+    g_MuteBits = MuteBitOfChannel(11);
+    g_ChannelGain[11] = 600;
+
+    int delays[kChannelCount];
+    std::fill(delays, delays + kChannelCount, -1);
+    UnpackOutputBlock(delays);
+
+    for (const LevelBytes& c : cases) {
+        SCOPED_TRACE(testing::Message() << "CH" << c.channel + 1);
+        EXPECT_EQ(g_ChannelGain[c.channel], c.level);
+        EXPECT_EQ((g_PhaseBits >> c.channel) & 1, c.inverted ? 1 : 0);
+        EXPECT_EQ(delays[c.channel], c.delay);
+        EXPECT_EQ(g_OutputBlock[c.levelDelayAt], c.levelDelayAfter);
+        EXPECT_EQ(g_OutputBlock[c.delayLowAt], c.delayLow);
+        EXPECT_EQ(g_OutputBlock[c.levelLowAt], c.levelLowAfter);
+        EXPECT_EQ(g_OutputBlockShadow[c.levelDelayAt], c.levelDelay);
+        EXPECT_EQ(g_OutputBlockShadow[c.levelLowAt], c.levelLow);
+    }
+    EXPECT_EQ(g_PhaseBits, 0x005);
+    EXPECT_EQ(delays[1], 0);
+    EXPECT_EQ(g_ChannelGain[1], 0);
+    // The mutes follow the levels in the window, with their captions.
+    EXPECT_EQ(g_MuteBits, MuteBitOfChannel(11));
 }
 
-TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
+TEST_F(OutputBlock, UnpackClampsTheSystemVolumeInModelAndWorkingCopy)
 {
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        dlg.PackOutputBlock();
-        g_OutputBlock[4] = 0x40;  // CH3 level 600, inverted
-        g_OutputBlock[14] = 0xD8;
-        g_OutputBlock[0] = 0xF3;  // CH1 level 2047 (out of range), inverted, delay 0x3FF
-        g_OutputBlock[1] = 0xFF;
-        g_OutputBlock[12] = 0xFF;
-        g_OutputBlock[1381] = 0x23;  // CH8 level 300, delay 960
-        g_OutputBlock[1382] = 0xC0;
-        g_OutputBlock[1383] = 0x2C;
-        g_OutputBlock[2173] = 0x0F;  // CH12 delay 4095, taken as it comes
-        g_OutputBlock[2174] = 0xFF;
-        std::memcpy(g_OutputBlockShadow, g_OutputBlock, sizeof g_OutputBlock);
-        g_PhaseBits = 0x800;  // CH12 inverted before, not in the block
-        g_MuteBits = MuteBitOfChannel(11);
-        g_ChannelGain[11] = 600;
-
-        LoadBlock(dlg);
-
-        EXPECT_EQ(g_ChannelGain[2], 600);
-        EXPECT_EQ(DlgItemText(dlg, 1016), "OFF");
-        EXPECT_EQ(DlgItemText(dlg, 1043), "静音");
-        EXPECT_EQ(dlg.m_sliderGain[2].GetPos(), 600);
-        EXPECT_EQ(DlgItemText(dlg, 1037), " 180°");
-
-        EXPECT_EQ(g_ChannelGain[0], 0);
-        EXPECT_EQ(DlgItemText(dlg, 1014), "0.0dB");
-        EXPECT_EQ(dlg.m_sliderGain[0].GetPos(), 0);
-        EXPECT_EQ(DlgItemText(dlg, 1041), "非静音");
-        EXPECT_EQ(DlgItemText(dlg, 1035), " 180°");
-        EXPECT_EQ(dlg.m_editDelayFL.GetDelay(), 0x3FF);
-        // Only the working copy loses the bad level: the phase and delay bits stay.
-        EXPECT_EQ(g_OutputBlock[0], 0x03);
-        EXPECT_EQ(g_OutputBlock[12], 0x80);
-        EXPECT_EQ(g_OutputBlockShadow[0], 0xF3);
-        EXPECT_EQ(g_OutputBlockShadow[12], 0xFF);
-
-        EXPECT_EQ(g_ChannelGain[7], 300);
-        EXPECT_EQ(DlgItemText(dlg, 1240), "-30.0dB");
-        EXPECT_EQ(dlg.m_editDelay[1].GetDelay(), 960);
-        EXPECT_EQ(dlg.m_editDelay[5].GetDelay(), 4095);
-        EXPECT_EQ(DlgItemText(dlg, 1481), "  0°");
-        EXPECT_EQ(DlgItemText(dlg, 1485), "非静音");
-        EXPECT_EQ(g_PhaseBits, 0x005);
-        EXPECT_EQ(g_MuteBits, MuteBitOfChannel(2));
-
-        // The next packing sends level 0 for CH1 and keeps everything else as loaded.
-        dlg.PackOutputBlock();
-        EXPECT_EQ(g_OutputBlock[0], 0x03);
-        EXPECT_EQ(g_OutputBlock[12], 0x80);
-        EXPECT_EQ(g_OutputBlock[4], 0x40);
-        EXPECT_EQ(g_OutputBlock[14], 0xD8);
-        EXPECT_EQ(g_OutputBlock[1381], 0x23);
-        EXPECT_EQ(g_OutputBlock[1382], 0xC0);
-    });
+    const struct {
+        uint8_t byte;
+        int volume;
+    } cases[] = {{0, 0}, {37, 37}, {60, 60}, {61, 60}, {200, 60}, {255, 60}};
+    int delays[kChannelCount];
+    for (const auto& c : cases) {
+        g_OutputBlock[18] = c.byte;
+        g_OutputBlockShadow[18] = c.byte;
+        UnpackOutputBlock(delays);
+        EXPECT_EQ(g_SystemVolume, c.volume) << int(c.byte);
+        EXPECT_EQ(g_OutputBlock[18], c.volume) << int(c.byte);
+        EXPECT_EQ(g_OutputBlockShadow[18], c.byte) << int(c.byte);
+    }
 }
 
-TEST_F(OutputBlock, LoadClampsSystemVolumeAndFollowsItsMuteBit)
+TEST_F(OutputBlock, UnpackClampsBandsAndFiltersOfBothRecordLayouts)
 {
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        dlg.PackOutputBlock();
+    // CH2: record at 213, filters type, frequency, slope. CH7: record at 1183, bands from 1187, filters
+    // type, slope, frequency.
+    const struct {
+        int offset;
+        int value;
+    } words[] = {
+        {213, 5},    {215, 30000}, {217, 1000},              // CH2 band 1..3 frequencies
+        {275, 400},  {277, 300},   {279, 0},                 // gains
+        {337, 5},    {339, 999},   {341, 5000}, {343, 432},  // Q x 100, bands 1..4
+        {345, 158},                                          // band 5 Q
+        {400, 3},    {404, 65535},                           // high-pass and low-pass frequency
+        {1187, 44},  {1249, 200},  {1311, 333},              // CH7 band 1
+        {1375, 150}, {1379, 9000},                           // CH7 high-pass, low-pass frequency
+    };
+    for (const auto& w : words) {
+        g_OutputBlock[w.offset] = static_cast<uint8_t>(w.value >> 8);
+        g_OutputBlock[w.offset + 1] = static_cast<uint8_t>(w.value);
+    }
+    g_OutputBlock[399] = 7;   // CH2 high-pass type
+    g_OutputBlock[402] = 12;  // high-pass slope
+    g_OutputBlock[403] = 1;   // low-pass type
+    g_OutputBlock[406] = 9;   // low-pass slope
+    g_OutputBlock[1373] = 1;  // CH7 high-pass type
+    g_OutputBlock[1374] = 2;  // high-pass slope
+    g_OutputBlock[1377] = 0;  // low-pass type
+    g_OutputBlock[1378] = 6;  // low-pass slope
+    const std::vector<uint8_t> read(g_OutputBlock + 19, g_OutputBlock + 2371);
 
-        g_OutputBlock[18] = 200;
-        LoadBlock(dlg);
-        EXPECT_EQ(g_SystemVolume, 60);
-        EXPECT_EQ(g_OutputBlock[18], 60);
-        EXPECT_EQ(DlgItemText(dlg, 1059), "OFF");
-        EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), 60);
-        EXPECT_EQ(DlgItemText(dlg, 1060), "静音");
-        EXPECT_TRUE(g_MuteBits & kSystemMuteBit);
+    int delays[kChannelCount];
+    UnpackOutputBlock(delays);
 
-        g_OutputBlock[18] = 12;
-        LoadBlock(dlg);
-        EXPECT_EQ(g_SystemVolume, 12);
-        EXPECT_EQ(DlgItemText(dlg, 1059), "-12dB");
-        EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), 12);
-        EXPECT_EQ(DlgItemText(dlg, 1060), "非静音");
-        EXPECT_FALSE(g_MuteBits & kSystemMuteBit);
+    const struct {
+        int band, freq, gain;
+        double q;
+        int qIndex;
+    } bands[] = {
+        {0, 20, 300, 0.1, 0}, {1, 20000, 300, 9.99, 111}, {2, 1000, 0, 10.0, 111},
+        {3, 20, 0, 4.32, 87}, {4, 20, 0, 1.58, 54},  // 1.56 < 1.58 <= 1.62
+    };
+    for (const auto& b : bands) {
+        EXPECT_EQ(g_BandFreq[1][b.band], b.freq) << "band " << b.band + 1;
+        EXPECT_EQ(g_BandGain[1][b.band], b.gain) << "band " << b.band + 1;
+        EXPECT_DOUBLE_EQ(g_BandQ[1][b.band], b.q) << "band " << b.band + 1;
+        EXPECT_EQ(g_BandQIndex[1][b.band], b.qIndex) << "band " << b.band + 1;
+    }
+    EXPECT_EQ(g_HighPassType[1], 1);
+    EXPECT_EQ(g_HighPassFreq[1], 20);
+    EXPECT_EQ(g_HighPassSlope[1], 8);
+    EXPECT_EQ(g_LowPassType[1], 1);
+    EXPECT_EQ(g_LowPassFreq[1], 20000);
+    EXPECT_EQ(g_LowPassSlope[1], 8);
 
-        // Without the bit set, an unmuted volume leaves the button's caption alone.
-        dlg.SetDlgItemText(1060, u"marker");
-        LoadBlock(dlg);
-        EXPECT_EQ(DlgItemText(dlg, 1060), "marker");
-    });
+    EXPECT_EQ(g_BandFreq[6][0], 44);
+    EXPECT_EQ(g_BandGain[6][0], 200);
+    EXPECT_DOUBLE_EQ(g_BandQ[6][0], 3.33);
+    EXPECT_EQ(g_HighPassType[6], 1);
+    EXPECT_EQ(g_HighPassSlope[6], 2);
+    EXPECT_EQ(g_HighPassFreq[6], 150);
+    EXPECT_EQ(g_LowPassType[6], 0);
+    EXPECT_EQ(g_LowPassSlope[6], 6);
+    EXPECT_EQ(g_LowPassFreq[6], 9000);
+
+    // The clamps change the model only: the records keep the bytes as read.
+    EXPECT_EQ(std::vector<uint8_t>(g_OutputBlock + 19, g_OutputBlock + 2371), read);
 }
 
-TEST_F(OutputBlock, LoadClampsBandsAndFiltersIntoTheModelsRanges)
+TEST_F(OutputBlock, UnpackThenPackGivesBackTheSameBytes)
 {
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        dlg.PackOutputBlock();
-        // CH2, record at 213.
-        Put16(213, 5);                  // band 1 frequency below 20
-        Put16(215, 30000);              // band 2 above 20000
-        Put16(213 + 62, 400);           // band 1 gain above 300
-        Put16(213 + 124, 5);            // band 1 Q 0.05
-        Put16(213 + 126, 999);          // band 2 Q 9.99
-        Put16(213 + 128, 5000);         // band 3 Q 50
-        g_OutputBlock[213 + 186] = 7;   // high-pass type
-        Put16(213 + 187, 3);            // high-pass frequency
-        g_OutputBlock[213 + 189] = 12;  // high-pass slope
-        g_OutputBlock[213 + 190] = 1;
-        Put16(213 + 191, 65535);
-        g_OutputBlock[213 + 193] = 9;
-
-        LoadBlock(dlg);
-
-        EXPECT_EQ(g_BandFreq[1][0], 20);
-        EXPECT_EQ(g_BandFreq[1][1], 20000);
-        EXPECT_EQ(g_BandGain[1][0], 300);
-        EXPECT_DOUBLE_EQ(g_BandQ[1][0], 0.1);
-        EXPECT_EQ(g_BandQIndex[1][0], 0);
-        EXPECT_DOUBLE_EQ(g_BandQ[1][1], 9.99);
-        EXPECT_EQ(g_BandQIndex[1][1], 111);
-        EXPECT_DOUBLE_EQ(g_BandQ[1][2], 10.0);
-        EXPECT_EQ(g_BandQIndex[1][2], 111);
-        EXPECT_EQ(g_HighPassType[1], 1);
-        EXPECT_EQ(g_HighPassFreq[1], 20);
-        EXPECT_EQ(g_HighPassSlope[1], 8);
-        EXPECT_EQ(g_LowPassType[1], 1);
-        EXPECT_EQ(g_LowPassFreq[1], 20000);
-        EXPECT_EQ(g_LowPassSlope[1], 8);
-        // The clamps change the model only; the working copy keeps the bands and filters as read.
-        EXPECT_EQ(g_OutputBlock[213], 0x00);
-        EXPECT_EQ(g_OutputBlock[214], 0x05);
-        EXPECT_EQ(g_OutputBlock[213 + 186], 7);
-    });
-}
-
-TEST_F(OutputBlock, RearRecordsKeepTheirOwnFilterOrder)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        dlg.PackOutputBlock();
-        // CH7: type, slope, frequency; CH1: type, frequency, slope.
-        g_OutputBlock[1373] = 1;
-        g_OutputBlock[1374] = 2;
-        Put16(1375, 150);
-        g_OutputBlock[1377] = 0;
-        g_OutputBlock[1378] = 6;
-        Put16(1379, 9000);
-        g_OutputBlock[205] = 1;
-        Put16(206, 120);
-        g_OutputBlock[208] = 4;
-        Put16(210, 7000);
-        g_OutputBlock[212] = 7;
-
-        LoadBlock(dlg);
-
-        EXPECT_EQ(g_HighPassType[6], 1);
-        EXPECT_EQ(g_HighPassSlope[6], 2);
-        EXPECT_EQ(g_HighPassFreq[6], 150);
-        EXPECT_EQ(g_LowPassSlope[6], 6);
-        EXPECT_EQ(g_LowPassFreq[6], 9000);
-        EXPECT_EQ(g_HighPassType[0], 1);
-        EXPECT_EQ(g_HighPassFreq[0], 120);
-        EXPECT_EQ(g_HighPassSlope[0], 4);
-        EXPECT_EQ(g_LowPassFreq[0], 7000);
-        EXPECT_EQ(g_LowPassSlope[0], 7);
-    });
-}
-
-TEST_F(OutputBlock, LoadShowsOnlyTheEditedChannelsBands)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        dlg.PackOutputBlock();
-        g_CurChannel = 3;
-        // CH4 (record at 601) and CH12 (record at 2173) differ in band 1 and the filters.
-        Put16(601, 33);
-        Put16(601 + 62, 120);
-        Put16(601 + 124, 158);
-        Put16(601 + 187, 45);
-        Put16(601 + 191, 12000);
-        Put16(2177, 44);
-        Put16(2177 + 62, 200);
-        Put16(2177 + 124, 333);
-        Put16(2173 + 192, 46);
-        Put16(2173 + 196, 13000);
-        g_NamesRequested = 0;
-        dlg.SetTimer(TIMER_READ_WATCHDOG, 100, nullptr);
-
-        LoadBlock(dlg);
-
-        EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[0]), "33");
-        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[0]), "3.0");
-        EXPECT_EQ(dlg.m_sliderBand[0].GetPos(), 120);
-        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[0]), "1.58");
-        EXPECT_EQ(DlgItemText(dlg, 1051), "45");
-        EXPECT_EQ(DlgItemText(dlg, 1052), "12000");
-        // Every other band field shows CH4's flat band.
-        EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[30]), "20000");
-        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[30]), "0.0");
-        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[30]), "4.32");
-        EXPECT_EQ(g_BandQIndex[3][0], 54);  // 1.56 < 1.58 <= 1.62
-        // CH12 changed in the model only.
-        EXPECT_EQ(g_BandFreq[11][0], 44);
-        EXPECT_EQ(g_BandGain[11][0], 200);
-        EXPECT_DOUBLE_EQ(g_BandQ[11][0], 3.33);
-        EXPECT_EQ(g_HighPassFreq[11], 46);
-        EXPECT_EQ(g_LowPassFreq[11], 13000);
-
-        // The read goes on with the routing block and, once per read, the channel names.
-        EXPECT_EQ(g_NamesRequested, 1);
-        EXPECT_FALSE(::KillTimer(dlg.GetSafeHwnd(), TIMER_READ_WATCHDOG)) << "watchdog still running";
-    });
-}
-
-// Distinct in-range values in every field of every channel.
-void FillEveryField(CZephal_ConsoleDlg& dlg)
-{
+    for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
+        g_OutputBlock[i] = static_cast<uint8_t>(i * 13 + 7);
+    int delays[kChannelCount];
     for (int c = 0; c < kChannelCount; ++c) {
-        g_ChannelGain[c] = 17 + 49 * c;  // up to 556, both nibbles used
-        dlg.DelayField(c)->SetDelay(960 - 83 * c);
+        g_ChannelGain[c] = 17 + 49 * c;
+        delays[c] = 960 - 83 * c;
         for (int b = 0; b < kBandCount; ++b) {
             g_BandFreq[c][b] = 20 + (c * 31 + b) * 53;
             g_BandGain[c][b] = (c * 31 + b) * 7 % 301;
@@ -389,30 +285,19 @@ void FillEveryField(CZephal_ConsoleDlg& dlg)
     }
     g_PhaseBits = 0xA5A;
     g_SystemVolume = 59;
-}
+    PackOutputBlock(delays);
+    const std::vector<uint8_t> packed(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
 
-TEST_F(OutputBlock, LoadThenPackGivesBackTheSameBytes)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        dlg.ResetAllToDefaults();
-        for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
-            g_OutputBlock[i] = static_cast<uint8_t>(i * 13 + 7);
-        FillEveryField(dlg);
-        dlg.PackOutputBlock();
-        const std::vector<uint8_t> packed(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+    zephal::test::ResetModelToStartValues();
+    std::memcpy(g_OutputBlock, packed.data(), packed.size());
+    int unpacked[kChannelCount];
+    UnpackOutputBlock(unpacked);
+    PackOutputBlock(unpacked);
 
-        // Load into a model that holds other values, on another edited channel.
-        dlg.ResetAllToDefaults();
-        g_CurChannel = 9;
-        std::memcpy(g_OutputBlock, packed.data(), packed.size());
-        LoadBlock(dlg);
-        dlg.PackOutputBlock();
-
-        for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
-            ASSERT_EQ(g_OutputBlock[i], packed[i]) << "byte " << i;
-        EXPECT_EQ(g_PhaseBits, 0xA5A);
-        EXPECT_EQ(DlgItemText(dlg, 1059), "-59dB");
-    });
+    for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
+        ASSERT_EQ(g_OutputBlock[i], packed[i]) << "byte " << i;
+    for (int c = 0; c < kChannelCount; ++c)
+        EXPECT_EQ(unpacked[c], delays[c]) << "CH" << c + 1;
 }
 
 }  // namespace

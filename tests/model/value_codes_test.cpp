@@ -1,28 +1,28 @@
 // Value codes: every formatter, parser and step against the texts a user types and sees, the limits of
-// each kind of value, the coupling of output levels, and the captions and slider echo of the main window.
+// each kind of value and the coupling of output levels.
+#include "model/value_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/ui_state.h"
-#include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
-#include "model/value_codes.h"
-#include "tests/harness/main_window.h"
 #include "tests/model/support/model_fixture.h"
 
 namespace {
 
-using zephal::test::DlgItemText;
-using zephal::test::RunMainWindow;
-
-CString Wide(const char* utf8) { return CString::FromUtf8(utf8); }
-std::string Utf8(const CString& text) { return text.ToUtf8(); }
+CString Wide(const char* utf8)
+{
+    return CString::FromUtf8(utf8);
+}
+std::string Utf8(const CString& text)
+{
+    return text.ToUtf8();
+}
 
 constexpr int kAux1Bit = 1 << 6;  // mask bit 6 is input-level index 8
 constexpr int kAux1Index = 8;
@@ -35,7 +35,10 @@ class ValueCodes : public zephal::test::ModelTest {};
 
 TEST_F(ValueCodes, OutputLevelSystemVolumeAndInputLevelTexts)
 {
-    const struct { int code; const char* text; } levels[] = {
+    const struct {
+        int code;
+        const char* text;
+    } levels[] = {
         {0, "0.0dB"}, {1, "-0.1dB"}, {125, "-12.5dB"}, {599, "-59.9dB"}, {600, "OFF"},
     };
     for (const auto& c : levels) {
@@ -45,8 +48,10 @@ TEST_F(ValueCodes, OutputLevelSystemVolumeAndInputLevelTexts)
         EXPECT_EQ(Utf8(text), c.text) << "level " << c.code;
     }
 
-    const struct { int code; const char* text; } volumes[] = {{0, "0dB"}, {12, "-12dB"}, {59, "-59dB"},
-                                                             {60, "OFF"}, {61, "OFF"}};
+    const struct {
+        int code;
+        const char* text;
+    } volumes[] = {{0, "0dB"}, {12, "-12dB"}, {59, "-59dB"}, {60, "OFF"}, {61, "OFF"}};
     for (const auto& c : volumes) {
         g_SystemVolume = c.code;
         CString text;
@@ -54,8 +59,10 @@ TEST_F(ValueCodes, OutputLevelSystemVolumeAndInputLevelTexts)
         EXPECT_EQ(Utf8(text), c.text) << "system volume " << c.code;
     }
 
-    const struct { int code; const char* text; } inputs[] = {{0, "0dB"}, {1, "-1dB"}, {60, "-60dB"},
-                                                            {61, ""}, {-1, ""}};
+    const struct {
+        int code;
+        const char* text;
+    } inputs[] = {{0, "0dB"}, {1, "-1dB"}, {60, "-60dB"}, {61, ""}, {-1, ""}};
     for (const auto& c : inputs) {
         g_InputVolume[4][kAux1Index] = c.code;
         CString text = u"stale";
@@ -72,10 +79,12 @@ TEST_F(ValueCodes, OutputLevelSystemVolumeAndInputLevelTexts)
 TEST_F(ValueCodes, BandGainTextOfTheChannelBeingEdited)
 {
     g_CurChannel = 9;
-    const struct { int code; const char* text; } cases[] = {
-        {0, "15.0"},   {120, "3.0"},    {149, "0.1"}, {150, "0.0"},
-        {151, "-0.1"}, {163, "-1.3"}, {300, "-15.0"},
-        {301, "0"},  // beyond the range the caller's prepared text stays
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "15.0"},   {120, "3.0"},   {149, "0.1"}, {150, "0.0"}, {151, "-0.1"},
+        {163, "-1.3"}, {300, "-15.0"}, {301, "0"},  // beyond the range the caller's prepared text stays
         {-1, "0"},
     };
     for (const auto& c : cases) {
@@ -89,9 +98,13 @@ TEST_F(ValueCodes, BandGainTextOfTheChannelBeingEdited)
 
 TEST_F(ValueCodes, DelayShownInMillisecondsOrCentimetres)
 {
-    const struct { int samples; const char* ms; const char* cm; } cases[] = {
-        {0, "0.000", "0.000"},       {1, "0.021", "0.714"},       {2, "0.042", "1.428"},
-        {24, "0.500", "17.000"},     {48, "1.000", "34.000"},     {142, "2.958", "100.572"},
+    const struct {
+        int samples;
+        const char* ms;
+        const char* cm;
+    } cases[] = {
+        {0, "0.000", "0.000"},      {1, "0.021", "0.714"},      {2, "0.042", "1.428"},
+        {24, "0.500", "17.000"},    {48, "1.000", "34.000"},    {142, "2.958", "100.572"},
         {599, "12.479", "424.286"}, {600, "12.500", "425.000"}, {960, "20.000", "680.000"},
     };
     for (const auto& c : cases) {
@@ -113,16 +126,38 @@ TEST_F(ValueCodes, DelayShownInMillisecondsOrCentimetres)
 
 TEST_F(ValueCodes, FrequencyTextMustBeDigitsWithinTheAudioBand)
 {
-    const struct { const char* text; int result; int stored; } cases[] = {
-        {"19", 0, 1000},         {"20", 1, 20},          {"20000", 1, 20000},   {"20001", 0, 1000},
-        {"0100", 1, 100},        {"00000100", 1, 100},   {"000000100", 0, 1000}, {"1000", 0, 1000},
-        {"", 0, 1000},           {"1e3", 0, 1000},       {" 100", 0, 1000},     {"100 ", 0, 1000},
-        {"-100", 0, 1000},       {"100.5", 0, 1000},     {"+100", 0, 1000},     {"１００", 0, 1000},
+    const struct {
+        const char* text;
+        int result;
+        int stored;
+    } cases[] = {
+        {"19", 0, 1000},
+        {"20", 1, 20},
+        {"20000", 1, 20000},
+        {"20001", 0, 1000},
+        {"0100", 1, 100},
+        {"00000100", 1, 100},
+        {"000000100", 0, 1000},
+        {"1000", 0, 1000},
+        {"", 0, 1000},
+        {"1e3", 0, 1000},
+        {" 100", 0, 1000},
+        {"100 ", 0, 1000},
+        {"-100", 0, 1000},
+        {"100.5", 0, 1000},
+        {"+100", 0, 1000},
+        {"１００", 0, 1000},
         {"123456789012345678901234567890", 0, 1000},
         {"99999999", 0, 1000},
     };
-    const struct { int kind; int* stored; } kinds[] = {
-        {1, &g_HighPassFreq[5]}, {2, &g_LowPassFreq[5]}, {0, &g_BandFreq[5][12]}, {7, &g_BandFreq[5][12]},
+    const struct {
+        int kind;
+        int* stored;
+    } kinds[] = {
+        {1, &g_HighPassFreq[5]},
+        {2, &g_LowPassFreq[5]},
+        {0, &g_BandFreq[5][12]},
+        {7, &g_BandFreq[5][12]},
     };
     g_CurChannel = 5;
     for (const auto& k : kinds) {
@@ -155,14 +190,37 @@ TEST_F(ValueCodes, FrequencyReachesTheBridgedPartnerOnlyWhenStored)
 TEST_F(ValueCodes, BandGainTextToCode)
 {
     const int before = 77;
-    const struct { const char* text; int result; int code; } cases[] = {
-        {"3", 1, 120},       {"-3.0", 1, 180},    {"15", 1, 0},        {"-15", 1, 300},
-        {"0", 1, 150},       {"-0", 1, 150},      {"-", 1, 150},       {"", 1, 150},
-        {"1.25", 1, 138},    {"-1.25", 1, 162},   {"1.5.5", 1, 135},   {".5.", 1, 145},
-        {"1.2.3", 1, 138},   {"3.000dB", 1, 120}, {"7.3", 0, 77},      {"15.1", 0, before},
-        {"20", 0, before},   {"-100", 0, before}, {".5", 0, before},   {"-.5", 0, before},
-        {".", 0, before},    {"3dB", 0, before},  {"+3", 0, before},   {"--3", 0, before},
-        {"３", 0, before},    {"1 ", 0, before},
+    const struct {
+        const char* text;
+        int result;
+        int code;
+    } cases[] = {
+        {"3", 1, 120},
+        {"-3.0", 1, 180},
+        {"15", 1, 0},
+        {"-15", 1, 300},
+        {"0", 1, 150},
+        {"-0", 1, 150},
+        {"-", 1, 150},
+        {"", 1, 150},
+        {"1.25", 1, 138},
+        {"-1.25", 1, 162},
+        {"1.5.5", 1, 135},
+        {".5.", 1, 145},
+        {"1.2.3", 1, 138},
+        {"3.000dB", 1, 120},
+        {"7.3", 0, 77},
+        {"15.1", 0, before},
+        {"20", 0, before},
+        {"-100", 0, before},
+        {".5", 0, before},
+        {"-.5", 0, before},
+        {".", 0, before},
+        {"3dB", 0, before},
+        {"+3", 0, before},
+        {"--3", 0, before},
+        {"３", 0, before},
+        {"1 ", 0, before},
         {"-0000000000000000000000000000001", 1, 150},
         {"99999999999999999999999999999999", 0, before},
     };
@@ -179,11 +237,16 @@ TEST_F(ValueCodes, BandGainTextToCode)
 
 TEST_F(ValueCodes, BandQTextStoresTheTypedQAndTheNextStepAtOrAbove)
 {
-    const struct { const char* text; int result; double q; int index; } cases[] = {
-        {"0.1", 1, 0.1, 0},     {"10", 1, 10.0, 111},   {"1.23", 1, 1.23, 47},  {"1.41", 1, 1.41, 50},
-        {"1.405", 1, 1.405, 50}, {"10.001", 1, 10.0, 111}, {"5", 1, 5.0, 93},    {"4.32", 0, 4.32, 87},
-        {"0.09", 0, 4.32, 87},  {"10.01", 0, 4.32, 87}, {"-1", 0, 4.32, 87},   {".5", 0, 4.32, 87},
-        {"", 0, 4.32, 87},      {"0", 0, 4.32, 87},     {"2.5xy", 0, 4.32, 87}, {"２", 0, 4.32, 87},
+    const struct {
+        const char* text;
+        int result;
+        double q;
+        int index;
+    } cases[] = {
+        {"0.1", 1, 0.1, 0},      {"10", 1, 10.0, 111},     {"1.23", 1, 1.23, 47},  {"1.41", 1, 1.41, 50},
+        {"1.405", 1, 1.405, 50}, {"10.001", 1, 10.0, 111}, {"5", 1, 5.0, 93},      {"4.32", 0, 4.32, 87},
+        {"0.09", 0, 4.32, 87},   {"10.01", 0, 4.32, 87},   {"-1", 0, 4.32, 87},    {".5", 0, 4.32, 87},
+        {"", 0, 4.32, 87},       {"0", 0, 4.32, 87},       {"2.5xy", 0, 4.32, 87}, {"２", 0, 4.32, 87},
     };
     g_CurChannel = 1;
     for (const auto& c : cases) {
@@ -201,13 +264,33 @@ TEST_F(ValueCodes, BandQTextStoresTheTypedQAndTheNextStepAtOrAbove)
 TEST_F(ValueCodes, OutputLevelText)
 {
     const int before = 77;
-    const struct { const char* text; int result; int code; } cases[] = {
-        {"OFF", 1, 600},     {"off", 1, 600},      {"oFf", 1, 600},      {"-60", 1, 600},
-        {"0", 1, 0},         {"0.0", 1, 0},        {"00", 1, 0},         {"-0.05", 1, 0},
-        {"-12.5", 1, 125},   {"-12.5dB", 1, 125},  {"-12.35", 1, 123},   {"-1.25", 1, 12},
-        {"-7.7", 0, 77},     {"-60.1", 0, before}, {"5", 0, before},     {"-3.0dB", 0, before},
-        {"-3dB", 0, before}, {"OFFX", 0, before},  {"OF", 0, before},    {"ＯＦＦ", 0, before},
-        {"-.5", 0, before},  {"0.01", 0, before},
+    const struct {
+        const char* text;
+        int result;
+        int code;
+    } cases[] = {
+        {"OFF", 1, 600},
+        {"off", 1, 600},
+        {"oFf", 1, 600},
+        {"-60", 1, 600},
+        {"0", 1, 0},
+        {"0.0", 1, 0},
+        {"00", 1, 0},
+        {"-0.05", 1, 0},
+        {"-12.5", 1, 125},
+        {"-12.5dB", 1, 125},
+        {"-12.35", 1, 123},
+        {"-1.25", 1, 12},
+        {"-7.7", 0, 77},
+        {"-60.1", 0, before},
+        {"5", 0, before},
+        {"-3.0dB", 0, before},
+        {"-3dB", 0, before},
+        {"OFFX", 0, before},
+        {"OF", 0, before},
+        {"ＯＦＦ", 0, before},
+        {"-.5", 0, before},
+        {"0.01", 0, before},
         // Long texts: only the first five characters are read.
         {"-6.000000000000000000000000000001", 1, 60},
         {"-1234567890123456789012345678901", 0, before},
@@ -216,34 +299,55 @@ TEST_F(ValueCodes, OutputLevelText)
     };
     for (const auto& c : cases) {
         g_ChannelGain[8] = before;
-        EXPECT_EQ(ParseLevelText(nullptr, Wide(c.text), 8, 0), c.result) << "'" << c.text << "'";
+        EXPECT_EQ(ParseLevelText(Wide(c.text), 8, 0), c.result) << "'" << c.text << "'";
         EXPECT_EQ(g_ChannelGain[8], c.code) << "'" << c.text << "'";
     }
     g_ChannelGain[8] = 600;
-    EXPECT_EQ(ParseLevelText(nullptr, u"off", 8, 0), 0) << "already off";
+    EXPECT_EQ(ParseLevelText(u"off", 8, 0), 0) << "already off";
 }
 
 TEST_F(ValueCodes, InputLevelText)
 {
     const int before = 30;
-    const struct { const char* text; int result; int level; } cases[] = {
-        {"0dB", 1, 0},    {"0", 1, 0},       {"-6", 1, 6},       {"-6d", 1, 6},     {"-59", 1, 59},
-        {"-05", 1, 5},    {"OFF", 1, 60},    {"oFF", 1, 60},     {"-30", 0, 30},
-        {"-60", 0, before}, {"-99", 0, before}, {"5", 0, before}, {"", 0, before},   {"d", 0, before},
-        {"-x", 0, before},  {"-5x", 0, before}, {"00", 0, before}, {"-", 0, before},  {"０", 0, before},
+    const struct {
+        const char* text;
+        int result;
+        int level;
+    } cases[] = {
+        {"0dB", 1, 0},
+        {"0", 1, 0},
+        {"-6", 1, 6},
+        {"-6d", 1, 6},
+        {"-59", 1, 59},
+        {"-05", 1, 5},
+        {"OFF", 1, 60},
+        {"oFF", 1, 60},
+        {"-30", 0, 30},
+        {"-60", 0, before},
+        {"-99", 0, before},
+        {"5", 0, before},
+        {"", 0, before},
+        {"d", 0, before},
+        {"-x", 0, before},
+        {"-5x", 0, before},
+        {"00", 0, before},
+        {"-", 0, before},
+        {"０", 0, before},
         {"-6D", 0, before},
         // Longer than three characters: nothing stored, yet answered as accepted so the cell is redrawn.
-        {"-6dB", 1, before}, {"0dB ", 1, before}, {"12345678901234567890", 1, before},
+        {"-6dB", 1, before},
+        {"0dB ", 1, before},
+        {"12345678901234567890", 1, before},
     };
     for (const auto& c : cases) {
         g_InputVolume[4][kAux1Index] = before;
-        EXPECT_EQ(ParseLevelText(nullptr, Wide(c.text), 4, kAux1Bit), c.result) << "'" << c.text << "'";
+        EXPECT_EQ(ParseLevelText(Wide(c.text), 4, kAux1Bit), c.result) << "'" << c.text << "'";
         EXPECT_EQ(g_InputVolume[4][kAux1Index], c.level) << "'" << c.text << "'";
     }
     g_InputVolume[4][kAux1Index] = 60;
-    EXPECT_EQ(ParseLevelText(nullptr, u"OFF", 4, kAux1Bit), 0) << "already off";
+    EXPECT_EQ(ParseLevelText(u"OFF", 4, kAux1Bit), 0) << "already off";
     g_InputVolume[4][kAux1Index] = 0;
-    EXPECT_EQ(ParseLevelText(nullptr, u"0dB", 4, kAux1Bit), 0) << "already 0 dB";
+    EXPECT_EQ(ParseLevelText(u"0dB", 4, kAux1Bit), 0) << "already 0 dB";
     // An input level is its own: neither the output level nor another source moves.
     EXPECT_EQ(g_ChannelGain[4], 0);
     EXPECT_EQ(g_InputVolume[4][kAux1Index + 1], 0);
@@ -292,7 +396,7 @@ TEST_F(ValueCodes, OutputLevelCouplingOfTypedAndSteppedLevels)
                 *c.bridgeFlag = 1;
         };
         prepare();
-        EXPECT_EQ(ParseLevelText(nullptr, u"-12.5", c.channel, 0), 1) << c.name;
+        EXPECT_EQ(ParseLevelText(u"-12.5", c.channel, 0), 1) << c.name;
         ExpectFollowers(c, 125, 100);
 
         prepare();
@@ -302,7 +406,7 @@ TEST_F(ValueCodes, OutputLevelCouplingOfTypedAndSteppedLevels)
         // Input levels of the same channel stay alone whatever the coupling.
         g_InputVolume[c.channel][kAux1Index] = 10;
         EXPECT_EQ(StepLevel(VK_DOWN, c.channel, kAux1Bit), 1);
-        EXPECT_EQ(ParseLevelText(nullptr, u"-20", c.channel, kAux1Bit), 1);
+        EXPECT_EQ(ParseLevelText(u"-20", c.channel, kAux1Bit), 1);
         for (int ch = 0; ch < kChannelCount; ++ch) {
             if (ch != c.channel)
                 EXPECT_EQ(g_InputVolume[ch][kAux1Index], 0) << c.name << ", CH" << ch + 1;
@@ -314,10 +418,17 @@ TEST_F(ValueCodes, OutputLevelCouplingOfTypedAndSteppedLevels)
 
 TEST_F(ValueCodes, LevelStepsStopAtTheirLimits)
 {
-    const struct { int sourceBit; int from; UINT key; int result; int to; } cases[] = {
-        {0, 0, VK_UP, 0, 0},       {0, 0, VK_DOWN, 1, 1},     {0, 600, VK_DOWN, 0, 600},
-        {0, 600, VK_UP, 1, 599},   {0, 300, VK_LEFT, 1, 300},
-        {kAux1Bit, 0, VK_UP, 0, 0}, {kAux1Bit, 0, VK_DOWN, 1, 1}, {kAux1Bit, 60, VK_DOWN, 0, 60},
+    const struct {
+        int sourceBit;
+        int from;
+        UINT key;
+        int result;
+        int to;
+    } cases[] = {
+        {0, 0, VK_UP, 0, 0},          {0, 0, VK_DOWN, 1, 1},
+        {0, 600, VK_DOWN, 0, 600},    {0, 600, VK_UP, 1, 599},
+        {0, 300, VK_LEFT, 1, 300},    {kAux1Bit, 0, VK_UP, 0, 0},
+        {kAux1Bit, 0, VK_DOWN, 1, 1}, {kAux1Bit, 60, VK_DOWN, 0, 60},
         {kAux1Bit, 60, VK_UP, 1, 59}, {kAux1Bit, 30, VK_RETURN, 1, 30},
     };
     for (const auto& c : cases) {
@@ -335,11 +446,17 @@ TEST_F(ValueCodes, LevelStepsStopAtTheirLimits)
 
 TEST_F(ValueCodes, DelayStepsStopAtTheFirmwaresLimit)
 {
-    const struct { int firmware; int from; UINT key; int result; int to; } cases[] = {
-        {kOldFirmware, 0, VK_DOWN, 0, 0},     {kOldFirmware, 0, VK_UP, 1, 1},
-        {kOldFirmware, 598, VK_UP, 1, 599},   {kOldFirmware, 599, VK_UP, 0, 599},
-        {kNewFirmware, 599, VK_UP, 1, 600},   {kNewFirmware, 959, VK_UP, 1, 960},
-        {kNewFirmware, 960, VK_UP, 0, 960},   {kNewFirmware, 960, VK_DOWN, 1, 959},
+    const struct {
+        int firmware;
+        int from;
+        UINT key;
+        int result;
+        int to;
+    } cases[] = {
+        {kOldFirmware, 0, VK_DOWN, 0, 0},   {kOldFirmware, 0, VK_UP, 1, 1},
+        {kOldFirmware, 598, VK_UP, 1, 599}, {kOldFirmware, 599, VK_UP, 0, 599},
+        {kNewFirmware, 599, VK_UP, 1, 600}, {kNewFirmware, 959, VK_UP, 1, 960},
+        {kNewFirmware, 960, VK_UP, 0, 960}, {kNewFirmware, 960, VK_DOWN, 1, 959},
         {kNewFirmware, 5, VK_PRIOR, 1, 5},
     };
     for (const auto& c : cases) {
@@ -385,7 +502,11 @@ TEST_F(ValueCodes, QStepsWalkTheTableFromTheStoredIndex)
     EXPECT_EQ(index, 1);
 
     // The wheel: only a single notch either way.
-    const struct { short delta; int result; int index; } wheel[] = {
+    const struct {
+        short delta;
+        int result;
+        int index;
+    } wheel[] = {
         {120, 1, 51}, {-120, 1, 49}, {240, 0, 50}, {119, 0, 50}, {-121, 0, 50}, {0, 0, 50},
     };
     for (const auto& w : wheel) {
@@ -401,7 +522,13 @@ TEST_F(ValueCodes, QStepsWalkTheTableFromTheStoredIndex)
 
 TEST_F(ValueCodes, DelayTextToTheFirstCountShownAtOrAboveIt)
 {
-    const struct { int firmware; BOOL cm; const char* text; int count; const char* shown; } cases[] = {
+    const struct {
+        int firmware;
+        BOOL cm;
+        const char* text;
+        int count;
+        const char* shown;
+    } cases[] = {
         {kNewFirmware, FALSE, "1", 48, "1.000"},
         {kNewFirmware, FALSE, "0.5", 24, "0.500"},
         {kNewFirmware, FALSE, "0.01", 1, "0.021"},
@@ -456,8 +583,8 @@ TEST_F(ValueCodes, IndexesOutsideTheirTablesChangeNothing)
 {
     CString text = u"-12.5";
     for (int channel : {-1, 12, 1000}) {
-        EXPECT_EQ(ParseLevelText(nullptr, text, channel, 0), 0);
-        EXPECT_EQ(ParseLevelText(nullptr, u"-6", channel, kAux1Bit), 0);
+        EXPECT_EQ(ParseLevelText(text, channel, 0), 0);
+        EXPECT_EQ(ParseLevelText(u"-6", channel, kAux1Bit), 0);
         EXPECT_EQ(StepLevel(VK_DOWN, channel, 0), 0);
         EXPECT_EQ(StepLevel(VK_DOWN, channel, kAux1Bit), 0);
     }
@@ -512,7 +639,7 @@ TEST_F(ValueCodes, SourceBitsThatAreNoSingleSourceChangeNothing)
         for (int& level : g_InputVolume[2])
             level = 30;
         EXPECT_EQ(MixBitToSourceIndex(bit), -1) << bit;
-        EXPECT_EQ(ParseLevelText(nullptr, u"-6", 2, bit), bit == 0 ? 1 : 0) << bit;
+        EXPECT_EQ(ParseLevelText(u"-6", 2, bit), bit == 0 ? 1 : 0) << bit;
         EXPECT_EQ(StepLevel(VK_DOWN, 2, bit), bit == 0 ? 1 : 0) << bit;
         if (bit != 0) {  // bit 0 addresses the output level
             SetInputVolume(2, bit, 7);
@@ -526,144 +653,17 @@ TEST_F(ValueCodes, SourceBitsThatAreNoSingleSourceChangeNothing)
     }
 }
 
-// ---------------------------------------------------------------- the main window
-
-TEST_F(ValueCodes, SourceLabelKindsPerProcessorModel)
-{
-    // By mask bit: Hi.1..Hi.6, AUX-1, AUX-2, Opt-L, Opt-R, BT-L, BT-R, Hi.7, Hi.8, AUX-3, AUX-4, Hi.9..Hi.12.
-    const int fullModel[20] = {1, 1, 1, 1, 1, 1, 2, 2, 5, 5, 3, 3, 1, 1, 2, 2, 1, 1, 1, 1};
-    const int model7[20] = {1, 1, 10, 10, 10, 10, 2, 2, 5, 5, 3, 3, 10, 10, 10, 10, 1, 1, 1, 1};
-    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
-        for (int model : {4, 7}) {
-            g_ModelCode = model;
-            for (int channel : {0, 6, 11}) {
-                for (int bit = 0; bit < kSourceCount; ++bit) {
-                    EXPECT_EQ(dlg.GetSourceLabelKind(kSourceLabelIds[channel][bit]),
-                              model == 7 ? model7[bit] : fullModel[bit])
-                        << "model " << model << " CH" << channel + 1 << " bit " << bit;
-                }
-            }
-            EXPECT_EQ(dlg.GetSourceLabelKind(kMixButtonIds[0][0]), 0);
-            EXPECT_EQ(dlg.GetSourceLabelKind(1261), 0);
-            EXPECT_EQ(dlg.GetSourceLabelKind(0), 0);
-        }
-    });
-}
-
-TEST_F(ValueCodes, CaptionsOfSourceAndModes)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        const struct { int source; const char* caption; } sources[] = {
-            {1, "Source: High Level"},      {2, "Source: Low Level"},     {3, "Source: Bluetooth"},
-            {4, "Source: Analog BT/AUX2"},  {5, "Source: Optical/coaxial"}, {6, "Source: AUX1&AUX2"},
-            {9, "Source: USB"},             {0, "Source: Invalid"},         {7, "Source: Invalid"},
-            {8, "Source: Invalid"},
-        };
-        for (const auto& s : sources) {
-            g_ShownAudioSource = s.source;
-            g_AudioSource = 2;  // the caption follows the source last shown, not the reported one
-            dlg.UpdateSourceCaption();
-            EXPECT_EQ(DlgItemText(dlg, 1261), s.caption);
-        }
-
-        const struct { int mode; const char* current; const char* saved; } modes[] = {
-            {0, "CurrentMode: Default", "SaveMode: Default"},
-            {3, "CurrentMode: 3", "SaveMode: 3"},
-            {7, "CurrentMode: 7", "SaveMode: 7"},
-        };
-        for (const auto& m : modes) {
-            g_CurrentMode = m.mode;
-            g_SavedMode = 0;
-            dlg.UpdateCurrentModeCaption();
-            EXPECT_EQ(DlgItemText(dlg, 1260), m.current);
-            g_SavedMode = m.mode;
-            g_CurrentMode = 5;
-            dlg.UpdateSavedModeCaption();
-            EXPECT_EQ(DlgItemText(dlg, 1259), m.saved);
-            EXPECT_EQ(DlgItemText(dlg, 1260), m.current) << "one caption at a time";
-        }
-    });
-}
-
-TEST_F(ValueCodes, LevelSlidersAndFieldsFollowTheModel)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        zephal::test::GiveSlidersTheirRanges(dlg);
-        CNewSliderCtrl& slider = dlg.m_sliderGain[3];
-        for (int refused : {-1, 601}) {
-            SetChannelGainSlider(3, refused, &slider);
-            EXPECT_EQ(g_ChannelGain[3], 0) << refused;
-            EXPECT_EQ(slider.GetPos(), 0) << refused;
-        }
-        SetChannelGainSlider(3, 600, &slider);
-        EXPECT_EQ(g_ChannelGain[3], 600);
-        EXPECT_EQ(slider.GetPos(), 600);
-        dlg.SetChannelGainText(3, kGainEditIds[3]);
-        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[3]), "OFF");
-
-        g_ChannelGain[3] = 125;
-        CString text;
-        ShowChannelGain(&slider, text, 3);
-        EXPECT_EQ(slider.GetPos(), 125);
-        EXPECT_EQ(Utf8(text), "-12.5dB");
-
-        SetInputVolume(3, kAux1Bit, 61);  // stored without a range test
-        EXPECT_EQ(g_InputVolume[3][kAux1Index], 61);
-        EXPECT_EQ(GetInputVolume(3, kAux1Bit), 61);
-        text = u"stale";
-        ShowInputVolume(nullptr, text, 3, kAux1Bit);
-        EXPECT_EQ(Utf8(text), "");
-    });
-
-    const int dpi = g_Dpi;
-    g_Dpi = 144;
-    EXPECT_EQ(ScaleByDpi(12), 18);
-    EXPECT_EQ(ScaleByDpi(7), 10);
-    EXPECT_EQ(ScaleByDpi(-7), -10);  // toward zero, not down
-    g_Dpi = dpi;
-}
-
-TEST_F(ValueCodes, BandSliderEchoesIntoItsGainFieldAndTheCoupledChannels)
-{
-    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        const int band = 4;
-        const int editId = kBandGainEditIds[band];
-        CNewSliderCtrl& slider = dlg.m_sliderBand[band];
-        slider.SetRange(0, 400);
-        g_CurChannel = 2;
-        g_BridgeFlag34 = 1;
-
-        slider.SetPos(120);
-        dlg.ApplyBandGainSlider(band, &slider, editId);
-        EXPECT_EQ(g_BandGain[2][band], 120);
-        EXPECT_EQ(g_BandGain[3][band], 120) << "bridged partner";
-        EXPECT_EQ(g_BandGain[1][band], 0);
-        EXPECT_EQ(DlgItemText(dlg, editId), "3.0");
-        CWnd* focus = CWnd::GetFocus();
-        ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->GetSafeHwnd(), dlg.GetDlgItem(editId)->GetSafeHwnd());
-        const DWORD sel = static_cast<DWORD>(dlg.GetDlgItem(editId)->SendMessage(EM_GETSEL));
-        EXPECT_EQ(LOWORD(sel), 0);
-        EXPECT_EQ(HIWORD(sel), 3);
-
-        slider.SetPos(163);
-        dlg.ApplyBandGainSlider(band, &slider, editId);
-        EXPECT_EQ(DlgItemText(dlg, editId), "-1.3");
-
-        // A position beyond the gain range still lands in the model; the field shows the prepared "0".
-        slider.SetPos(350);
-        dlg.ApplyBandGainSlider(band, &slider, editId);
-        EXPECT_EQ(g_BandGain[2][band], 350);
-        EXPECT_EQ(DlgItemText(dlg, editId), "0");
-
-        // No slider, or a band outside the table: nothing at all.
-        g_BandGain[2][band] = 150;
-        dlg.ApplyBandGainSlider(band, nullptr, editId);
-        dlg.ApplyBandGainSlider(31, &slider, editId);
-        dlg.ApplyBandGainSlider(-1, &slider, editId);
-        EXPECT_EQ(g_BandGain[2][band], 150);
-        EXPECT_EQ(DlgItemText(dlg, editId), "0");
-    });
-}
-
 }  // namespace
+
+// The response display reports gains in dB; the model keeps codes. Truncated toward zero, and a drag to the
+// very top of the plot (a little more than +15 dB) stores code 0, never a code outside 0..300.
+TEST(BandGainFromDisplay, TruncatesAndHoldsTheCodeToItsRange)
+{
+    struct Case {
+        double db;
+        int code;
+    };
+    for (const Case c : {Case{-3.45, 184}, Case{0.0, 150}, Case{2.55, 124}, Case{15.0, 0}, Case{15.27, 0},
+                         Case{-15.0, 300}, Case{-15.6, 300}, Case{0.04, 149}, Case{-0.04, 150}})
+        EXPECT_EQ(BandGainCodeFromDb(c.db), c.code) << c.db;
+}

@@ -1,6 +1,6 @@
 #include "tests/controls/support/field_host.h"
 
-#include "app/messages.h"
+#include "model/messages.h"
 #include "test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"

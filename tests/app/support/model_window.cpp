@@ -1,15 +1,8 @@
-#include "tests/model/support/model_fixture.h"
+#include "tests/app/support/model_window.h"
 
 #include "app/zephal_consoledlg.h"
-#include "tests/harness/main_window.h"
 
 namespace zephal::test {
-
-void ModelTest::SetUp()
-{
-    ResetModelToStartValues();
-    SetThreadUILanguage(1033);
-}
 
 void GiveSlidersTheirRanges(CZephal_ConsoleDlg& dlg)
 {

@@ -1,5 +1,6 @@
-// The program-defined window messages of the console: who sends them and what they carry is told where
-// each handler is defined.
+// The program-defined window messages of the console and the main window's timer ids: numbers that the
+// link's threads, the value fields, the dialogs and the main window agree on, so they live below all of
+// them. Who sends each message and what it carries is told where its handler is defined.
 #pragma once
 
 #include "layer.h"

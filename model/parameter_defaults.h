@@ -1,0 +1,14 @@
+// The model's defaults: what the reset stores and the flat equaliser. The main window's reset
+// (app/parameter_defaults_ui.cpp) zeroes the delay fields and shows the result.
+#pragma once
+
+// Every model value of the reset: levels, saved levels, phases, mutes and the system volume at 0, every
+// band flat at its table frequency and Q 4.32 (the response display's copies and the bypass's saved gains
+// too), crossovers off over the whole audio band, CH1 the channel being edited, the high-level mix volume
+// 0, no input levels, and the default routing of g_ModelCode. Link groups, bridges, group mode, the mix
+// switch, names and the audio source stay.
+void ResetParametersToDefaults();
+
+// Flattens every band of every channel (gain 0 dB, table frequency, Q 4.32) and forgets every bypass's
+// saved gain. 1 when a band of the channel being edited changed, else 0.
+int FlattenAllBands();

@@ -1,0 +1,152 @@
+#include "model/read_cycle.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+ReadActions Do(uint16_t bits)
+{
+    return ReadActions{bits};
+}
+
+}  // namespace
+
+const char* ReadStateName(ReadState state)
+{
+    switch (state) {
+        case ReadState::Idle:
+            return "Idle";
+        case ReadState::Quiet:
+            return "Quiet";
+        case ReadState::AwaitingOutput:
+            return "AwaitingOutput";
+        case ReadState::AwaitingRouting:
+            return "AwaitingRouting";
+        case ReadState::InStep:
+            return "InStep";
+        case ReadState::Failed:
+            return "Failed";
+    }
+    return "?";
+}
+
+void ReadCycle::Reset()
+{
+    *this = ReadCycle{};
+}
+
+ReadActions ReadCycle::LinkLost()
+{
+    // Nothing decided for the old connection may reach the next one, whatever the state.
+    uint16_t bits = kStopSync | kDropStore;
+    if (state_ == ReadState::AwaitingOutput || state_ == ReadState::AwaitingRouting) {
+        // A lost link is not a failed import: the status caption says "Disconnect" already, and a box
+        // here would hold up nothing but the user. The read ends without a word and the next connection
+        // reads again.
+        bits |= kStopWatchdog;
+        if (progressOpen_)
+            bits |= kCloseProgress;
+    }
+    progressOpen_ = false;
+    state_ = Waiting();
+    return Do(bits);
+}
+
+ReadActions ReadCycle::OutputPacket()
+{
+    quietTicks_ = 0;
+    if (state_ == ReadState::Idle)
+        state_ = ReadState::Quiet;
+    else if (state_ == ReadState::AwaitingOutput)
+        watchTicks_ = 0;
+    return {};
+}
+
+ReadActions ReadCycle::KeepAliveTick(bool canRead)
+{
+    quietTicks_ = std::min(quietTicks_ + 1, kQuietTicks);
+    if (state_ == ReadState::Quiet)
+        state_ = Waiting();
+    if (state_ == ReadState::Idle && canRead)
+        return StartConnectionRead();
+    return {};
+}
+
+ReadActions ReadCycle::StartConnectionRead()
+{
+    state_ = ReadState::AwaitingOutput;
+    watchTicks_ = 0;
+    progressOpen_ = true;
+    return Do(kStopSync | kDropStore | kRestartProgress | kSendReadRequest | kStartWatchdog | kOpenProgress);
+}
+
+ReadActions ReadCycle::WatchdogTick()
+{
+    switch (state_) {
+        case ReadState::AwaitingOutput: {
+            const int ticks = ++watchTicks_;
+            if (ticks > kOutputGiveUpTicks)
+                return GiveUp();
+            if (std::find(std::begin(kOutputRepeatTicks), std::end(kOutputRepeatTicks), ticks) ==
+                std::end(kOutputRepeatTicks))
+                return {};
+            // Asked again for the current settings also for a recall: its processor has switched already.
+            return Do(kSendReadRequest | (progressOpen_ ? kRestartProgress : 0));
+        }
+        case ReadState::AwaitingRouting:
+            if (++watchTicks_ < kRoutingRepeatTicks)
+                return {};
+            watchTicks_ = 0;
+            if (routingRepeats_ == kRoutingRepeats)
+                return GiveUp();
+            ++routingRepeats_;
+            return Do(kSendRoutingRequest);
+        default:
+            // No read runs: a tick still queued when the watchdog was stopped stops it for good.
+            return Do(kStopWatchdog);
+    }
+}
+
+ReadActions ReadCycle::GiveUp()
+{
+    const uint16_t close = progressOpen_ ? kCloseProgress : 0;
+    progressOpen_ = false;
+    state_ = ReadState::Failed;
+    // The progress window closes before the box tells why.
+    return Do(kStopWatchdog | kStopSync | close | kShowImportFailed);
+}
+
+ReadActions ReadCycle::OutputBlockRead()
+{
+    // Only the block the running read waits for is loaded. Late packets of a read that was given up, an
+    // output block while none is asked for: none of them is a picture of what this read asked for.
+    if (state_ != ReadState::AwaitingOutput)
+        return {};
+    state_ = ReadState::AwaitingRouting;
+    watchTicks_ = 0;
+    routingRepeats_ = 0;
+    progressOpen_ = false;
+    // The load asks for the routing block; the watchdog now watches that request.
+    return Do(kStartWatchdog | kLoadBlock);
+}
+
+ReadActions ReadCycle::RoutingBlockRead()
+{
+    // A routing block before the output block of its read would start the synchronisation from half a
+    // read.
+    if (state_ != ReadState::AwaitingRouting)
+        return {};
+    state_ = ReadState::InStep;
+    return Do(kStopWatchdog | kLoadBlock);
+}
+
+ReadActions ReadCycle::Recall()
+{
+    // Watched like the connection's read, also after a read that was given up: the processor switches
+    // to the mode whether or not the console follows, so the model must follow too or say that it could
+    // not. A connection read it replaces keeps its progress window until the recalled block is in.
+    state_ = ReadState::AwaitingOutput;
+    watchTicks_ = 0;
+    return Do(kStopSync | kDropStore | kSendRecallRequest | kStartWatchdog);
+}

@@ -1,0 +1,117 @@
+// The read of the processor's setting, from the request for the output block to the synchronisation, as
+// one state machine. It knows no window and no link: each event returns what the caller has to do, and
+// the caller does it in the order `ReadActions` lists (the two modal actions last, since the ticks go on
+// inside their loops and find the machine already in its new state).
+//
+// Every way out of every state is in read_cycle.cpp's event functions; the table test in
+// tests/model/read_cycle_test.cpp walks each event through each state.
+#pragma once
+
+#include <cstdint>
+
+enum class ReadState : uint8_t {
+    // No read runs and none is due to wait for: the connection's read starts at the first keep-alive tick
+    // after the processor's first device information. Where a fresh program starts.
+    Idle,
+    // No read runs, but output packets of an earlier read (one cut off by a lost link, one that was given
+    // up, or one nobody asked for) may still be on their way and would count for a new one: the read
+    // waits for `kQuietTicks` keep-alive ticks without an output packet.
+    Quiet,
+    // The output block was asked for (the connection's read or a recall); the watchdog counts its ticks
+    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s.
+    AwaitingOutput,
+    // The output block was loaded and its load asked for the routing block; the watchdog asks again every
+    // second, three times, then gives up.
+    AwaitingRouting,
+    // Both blocks of this connection were read: the synchronisation tick compares and writes.
+    InStep,
+    // The watchdog gave up ("Import failed" was shown): nothing is read or written until the link drops
+    // or the user recalls a stored mode.
+    Failed,
+};
+
+const char* ReadStateName(ReadState state);
+
+// What an event asks of the caller, as bits, listed in the order the caller performs them.
+enum ReadAction : uint16_t {
+    kStopWatchdog = 1 << 0,        // KillTimer of the read watchdog
+    kStopSync = 1 << 1,            // the synchronisation tick stops
+    kDropStore = 1 << 2,           // a store still due belongs to the setting being replaced
+    kCloseProgress = 1 << 3,       // the progress to 1000: the progress window closes itself
+    kRestartProgress = 1 << 4,     // the progress to 0 and the channel names due again with the next block
+    kSendReadRequest = 1 << 5,     // ask for the processor's current settings (the output block first)
+    kSendRecallRequest = 1 << 6,   // switch the processor to the recalled slot and ask for it
+    kSendRoutingRequest = 1 << 7,  // ask for the routing block again
+    kLoadBlock = 1 << 8,           // the block that arrived belongs to this read: its loader runs (the
+                                   // output loader stops the watchdog and asks for the routing block, the
+                                   // routing loader starts the synchronisation)
+    kStartWatchdog = 1 << 9,       // (re)start the read watchdog's 100 ms ticks; after the load, so that it
+                                   // watches the routing request the output block's load made
+    kOpenProgress = 1 << 10,       // modal: the progress window of the connection's read
+    kShowImportFailed = 1 << 11,   // modal: "Import failed"
+};
+
+struct ReadActions {
+    uint16_t bits = 0;
+    bool has(ReadAction a) const { return (bits & a) != 0; }
+    bool none() const { return bits == 0; }
+    friend bool operator==(ReadActions a, ReadActions b) { return a.bits == b.bits; }
+};
+
+class ReadCycle {
+public:
+    // Keep-alive ticks without an output packet before a read may be asked for: packets of an earlier
+    // read still on their way would otherwise count for the new one. Counted from the tick that saw the
+    // last packet, so a read waits between 190 and 200 ms.
+    static constexpr int kQuietTicks = 20;
+    // Output read: watchdog ticks (100 ms) since the last output packet at which the request is repeated,
+    // and the count above which the read is given up.
+    static constexpr int kOutputRepeatTicks[3] = {10, 20, 30};
+    static constexpr int kOutputGiveUpTicks = 70;
+    // Routing read: asked again after every 10 watchdog ticks, three times, then given up.
+    static constexpr int kRoutingRepeatTicks = 10;
+    static constexpr int kRoutingRepeats = 3;
+
+    ReadState state() const { return state_; }
+    // A read was started on this connection (the connection's own or a recall): the read phase the main
+    // window shows as 8.
+    bool ReadStarted() const { return state_ != ReadState::Idle && state_ != ReadState::Quiet; }
+    bool InStep() const { return state_ == ReadState::InStep; }
+
+    // ---- events ----
+    // A fresh program: no connection, nothing in flight.
+    void Reset();
+    // The keep-alive tick found no link up, or a connection other than the one it saw last. Given at
+    // every such tick; everything decided for the old connection is dropped.
+    ReadActions LinkLost();
+    // The link set its output-packet mark since the caller last looked (keep-alive or watchdog tick).
+    ReadActions OutputPacket();
+    // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up
+    // and the processor's first device information of this connection was handled.
+    ReadActions KeepAliveTick(bool canRead);
+    // A read watchdog tick (100 ms), given only while the processor's device information is in.
+    ReadActions WatchdogTick();
+    // The link completed a block; kLoadBlock in the answer says whether it may be loaded.
+    ReadActions OutputBlockRead();
+    ReadActions RoutingBlockRead();
+    // The user recalls a stored mode: the processor switches to it, so it is read back whatever the
+    // state, without a progress window of its own.
+    ReadActions Recall();
+
+private:
+    ReadActions StartConnectionRead();
+    ReadActions GiveUp();
+
+    // Where a link loss or a stray packet leaves the cycle when no read runs.
+    ReadState Waiting() const { return quietTicks_ >= kQuietTicks ? ReadState::Idle : ReadState::Quiet; }
+
+    ReadState state_ = ReadState::Idle;
+    // Keep-alive ticks since the tick that saw the last output packet, counted in every state (up to
+    // kQuietTicks) so that a link lost in the middle of a read knows whether its packets could still come.
+    int quietTicks_ = kQuietTicks;
+    int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet;
+                                 // AwaitingRouting: since the routing block was last asked for
+    int routingRepeats_ = 0;     // AwaitingRouting: repeated routing requests
+    bool progressOpen_ = false;  // the connection's read shows its progress window until the output
+                                 // block is in (the link sets the progress to 1000 with its last packet)
+};

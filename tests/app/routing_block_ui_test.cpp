@@ -1,0 +1,105 @@
+// The routing read-back in the main window: it loads the routing, the mix and the links, keeps the
+// console's own bridges and curve selection, and starts the synchronisation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/messages.h"
+#include "app/zephal_consoledlg.h"
+#include "model/block_chunks.h"
+#include "model/parameter_model.h"
+#include "platform/test/test_hooks.h"
+#include "tests/harness/main_window.h"
+#include "tests/model/support/model_fixture.h"
+
+namespace {
+
+using zephal::test::RunMainWindow;
+
+class RoutingBlock : public zephal::test::ModelTest {};
+
+// Watches the main window's messages for the synchronisation tick.
+WNDPROC g_windowProc = nullptr;
+bool g_sawParamSyncTick = false;
+
+LRESULT CALLBACK WatchParamSync(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_TIMER && wParam == TIMER_PARAM_SYNC)
+        g_sawParamSyncTick = true;
+    return ::CallWindowProcW(g_windowProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(RoutingBlock, ReadBackLoadsRoutingMixAndLinksAndStartsTheSync)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        const int curves = dlg.m_spectrum.GetChannelMask();
+        dlg.PackRoutingBlock();
+        g_RoutingBlock[6] = 0xFF;  // CH3 routed from every bit the block can hold
+        g_RoutingBlock[7] = 0xFF;
+        g_RoutingBlock[8] = 0xFF;
+        g_RoutingBlock[48] = 0x85;  // mix on, volume 5
+        g_RoutingBlock[50] = 200;   // levels out of range are taken as they come
+        g_RoutingBlock[388] = 61;
+        g_RoutingBlock[312] = 0x0F;  // CH4 link mask
+        g_RoutingBlock[313] = 0xFF;
+        g_RoutingBlock[338] = static_cast<uint8_t>(~curves >> 8);
+        g_RoutingBlock[339] = static_cast<uint8_t>(~curves);
+        g_RoutingBlock[340] = 0x01;  // the processor holds CH1+CH2 bridged, the console does not
+        std::memcpy(g_RoutingBlockShadow, g_RoutingBlock, sizeof g_RoutingBlock);
+
+        g_windowProc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(dlg.GetSafeHwnd(), GWLP_WNDPROC));
+        ::SetWindowLongPtrW(dlg.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchParamSync));
+        g_sawParamSyncTick = false;
+
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_ROUTING_BLOCK_READ, 0, 0);
+
+        EXPECT_EQ(g_MixMask[2], 0xFFFFFF);
+        EXPECT_EQ(g_MixMask[0], 0x00541);
+        EXPECT_EQ(g_HighLevelMixOn, 1);
+        EXPECT_EQ(g_HighLevelMixVolume, 5);
+        EXPECT_EQ(g_InputVolume[0][0], 200);
+        EXPECT_EQ(g_InputVolume[11][19], 61);
+        EXPECT_EQ(g_LinkMask[3], 0x0FFF);
+        EXPECT_EQ(g_BridgeFlag12, 0);
+        EXPECT_EQ(dlg.m_spectrum.GetChannelMask(), curves);
+
+        // The tick's packing differs from the processor only in the console's curves and bridges.
+        dlg.PackRoutingBlock();
+        EXPECT_EQ(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks).index, 6);
+        EXPECT_EQ(g_RoutingBlock[340], 0x00);
+        EXPECT_EQ(g_RoutingBlock[338] << 8 | g_RoutingBlock[339], curves);
+        g_RoutingBlock[338] = g_RoutingBlockShadow[338];
+        g_RoutingBlock[339] = g_RoutingBlockShadow[339];
+        g_RoutingBlock[340] = g_RoutingBlockShadow[340];
+        EXPECT_EQ(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks).index, -1);
+
+        EXPECT_TRUE(zephal::test::PumpUntil([] { return g_sawParamSyncTick; }, 5000));
+
+        // A second read switches the mix off and keeps a volume beyond 60.
+        g_RoutingBlock[48] = 0x7F;
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_ROUTING_BLOCK_READ, 0, 0);
+        EXPECT_EQ(g_HighLevelMixOn, 0);
+        EXPECT_EQ(g_HighLevelMixVolume, 127);
+
+        dlg.KillTimer(TIMER_PARAM_SYNC);
+        ::SetWindowLongPtrW(dlg.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProc));
+    });
+}
+
+// The settings dialog's volume reaches the model at once, as it comes, and the next synchronisation tick
+// carries it to byte 48 (the switch bit kept).
+TEST_F(RoutingBlock, MixVolumeFromTheSettingsDialogIsStoredAndPacked)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_HighLevelMixOn = 1;
+        for (const int volume : {0, 37, 60}) {
+            EXPECT_EQ(::SendMessageW(dlg.GetSafeHwnd(), WM_MIX_VOLUME_CHANGED, volume, 0), 0);
+            EXPECT_EQ(g_HighLevelMixVolume, volume);
+            dlg.PackRoutingBlock();
+            EXPECT_EQ(g_RoutingBlock[48], 0x80 | volume);
+        }
+    });
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The firmware transfer's owner: every event in every stage against a table written from the exchange
+// the processor and the console go through, then the events driven on the owner itself (no link
+// threads: the USB ring is read back as the writer would take it) and the watch that ends a transfer
+// whose link went or whose processor stopped asking.
+#include "link/firmware_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "app/ui_state.h"
+#include "link/link_state.h"
+#include "model/device_state.h"
+#include "platform/test/test_hooks.h"
+#include "tests/link/support/firmware_image.h"
+#include "tests/link/support/send_rings.h"
+
+namespace {
+
+using zephal::test::DrainSendRings;
+using zephal::test::FirmwareImage;
+using zephal::test::QueuedHidReports;
+using Bytes = std::vector<uint8_t>;
+using S = TransferStage;
+using E = TransferEvent;
+using A = TransferAction;
+
+const char* Name(S s)
+{
+    static const char* const names[] = {"Idle",          "AwaitingImage", "Started",
+                                        "SendingBlocks", "LastBlockSent", "TrailerSent"};
+    return names[static_cast<int>(s)];
+}
+const char* Name(E e)
+{
+    static const char* const names[] = {"AwaitImage", "Begin",    "BlockRequest", "LastBlockRequest",
+                                        "EndRequest", "LinkLost", "Stalled",      "Abandon"};
+    return names[static_cast<int>(e)];
+}
+
+TEST(FirmwareTransferStages, EveryEventInEveryStage)
+{
+    struct Row {
+        S stage;
+        E event;
+        TransferStep step;
+    };
+    // clang-format off
+    const Row rows[] = {
+        // Nothing runs: the processor's report of its upgrade mode makes the console wait for an image,
+        // a chosen image starts the transfer, and stray replies of the processor change nothing.
+        {S::Idle, E::AwaitImage,       {S::AwaitingImage, A::Enter}},
+        {S::Idle, E::Begin,            {S::Started, A::SendStart}},
+        {S::Idle, E::BlockRequest,     {S::Idle, A::None}},
+        {S::Idle, E::LastBlockRequest, {S::Idle, A::None}},
+        {S::Idle, E::EndRequest,       {S::Idle, A::None}},
+        {S::Idle, E::LinkLost,         {S::Idle, A::None}},
+        {S::Idle, E::Stalled,          {S::Idle, A::None}},
+        {S::Idle, E::Abandon,          {S::Idle, A::None}},
+        // Waiting for the user's image: nothing was sent, so nothing can stall yet.
+        {S::AwaitingImage, E::AwaitImage,       {S::AwaitingImage, A::None}},
+        {S::AwaitingImage, E::Begin,            {S::Started, A::SendStart}},
+        {S::AwaitingImage, E::BlockRequest,     {S::AwaitingImage, A::None}},
+        {S::AwaitingImage, E::LastBlockRequest, {S::AwaitingImage, A::None}},
+        {S::AwaitingImage, E::EndRequest,       {S::AwaitingImage, A::None}},
+        {S::AwaitingImage, E::LinkLost,         {S::Idle, A::End}},
+        {S::AwaitingImage, E::Stalled,          {S::AwaitingImage, A::None}},
+        {S::AwaitingImage, E::Abandon,          {S::Idle, A::End}},
+        // Started: the processor asks for blocks; FF FF before any block still ends the transfer.
+        {S::Started, E::AwaitImage,       {S::Started, A::None}},
+        {S::Started, E::Begin,            {S::Started, A::None}},
+        {S::Started, E::BlockRequest,     {S::SendingBlocks, A::SendBlock}},
+        {S::Started, E::LastBlockRequest, {S::LastBlockSent, A::SendBlock}},
+        {S::Started, E::EndRequest,       {S::Idle, A::SendDone}},
+        {S::Started, E::LinkLost,         {S::Idle, A::End}},
+        {S::Started, E::Stalled,          {S::Idle, A::End}},
+        {S::Started, E::Abandon,          {S::Idle, A::End}},
+        {S::SendingBlocks, E::AwaitImage,       {S::SendingBlocks, A::None}},
+        {S::SendingBlocks, E::Begin,            {S::SendingBlocks, A::None}},
+        {S::SendingBlocks, E::BlockRequest,     {S::SendingBlocks, A::SendBlock}},
+        {S::SendingBlocks, E::LastBlockRequest, {S::LastBlockSent, A::SendBlock}},
+        {S::SendingBlocks, E::EndRequest,       {S::Idle, A::SendDone}},
+        {S::SendingBlocks, E::LinkLost,         {S::Idle, A::End}},
+        {S::SendingBlocks, E::Stalled,          {S::Idle, A::End}},
+        {S::SendingBlocks, E::Abandon,          {S::SendingBlocks, A::None}},
+        // After the last block the next request, whatever it names, gets the trailer.
+        {S::LastBlockSent, E::AwaitImage,       {S::LastBlockSent, A::None}},
+        {S::LastBlockSent, E::Begin,            {S::LastBlockSent, A::None}},
+        {S::LastBlockSent, E::BlockRequest,     {S::TrailerSent, A::SendTrailer}},
+        {S::LastBlockSent, E::LastBlockRequest, {S::TrailerSent, A::SendTrailer}},
+        {S::LastBlockSent, E::EndRequest,       {S::TrailerSent, A::SendTrailer}},
+        {S::LastBlockSent, E::LinkLost,         {S::Idle, A::End}},
+        {S::LastBlockSent, E::Stalled,          {S::Idle, A::End}},
+        {S::LastBlockSent, E::Abandon,          {S::LastBlockSent, A::None}},
+        // After the trailer: FF FF ends it; a block asked for is served again as a block.
+        {S::TrailerSent, E::AwaitImage,       {S::TrailerSent, A::None}},
+        {S::TrailerSent, E::Begin,            {S::TrailerSent, A::None}},
+        {S::TrailerSent, E::BlockRequest,     {S::SendingBlocks, A::SendBlock}},
+        {S::TrailerSent, E::LastBlockRequest, {S::LastBlockSent, A::SendBlock}},
+        {S::TrailerSent, E::EndRequest,       {S::Idle, A::SendDone}},
+        {S::TrailerSent, E::LinkLost,         {S::Idle, A::End}},
+        {S::TrailerSent, E::Stalled,          {S::Idle, A::End}},
+        {S::TrailerSent, E::Abandon,          {S::TrailerSent, A::None}},
+    };
+    // clang-format on
+    ASSERT_EQ(std::size(rows), static_cast<size_t>(kTransferStageCount * kTransferEventCount));
+    for (const Row& r : rows) {
+        const TransferStep got = StepTransfer(r.stage, r.event);
+        EXPECT_EQ(got.next, r.step.next)
+            << Name(r.stage) << " + " << Name(r.event) << " -> " << Name(got.next);
+        EXPECT_EQ(got.action, r.step.action) << Name(r.stage) << " + " << Name(r.event);
+    }
+}
+
+// The owner driven by its events over the USB ring, no thread taking the ring.
+class FirmwareTransferOwner : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        EndFirmwareTransfer(TransferEnd::Abandoned);
+        TakeTransferStallReport();
+        g_HidConnected = 1;
+        zephal::test::EmptySendRings();
+    }
+    void TearDown() override
+    {
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        g_HidConnected = 0;
+    }
+    // The codes of the reports queued since the last call.
+    static Bytes SentCodes()
+    {
+        Bytes codes;
+        for (const Bytes& r : QueuedHidReports())
+            codes.push_back(r[2]);
+        DrainSendRings();
+        return codes;
+    }
+};
+
+TEST_F(FirmwareTransferOwner, AWholeTransferLeavesUpgradeModeAndGivesUpItsImage)
+{
+    const FirmwareImage image(2 + 56 * 2);  // three blocks, the last with one image byte
+    image.MarkOpened(u"/images/system_TarskF.img");
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    EXPECT_EQ(g_UpgradeMode.load(), 1);
+    EXPECT_EQ(g_TransferProgress.load(), 0u);
+    EXPECT_EQ(SentCodes(), Bytes{CMD_FIRMWARE_START});
+
+    struct Step {
+        uint8_t high, low;
+        uint8_t sent;
+        S stage;
+        uint8_t lastBlockSent;
+    };
+    const Step steps[] = {
+        {0, 0, CMD_FIRMWARE_BLOCK, S::SendingBlocks, 0},
+        {0, 1, CMD_FIRMWARE_BLOCK, S::SendingBlocks, 0},
+        {0, 2, CMD_FIRMWARE_BLOCK, S::LastBlockSent, 1},
+        {0xFF, 0xFF, CMD_FIRMWARE_TRAILER, S::TrailerSent, 0},  // the trailer first, whatever is named
+        {0, 2, CMD_FIRMWARE_BLOCK, S::LastBlockSent, 1},        // asked again after the trailer
+        {0, 0, CMD_FIRMWARE_TRAILER, S::TrailerSent, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << int(s.high) << " " << int(s.low));
+        OnFirmwareBlockRequest(TransferLink::Usb, s.high, s.low);
+        EXPECT_EQ(SentCodes(), Bytes{s.sent});
+        EXPECT_EQ(FirmwareTransferStage(), s.stage);
+        EXPECT_EQ(g_LastBlockSent.load(), s.lastBlockSent);
+        EXPECT_EQ(g_UpgradeMode.load(), 1);
+    }
+    OnFirmwareBlockRequest(TransferLink::Usb, 0xFF, 0xFF);
+    EXPECT_EQ(SentCodes(), Bytes{CMD_FIRMWARE_DONE});
+    EXPECT_EQ(FirmwareTransferStage(), S::Idle);
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+    EXPECT_EQ(g_TransferProgress.load(), 1000u);
+    EXPECT_FALSE(FirmwareImageChosen());
+    EXPECT_TRUE(g_FirmwarePath.IsEmpty());
+    EXPECT_FALSE(TakeTransferStallReport());
+
+    // Over: a late request is not answered, and no upgrade mode comes back.
+    OnFirmwareBlockRequest(TransferLink::Usb, 0, 0);
+    EXPECT_TRUE(SentCodes().empty());
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+}
+
+TEST_F(FirmwareTransferOwner, ARefusedTrailerIsSentAgainAtTheNextRequest)
+{
+    const FirmwareImage image(1 + 56);  // one full block
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    OnFirmwareBlockRequest(TransferLink::Usb, 0, 0);
+    EXPECT_EQ(FirmwareTransferStage(), S::LastBlockSent);
+    // The ring is full: the trailer cannot go out, and the stage stays where it was.
+    zephal::test::EmptySendRings();
+    for (int i = 0; i < RING_SLOTS - 1; ++i)
+        ASSERT_TRUE(SendSimpleCommand(CMD_FIRMWARE_START));
+    OnFirmwareBlockRequest(TransferLink::Usb, 0xFF, 0xFF);
+    EXPECT_EQ(FirmwareTransferStage(), S::LastBlockSent);
+    DrainSendRings();
+    OnFirmwareBlockRequest(TransferLink::Usb, 0xFF, 0xFF);
+    EXPECT_EQ(SentCodes(), Bytes{CMD_FIRMWARE_TRAILER});
+    EXPECT_EQ(FirmwareTransferStage(), S::TrailerSent);
+}
+
+TEST_F(FirmwareTransferOwner, NoImageNoStartAndAnImageStaysWhileTheTransferRuns)
+{
+    EXPECT_EQ(BeginFirmwareTransfer(), TransferBegin::NoImage);
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+    EXPECT_TRUE(SentCodes().empty());
+
+    const Bytes first{1, 2, 3};
+    const Bytes second{4, 5, 9};
+    ASSERT_TRUE(InstallFirmwareImage(u"/a/system_TarskF.img", first.data(), first.size()));
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    EXPECT_EQ(BeginFirmwareTransfer(), TransferBegin::AlreadyRunning);
+    EXPECT_FALSE(AwaitFirmwareImage());
+    EXPECT_FALSE(InstallFirmwareImage(u"/b/system_TarskF.img", second.data(), second.size()));
+    EXPECT_FALSE(DiscardFirmwareImage());
+    {
+        std::lock_guard lock(g_LinkLock);
+        EXPECT_EQ(Bytes(g_FirmwareImage, g_FirmwareImage + g_FirmwareSize), first);
+        EXPECT_EQ(g_FirmwarePath, CString(u"/a/system_TarskF.img"));
+    }
+    // A lost link ends the transfer and keeps the image: a processor coming back asking for one gets it.
+    EXPECT_TRUE(EndFirmwareTransfer(TransferEnd::LinkLost));
+    EXPECT_FALSE(EndFirmwareTransfer(TransferEnd::LinkLost));
+    EXPECT_EQ(g_TransferProgress.load(), 1000u);
+    EXPECT_TRUE(FirmwareImageChosen());
+    EXPECT_TRUE(DiscardFirmwareImage());
+    EXPECT_FALSE(FirmwareImageChosen());
+}
+
+TEST_F(FirmwareTransferOwner, TheWaitForAnImageEndsWithoutTouchingAProgressWindow)
+{
+    ASSERT_TRUE(AwaitFirmwareImage());
+    EXPECT_EQ(g_UpgradeMode.load(), 1);
+    EXPECT_FALSE(FirmwareTransferRunning());
+    g_TransferProgress = 400;  // a read's window, say
+    EXPECT_TRUE(EndFirmwareTransfer(TransferEnd::Abandoned));
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+    EXPECT_EQ(g_TransferProgress.load(), 400u);
+}
+
+TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEndsTheTransfer)
+{
+    const FirmwareImage image(1 + 56 * 4);
+    image.MarkOpened(u"/images/system_TarskF.img");
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> requestsAt;  // ms after the start
+        uint64_t quietUntil;               // the last watch that must leave the transfer running
+        uint64_t endsAt;                   // the watch that ends it
+    };
+    const Case cases[] = {
+        {"no block ever asked for", {}, 29999, 30000},
+        {"silent after the second block", {100, 200}, 30199, 30200},
+        {"each request starts the thirty seconds again", {20000, 45000}, 74999, 75000},
+    };
+    const uint64_t t0 = 1'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        DrainSendRings();
+        uint8_t block = 0;
+        size_t next = 0;
+        // The watch every 50 ms, as the progress window's; each request lands between two watches.
+        for (uint64_t t = 0; t <= c.quietUntil; t += 50) {
+            while (next < c.requestsAt.size() && c.requestsAt[next] <= t) {
+                OnFirmwareBlockRequest(TransferLink::Usb, 0, block++);
+                ++next;
+            }
+            ASSERT_FALSE(WatchFirmwareTransfer(t0 + t, true).has_value()) << "ended at " << t;
+        }
+        // The last quiet moment itself, then the end.
+        EXPECT_FALSE(WatchFirmwareTransfer(t0 + c.quietUntil, true).has_value());
+        EXPECT_TRUE(FirmwareTransferRunning());
+        EXPECT_EQ(WatchFirmwareTransfer(t0 + c.endsAt, true), TransferEnd::Stalled);
+        EXPECT_EQ(g_UpgradeMode.load(), 0);
+        EXPECT_EQ(g_TransferProgress.load(), 1000u);
+        EXPECT_TRUE(FirmwareImageChosen()) << "ends as a lost link ends it";
+        EXPECT_TRUE(TakeTransferStallReport());
+        EXPECT_FALSE(TakeTransferStallReport()) << "told once";
+        EXPECT_FALSE(WatchFirmwareTransfer(t0 + c.endsAt + 50, true).has_value());
+    }
+}
+
+TEST_F(FirmwareTransferOwner, TheWatchEndsATransferWhoseLinkIsDownAsLost)
+{
+    const FirmwareImage image(1 + 56 * 4);
+    ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+    EXPECT_FALSE(WatchFirmwareTransfer(5000, true).has_value());
+    EXPECT_EQ(WatchFirmwareTransfer(5050, false), TransferEnd::LinkLost);
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+    EXPECT_EQ(g_TransferProgress.load(), 1000u);
+    EXPECT_FALSE(TakeTransferStallReport());
+    // Nothing runs: the watch has nothing to end.
+    EXPECT_FALSE(WatchFirmwareTransfer(90000, true).has_value());
+}
+
+}  // namespace
