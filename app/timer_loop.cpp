@@ -12,6 +12,7 @@
 #include <span>
 
 #include "app/control_ids.h"
+#include "app/firmware_upgrade.h"
 #include "app/layout_model.h"
 #include "model/messages.h"
 #include "app/resource.h"
@@ -76,7 +77,7 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
     if (actions.has(kDropStore))
         DropPendingStore();
     if (actions.has(kCloseProgress))
-        g_TransferProgress = 1000;
+        CloseProgressWindow();
     if (actions.has(kRestartProgress)) {
         // Before the request: a block complete before the reset would leave the window open.
         g_NamesRequested = 0;
@@ -377,6 +378,10 @@ void CZephal_ConsoleDlg::OnStatusTick()
             PostMessage(WM_LINK_LOST, 0, 0);
         InvalidateControlArea(IDC_CONNECTION_STATUS);
     }
+
+    // A transfer the processor started by itself (USB reply 254) runs without a progress window; a dead
+    // one is ended here.
+    WatchFirmwareTransferWithoutWindow(*this, GetMessageTime());
 
     CString updating;
     CString updated;

@@ -5,6 +5,7 @@
 
 #include "app/control_ids.h"
 #include "app/resource.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 
 CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
@@ -66,13 +67,6 @@ void CZephal_ConsoleDlg::OnCancel()
 void CZephal_ConsoleDlg::OnClose()
 {
     RemoveDragMouseHook(m_spectrum.GetSafeHwnd());
-    {
-        std::lock_guard lock(g_LinkLock);
-        delete[] g_FirmwareImage;
-        g_FirmwareImage = nullptr;
-        g_FirmwareSize = 0;
-        delete[] g_NetFirmwareFrame;
-        g_NetFirmwareFrame = nullptr;
-    }
+    ReleaseFirmwareTransfer();
     CDialogEx::OnCancel();
 }
