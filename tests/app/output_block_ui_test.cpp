@@ -254,23 +254,10 @@ TEST_F(OutputBlock, LoadShowsOnlyTheEditedChannelsBands)
 // Distinct in-range values in every field of every channel.
 void FillEveryField(CZephal_ConsoleDlg& dlg)
 {
-    for (int c = 0; c < kChannelCount; ++c) {
-        g_ChannelGain[c] = 17 + 49 * c;  // up to 556, both nibbles used
-        dlg.DelayField(c)->SetDelay(960 - 83 * c);
-        for (int b = 0; b < kBandCount; ++b) {
-            g_BandFreq[c][b] = 20 + (c * 31 + b) * 53;
-            g_BandGain[c][b] = (c * 31 + b) * 7 % 301;
-            g_BandQ[c][b] = (10 + (c * 31 + b) * 37 % 991) / 100.0;
-        }
-        g_HighPassType[c] = c % 2;
-        g_LowPassType[c] = (c + 1) % 2;
-        g_HighPassSlope[c] = c % 9;
-        g_LowPassSlope[c] = (c + 4) % 9;
-        g_HighPassFreq[c] = 21 + 997 * c;
-        g_LowPassFreq[c] = 20000 - 1201 * c;
-    }
-    g_PhaseBits = 0xA5A;
-    g_SystemVolume = 59;
+    int delays[kChannelCount];
+    zephal::test::FillEveryOutputValue(delays);
+    for (int c = 0; c < kChannelCount; ++c)
+        dlg.DelayField(c)->SetDelay(delays[c]);
 }
 
 TEST_F(OutputBlock, LoadThenPackGivesBackTheSameBytes)

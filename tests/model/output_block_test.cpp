@@ -268,23 +268,7 @@ TEST_F(OutputBlock, UnpackThenPackGivesBackTheSameBytes)
     for (int i = 0; i < OUTPUT_BLOCK_SIZE; ++i)
         g_OutputBlock[i] = static_cast<uint8_t>(i * 13 + 7);
     int delays[kChannelCount];
-    for (int c = 0; c < kChannelCount; ++c) {
-        g_ChannelGain[c] = 17 + 49 * c;
-        delays[c] = 960 - 83 * c;
-        for (int b = 0; b < kBandCount; ++b) {
-            g_BandFreq[c][b] = 20 + (c * 31 + b) * 53;
-            g_BandGain[c][b] = (c * 31 + b) * 7 % 301;
-            g_BandQ[c][b] = (10 + (c * 31 + b) * 37 % 991) / 100.0;
-        }
-        g_HighPassType[c] = c % 2;
-        g_LowPassType[c] = (c + 1) % 2;
-        g_HighPassSlope[c] = c % 9;
-        g_LowPassSlope[c] = (c + 4) % 9;
-        g_HighPassFreq[c] = 21 + 997 * c;
-        g_LowPassFreq[c] = 20000 - 1201 * c;
-    }
-    g_PhaseBits = 0xA5A;
-    g_SystemVolume = 59;
+    zephal::test::FillEveryOutputValue(delays);
     PackOutputBlock(delays);
     const std::vector<uint8_t> packed(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
 

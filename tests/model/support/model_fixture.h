@@ -84,4 +84,27 @@ inline void Put16(int offset, int value)
     g_OutputBlock[offset + 1] = static_cast<uint8_t>(value);
 }
 
+// A value of its own in every field the output block holds (levels up to 556, so both nibbles are used),
+// and the twelve delays the fields would hold.
+inline void FillEveryOutputValue(int delays[12])
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_ChannelGain[c] = 17 + 49 * c;
+        delays[c] = 960 - 83 * c;
+        for (int b = 0; b < kBandCount; ++b) {
+            g_BandFreq[c][b] = 20 + (c * 31 + b) * 53;
+            g_BandGain[c][b] = (c * 31 + b) * 7 % 301;
+            g_BandQ[c][b] = (10 + (c * 31 + b) * 37 % 991) / 100.0;
+        }
+        g_HighPassType[c] = c % 2;
+        g_LowPassType[c] = (c + 1) % 2;
+        g_HighPassSlope[c] = c % 9;
+        g_LowPassSlope[c] = (c + 4) % 9;
+        g_HighPassFreq[c] = 21 + 997 * c;
+        g_LowPassFreq[c] = 20000 - 1201 * c;
+    }
+    g_PhaseBits = 0xA5A;
+    g_SystemVolume = 59;
+}
+
 }  // namespace zephal::test
