@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -389,13 +390,17 @@ void WriteScreenshot(Window* top, const char* why)
         top->dlg && top->dlg->templateId ? QString("dialog%1").arg(top->dlg->templateId) : QString("window");
     QString base = QString::fromStdString(dir) + "/" +
                    QString("%1-%2-%3").arg(++g_shotSeq, 2, 10, QChar('0')).arg(name).arg(why);
-    top->top->backing.save(base + ".png", "PNG");
+    // Each file appears whole or not at all (written aside, then renamed): a test watching the folder
+    // while the program runs must never read half a picture or half a tree.
+    QSaveFile picture(base + ".png");
+    if (picture.open(QIODevice::WriteOnly) && top->top->backing.save(&picture, "PNG")) picture.commit();
     // The window tree beside the picture, so that a run can be checked (and compared with another)
     // control by control without reading pixels.
-    QFile tree(base + ".txt");
-    if (tree.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile tree(base + ".txt");
+    if (tree.open(QIODevice::WriteOnly)) {
         const std::string text = zephal::test::DumpWindowTree(top->handle);
-        tree.write(text.data(), static_cast<qint64>(text.size()));
+        if (tree.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()))
+            tree.commit();
     }
 }
 
