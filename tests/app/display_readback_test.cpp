@@ -51,7 +51,10 @@ TEST_F(DisplayReadback, CrossoverMarkersSetTheLinkGroupsCutFrequencies)
 
         const CPoint h = dlg.m_spectrum.GetMarkerPos(0);
         Drag(display, h, CPoint(h.x + 150, h.y));
-        ASSERT_TRUE(PumpUntil([&] { return g_HighPassFreq[0] != highBefore; }, 2000)) << "the H marker did not move";
+        // The display tick may have taken a position half-way through the drag; the next one takes the last.
+        const int dragged = static_cast<int>(dlg.m_spectrum.GetHighPassFreq());
+        ASSERT_NE(dragged, highBefore) << "the H marker did not move";
+        ASSERT_TRUE(PumpUntil([&] { return g_HighPassFreq[0] == dragged; }, 2000));
         const int high = g_HighPassFreq[0];
         EXPECT_GT(high, highBefore) << "dragged right: a higher corner";
         EXPECT_EQ(high, static_cast<int>(dlg.m_spectrum.GetHighPassFreq()));
@@ -63,7 +66,9 @@ TEST_F(DisplayReadback, CrossoverMarkersSetTheLinkGroupsCutFrequencies)
 
         const CPoint l = dlg.m_spectrum.GetMarkerPos(1);
         Drag(display, l, CPoint(l.x - 150, l.y));
-        ASSERT_TRUE(PumpUntil([&] { return g_LowPassFreq[0] != lowBefore; }, 2000)) << "the L marker did not move";
+        const int draggedLow = static_cast<int>(dlg.m_spectrum.GetLowPassFreq());
+        ASSERT_NE(draggedLow, lowBefore) << "the L marker did not move";
+        ASSERT_TRUE(PumpUntil([&] { return g_LowPassFreq[0] == draggedLow; }, 2000));
         const int low = g_LowPassFreq[0];
         EXPECT_LT(low, lowBefore) << "dragged left: a lower corner";
         EXPECT_EQ(g_LowPassFreq[4], low);
@@ -84,9 +89,8 @@ TEST_F(DisplayReadback, BandDraggedToTheTopStoresTheHighestGain)
         const CRect plot = dlg.m_spectrum.GetPlotRect();
         Drag(display, centre, CPoint(centre.x, plot.top));
         ASSERT_GE(dlg.m_spectrum.GetBandGains()[kBand], 15.0);
-        ASSERT_TRUE(PumpUntil([&] { return g_BandGain[0][kBand] != 150; }, 2000)) << "the band did not move";
-        PumpFor(300);
-        EXPECT_EQ(g_BandGain[0][kBand], 0);
+        EXPECT_TRUE(PumpUntil([&] { return g_BandGain[0][kBand] == 0; }, 2000))
+            << "code " << g_BandGain[0][kBand];
         EXPECT_EQ(dlg.m_sliderBand[kBand].GetPos(), 0);
     });
 }
