@@ -143,7 +143,7 @@ void CZephal_ConsoleDlg::SetupBandQEdits()
 
 void CZephal_ConsoleDlg::SetupBandSliders()
 {
-    const SliderSkin& skin = BandSliderSkin(LayoutTier(g_Dpi));
+    const SliderSkin& skin = BandSliderSkin(DpiTier(g_Dpi));
     for (int i = 0; i < kBandCount; ++i) {
         CNewSliderCtrl& slider = m_sliderBand[i];
         slider.SetThumbOffset(skin.thumbOffset);
@@ -202,7 +202,7 @@ void CZephal_ConsoleDlg::SetupChannelGainEdits()
 
 void CZephal_ConsoleDlg::FillComboBoxes()
 {
-    const int tier = LayoutTier(g_Dpi);
+    const int tier = DpiTier(g_Dpi);
     for (int n = 0; n < 10; ++n) {
         CMyComboBox& combo = this->*kComboItems[n].combo;
         for (int item : kComboItems[n].items) {

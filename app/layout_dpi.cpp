@@ -129,7 +129,7 @@ void CZephal_ConsoleDlg::SizeWindowForTier()
 
 void CZephal_ConsoleDlg::SetupGainSliders()
 {
-    const SliderSkin& skin = LevelSliderSkin(LayoutTier(g_Dpi));
+    const SliderSkin& skin = LevelSliderSkin(DpiTier(g_Dpi));
     for (CNewSliderCtrl& slider : m_sliderGain)
         SkinSlider(slider, skin);
     for (CNewSliderCtrl& slider : m_sliderGain)
@@ -138,7 +138,7 @@ void CZephal_ConsoleDlg::SetupGainSliders()
 
 void CZephal_ConsoleDlg::SetupSystemVolume()
 {
-    SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(LayoutTier(g_Dpi)));
+    SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(DpiTier(g_Dpi)));
     SetSliderRange(m_sliderSystemVol, kSystemVolumeRangeMax);
     m_editSystemVol.SubclassDlgItem(IDC_SYSTEM_VOLUME_EDIT, this);
     m_editSystemVol.Init(&m_sliderSystemVol, GetDlgItem(IDC_SYSTEM_MUTE));
@@ -234,7 +234,7 @@ void CZephal_ConsoleDlg::DrawSystemVolumeTicks()
     CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
     CPen* previous = dc->SelectObject(&pen);
     int count = 0;
-    const auto lines = SystemVolumeTickLines(LayoutTier(g_Dpi), &count);
+    const auto lines = SystemVolumeTickLines(DpiTier(g_Dpi), &count);
     for (int i = 0; i < count; ++i) {
         dc->MoveTo(lines[i].x1, lines[i].y);
         // The end point of a line is not drawn: one past the tick's last pixel.

@@ -471,11 +471,6 @@ constexpr Size2 kWindowClient[kTiers] = {{1272, 676}, {1454, 869}, {1818, 1062},
 
 }  // namespace
 
-int LayoutTier(int dpi)
-{
-    return DpiTier(NormalDpi(dpi));
-}
-
 int LayoutModelCode(int modelCode)
 {
     return modelCode >= 1 && modelCode <= 9 ? modelCode : 4;
@@ -504,7 +499,7 @@ StripPlace StripPlacement(StripGroup group, ChannelLayout layout, int tier)
 
 PixelRect StripRect(StripGroup group, ChannelLayout layout, int dpi, int channel, int row)
 {
-    const int tier = LayoutTier(dpi);
+    const int tier = DpiTier(dpi);
     const StripPlace p = StripPlacement(group, layout, tier);
     const int c = std::clamp(channel, 0, kChannels - 1);
     PixelRect r{p.x0 + StripPitch(layout, tier) * c, p.y, p.width, ScaleAt(p.height, dpi)};
@@ -533,7 +528,7 @@ const SliderSkin& BandSliderSkin(int tier)
 
 PixelRect CurveToggleRect(ChannelLayout layout, int dpi, int channel)
 {
-    const int t = TierIndex(LayoutTier(dpi));
+    const int t = TierIndex(DpiTier(dpi));
     const CurveColumn& col = kCurveColumn[LayoutIndex(layout)][t];
     const int c = std::clamp(channel, 0, kChannels - 1);
     return {col.x, col.y0 + col.pitch * c, kCurveToggleSize[t], kCurveToggleSize[t]};
@@ -541,14 +536,14 @@ PixelRect CurveToggleRect(ChannelLayout layout, int dpi, int channel)
 
 PixelRect BandFieldRect(int dpi, int band, int row)
 {
-    const BandGrid& g = kBandGrid[TierIndex(LayoutTier(dpi))];
+    const BandGrid& g = kBandGrid[TierIndex(DpiTier(dpi))];
     const int i = std::clamp(band, 0, kBands - 1);
     return {g.x0 + g.pitch * i, g.rowY[std::clamp(row, 0, 3)], g.width, ScaleAt(13, dpi)};
 }
 
 PixelRect BandSliderRect(int dpi, int band)
 {
-    const int tier = LayoutTier(dpi);
+    const int tier = DpiTier(dpi);
     const BandSliderRow& row = kBandSliderRow[TierIndex(tier)];
     const SliderSkin& skin = BandSliderSkin(tier);
     const int i = std::clamp(band, 0, kBands - 1);
@@ -557,7 +552,7 @@ PixelRect BandSliderRect(int dpi, int band)
 
 PixelRect BandButtonRect(int dpi, int band)
 {
-    const BandButtonRow& row = kBandButtonRow[TierIndex(LayoutTier(dpi))];
+    const BandButtonRow& row = kBandButtonRow[TierIndex(DpiTier(dpi))];
     const int i = std::clamp(band, 0, kBands - 1);
     return {row.x0 + row.pitch * i, row.y, row.cx, row.cy};
 }
@@ -574,7 +569,7 @@ int BandFontHeight(int dpi)
 
 bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect)
 {
-    const int t = TierIndex(LayoutTier(dpi));
+    const int t = TierIndex(DpiTier(dpi));
     for (int k = 0; k < 6; ++k) {
         if (kBridgeButtonIds[k] != id)
             continue;
@@ -591,11 +586,6 @@ bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect)
         *rect = {row.x[t], SizeAt(row.y[t], dpi), SizeAt(row.cx[t], dpi), SizeAt(row.cy[t], dpi)};
         return true;
     }
-    return false;
-}
-
-bool SingleControlKeepsPosition(int)
-{
     return false;
 }
 
@@ -625,14 +615,14 @@ MatrixRows MatrixRowGeometry(int modelCode, int tier)
 PixelRect SourceLabelRect(int dpi, int row, bool right)
 {
     (void)row;
-    const CellColumns& x = kSourceLabelX[TierIndex(LayoutTier(dpi))];
+    const CellColumns& x = kSourceLabelX[TierIndex(DpiTier(dpi))];
     return {right ? x.right : x.left, 0, ScaleAt(48, dpi), ScaleAt(16, dpi)};
 }
 
 PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool right)
 {
     const int model = LayoutModelCode(modelCode);
-    const int tier = LayoutTier(dpi);
+    const int tier = DpiTier(dpi);
     const int t = tier - 1;
     const ChannelLayout layout = ChannelLayoutOf(model);
     const CellColumns& col = kCellColumns[LayoutIndex(layout)][t];
@@ -650,7 +640,7 @@ Size2 WindowClientSize(int tier)
 
 Size2 WindowClientSizeAt(int dpi)
 {
-    Size2 size = WindowClientSize(LayoutTier(dpi));
+    Size2 size = WindowClientSize(DpiTier(dpi));
     auto grow = [&size](const PixelRect& r) {
         size.cx = std::max(size.cx, r.x + r.cx);
         size.cy = std::max(size.cy, r.y + r.cy);

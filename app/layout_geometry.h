@@ -5,11 +5,9 @@
 
 #include <array>
 
-// ---- tiers and channel layouts ----
+#include "app/ui_state.h"
 
-// The DPI tier 1..5 of `dpi`: below 110, below 132, below 158, below 188, the rest. A DPI of 0 or below
-// counts as 96.
-int LayoutTier(int dpi);
+// ---- tiers and channel layouts (the tier of a DPI is DpiTier, ui_state.h) ----
 
 // The three channel layouts of the window's strips.
 enum class ChannelLayout { Eight = 0, Ten = 1, Twelve = 2 };
@@ -103,7 +101,6 @@ bool SingleControlRect(int id, ChannelLayout layout, int dpi, PixelRect* rect);
 // Controls that would only be resized where the template's places fit. None does: the template keeps its
 // 96-DPI places at every DPI, so the link pictures and the header get the places of their tier like the
 // rest (tier 1 is the template's place).
-bool SingleControlKeepsPosition(int id);
 
 // ---- system volume ticks ----
 struct TickLine {

@@ -120,7 +120,7 @@ void CZephal_ConsoleDlg::RelabelSwitchedSources()
 void CZephal_ConsoleDlg::LayoutSourceLabels()
 {
     const int placement = MatrixPlacementModel(g_ModelCode.load());
-    const MatrixRows rows = MatrixRowGeometry(placement, LayoutTier(g_Dpi));
+    const MatrixRows rows = MatrixRowGeometry(placement, DpiTier(g_Dpi));
     for (const MatrixPairRow& pair : MatrixRowsOf(placement)) {
         const int y = rows.y0 + rows.pitch * pair.row;
         for (int side = 0; side < 2; ++side) {

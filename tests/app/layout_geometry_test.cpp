@@ -48,7 +48,7 @@ TEST(LayoutTier, ThresholdsAndBadDpi)
     } cases[] = {{109, 1}, {110, 2}, {131, 2}, {132, 3}, {157, 3}, {158, 4}, {187, 4},
                  {188, 5}, {0, 1},   {-5, 1},  {20, 1},  {96, 1},  {600, 5}};
     for (const auto& c : cases)
-        EXPECT_EQ(LayoutTier(c.dpi), c.tier) << c.dpi;
+        EXPECT_EQ(DpiTier(c.dpi), c.tier) << c.dpi;
 }
 
 TEST(LayoutModel, ChannelLayoutFollowsTheModelAndBadCodesAreModel4)

@@ -37,17 +37,12 @@ std::set<std::string> NamesOfMask(uint32_t mask)
     return names;
 }
 
-constexpr const char* kModels1And4 =
-    "Hi.1 Hi.2 Hi.3 Hi.4 Hi.5 Hi.6 AUX-1 AUX-2 AUX-3 AUX-4 Opt-L Opt-R BT-L BT-R";
-constexpr const char* kModels1And4NoAux34 = "Hi.1 Hi.2 Hi.3 Hi.4 Hi.5 Hi.6 AUX-1 AUX-2 Opt-L Opt-R BT-L BT-R";
-constexpr const char* kModels2And6 =
-    "Hi.1 Hi.2 Hi.3 Hi.4 Hi.5 Hi.6 Hi.7 Hi.8 AUX-1 AUX-2 AUX-3 AUX-4 Opt-L Opt-R BT-L BT-R";
-constexpr const char* kModels3And7And8 =
-    "Hi.1 Hi.2 Hi.3 Hi.4 Hi.5 Hi.6 Hi.7 Hi.8 Hi.9 Hi.10 AUX-1 AUX-2 Opt-L Opt-R BT-L BT-R";
-constexpr const char* kModel5 = "Hi.1 Hi.2 Hi.3 Hi.4 AUX-1 AUX-2 Opt-L Opt-R BT-L BT-R";
-constexpr const char* kModel9 =
-    "Hi.1 Hi.2 Hi.3 Hi.4 Hi.5 Hi.6 Hi.7 Hi.8 Hi.9 Hi.10 Hi.11 Hi.12 AUX-1 AUX-2 "
-    "AUX-3 AUX-4 Opt-L Opt-R BT-L BT-R";
+using zephal::test::kModel5;
+using zephal::test::kModel9;
+using zephal::test::kModels1And4;
+using zephal::test::kModels1And4NoAux34;
+using zephal::test::kModels2And6;
+using zephal::test::kModels3And7And8;
 
 TEST(ModelSources, EachModelOffersItsSources)
 {
