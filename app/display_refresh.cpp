@@ -104,3 +104,15 @@ void CZephal_ConsoleDlg::InvalidateControlArea(int controlId)
     ScreenToClient(&rect);
     InvalidateRect(&rect, TRUE);
 }
+
+void CZephal_ConsoleDlg::RedrawSourceLabels()
+{
+}
+
+void CZephal_ConsoleDlg::SetSourceLabelTexts(int, int)
+{
+}
+
+void CZephal_ConsoleDlg::UpdateSourceCombo()
+{
+}

@@ -234,6 +234,33 @@ public:
         return ::MessageBoxExW(GetSafeHwnd(), text, g_MsgCaption, type, g_LanguageId);
     }
 
+    // ---- window chrome, colours and the About box (app/window_chrome.cpp) ----
+    void OnAbout();
+
+    // ---- owner-drawn skin (app/owner_draw_ui.cpp) ----
+
+    // ---- display refresh: source labels, source selector, status pictures (app/display_refresh.cpp) ----
+    void RedrawSourceLabels();
+    void SetSourceLabelTexts(int channel, int source);
+    void UpdateSourceCombo();
+
+    // ---- channel strips (panels/channel_select.cpp, output_levels.cpp, mute_phase.cpp, delays.cpp) ----
+
+    // ---- equaliser panel and curve toggles (panels/eq_bands.cpp, eq_bypass_reset.cpp, curve_toggles.cpp) --
+    void ApplyEqPanelMode();
+
+    // ---- crossover controls and the filter-setup dialog (panels/crossover.cpp) ----
+    void OnSelchangeHighPassType();
+    void OnSelchangeHighPassSlope();
+    void OnSelchangeLowPassType();
+    void OnSelchangeLowPassSlope();
+
+    // ---- input-mix matrix and the input-volume launcher (panels/input_matrix.cpp) ----
+
+    // ---- launchers: settings, audio source, combo dispatch (app/dialog_launchers.cpp) ----
+
+    // ---- launchers: mode-file menu and delay calculator (app/file_delay_launchers.cpp) ----
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
