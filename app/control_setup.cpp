@@ -1,10 +1,13 @@
 // Control set-up of the main window, run once from OnInitDialog: the band panel's fields and sliders on
 // their grid, the strips' level and delay fields bound and cross-linked, the ten combo boxes filled.
+#include <algorithm>
+
 #include "app/control_ids.h"
 #include "app/layout_geometry.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "model/audio_source_items.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 
@@ -95,16 +98,6 @@ constexpr COLORREF kItemColour = RGB(0xFF, 0xFF, 0xFF);
 // The source selector's text is a hair off white, as it always was.
 constexpr COLORREF kSourceItemColour = RGB(0xFE, 0xFE, 0xFE);
 
-// The list item of an audio-source code; -1 for a code the list does not hold (4, 6 and any other).
-int SourceCodeToItem(int code)
-{
-    constexpr int kCodes[5] = {1, 2, 3, 5, 9};
-    for (int i = 0; i < 5; ++i)
-        if (kCodes[i] == code)
-            return i;
-    return -1;
-}
-
 }  // namespace
 
 void CZephal_ConsoleDlg::SetupBandFreqEdits()
@@ -121,6 +114,39 @@ void CZephal_ConsoleDlg::SetupBandFreqEdits()
     m_bandFont.DeleteObject();
     m_bandFont.CreateFontIndirect(&lf);
     PlaceBandRow(*this, fields, &m_bandFont, kFreqRow);
+
+    // A field is one band wide: at the small tiers "10000" in the band font is wider than its text area,
+    // and the field would show "1000". This row alone then gets the font condensed until five digits fit.
+    constexpr int kEditTextInset = 2;  // the edit's text margin on each side
+    CRect client;
+    m_editFre1.GetClientRect(&client);
+    const int room = client.Width() - 2 * kEditTextInset - ((m_editFre1.GetStyle() & WS_BORDER) != 0 ? 2 : 0);
+    auto widthOfFiveDigits = [this](CFont* font, TEXTMETRIC* metrics) {
+        CClientDC dc(&m_editFre1);
+        CFont* old = dc.SelectObject(font);
+        const int cx = dc.GetTextExtent(CString(u"20000")).cx;
+        if (metrics != nullptr)
+            dc.GetTextMetrics(metrics);
+        dc.SelectObject(old);
+        return cx;
+    };
+    TEXTMETRIC metrics{};
+    int needed = widthOfFiveDigits(&m_bandFont, &metrics);
+    m_bandFreqFont.DeleteObject();
+    if (room <= 0 || needed <= room || metrics.tmAveCharWidth <= 0)
+        return;
+    LOGFONT narrow = lf;
+    narrow.lfWidth = std::max(1, static_cast<int>(metrics.tmAveCharWidth * room / needed));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        m_bandFreqFont.DeleteObject();
+        m_bandFreqFont.CreateFontIndirect(&narrow);
+        needed = widthOfFiveDigits(&m_bandFreqFont, nullptr);
+        if (needed <= room || narrow.lfWidth == 1)
+            break;
+        --narrow.lfWidth;
+    }
+    for (CBandFreqEdit* field : fields)
+        field->SetFont(&m_bandFreqFont, TRUE);
 }
 
 void CZephal_ConsoleDlg::SetupBandGainEdits()
@@ -229,7 +255,7 @@ void CZephal_ConsoleDlg::FillComboBoxes()
     m_comboBridge78.SetCurSel(g_BridgeFlag78);
     // A source without an item of its own selects nothing, rather than whatever item happens to sit at
     // code - 1.
-    m_comboSource.SetCurSel(SourceCodeToItem(g_AudioSource.load()));
+    m_comboSource.SetCurSel(SourceListIndexFromCode(g_AudioSource.load()));
 
     for (int n = 0; n < 10; ++n) {
         CMyComboBox& combo = this->*kComboItems[n].combo;

@@ -1,17 +1,23 @@
 // Bringing the screen in line with the model after something changed: the equaliser panel and the
-// response display for the channel being edited, and the repaint of the owner-drawn button groups.
-// None of these changes the model.
+// response display for the channel being edited, the repaint of the owner-drawn button groups, the
+// dimming of the input labels and the source selector when the audio source changes. None of these
+// changes the model; only the labels of the switched inputs take the text of the new source.
 #include <span>
 
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
+#include "model/audio_source_items.h"
+#include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
 namespace {
 
-const UINT* AsUnsigned(const int* values) { return reinterpret_cast<const UINT*>(values); }
+const UINT* AsUnsigned(const int* values)
+{
+    return reinterpret_cast<const UINT*>(values);
+}
 
 }  // namespace
 
@@ -90,9 +96,15 @@ void CZephal_ConsoleDlg::InvalidateControl(int id, BOOL erase)
         control->Invalidate(erase);
 }
 
-void CZephal_ConsoleDlg::RedrawChannelButtons() { InvalidateControls(*this, kChannelButtonIds); }
+void CZephal_ConsoleDlg::RedrawChannelButtons()
+{
+    InvalidateControls(*this, kChannelButtonIds);
+}
 
-void CZephal_ConsoleDlg::RedrawLinkButtons() { InvalidateControls(*this, kLinkButtonIds); }
+void CZephal_ConsoleDlg::RedrawLinkButtons()
+{
+    InvalidateControls(*this, kLinkButtonIds);
+}
 
 void CZephal_ConsoleDlg::InvalidateControlArea(int controlId)
 {
@@ -105,14 +117,98 @@ void CZephal_ConsoleDlg::InvalidateControlArea(int controlId)
     InvalidateRect(&rect, TRUE);
 }
 
-void CZephal_ConsoleDlg::RedrawSourceLabels()
+namespace {
+
+// Routing-mask bits of each input group (the columns of kSourceLabelIds).
+constexpr int kHighLevelBits[] = {0, 1, 2, 3, 4, 5, 12, 13, 16, 17, 18, 19};
+constexpr int kLowLevelBits[] = {6, 7, 14, 15};
+constexpr int kOpticalBits[] = {8, 9};
+constexpr int kSwitchedBits[] = {10, 11};  // Bluetooth, or USB under source 9
+
+// The labels' texts under the two sources that share the switched inputs.
+constexpr UINT IDS_BT_LEFT = 197;
+constexpr UINT IDS_BT_RIGHT = 198;
+constexpr UINT IDS_USB_LEFT = 233;
+constexpr UINT IDS_USB_RIGHT = 234;
+
+void InvalidateLabels(CZephal_ConsoleDlg& dlg, int channel, std::span<const int> bits)
 {
+    for (int bit : bits)
+        dlg.InvalidateControlArea(kSourceLabelIds[channel][bit]);
 }
 
-void CZephal_ConsoleDlg::SetSourceLabelTexts(int, int)
+}  // namespace
+
+void CZephal_ConsoleDlg::RedrawSourceLabels()
 {
+    const int shown = g_ShownAudioSource;
+    const int source = g_AudioSource.load();
+    for (int c = 0; c < kChannelCount; ++c) {
+        // The group that loses its colour ...
+        switch (shown) {
+            case 2:
+                InvalidateLabels(*this, c, kLowLevelBits);
+                break;
+            case 3:
+            case 9:
+                InvalidateLabels(*this, c, kSwitchedBits);
+                break;
+            case 5:
+                InvalidateLabels(*this, c, kOpticalBits);
+                break;
+            default:
+                InvalidateLabels(*this, c, kHighLevelBits);
+                break;
+        }
+        // ... and the one that gains it.
+        switch (source) {
+            case 1:
+                InvalidateLabels(*this, c, kHighLevelBits);
+                break;
+            case 2:
+                InvalidateLabels(*this, c, kLowLevelBits);
+                break;
+            case 3:
+            case 9:
+                SetSourceLabelTexts(c, source);
+                break;
+            case 5:
+                InvalidateLabels(*this, c, kOpticalBits);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CZephal_ConsoleDlg::SetSourceLabelTexts(int channel, int source)
+{
+    if (!IsChannelIndex(channel))
+        return;
+    UINT left = 0;
+    UINT right = 0;
+    if (source == 3) {
+        left = IDS_BT_LEFT;
+        right = IDS_BT_RIGHT;
+    } else if (source == 9) {
+        left = IDS_USB_LEFT;
+        right = IDS_USB_RIGHT;
+    } else {
+        return;
+    }
+    const UINT strings[2] = {left, right};
+    for (int i = 0; i < 2; ++i) {
+        const int id = kSourceLabelIds[channel][kSwitchedBits[i]];
+        CString text;
+        text.LoadString(strings[i]);
+        SetDlgItemText(id, text);
+        InvalidateControlArea(id);
+    }
 }
 
 void CZephal_ConsoleDlg::UpdateSourceCombo()
 {
+    // A source without an item of its own selects nothing: no other source may show as chosen.
+    SelectAndRepaint(m_comboSource, SourceListIndexFromCode(g_AudioSource.load()));
+    InvalidateControl(IDC_HIGH_LEVEL_MIX);
 }

@@ -129,10 +129,6 @@ LRESULT CZephal_ConsoleDlg::OnModeFileCommand(WPARAM command, LPARAM)
     return 0;
 }
 
-// A double click on a channel's button renames that channel.
-#define ON_RENAME_CHANNEL(id, channel) \
-    ZEPHAL_MSG_ENTRY(WM_COMMAND, BN_DOUBLECLICKED, id, 0, zThis->EditChannelName(channel))
-
 // clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, soundModes)
     ON_COMMAND(kMenuSaveToDevice, &CZephal_ConsoleDlg::OnSaveModeToDevice)
@@ -140,17 +136,18 @@ BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, soundModes)
     ON_BN_CLICKED(IDC_SAVE_MODE_TO_DEVICE, &CZephal_ConsoleDlg::OnSaveModeToDevice)
     ON_BN_CLICKED(IDC_LOAD_DEVICE_MODE, &CZephal_ConsoleDlg::OnLoadDeviceMode)
     ON_MESSAGE(WM_MODE_FILE_COMMAND, &CZephal_ConsoleDlg::OnModeFileCommand)
-    ON_RENAME_CHANNEL(kChannelButtonIds[0], 0)
-    ON_RENAME_CHANNEL(kChannelButtonIds[1], 1)
-    ON_RENAME_CHANNEL(kChannelButtonIds[2], 2)
-    ON_RENAME_CHANNEL(kChannelButtonIds[3], 3)
-    ON_RENAME_CHANNEL(kChannelButtonIds[4], 4)
-    ON_RENAME_CHANNEL(kChannelButtonIds[5], 5)
-    ON_RENAME_CHANNEL(kChannelButtonIds[6], 6)
-    ON_RENAME_CHANNEL(kChannelButtonIds[7], 7)
-    ON_RENAME_CHANNEL(kChannelButtonIds[8], 8)
-    ON_RENAME_CHANNEL(kChannelButtonIds[9], 9)
-    ON_RENAME_CHANNEL(kChannelButtonIds[10], 10)
-    ON_RENAME_CHANNEL(kChannelButtonIds[11], 11)
+    // A double click on a channel's button renames that channel (panels/channel_select.cpp).
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[0], &CZephal_ConsoleDlg::OnRenameChannelCh1)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[1], &CZephal_ConsoleDlg::OnRenameChannelCh2)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[2], &CZephal_ConsoleDlg::OnRenameChannelCh3)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[3], &CZephal_ConsoleDlg::OnRenameChannelCh4)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[4], &CZephal_ConsoleDlg::OnRenameChannelCh5)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[5], &CZephal_ConsoleDlg::OnRenameChannelCh6)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[6], &CZephal_ConsoleDlg::OnRenameChannelCh7)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[7], &CZephal_ConsoleDlg::OnRenameChannelCh8)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[8], &CZephal_ConsoleDlg::OnRenameChannelCh9)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[9], &CZephal_ConsoleDlg::OnRenameChannelCh10)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[10], &CZephal_ConsoleDlg::OnRenameChannelCh11)
+    ON_BN_DOUBLECLICKED(kChannelButtonIds[11], &CZephal_ConsoleDlg::OnRenameChannelCh12)
 END_MESSAGE_MAP_PART()
 // clang-format on

@@ -51,6 +51,7 @@ int g_KeepAliveTick = 0;
 int g_ShownSavedMode = 0;
 int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
+int g_ShownNetState = -1;  // none yet: the first status tick has the picture painted
 int g_UpgradeStatusTicks = 0;
 
 // The link sets g_ReadWatchdogTicks to 0 with every output-block packet. The ticks take that mark (leaving
@@ -278,6 +279,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
     g_ShownHidConnected = 0;
+    g_ShownNetState = -1;
     g_UpgradeStatusTicks = 0;
     SetTimer(TIMER_KEEP_ALIVE, kKeepAlivePeriodMs, nullptr);
     SetTimer(TIMER_CURVE_SYNC, kCurveSyncPeriodMs, nullptr);
@@ -363,14 +365,26 @@ void CZephal_ConsoleDlg::OnStatusTick()
         g_ShownCurrentMode = g_CurrentMode.load();
         UpdateCurrentModeCaption();
     }
-    if (g_AudioSource.load() != g_ShownAudioSource) {
-        g_ShownAudioSource = g_AudioSource.load();
+    const int source = g_AudioSource.load();
+    if (source != g_ShownAudioSource) {
+        // The labels of the old group are found from the source still shown.
+        RedrawSourceLabels();
+        g_ShownAudioSource = source;
         UpdateSourceCaption();
+        UpdateSourceCombo();
+    }
+
+    // The link pictures are drawn by the paint from the state of the moment: a change has it paint them.
+    const int net = m_tcpClient.GetState();
+    if (net != g_ShownNetState) {
+        g_ShownNetState = net;
+        InvalidateStatusPicture(IDC_NET_INDICATOR);
     }
 
     const int hid = g_HidConnected.load();
     if (hid != g_ShownHidConnected) {
         g_ShownHidConnected = hid;
+        InvalidateStatusPicture(IDC_USB_INDICATOR);
         CString text;
         text.LoadString(hid == 1 ? IDS_CONNECTED : IDS_DISCONNECTED);
         SetDlgItemText(IDC_CONNECTION_STATUS, text);

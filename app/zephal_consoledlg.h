@@ -236,30 +236,293 @@ public:
 
     // ---- window chrome, colours and the About box (app/window_chrome.cpp) ----
     void OnAbout();
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // A press on the skin itself (not on a control) drags the window.
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnMinimize();
+    afx_msg void OnCloseButton();
+    // Enter does not end the main window.
+    afx_msg void OnBnClickedOk();
+    afx_msg void OnChangeDelayCh1();
+    afx_msg void OnEmptyMenuCommand();
 
     // ---- owner-drawn skin (app/owner_draw_ui.cpp) ----
+    // Paints every owner-drawn button from the model (see app/owner_draw.h), then the base handler.
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    // Loads the bitmap of the first link group holding `channelBit` (else the no-group image) into `bitmap`.
+    void LoadLinkGroupBitmap(int channelBit, CBitmap* bitmap);
+    void RedrawCurveToggles();
 
     // ---- display refresh: source labels, source selector, status pictures (app/display_refresh.cpp) ----
     void RedrawSourceLabels();
     void SetSourceLabelTexts(int channel, int source);
     void UpdateSourceCombo();
+    // The three status pictures (app/status_pictures.cpp), drawn from the current state by every paint.
+    void DrawNetLinkIndicator();
+    void DrawUsbLinkIndicator();
+    void DrawHeaderBitmap();
+    // Has the next paint redraw a status picture whose state changed.
+    void InvalidateStatusPicture(int controlId);
+    // Where a status picture is drawn, in client coordinates (empty without its control).
+    CRect StatusPictureArea(int controlId);
 
     // ---- channel strips (panels/channel_select.cpp, output_levels.cpp, mute_phase.cpp, delays.cpp) ----
+    // The channel buttons: a click selects the channel being edited, a double click renames it.
+    void OnSelectChannelCh1();
+    void OnSelectChannelCh2();
+    void OnSelectChannelCh3();
+    void OnSelectChannelCh4();
+    void OnSelectChannelCh5();
+    void OnSelectChannelCh6();
+    void OnSelectChannelCh7();
+    void OnSelectChannelCh8();
+    void OnSelectChannelCh9();
+    void OnSelectChannelCh10();
+    void OnSelectChannelCh11();
+    void OnSelectChannelCh12();
+    void SelectChannel(int channel);
+    void OnRenameChannelCh1();
+    void OnRenameChannelCh2();
+    void OnRenameChannelCh3();
+    void OnRenameChannelCh4();
+    void OnRenameChannelCh5();
+    void OnRenameChannelCh6();
+    void OnRenameChannelCh7();
+    void OnRenameChannelCh8();
+    void OnRenameChannelCh9();
+    void OnRenameChannelCh10();
+    void OnRenameChannelCh11();
+    void OnRenameChannelCh12();
+    LRESULT OnRepaintChannelButton(WPARAM wParam, LPARAM lParam);
+    // Level sliders, the system-volume slider and the band sliders.
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void ApplyChannelGainSlider(int channel);
+    void OnKillFocusChannelGainCh1();
+    void OnKillFocusChannelGainCh2();
+    void OnKillFocusChannelGainCh3();
+    void OnKillFocusChannelGainCh4();
+    void OnKillFocusChannelGainCh5();
+    void OnKillFocusChannelGainCh6();
+    void OnKillFocusChannelGainCh7();
+    void OnKillFocusChannelGainCh8();
+    void OnKillFocusChannelGainCh9();
+    void OnKillFocusChannelGainCh10();
+    void OnKillFocusChannelGainCh11();
+    void OnKillFocusChannelGainCh12();
+    LRESULT OnRefreshChannelGain(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommitChannelGain(WPARAM wParam, LPARAM lParam);
+    void OnKillFocusSystemVolume();
+    void OnSystemMute();
+    // Mute and phase buttons.
+    void OnMuteButtonCh1();
+    void OnMuteButtonCh2();
+    void OnMuteButtonCh3();
+    void OnMuteButtonCh4();
+    void OnMuteButtonCh5();
+    void OnMuteButtonCh6();
+    void OnMuteButtonCh7();
+    void OnMuteButtonCh8();
+    void OnMuteButtonCh9();
+    void OnMuteButtonCh10();
+    void OnMuteButtonCh11();
+    void OnMuteButtonCh12();
+    void ToggleChannelMute(int channel);
+    void OnPhaseButtonCh1();
+    void OnPhaseButtonCh2();
+    void OnPhaseButtonCh3();
+    void OnPhaseButtonCh4();
+    void OnPhaseButtonCh5();
+    void OnPhaseButtonCh6();
+    void OnPhaseButtonCh7();
+    void OnPhaseButtonCh8();
+    void OnPhaseButtonCh9();
+    void OnPhaseButtonCh10();
+    void OnPhaseButtonCh11();
+    void OnPhaseButtonCh12();
+    void ToggleChannelPhase(int channel);
+    // Brings `button`'s caption and channel c's mute bit in line with level 600, judged by the caption.
+    void SyncMuteButton(CWnd* button, int channel);
+    // Delay fields, the delay unit and the Left/Right rings of the strips.
+    void OnKillFocusDelayCh1();
+    void OnKillFocusDelayCh2();
+    void OnKillFocusDelayCh3();
+    void OnKillFocusDelayCh4();
+    void OnKillFocusDelayCh5();
+    void OnKillFocusDelayCh6();
+    void OnKillFocusDelayCh7();
+    void OnKillFocusDelayCh8();
+    void OnKillFocusDelayCh9();
+    void OnKillFocusDelayCh10();
+    void OnKillFocusDelayCh11();
+    void OnKillFocusDelayCh12();
+    void CommitDelayField(int channel);
+    void OnToggleDelayUnit();
+    void OnDelayUnitButtonCh2();
+    void OnDelayUnitButtonCh3();
+    void OnDelayUnitButtonCh4();
+    void OnDelayUnitButtonCh5();
+    void OnDelayUnitButtonCh6();
+    void OnDelayUnitButtonCh7();
+    void OnDelayUnitButtonCh8();
+    void OnDelayUnitButtonCh9();
+    void OnDelayUnitButtonCh10();
+    void OnDelayUnitButtonCh11();
+    void OnDelayUnitButtonCh12();
+    LRESULT OnEditNavigate(WPARAM wParam, LPARAM lParam);
 
     // ---- equaliser panel and curve toggles (panels/eq_bands.cpp, eq_bypass_reset.cpp, curve_toggles.cpp) --
+    // Enables the 31 frequency and 31 Q fields in PEQ mode only and gives the display the mode.
     void ApplyEqPanelMode();
+    // Band `band` (0..30) fields losing the focus: commit what was typed for the channel being edited and
+    // its coupled channels, then show the stored value (a new frequency keeps the digits as typed).
+    void OnKillFocusBandFreq(int band);
+    void OnKillFocusBandGain(int band);
+    void OnKillFocusBandQ(int band);
+    // Any field of band `band` taking the focus selects that band on the response display.
+    void OnSetFocusBandField(int band);
+    // Band `band`'s button: flat or back to its saved gain over the coupled set.
+    void OnBandButton(int band);
+    void OnResetBandGains();
+    void OnToggleParametricEq();
+    void OnResetEq();
+    void OnResetAll();
+    // Curve toggle of channel `channel` (0..11).
+    void OnCurveToggle(int channel);
+    // One handler per band field, band button and curve toggle (each calls the shared one above).
+    // clang-format off
+    void OnKillFocusBandFreq1(); void OnKillFocusBandFreq2(); void OnKillFocusBandFreq3();
+    void OnKillFocusBandFreq4(); void OnKillFocusBandFreq5(); void OnKillFocusBandFreq6();
+    void OnKillFocusBandFreq7(); void OnKillFocusBandFreq8(); void OnKillFocusBandFreq9();
+    void OnKillFocusBandFreq10(); void OnKillFocusBandFreq11(); void OnKillFocusBandFreq12();
+    void OnKillFocusBandFreq13(); void OnKillFocusBandFreq14(); void OnKillFocusBandFreq15();
+    void OnKillFocusBandFreq16(); void OnKillFocusBandFreq17(); void OnKillFocusBandFreq18();
+    void OnKillFocusBandFreq19(); void OnKillFocusBandFreq20(); void OnKillFocusBandFreq21();
+    void OnKillFocusBandFreq22(); void OnKillFocusBandFreq23(); void OnKillFocusBandFreq24();
+    void OnKillFocusBandFreq25(); void OnKillFocusBandFreq26(); void OnKillFocusBandFreq27();
+    void OnKillFocusBandFreq28(); void OnKillFocusBandFreq29(); void OnKillFocusBandFreq30();
+    void OnKillFocusBandFreq31(); void OnKillFocusBandGain1(); void OnKillFocusBandGain2();
+    void OnKillFocusBandGain3(); void OnKillFocusBandGain4(); void OnKillFocusBandGain5();
+    void OnKillFocusBandGain6(); void OnKillFocusBandGain7(); void OnKillFocusBandGain8();
+    void OnKillFocusBandGain9(); void OnKillFocusBandGain10(); void OnKillFocusBandGain11();
+    void OnKillFocusBandGain12(); void OnKillFocusBandGain13(); void OnKillFocusBandGain14();
+    void OnKillFocusBandGain15(); void OnKillFocusBandGain16(); void OnKillFocusBandGain17();
+    void OnKillFocusBandGain18(); void OnKillFocusBandGain19(); void OnKillFocusBandGain20();
+    void OnKillFocusBandGain21(); void OnKillFocusBandGain22(); void OnKillFocusBandGain23();
+    void OnKillFocusBandGain24(); void OnKillFocusBandGain25(); void OnKillFocusBandGain26();
+    void OnKillFocusBandGain27(); void OnKillFocusBandGain28(); void OnKillFocusBandGain29();
+    void OnKillFocusBandGain30(); void OnKillFocusBandGain31(); void OnKillFocusBandQ1();
+    void OnKillFocusBandQ2(); void OnKillFocusBandQ3(); void OnKillFocusBandQ4(); void OnKillFocusBandQ5();
+    void OnKillFocusBandQ6(); void OnKillFocusBandQ7(); void OnKillFocusBandQ8(); void OnKillFocusBandQ9();
+    void OnKillFocusBandQ10(); void OnKillFocusBandQ11(); void OnKillFocusBandQ12();
+    void OnKillFocusBandQ13(); void OnKillFocusBandQ14(); void OnKillFocusBandQ15();
+    void OnKillFocusBandQ16(); void OnKillFocusBandQ17(); void OnKillFocusBandQ18();
+    void OnKillFocusBandQ19(); void OnKillFocusBandQ20(); void OnKillFocusBandQ21();
+    void OnKillFocusBandQ22(); void OnKillFocusBandQ23(); void OnKillFocusBandQ24();
+    void OnKillFocusBandQ25(); void OnKillFocusBandQ26(); void OnKillFocusBandQ27();
+    void OnKillFocusBandQ28(); void OnKillFocusBandQ29(); void OnKillFocusBandQ30();
+    void OnKillFocusBandQ31(); void OnSetFocusBandFreq1(); void OnSetFocusBandFreq2();
+    void OnSetFocusBandFreq3(); void OnSetFocusBandFreq4(); void OnSetFocusBandFreq5();
+    void OnSetFocusBandFreq6(); void OnSetFocusBandFreq7(); void OnSetFocusBandFreq8();
+    void OnSetFocusBandFreq9(); void OnSetFocusBandFreq10(); void OnSetFocusBandFreq11();
+    void OnSetFocusBandFreq12(); void OnSetFocusBandFreq13(); void OnSetFocusBandFreq14();
+    void OnSetFocusBandFreq15(); void OnSetFocusBandFreq16(); void OnSetFocusBandFreq17();
+    void OnSetFocusBandFreq18(); void OnSetFocusBandFreq19(); void OnSetFocusBandFreq20();
+    void OnSetFocusBandFreq21(); void OnSetFocusBandFreq22(); void OnSetFocusBandFreq23();
+    void OnSetFocusBandFreq24(); void OnSetFocusBandFreq25(); void OnSetFocusBandFreq26();
+    void OnSetFocusBandFreq27(); void OnSetFocusBandFreq28(); void OnSetFocusBandFreq29();
+    void OnSetFocusBandFreq30(); void OnSetFocusBandFreq31(); void OnSetFocusBandGain1();
+    void OnSetFocusBandGain2(); void OnSetFocusBandGain3(); void OnSetFocusBandGain4();
+    void OnSetFocusBandGain5(); void OnSetFocusBandGain6(); void OnSetFocusBandGain7();
+    void OnSetFocusBandGain8(); void OnSetFocusBandGain9(); void OnSetFocusBandGain10();
+    void OnSetFocusBandGain11(); void OnSetFocusBandGain12(); void OnSetFocusBandGain13();
+    void OnSetFocusBandGain14(); void OnSetFocusBandGain15(); void OnSetFocusBandGain16();
+    void OnSetFocusBandGain17(); void OnSetFocusBandGain18(); void OnSetFocusBandGain19();
+    void OnSetFocusBandGain20(); void OnSetFocusBandGain21(); void OnSetFocusBandGain22();
+    void OnSetFocusBandGain23(); void OnSetFocusBandGain24(); void OnSetFocusBandGain25();
+    void OnSetFocusBandGain26(); void OnSetFocusBandGain27(); void OnSetFocusBandGain28();
+    void OnSetFocusBandGain29(); void OnSetFocusBandGain30(); void OnSetFocusBandGain31();
+    void OnSetFocusBandQ1(); void OnSetFocusBandQ2(); void OnSetFocusBandQ3(); void OnSetFocusBandQ4();
+    void OnSetFocusBandQ5(); void OnSetFocusBandQ6(); void OnSetFocusBandQ7(); void OnSetFocusBandQ8();
+    void OnSetFocusBandQ9(); void OnSetFocusBandQ10(); void OnSetFocusBandQ11(); void OnSetFocusBandQ12();
+    void OnSetFocusBandQ13(); void OnSetFocusBandQ14(); void OnSetFocusBandQ15(); void OnSetFocusBandQ16();
+    void OnSetFocusBandQ17(); void OnSetFocusBandQ18(); void OnSetFocusBandQ19(); void OnSetFocusBandQ20();
+    void OnSetFocusBandQ21(); void OnSetFocusBandQ22(); void OnSetFocusBandQ23(); void OnSetFocusBandQ24();
+    void OnSetFocusBandQ25(); void OnSetFocusBandQ26(); void OnSetFocusBandQ27(); void OnSetFocusBandQ28();
+    void OnSetFocusBandQ29(); void OnSetFocusBandQ30(); void OnSetFocusBandQ31(); void OnBandButton1();
+    void OnBandButton2(); void OnBandButton3(); void OnBandButton4(); void OnBandButton5();
+    void OnBandButton6(); void OnBandButton7(); void OnBandButton8(); void OnBandButton9();
+    void OnBandButton10(); void OnBandButton11(); void OnBandButton12(); void OnBandButton13();
+    void OnBandButton14(); void OnBandButton15(); void OnBandButton16(); void OnBandButton17();
+    void OnBandButton18(); void OnBandButton19(); void OnBandButton20(); void OnBandButton21();
+    void OnBandButton22(); void OnBandButton23(); void OnBandButton24(); void OnBandButton25();
+    void OnBandButton26(); void OnBandButton27(); void OnBandButton28(); void OnBandButton29();
+    void OnBandButton30(); void OnBandButton31(); void OnCurveToggleCh1(); void OnCurveToggleCh2();
+    void OnCurveToggleCh3(); void OnCurveToggleCh4(); void OnCurveToggleCh5(); void OnCurveToggleCh6();
+    void OnCurveToggleCh7(); void OnCurveToggleCh8(); void OnCurveToggleCh9(); void OnCurveToggleCh10();
+    void OnCurveToggleCh11(); void OnCurveToggleCh12();
+    // clang-format on
+    // The frequency row's font where five digits would not fit a field in the band font (null otherwise).
+    CFont m_bandFreqFont;
 
     // ---- crossover controls and the filter-setup dialog (panels/crossover.cpp) ----
     void OnSelchangeHighPassType();
     void OnSelchangeHighPassSlope();
     void OnSelchangeLowPassType();
     void OnSelchangeLowPassSlope();
+    // Applies crossover choice `kind` (the filter-setup dialog's kinds: 0 high-pass type, 1 high-pass
+    // slope, 2 low-pass type, 3 low-pass slope) of the channel being edited: taken from the main window's
+    // own list, or, with `valueStored`, already in the model; then copied to the coupled channels and
+    // shown on the response display with that filter's marker selected.
+    void ApplyCrossoverChoice(int kind, bool valueStored);
+    void OnKillFocusHighPassFreq();
+    void OnKillFocusLowPassFreq();
+    // Commits the typed text of cut-frequency field `controlId` (parser kind 1 high-pass, 2 low-pass).
+    void CommitCutFrequency(int controlId, int kind);
+    void OnFilterSetup();
+    LRESULT OnFilterParamChanged(WPARAM kind, LPARAM index);
 
     // ---- input-mix matrix and the input-volume launcher (panels/input_matrix.cpp) ----
+    // One click on the matrix cell of channel index 0..11 and routing-mask bit 0..19: the bit flips, a
+    // bridged partner takes the same new state, and the cells that changed are repainted.
+    void ToggleMixSource(int channel, int bit);
+    // The 240 cell handlers ToggleMixSourceCh1Bit0 .. ToggleMixSourceCh12Bit19, each bound to the
+    // BN_CLICKED of kMixButtonIds[n - 1][k].
+#define ZEPHAL_MIX_CELL(n, k) \
+    void ToggleMixSourceCh##n##Bit##k() { ToggleMixSource(n - 1, k); }
+#define ZEPHAL_MIX_CHANNEL(n) \
+    ZEPHAL_MIX_CELL(n, 0) ZEPHAL_MIX_CELL(n, 1) ZEPHAL_MIX_CELL(n, 2) ZEPHAL_MIX_CELL(n, 3) \
+    ZEPHAL_MIX_CELL(n, 4) ZEPHAL_MIX_CELL(n, 5) ZEPHAL_MIX_CELL(n, 6) ZEPHAL_MIX_CELL(n, 7) \
+    ZEPHAL_MIX_CELL(n, 8) ZEPHAL_MIX_CELL(n, 9) ZEPHAL_MIX_CELL(n, 10) ZEPHAL_MIX_CELL(n, 11) \
+    ZEPHAL_MIX_CELL(n, 12) ZEPHAL_MIX_CELL(n, 13) ZEPHAL_MIX_CELL(n, 14) ZEPHAL_MIX_CELL(n, 15) \
+    ZEPHAL_MIX_CELL(n, 16) ZEPHAL_MIX_CELL(n, 17) ZEPHAL_MIX_CELL(n, 18) ZEPHAL_MIX_CELL(n, 19)
+    ZEPHAL_MIX_CHANNEL(1) ZEPHAL_MIX_CHANNEL(2) ZEPHAL_MIX_CHANNEL(3) ZEPHAL_MIX_CHANNEL(4)
+    ZEPHAL_MIX_CHANNEL(5) ZEPHAL_MIX_CHANNEL(6) ZEPHAL_MIX_CHANNEL(7) ZEPHAL_MIX_CHANNEL(8)
+    ZEPHAL_MIX_CHANNEL(9) ZEPHAL_MIX_CHANNEL(10) ZEPHAL_MIX_CHANNEL(11) ZEPHAL_MIX_CHANNEL(12)
+#undef ZEPHAL_MIX_CHANNEL
+#undef ZEPHAL_MIX_CELL
+    // Button 1409: the input-volume dialog on the template of the processor model (panels/input_volume_launch.cpp).
+    void OnInputVolume();
 
     // ---- launchers: settings, audio source, combo dispatch (app/dialog_launchers.cpp) ----
+    void OnSettings();
+    void OnAudioSourceButton();
+    void OnAudioSourceDialog();
+    LRESULT OnSettingsCommand(WPARAM command, LPARAM lParam);
+    LRESULT OnComboSelection(WPARAM combo, LPARAM lParam);
+    void OnHighLevelMix();
+    void OnSelchangeAudioSource();
+    // The caption, the input labels and the source selector after g_AudioSource changed.
+    void ShowAudioSourceChange();
 
     // ---- launchers: mode-file menu and delay calculator (app/file_delay_launchers.cpp) ----
+    void OnSceneFile();
+    void OnDelayCalculator();
+    // Channel `channel`'s delay field takes the low 16 bits of `value` (samples, clamped to the field's
+    // limit) and the window remembers the high 16 bits as its distance; other channels change nothing.
+    LRESULT OnDelayCalcResult(WPARAM channel, LPARAM value);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -71,6 +71,9 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
         StartHidLink();
     }
     LayoutLinkIndicators();
+    // Makes them pictures; every paint draws them again from the link state of the moment.
+    DrawUsbLinkIndicator();
+    DrawNetLinkIndicator();
     if (!g_OpenMainWindowBare) {
         // The links run before the keep-alive can find one up.
         StartTimerLoop();

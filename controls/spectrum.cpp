@@ -279,6 +279,7 @@ int CSpectrum::GetPixelsPerDecade() const
 void CSpectrum::CalcLayout()
 {
     m_layout = geo::CalcLayout(m_area, GetPixelsPerDecade());
+    m_gridValid = false;
 }
 
 void CSpectrum::CalcBandPoints(BYTE redraw, int band)
@@ -368,11 +369,14 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     const int h = client.Height();
     if (w <= 0 || h <= 0)
         return;
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(dc, w, h);
+    if (m_canvasSize != CSize(w, h) || m_canvas.GetSafeHandle() == nullptr) {
+        m_canvas.DeleteObject();
+        m_canvas.CreateCompatibleBitmap(dc, w, h);
+        m_canvasSize = CSize(w, h);
+    }
     CDC mem;
     mem.CreateCompatibleDC(nullptr);
-    CBitmap* oldBitmap = mem.SelectObject(&canvas);
+    CBitmap* oldBitmap = mem.SelectObject(&m_canvas);
     mem.SetBkMode(TRANSPARENT);
 
     // Without a usable layout there is no grid to draw in and no point to place.
@@ -403,7 +407,6 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     dc->BitBlt(client.left, client.top, w, h, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(oldBitmap);
     mem.DeleteDC();
-    canvas.DeleteObject();
 }
 
 void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
@@ -413,12 +416,33 @@ void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
         m_underlay.CreateCompatibleBitmap(like, w, h);
         m_underlaySize = CSize(w, h);
     }
+    if (!m_gridValid || m_gridSize != CSize(w, h) || m_gridDpi != g_Dpi || m_grid.GetSafeHandle() == nullptr) {
+        if (m_gridSize != CSize(w, h) || m_grid.GetSafeHandle() == nullptr) {
+            m_grid.DeleteObject();
+            m_grid.CreateCompatibleBitmap(like, w, h);
+            m_gridSize = CSize(w, h);
+        }
+        CDC grid;
+        grid.CreateCompatibleDC(nullptr);
+        CBitmap* oldGrid = grid.SelectObject(&m_grid);
+        grid.SetBkMode(TRANSPARENT);
+        FillBackground(&grid);
+        DrawGrid(&grid);
+        grid.SelectObject(oldGrid);
+        grid.DeleteDC();
+        m_gridDpi = g_Dpi;
+        m_gridValid = true;
+    }
+    CDC grid;
+    grid.CreateCompatibleDC(nullptr);
+    CBitmap* oldGrid = grid.SelectObject(&m_grid);
     CDC under;
     under.CreateCompatibleDC(nullptr);
     CBitmap* old = under.SelectObject(&m_underlay);
     under.SetBkMode(TRANSPARENT);
-    FillBackground(&under);
-    DrawGrid(&under);
+    under.BitBlt(0, 0, w, h, &grid, 0, 0, SRCCOPY);
+    grid.SelectObject(oldGrid);
+    grid.DeleteDC();
     DrawOtherChannels(&under);
     under.SelectObject(old);
     under.DeleteDC();

@@ -170,6 +170,15 @@ private:
     CSize m_underlaySize;
     int m_underlayDpi = 0;
     bool m_underlayValid = false;
+    // The background with the grid alone, under the other channels' curves: it changes only with the
+    // layout, so a change of the curves shown does not draw its lines and labels again.
+    CBitmap m_grid;
+    CSize m_gridSize;
+    int m_gridDpi = 0;
+    bool m_gridValid = false;
+    // The off-screen picture of a paint, kept for the next one of the same size.
+    CBitmap m_canvas;
+    CSize m_canvasSize;
 };
 
 // The low-level mouse hook that keeps a drag on the display going outside its plot: one per process.

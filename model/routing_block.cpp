@@ -12,7 +12,14 @@ int MixBitToSourceIndex(int bitValue)
         if (bitValue == 1 << k)
             return kLevelIndexOfBit[k];
     }
-    return -1;
+    // Whatever is not one source answers with Hi.1's index; callers that must not touch Hi.1 for such a
+    // value test it with IsSourceBit first.
+    return 0;
+}
+
+bool IsSourceBit(int bitValue)
+{
+    return bitValue > 0 && bitValue < (1 << kSourceCount) && (bitValue & (bitValue - 1)) == 0;
 }
 
 void PackRoutingBlock(int curveMask)

@@ -9,9 +9,12 @@
 
 #include "model/parameter_model.h"
 
-// The input-level index (second index of g_InputVolume) of a routing-mask bit value 1 << k, k 0..19; -1
-// for any other value (0, several bits, a bit above 19), which the input-level functions then ignore.
+// The input-level index (second index of g_InputVolume) of a routing-mask bit value 1 << k, k 0..19; 0 (the
+// index of Hi.1) for any other value (0, several bits, a bit above 19).
 int MixBitToSourceIndex(int bitValue);
+// Whether `bitValue` is exactly one routing-mask bit 1 << k, k 0..19: the input-level functions check this
+// before they index, so that no other value ever reaches Hi.1's level.
+bool IsSourceBit(int bitValue);
 
 namespace routing_block {
 

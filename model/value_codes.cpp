@@ -49,7 +49,7 @@ void FormatSystemVolume(CString& text)
 void FormatInputVolume(CString& text, int channel, int sourceBit)
 {
     text.Empty();
-    if (!IsChannelIndex(channel) || MixBitToSourceIndex(sourceBit) < 0)
+    if (!IsChannelIndex(channel) || !IsSourceBit(sourceBit))
         return;
     const int level = GetInputVolume(channel, sourceBit);
     if (level == 0)
@@ -97,18 +97,16 @@ void FormatDelayText(const int* delay, CString& text, BOOL cm)
 
 int GetInputVolume(int channel, int sourceBit)
 {
-    const int source = MixBitToSourceIndex(sourceBit);
-    if (!IsChannelIndex(channel) || source < 0)
+    if (!IsChannelIndex(channel) || !IsSourceBit(sourceBit))
         return 0;
-    return g_InputVolume[channel][source];
+    return g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
 }
 
 void SetInputVolume(int channel, int sourceBit, int value)
 {
-    const int source = MixBitToSourceIndex(sourceBit);
-    if (!IsChannelIndex(channel) || source < 0)
+    if (!IsChannelIndex(channel) || !IsSourceBit(sourceBit))
         return;
-    g_InputVolume[channel][source] = value;
+    g_InputVolume[channel][MixBitToSourceIndex(sourceBit)] = value;
 }
 
 int BandGainCodeFromDb(double db)

@@ -101,10 +101,9 @@ int ParseOutputLevel(const CString& text, int channel)
 
 int ParseInputLevel(const CString& text, int channel, int sourceBit)
 {
-    const int source = MixBitToSourceIndex(sourceBit);
-    if (source < 0)
+    if (!IsSourceBit(sourceBit))
         return 0;
-    int& level = g_InputVolume[channel][source];
+    int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
     int length = text.GetLength();
     // Longer texts are left alone, yet answer as if accepted so that the caller redraws the cell.
     if (length > 3)
@@ -271,10 +270,10 @@ int StepLevel(UINT key, int channel, int sourceBit)
     const bool arrow = key == VK_UP || key == VK_DOWN;
     // Down always means quieter: more attenuation, toward "OFF".
     if (sourceBit != 0) {
-        const int source = MixBitToSourceIndex(sourceBit);
-        if (source < 0)
+        if (!IsSourceBit(sourceBit))
             return 0;
-        return !arrow || StepWithin(g_InputVolume[channel][source], key, VK_DOWN, 0, kMutedVolume) ? 1 : 0;
+        int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
+        return !arrow || StepWithin(level, key, VK_DOWN, 0, kMutedVolume) ? 1 : 0;
     }
     if (arrow && !StepWithin(g_ChannelGain[channel], key, VK_DOWN, 0, kMutedLevel))
         return 0;

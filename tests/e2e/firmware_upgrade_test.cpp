@@ -23,6 +23,8 @@
 #include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "dialogs/dialog_logo.h"
+#include "dialogs/load_percent.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
@@ -42,8 +44,8 @@ using zephal::sim::Link;
 using zephal::sim::UsbUpgradeEntry;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kTemplateProgress = 157;
-constexpr int kTemplateModelPicker = 556;
+constexpr int kTemplateProgress = CLoadPercent::IDD;
+constexpr int kTemplateModelPicker = IDD_DIALOG_LOGO;
 
 // An image of `size` bytes: the body runs i % 251 (never the 0xFF fill of a last block), the last byte
 // is the 8-bit sum of the body.

@@ -6,6 +6,7 @@
 
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
+#include "dialogs/load_percent.h"
 #include "link/link_state.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/temp_dir.h"
@@ -52,6 +53,7 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, boo
     const int startPick = g_startPick;
     g_startPick = kStartPickerDismiss;
     bool pickerAnswered = false;
+    bool bodyStarted = false;
     SetModalResponder([&](HWND hwnd, UINT templateId) {
         // The picker of the start-up opens inside the window's initialisation, before its loop runs.
         if (templateId == IDD_DIALOG_LOGO && !pickerAnswered) {
@@ -61,14 +63,23 @@ void RunMainWindow(const std::function<void(CZephal_ConsoleDlg& dlg)>& body, boo
             AnswerStartPicker(hwnd, startPick);
             return true;
         }
+        // A processor that answers at once starts the first read, and its progress window, while the
+        // window is still initialising: it closes by itself when the read ends.
+        if (templateId == CLoadPercent::IDD && !bodyStarted)
+            return true;
         if (templateId != 102)
             return false;
+        bodyStarted = true;
         linksStarted = g_LinkWindow.load() == hwnd;
         body(*dlg);
         ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return true;
     });
+    // As the program does: the dialogs and the link report to the application's main window.
+    CWnd* const savedMainWnd = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = dlg.get();
     dlg->DoModal();
+    AfxGetApp()->m_pMainWnd = savedMainWnd;
     SetModalResponder(nullptr);
     // The link threads a window started run until the process ends and keep using the object.
     if (keepObject || linksStarted)

@@ -638,7 +638,6 @@ TEST_F(ValueCodes, SourceBitsThatAreNoSingleSourceChangeNothing)
     for (int bit : {0, 3, 1 << 20, -1}) {
         for (int& level : g_InputVolume[2])
             level = 30;
-        EXPECT_EQ(MixBitToSourceIndex(bit), -1) << bit;
         EXPECT_EQ(ParseLevelText(u"-6", 2, bit), bit == 0 ? 1 : 0) << bit;
         EXPECT_EQ(StepLevel(VK_DOWN, 2, bit), bit == 0 ? 1 : 0) << bit;
         if (bit != 0) {  // bit 0 addresses the output level

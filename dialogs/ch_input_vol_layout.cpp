@@ -1,0 +1,307 @@
+// Opening the input-volume dialog: window size and background by processor model and DPI tier, the
+// close button, the labels, and every field and trackbar placed, filled from the model and enabled by
+// the audio source. All of it runs once; nothing is laid out again while the dialog is open.
+#include <algorithm>
+
+#include "app/ui_state.h"
+#include "app/value_codes_ui.h"
+#include "dialogs/ch_input_vol.h"
+#include "model/device_state.h"
+#include "model/parameter_model.h"
+
+using namespace input_volume;
+
+namespace {
+
+// Per DPI tier (index tier - 1).
+struct TierGeometry {
+    int fieldX0, fieldY0;
+    int columnPitch, rowPitch;
+    int fieldWidth;
+    int sliderX0, sliderY0;
+    int columnLabelX0, columnLabelY;
+    int rowLabelX, rowLabelY0;
+    int titleBand;  // the height in which the close button is centred
+    UINT thumb, activeTrack, plainTrack;
+    int thumbOffset;
+};
+
+constexpr TierGeometry kTiers[5] = {
+    {77, 68, 96, 33, 32, 110, 66, 114, 42, 8, 70, 36, 312, 313, 311, 1},
+    {84, 86, 115, 36, 38, 122, 84, 124, 54, 6, 86, 40, 378, 381, 384, 0},
+    {120, 103, 144, 43, 46, 167, 101, 163, 63, 16, 104, 49, 379, 382, 385, 0},
+    {130, 120, 162, 50, 52, 184, 118, 172, 78, 14, 120, 56, 672, 674, 684, 0},
+    {160, 136, 194, 56, 58, 220, 134, 209, 87, 14, 136, 72, 380, 383, 386, 0},
+};
+
+const TierGeometry& Tier()
+{
+    return kTiers[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+}
+
+struct WindowSkin {
+    UINT background;
+    SIZE size[5];  // by tier; a height of 0 is the background bitmap's own
+};
+
+// By layout model 1..9 (model 1 without AUX-3/AUX-4 has a shorter window of its own; 7 is never a layout).
+constexpr WindowSkin kModel1NoAux34 = {738, {{850, 458}, {1010, 520}, {1280, 620}, {1432, 720}, {1720, 805}}};
+constexpr WindowSkin kWindowSkins[10] = {
+    {},
+    {718, {{850, 530}, {1010, 590}, {1280, 704}, {1432, 820}, {1710, 920}}},
+    {718, {{1245, 590}, {1490, 710}, {1868, 850}, {2090, 1020}, {2472, 1124}}},
+    {718, {{1045, 650}, {1250, 830}, {1556, 960}, {1750, 1220}, {2080, 1328}}},
+    {310, {{1045, 0}, {1250, 640}, {1556, 760}, {1750, 920}, {2080, 1000}}},
+    {717, {{846, 390}, {990, 478}, {1268, 566}, {1410, 684}, {1688, 744}}},
+    {718, {{846, 590}, {990, 710}, {1268, 850}, {1410, 1020}, {1688, 1124}}},
+    {},
+    {718, {{1245, 650}, {1490, 830}, {1868, 960}, {2090, 1220}, {2472, 1328}}},
+    {718, {{1245, 730}, {1490, 950}, {1868, 1070}, {2090, 1420}, {2472, 1528}}},
+};
+
+// String ids of the row labels by routing-mask bit, and the USB names of the Bluetooth rows.
+constexpr UINT kSourceLabelStringIds[kSources] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
+                                                  197, 198, 216, 217, 226, 227, 238, 241, 764, 765};
+constexpr UINT kUsbLeftString = 233;
+constexpr UINT kUsbRightString = 234;
+
+constexpr COLORREF kDialogColour = RGB(0x21, 0x2C, 0x3D);
+constexpr int kFirstFocusSlider = 1049;  // CH1 Hi.1
+constexpr int kSourceUsb = 9;
+
+SIZE BitmapSize(UINT id)
+{
+    CBitmap bitmap;
+    BITMAP header{};
+    if (bitmap.LoadBitmap(id))
+        bitmap.GetBitmap(&header);
+    return {header.bmWidth, header.bmHeight};
+}
+
+// Whether bit k belongs to the row group of the audio source (for the trackbar skins: the whole group,
+// whatever the model has).
+bool InActiveGroup(int source, int bit)
+{
+    const int group = SourceGroupOfBit(bit);
+    switch (source) {
+        case 1:
+            return group == 1;
+        case 2:
+            return group == 2;
+        case 3:
+        case kSourceUsb:
+            return group == 3;
+        case 5:
+            return group == 5;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+BOOL CDialogChInputVol::OnInitDialog()
+{
+    CSkinnedDialog::OnInitDialog();
+
+    m_layoutModel = LayoutModel(g_ModelCode);
+    m_aux34Hidden = g_Aux34Hidden != 0;
+    m_openingSource = g_AudioSource;
+    std::fill(std::begin(m_layoutRow), std::end(m_layoutRow), -1);
+    const SourceRows rows = ShownSourceRows(m_layoutModel, m_aux34Hidden);
+    for (int r = 0; r < rows.count; ++r)
+        m_layoutRow[rows.bits[r]] = r;
+
+    const WindowSkin& skin =
+        m_layoutModel == 1 && m_aux34Hidden ? kModel1NoAux34 : kWindowSkins[m_layoutModel];
+    if (LoadBackground(skin.background)) {
+        const SIZE size = skin.size[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+        const int height = size.cy != 0 ? size.cy : m_backgroundHeader.bmHeight;
+        SetWindowPos(nullptr, 0, 0, size.cx, height, SWP_NOMOVE | SWP_NOZORDER);
+    }
+
+    m_brush.CreateSolidBrush(kDialogColour);
+    m_darkBrush.CreateSolidBrush(kDialogColour);
+    AddCloseButton(IDCANCEL);
+
+    PlaceCloseButton();
+    LayoutGridLabels();
+    LayoutVolumeEdits();
+    LayoutVolumeSliders();
+
+    if (CWnd* first = GetDlgItem(kFirstFocusSlider))
+        first->SetFocus();
+    return FALSE;
+}
+
+void CDialogChInputVol::PlaceCloseButton()
+{
+    const TierGeometry& tier = Tier();
+    const SIZE bitmap = BitmapSize(CloseButtonBitmaps(g_Dpi).pressed);
+    CRect client;
+    GetClientRect(&client);
+    const int x = client.Width() - 3 * (bitmap.cx / 2);
+    const int y = (tier.titleBand - bitmap.cy + 1) / 2;
+    if (CWnd* close = GetDlgItem(IDCANCEL))
+        close->SetWindowPos(nullptr, x, y, bitmap.cx, bitmap.cy, SWP_NOZORDER);
+}
+
+bool CDialogChInputVol::IsCellShown(int channel, int bit) const
+{
+    return channel >= 0 && channel < ShownChannelCount(m_layoutModel) && bit >= 0 && bit < kSources &&
+           m_layoutRow[bit] >= 0;
+}
+
+int CDialogChInputVol::LayoutRowOfBit(int bit) const
+{
+    return bit >= 0 && bit < kSources ? m_layoutRow[bit] : -1;
+}
+
+bool CDialogChInputVol::IsCellEnabled(int, int bit) const
+{
+    const int group = SourceGroupOfBit(bit);
+    switch (m_openingSource) {
+        case 1:
+            // Only the high-level inputs the model has.
+            return group == 1 && m_layoutRow[bit] >= 0;
+        case 2:
+            if (bit == 14 || bit == 15)
+                return !m_aux34Hidden || m_layoutModel == 9;
+            return group == 2;
+        case 3:
+        case kSourceUsb:
+            return group == 3;
+        case 5:
+            return group == 5;
+        default:
+            return false;
+    }
+}
+
+void CDialogChInputVol::LayoutGridLabels()
+{
+    const TierGeometry& tier = Tier();
+    m_columnLabelFont.CreateFont(ScaleByDpi(14), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, u"黑体");
+    const int columns = ShownChannelCount(m_layoutModel);
+    for (int c = 0; c < kChannels; ++c) {
+        CWnd* label = GetDlgItem(kGridLabelIds[c]);
+        if (label == nullptr)
+            continue;
+        if (c >= columns) {
+            label->ShowWindow(SW_HIDE);
+            continue;
+        }
+        label->SetFont(&m_columnLabelFont, TRUE);
+        label->SetWindowPos(nullptr, tier.columnLabelX0 + c * tier.columnPitch, tier.columnLabelY, 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    m_rowLabelFont.CreateFont(ScaleByDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS,
+                              kSkinFontFace);
+    for (int k = 0; k < kSources; ++k) {
+        CWnd* label = GetDlgItem(kGridLabelIds[kChannels + k]);
+        if (label == nullptr)
+            continue;
+        const int row = m_layoutRow[k];
+        if (row < 0) {
+            label->ShowWindow(SW_HIDE);
+        } else {
+            label->SetWindowPos(nullptr, tier.rowLabelX, tier.rowLabelY0 + row * tier.rowPitch, 0, 0,
+                                SWP_NOSIZE | SWP_NOZORDER);
+        }
+    }
+    const bool usb = g_AudioSource == kSourceUsb;
+    for (int k = 0; k < kSources; ++k) {
+        CWnd* label = GetDlgItem(kGridLabelIds[kChannels + k]);
+        if (label == nullptr)
+            continue;
+        label->SetFont(&m_rowLabelFont, TRUE);
+        UINT stringId = kSourceLabelStringIds[k];
+        if (usb && k == 10)
+            stringId = kUsbLeftString;
+        else if (usb && k == 11)
+            stringId = kUsbRightString;
+        CString text;
+        text.LoadString(stringId);
+        label->SetWindowText(text);
+    }
+    if (CWnd* title = GetDlgItem(kTitleId))
+        title->SetFont(&m_rowLabelFont, TRUE);
+}
+
+void CDialogChInputVol::LayoutVolumeEdits()
+{
+    const TierGeometry& tier = Tier();
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kSources; ++k)
+            pInputVolEditCrtl[c][k]->Init(c, 1 << k);
+        for (int k = 0; k < kSources; ++k) {
+            CString text;
+            FormatInputVolume(text, c, 1 << k);
+            pInputVolEditCrtl[c][k]->SetWindowText(text);
+        }
+    }
+
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kSources; ++k) {
+            CEditGain* field = pInputVolEditCrtl[c][k];
+            if (!IsCellShown(c, k)) {
+                field->ShowWindow(SW_HIDE);
+                continue;
+            }
+            field->SetWindowPos(nullptr, tier.fieldX0 + c * tier.columnPitch,
+                                tier.fieldY0 + m_layoutRow[k] * tier.rowPitch, tier.fieldWidth,
+                                ScaleByDpi(16), SWP_NOZORDER);
+        }
+    }
+
+    // Model 1's columns CH9..CH12 are hidden and keep what the template gave them.
+    const int enabledColumns = m_layoutModel == 1 ? 8 : kChannels;
+    for (int c = 0; c < enabledColumns; ++c) {
+        for (int k = 0; k < kSources; ++k)
+            pInputVolEditCrtl[c][k]->EnableWindow(IsCellEnabled(c, k) ? TRUE : FALSE);
+    }
+}
+
+void CDialogChInputVol::LayoutVolumeSliders()
+{
+    const TierGeometry& tier = Tier();
+    const SIZE thumb = BitmapSize(tier.thumb);
+    const SIZE track = BitmapSize(tier.activeTrack);
+    const int source = g_AudioSource;
+
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kSources; ++k)
+            pInputVolSliderCrtl[c][k]->SetPos(GetInputVolume(c, 1 << k));
+        for (int k = 0; k < kSources; ++k) {
+            CNewSliderCtrl* slider = pInputVolSliderCrtl[c][k];
+            slider->SetRange(0, 60, FALSE);
+            slider->SetLineSize(1);
+            slider->SetThumbOffset(tier.thumbOffset);
+            slider->SetThumbBitmap(tier.thumb, thumb.cx, thumb.cy);
+            if (InActiveGroup(source, k))
+                slider->SetChannelBitmaps(tier.activeTrack, tier.plainTrack);
+            else
+                slider->SetChannelBitmaps(tier.plainTrack, tier.plainTrack);
+        }
+    }
+
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kSources; ++k) {
+            CNewSliderCtrl* slider = pInputVolSliderCrtl[c][k];
+            if (!IsCellShown(c, k)) {
+                slider->ShowWindow(SW_HIDE);
+                continue;
+            }
+            slider->SetWindowPos(nullptr, tier.sliderX0 + c * tier.columnPitch,
+                                 tier.sliderY0 + m_layoutRow[k] * tier.rowPitch, track.cx, track.cy,
+                                 SWP_NOZORDER);
+        }
+    }
+
+    const int enabledColumns = m_layoutModel == 1 ? 8 : kChannels;
+    for (int c = 0; c < enabledColumns; ++c) {
+        for (int k = 0; k < kSources; ++k)
+            pInputVolSliderCrtl[c][k]->EnableWindow(IsCellEnabled(c, k) ? TRUE : FALSE);
+    }
+}
