@@ -87,24 +87,54 @@ void AddSegment(float* col, int left, int right, const PointF s[CBezier::kSample
     int tx[CBezier::kSamples];
     for (int i = std::max(kStart - 1, 0); i <= kEnd; ++i)
         tx[i] = Trunc(s[i].X);
-    int k = kStart;
-    for (int x = std::max(xStart, left); x <= xEnd && x <= right; ++x) {
-        while (k <= kEnd && tx[k] < x)
-            ++k;
-        if (k > kEnd)
-            break;
-        float y;
-        if (s[k].X == static_cast<float>(x) || k == 0) {
-            y = s[k].Y;
-        } else {
-            const int xa = tx[k - 1];
-            const int dx = tx[k] - xa;
-            // A sample pair inside one column (only left of the plot) has no slope to interpolate.
-            y = dx == 0 ? s[k].Y
-                        : s[k - 1].Y - static_cast<float>(x - xa) * (s[k - 1].Y - s[k].Y) / static_cast<float>(dx);
+    // Each sample serves the columns from the one after the last served up to its own; within one
+    // sample's columns the slope is fixed, so the inner loop is a plain run the compiler vectorises.
+    int x = std::max(xStart, left);
+    const int xLast = std::min(xEnd, right);
+    for (int k = kStart; k <= kEnd && x <= xLast; ++k) {
+        const int xTo = std::min(tx[k], xLast);
+        if (xTo < x)
+            continue;
+        const float sx = s[k].X;
+        const float sy = s[k].Y;
+        // A pair of samples inside one column (only left of the plot) has no slope to interpolate.
+        if (k == 0 || tx[k] == tx[k - 1]) {
+            for (; x <= xTo; ++x)
+                col[x - left] -= zeroY - sy;
+            continue;
         }
-        col[x - left] -= zeroY - y;
+        const int xa = tx[k - 1];
+        const float ya = s[k - 1].Y;
+        const float dy = ya - sy;
+        const float dx = static_cast<float>(tx[k] - xa);
+        // Only the sample's own column can hold it exactly (its x truncates to that column).
+        const int xInterpTo = sx == static_cast<float>(xTo) ? xTo - 1 : xTo;
+        float* __restrict c = col + (x - left);
+        const int count = xInterpTo - x + 1;
+        for (int j = 0; j < count; ++j)
+            c[j] -= zeroY - (ya - static_cast<float>(x + j - xa) * dy / dx);
+        x = std::max(x, xInterpTo + 1);
+        for (; x <= xTo; ++x)
+            col[x - left] -= zeroY - sy;
     }
+}
+
+// BezierPoint for degree 3 with its binomials written out, in the same order of operations so that the
+// samples come out bit for bit the same; every curve of a paint takes thousands of them.
+PointF CubicPoint(const CPoint pts[4], double t)
+{
+    const double s = 1.0 - t;
+    double bx = pts[0].x * s;
+    double by = pts[0].y * s;
+    double u = t;
+    bx = (u * 3.0 * pts[1].x + bx) * s;
+    by = (u * 3.0 * pts[1].y + by) * s;
+    u *= t;
+    bx = (u * 3.0 * pts[2].x + bx) * s;
+    by = (u * 3.0 * pts[2].y + by) * s;
+    bx += u * t * pts[3].x;
+    by += u * t * pts[3].y;
+    return PointF(static_cast<float>(bx), static_cast<float>(by));
 }
 
 }  // namespace
@@ -164,9 +194,9 @@ void CBezier::SampleSegment(const CPoint pts[4], PointF out[kSamples])
     // t advances by adding 1/38, not by k / 38: the last sample lies a hair before t = 1.
     int k = 0;
     for (double t = 0.0; t < 1.01 && k < kSamples; t += 1.0 / 38, ++k)
-        out[k] = BezierPoint(3, pts, t);
+        out[k] = CubicPoint(pts, t);
     for (; k < kSamples; ++k)
-        out[k] = BezierPoint(3, pts, 1.0);
+        out[k] = CubicPoint(pts, 1.0);
 }
 
 int CBezier::HitTestBand(int x, int y, int band) const

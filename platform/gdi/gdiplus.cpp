@@ -95,18 +95,24 @@ QPolygonF FlattenedCardinal(const QPolygonF& pts, REAL tension)
         const QPointF& p3 = pts[std::min(i + 2, n - 1)];
         const QPointF b1 = b0 + a * (b3 - p0);
         const QPointF b2 = b3 - a * (p3 - b0);
-        // Distance of b1 and b2 from the chord b0-b3 (from b0 itself when the chord is a point).
+        // Distance of b1 and b2 from the chord b0-b3 (from b0 itself when the chord is a point), kept
+        // squared until a piece proves curved: most pieces of a response curve are their chords.
         const QPointF chord = b3 - b0;
-        const qreal len = std::hypot(chord.x(), chord.y());
-        auto offChord = [&](const QPointF& q) {
+        const qreal len2 = chord.x() * chord.x() + chord.y() * chord.y();
+        auto offChord2 = [&](const QPointF& q) {
             const QPointF d = q - b0;
-            return len > 1e-9 ? std::abs(d.x() * chord.y() - d.y() * chord.x()) / len : std::hypot(d.x(), d.y());
+            if (len2 > 1e-18) {
+                const qreal cross = d.x() * chord.y() - d.y() * chord.x();
+                return cross * cross / len2;
+            }
+            return d.x() * d.x() + d.y() * d.y();
         };
-        const qreal dev = std::max(offChord(b1), offChord(b2));
-        if (!(dev > 0.2)) {
+        const qreal dev2 = std::max(offChord2(b1), offChord2(b2));
+        if (!(dev2 > 0.2 * 0.2)) {
             out << b3;
             continue;
         }
+        const qreal dev = std::sqrt(dev2);
         // A cubic's distance from its chord shrinks with the square of the number of pieces.
         const int pieces = std::clamp(int(std::ceil(std::sqrt(dev / 0.2))), 2, 64);
         for (int k = 1; k < pieces; ++k) {
@@ -118,40 +124,49 @@ QPolygonF FlattenedCardinal(const QPolygonF& pts, REAL tension)
     return out;
 }
 
-// A polyline as the separate lines a wide pen strokes quickly. Runs of points that stay within a quarter
-// of a pixel of the line from the run's first to its last point, and move along it without turning back
-// or passing its end, become that one line (the flat stretches of a response curve are hundreds of
-// points); each line then reaches half a pixel into its neighbours, so that the flat ends of two lines
-// leave no notch where the polyline bends.
-std::vector<QLineF> StrokePieces(const QPolygonF& line, qreal penWidth)
+// The corners of a polyline that its stroke needs. Runs of points that stay within a quarter of a pixel
+// of the line from the run's first to its last point, and move along it without turning back or passing
+// its end, keep only their ends (the flat stretches of a response curve are hundreds of points).
+QPolygonF StrokeCorners(const QPolygonF& line)
 {
-    std::vector<QPointF> kept;
-    kept.reserve(line.size());
     const int n = int(line.size());
+    QPolygonF kept;
+    kept.reserve(n);
     int anchor = 0;
-    kept.push_back(line[0]);
+    kept << line[0];
     for (int i = 1; i < n; ++i) {
         if (i + 1 < n && i - anchor < 64) {
-            // Would the run from the anchor to i + 1 still hold every point in between?
+            // Would the run from the anchor to i + 1 still hold every point in between? Squared, the
+            // quarter pixel needs no root: |cross| / len <= 0.25 is cross² <= len² / 16.
             const QPointF a = line[anchor];
             const QPointF d = line[i + 1] - a;
             const qreal len2 = d.x() * d.x() + d.y() * d.y();
-            const qreal len = std::sqrt(len2);
-            bool straight = len > 1e-9;
+            const qreal limit = len2 * 0.0625;
+            bool straight = len2 > 1e-18;
             qreal along = 0;  // how far the previous point got along the line
             for (int k = anchor + 1; straight && k <= i; ++k) {
                 const QPointF q = line[k] - a;
                 const qreal at = q.x() * d.x() + q.y() * d.y();
+                const qreal cross = q.x() * d.y() - q.y() * d.x();
                 // A point beyond the far end, or one that goes back, would be cut off by the one line.
-                straight = std::abs(q.x() * d.y() - q.y() * d.x()) / len <= 0.25 && at >= along && at <= len2;
+                straight = cross * cross <= limit && at >= along && at <= len2;
                 along = at;
             }
             if (straight)
                 continue;
         }
-        kept.push_back(line[i]);
+        kept << line[i];
         anchor = i;
     }
+    return kept;
+}
+
+// A polyline's corners as the separate lines a wide pen strokes quickly: the raster engine has a
+// dedicated line rasteriser, while one polyline goes through the general stroker and a winding fill of
+// its outline, which costs several times as much for a curve of some hundred corners. Each line reaches
+// half a pixel into its neighbours, so that the flat ends of two lines leave no notch at a bend.
+std::vector<QLineF> StrokePieces(const QPolygonF& kept, qreal penWidth)
+{
     const qreal reach = std::min<qreal>(0.5, penWidth / 2);
     std::vector<QLineF> pieces;
     pieces.reserve(kept.size());
@@ -159,7 +174,7 @@ std::vector<QLineF> StrokePieces(const QPolygonF& line, qreal penWidth)
     for (int i = 0; i <= last; ++i) {
         QPointF a = kept[i], b = kept[i + 1];
         const QPointF d = b - a;
-        const qreal len = std::hypot(d.x(), d.y());
+        const qreal len = std::sqrt(d.x() * d.x() + d.y() * d.y());
         if (len > 1e-9) {
             const QPointF u = d * (reach / len);
             if (i > 0)
@@ -187,7 +202,8 @@ GpStatus Curve(GpGraphics* g, GpPen* pen, const P* points, INT count, REAL tensi
 {
     if (g == nullptr || pen == nullptr || points == nullptr || count < 2)
         return InvalidParameter;
-    const std::vector<QLineF> pieces = StrokePieces(FlattenedCardinal(ToPolygon(points, count), tension), pen->width);
+    const std::vector<QLineF> pieces =
+        StrokePieces(StrokeCorners(FlattenedCardinal(ToPolygon(points, count), tension)), pen->width);
     QRectF bounds;
     for (const QLineF& l : pieces)
         bounds |= QRectF(l.p1(), l.p2()).normalized();
