@@ -79,6 +79,60 @@ void SetSliderRange(CNewSliderCtrl& slider, int max)
     slider.SetPageSize(0);
 }
 
+// The crossover fields of the left panel keep the template's places, which are a little small for what
+// they show: the type selectors cut "Butterworth" at their arrow, and the cut-frequency fields are shorter
+// than a line of their font and start under the bottom of the slope selector above them. The selectors
+// reach right up to the curve toggles' column; the fields move down to the selector's bottom and grow to
+// hold a line (the next row of the panel stays well below). Runs with every relayout, after the fonts.
+void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
+{
+    const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
+    constexpr int kCombos[] = {IDC_HIGH_PASS_TYPE, IDC_HIGH_PASS_SLOPE, IDC_LOW_PASS_TYPE,
+                               IDC_LOW_PASS_SLOPE};
+    for (int id : kCombos) {
+        CWnd* combo = dlg.GetDlgItem(id);
+        if (combo == nullptr)
+            continue;
+        CRect rect;
+        combo->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+        const int right = toggle.x - ScaleByDpi(3);
+        if (right > rect.right)
+            dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
+    }
+    // Each field with the slope selector standing above it.
+    constexpr int kCutFields[][2] = {{IDC_LOW_CUT_FREQ, IDC_HIGH_PASS_SLOPE},
+                                     {IDC_HIGH_CUT_FREQ, IDC_LOW_PASS_SLOPE}};
+    for (const auto& [id, aboveId] : kCutFields) {
+        CWnd* field = dlg.GetDlgItem(id);
+        if (field == nullptr)
+            continue;
+        CRect rect;
+        field->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+        if (CWnd* above = dlg.GetDlgItem(aboveId)) {
+            CRect selector;
+            above->GetWindowRect(&selector);
+            dlg.ScreenToClient(&selector);
+            if (selector.bottom > rect.top && selector.bottom - rect.top < rect.Height())
+                rect.MoveToY(selector.bottom);
+        }
+        TEXTMETRIC metrics{};
+        {
+            CClientDC dc(field);
+            CFont* old = dc.SelectObject(field->GetFont());
+            dc.GetTextMetrics(&metrics);
+            dc.SelectObject(old);
+        }
+        CRect client;
+        field->GetClientRect(&client);
+        // The frame and the edit's own one-pixel inset above and below the line.
+        const int needed = metrics.tmHeight + (rect.Height() - client.Height()) + 2;
+        dlg.PlaceControl(id, rect.left, rect.top, rect.Width(),
+                         std::max(needed, static_cast<int>(rect.Height())));
+    }
+}
+
 }  // namespace
 
 void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
@@ -93,7 +147,11 @@ void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
 // decade, 30 pixels in from the left for the dB scale. The template's width falls a little short of that
 // at every tier, which would leave the 20 kHz end of the curve and the low-pass marker, where it starts,
 // outside the control where nobody can see or grab it; the display is widened to hold the plot with its
-// margins. Its left edge, top and height stay the template's.
+// margins. The dB labels stand ScaleByDpi(24) left of the plot, which from 144 DPI on is more than the
+// 30 pixels of scale room: the display is widened by that much again on both sides (it centres the plot)
+// and starts just right of the curve toggles, so neither the toggles nor the control's edges cut the
+// labels, and its right end (the "20K" label) stays clear of the right-hand panel. Top and height stay the
+// template's.
 void CZephal_ConsoleDlg::FitResponseDisplay()
 {
     CWnd* display = GetDlgItem(IDC_SPECTRUM);
@@ -104,9 +162,16 @@ void CZephal_ConsoleDlg::FitResponseDisplay()
     CRect rect;
     display->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    const int width = std::max(static_cast<int>(rect.Width()),
-                               kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins);
-    PlaceControl(IDC_SPECTRUM, rect.left, rect.top, width, rect.Height());
+    const int labelOverhang = std::max(0, ScaleByDpi(24) - 30 + ScaleByDpi(2));
+    const int width =
+        std::max(static_cast<int>(rect.Width()),
+                 kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins + 2 * labelOverhang);
+    int left = static_cast<int>(rect.left);
+    if (labelOverhang > 0) {
+        const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
+        left = toggle.x + toggle.cx + ScaleByDpi(2);
+    }
+    PlaceControl(IDC_SPECTRUM, left, rect.top, width, rect.Height());
 }
 
 void CZephal_ConsoleDlg::SizeWindowForTier()
@@ -184,6 +249,22 @@ void CZephal_ConsoleDlg::LayoutDelayEdits()
 void CZephal_ConsoleDlg::LayoutDelayLabels()
 {
     PlaceSingles(*this, kDelayTitleIds);
+    FitCrossoverFields(*this);
+    // The version label keeps the template's place, which at 192 DPI reaches up into the delay row's
+    // fields and loses the top of its text under them: it goes just below the row, inside the window.
+    CWnd* version = GetDlgItem(IDC_VERSION_TEXT);
+    if (version == nullptr)
+        return;
+    CRect rect;
+    CRect client;
+    version->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    GetClientRect(&client);
+    const PixelRect delay = StripRect(StripGroup::DelayEdits, CurrentLayout(), g_Dpi, 0);
+    int top = std::max(static_cast<int>(rect.top), delay.y + delay.cy);
+    top = std::min(top, static_cast<int>(client.bottom - rect.Height()));
+    if (top != rect.top)
+        PlaceControl(IDC_VERSION_TEXT, rect.left, top, rect.Width(), rect.Height());
 }
 void CZephal_ConsoleDlg::LayoutDelayUnitButtons()
 {

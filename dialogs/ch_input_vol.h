@@ -121,6 +121,7 @@ protected:
     void PlaceCloseButton();
     void LayoutGridLabels();
     void LayoutVolumeEdits();
+    void FitFieldFont();
     void LayoutVolumeSliders();
     // Whether cell (c, k) is shown in the model's layout; its layout row (or -1).
     bool IsCellShown(int channel, int bit) const;
@@ -147,6 +148,8 @@ protected:
 
     CFont m_columnLabelFont;
     CFont m_rowLabelFont;
+    // The cells' font, narrowed where the tier's cell width cannot hold "-45dB" in the plain face.
+    CFont m_fieldFont;
     CBrush m_brush;
     CBrush m_darkBrush;
     CEditGain m_volumeEdits[input_volume::kChannels][input_volume::kSources];

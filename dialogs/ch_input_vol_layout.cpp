@@ -255,12 +255,57 @@ void CDialogChInputVol::LayoutVolumeEdits()
         }
     }
 
+    FitFieldFont();
+
     // Model 1's columns CH9..CH12 are hidden and keep what the template gave them.
     const int enabledColumns = m_layoutModel == 1 ? 8 : kChannels;
     for (int c = 0; c < enabledColumns; ++c) {
         for (int k = 0; k < kSources; ++k)
             pInputVolEditCrtl[c][k]->EnableWindow(IsCellEnabled(c, k) ? TRUE : FALSE);
     }
+}
+
+// The widest text a cell shows is "-45dB"; at the narrow cells of the low tiers it would lose its last
+// letters, so the face is condensed until it fits between the edit's margins.
+void CDialogChInputVol::FitFieldFont()
+{
+    CEditGain* probe = pInputVolEditCrtl[0][0];
+    if (probe == nullptr || probe->GetSafeHwnd() == nullptr)
+        return;
+    constexpr int kEditTextInset = 2;  // the edit's text margin on each side
+    CRect client;
+    probe->GetClientRect(&client);
+    const int room = client.Width() - 2 * kEditTextInset - ((probe->GetStyle() & WS_BORDER) != 0 ? 2 : 0);
+    CFont* current = probe->GetFont();
+    if (current == nullptr)
+        return;
+    LOGFONT lf{};
+    current->GetLogFont(&lf);
+    auto widest = [probe](CFont* font, TEXTMETRIC* metrics) {
+        CClientDC dc(probe);
+        CFont* old = dc.SelectObject(font);
+        const int cx = dc.GetTextExtent(CString(u"-45dB")).cx;
+        if (metrics != nullptr)
+            dc.GetTextMetrics(metrics);
+        dc.SelectObject(old);
+        return cx;
+    };
+    TEXTMETRIC metrics{};
+    int needed = widest(current, &metrics);
+    if (room <= 0 || needed <= room || metrics.tmAveCharWidth <= 0)
+        return;
+    lf.lfWidth = std::max(1, static_cast<int>(metrics.tmAveCharWidth * room / needed));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        m_fieldFont.DeleteObject();
+        m_fieldFont.CreateFontIndirect(&lf);
+        needed = widest(&m_fieldFont, nullptr);
+        if (needed <= room || lf.lfWidth == 1)
+            break;
+        --lf.lfWidth;
+    }
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k < kSources; ++k)
+            pInputVolEditCrtl[c][k]->SetFont(&m_fieldFont, TRUE);
 }
 
 void CDialogChInputVol::LayoutVolumeSliders()

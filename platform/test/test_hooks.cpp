@@ -176,7 +176,7 @@ Qt::MouseButtons g_buttons;
 
 Qt::MouseButton QtButton(int b) { return b == 1 ? Qt::RightButton : b == 2 ? Qt::MiddleButton : Qt::LeftButton; }
 
-void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button)
+void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button, bool pump = true)
 {
     POINT o{};
     QWidget* s = SurfaceOf(hwnd, &o);
@@ -186,7 +186,8 @@ void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton butto
     if (type == QEvent::MouseButtonRelease) g_buttons &= ~Qt::MouseButtons(button);
     QMouseEvent e(type, local, s->mapToGlobal(local), button, g_buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(s, &e);
-    zephal::win::PumpPending();
+    if (pump)
+        zephal::win::PumpPending();
 }
 
 }  // namespace
@@ -367,8 +368,12 @@ void SimulateClick(HWND hwnd, int x, int y, int button)
 }
 void SimulateDoubleClick(HWND hwnd, int x, int y)
 {
-    SimulateClick(hwnd, x, y);
-    SimulateClick(hwnd, x, y);
+    // All four events arrive before any is handled, as from a quick hand: a first click whose handler
+    // takes long (a slow machine, a sanitizer) must not split the pair into two single clicks.
+    SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::LeftButton, false);
+    SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, false);
+    SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::LeftButton, false);
+    SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
 }
 
 void SimulateWheel(HWND hwnd, int x, int y, int delta)

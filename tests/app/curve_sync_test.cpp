@@ -7,29 +7,18 @@
 
 #include <string>
 
-#include "model/messages.h"
 #include "app/zephal_consoledlg.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 
 namespace {
 
 constexpr int kChannel = 2;  // CH3
 
-class CurveSync : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-    }
-};
+class CurveSync : public zephal::test::BareMainWindowTest {};
 
 void CurveTick(CZephal_ConsoleDlg& dlg)
 {

@@ -11,43 +11,25 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/loopback_listener.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 #include "tests/platform/support/scoped_env.h"
 
 namespace {
 
+using zephal::test::ClientRectOf;
 using zephal::test::DlgItemText;
 using zephal::test::LoopbackListener;
 using zephal::test::RunMainWindow;
 using zephal::test::ScopedEnv;
 using zephal::test::Settle;
 
-class DisplayRefresh : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-    }
-};
+class DisplayRefresh : public zephal::test::BareMainWindowTest {};
 
 void StatusTick(CZephal_ConsoleDlg& dlg)
 {
     dlg.SendMessage(WM_TIMER, TIMER_STATUS, 0);
-}
-
-CRect AreaOf(CZephal_ConsoleDlg& dlg, int id)
-{
-    CRect r;
-    dlg.GetDlgItem(id)->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
 }
 
 // The part of the dialog owed a repaint, empty when none is.
@@ -123,7 +105,8 @@ TEST_F(DisplayRefresh, SourceChangeRepaintsTheOldAndTheNewGroupsLabels)
         StatusTick(dlg);
         const CRect pending = PendingRepaint(dlg);
         for (int bit : {6, 7, 14, 15, 8, 9})
-            EXPECT_TRUE(Contains(pending, AreaOf(dlg, kSourceLabelIds[0][bit]))) << "label of bit " << bit;
+            EXPECT_TRUE(Contains(pending, ClientRectOf(dlg, kSourceLabelIds[0][bit])))
+                << "label of bit " << bit;
     });
 }
 
@@ -171,7 +154,7 @@ TEST_F(DisplayRefresh, ControlAreaIsRepaintedOnlyUnderAnEnabledControl)
         dlg.GetDlgItem(id)->EnableWindow(TRUE);
         Settle();
         dlg.InvalidateControlArea(id);
-        EXPECT_TRUE(Contains(PendingRepaint(dlg), AreaOf(dlg, id))) << "enabled control";
+        EXPECT_TRUE(Contains(PendingRepaint(dlg), ClientRectOf(dlg, id))) << "enabled control";
     });
 }
 
@@ -192,11 +175,11 @@ TEST_F(DisplayRefresh, StatusTickRepaintsTheNetworkPictureWhenTheLinkChanges)
 
         ASSERT_EQ(dlg.m_tcpClient.Connect(), 1);
         StatusTick(dlg);
-        EXPECT_TRUE(Contains(PendingRepaint(dlg), AreaOf(dlg, IDC_NET_INDICATOR)));
+        EXPECT_TRUE(Contains(PendingRepaint(dlg), ClientRectOf(dlg, IDC_NET_INDICATOR)));
         Settle();
         dlg.m_tcpClient.Close();
         StatusTick(dlg);
-        EXPECT_TRUE(Contains(PendingRepaint(dlg), AreaOf(dlg, IDC_NET_INDICATOR)));
+        EXPECT_TRUE(Contains(PendingRepaint(dlg), ClientRectOf(dlg, IDC_NET_INDICATOR)));
     });
 }
 

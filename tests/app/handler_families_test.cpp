@@ -16,6 +16,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 
 namespace {
@@ -243,18 +244,12 @@ const Family kFamilies[] = {
      [] { return MainDialog() != nullptr ? OnlyBit(static_cast<unsigned>(MainDialog()->m_spectrum.GetChannelMask())) : -1; }},
 };
 
-class HandlerFamilies : public testing::TestWithParam<Family> {
+class HandlerFamilies : public zephal::test::BareMainWindowTest, public testing::WithParamInterface<Family> {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
+        BareMainWindowTest::SetUp();
         zephal::test::AnswerMessageBoxes(u"", IDYES);
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
     }
 };
 

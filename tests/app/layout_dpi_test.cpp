@@ -9,6 +9,7 @@
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
+#include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
 
 namespace {
@@ -192,6 +193,55 @@ TEST_F(LayoutDpiTest, GeometryMatchesTheSkinBitmaps)
             EXPECT_EQ(sizeOf(band[t]).cy, BandButtonRect(dpi[t], 0).cy);
         }
     });
+}
+
+// What the window shows at each tier with nothing laid over it: the response display between the curve
+// toggles and the right-hand panel with room inside it for its dB labels (ScaleByDpi(24) left of the plot,
+// which starts 30 pixels in) and its "20K" end, the version label below the delay row and inside the
+// window, the cut-frequency fields below their slope selectors and a line of their font tall.
+TEST_F(LayoutDpiTest, NothingCoversTheDisplayTheVersionOrTheCutFields)
+{
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        SCOPED_TRACE(dpi);
+        zephal::test::SetDpiOverride(dpi);
+        g_ModelCode.store(2);
+        RunMainWindow([dpi](CZephal_ConsoleDlg& dlg) {
+            ASSERT_EQ(g_Dpi, dpi);
+            const Place display = PlaceOf(dlg, IDC_SPECTRUM);
+            const Place toggle = PlaceOf(dlg, kCurveButtonIds[0]);
+            const Place panel = PlaceOf(dlg, IDC_RESET_ALL);
+            EXPECT_GT(display.x, toggle.x + toggle.cx);
+            EXPECT_LT(display.x + display.cx, panel.x);
+            const int span = display.cx - 40;  // the plot is centred in what its 30 + 10 margins leave
+            constexpr int kPixelsPerDecade[] = {318, 360, 450, 546, 590};
+            const int plot = 3 * kPixelsPerDecade[DpiTier(dpi) - 1];
+            EXPECT_GE((span - plot) / 2 + 30, ScaleByDpi(24));
+
+            CRect client;
+            dlg.GetClientRect(&client);
+            const Place version = PlaceOf(dlg, IDC_VERSION_TEXT);
+            const Place delay = PlaceOf(dlg, kDelayEditIds[0]);
+            EXPECT_GE(version.y, delay.y + delay.cy);
+            EXPECT_LE(version.y + version.cy, client.Height());
+
+            for (auto [field, selector] : {std::pair{IDC_LOW_CUT_FREQ, IDC_HIGH_PASS_SLOPE},
+                                           std::pair{IDC_HIGH_CUT_FREQ, IDC_LOW_PASS_SLOPE}}) {
+                const Place f = PlaceOf(dlg, field);
+                const Place s = PlaceOf(dlg, selector);
+                EXPECT_GE(f.y, s.y + s.cy) << field;
+                CWnd* edit = dlg.GetDlgItem(field);
+                CClientDC dc(edit);
+                CFont* old = dc.SelectObject(edit->GetFont());
+                TEXTMETRIC metrics{};
+                dc.GetTextMetrics(&metrics);
+                dc.SelectObject(old);
+                CRect inside;
+                edit->GetClientRect(&inside);
+                EXPECT_GE(inside.Height(), metrics.tmHeight) << field;
+            }
+        });
+    }
+    zephal::test::SetDpiOverride(0);
 }
 
 }  // namespace

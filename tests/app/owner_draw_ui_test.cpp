@@ -13,11 +13,13 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::ClientRectOf;
 using zephal::test::PixelAt;
 using zephal::test::RunMainWindow;
 using zephal::test::Settle;
@@ -29,17 +31,11 @@ bool IsCaptionInk(COLORREF c)
     return GetRValue(c) >= 170 && GetGValue(c) >= 170 && GetBValue(c) >= 170;
 }
 
-class OwnerDrawnSkin : public testing::Test {
+class OwnerDrawnSkin : public zephal::test::BareMainWindowTest {
 protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
-    }
     void TearDown() override
     {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
+        BareMainWindowTest::TearDown();
         zephal::test::SetDpiOverride(0);
         SetThreadUILanguage(1033);
     }
@@ -50,14 +46,6 @@ COLORREF Solid(UINT id, COLORREF colour)
 {
     zephal::test::RegisterSolid(id, 8, 8, colour);
     return colour;
-}
-
-CRect ClientRectOf(CZephal_ConsoleDlg& dlg, int id)
-{
-    CRect r;
-    dlg.GetDlgItem(id)->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
 }
 
 // A corner pixel of the control: bitmap, never caption.

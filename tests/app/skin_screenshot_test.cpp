@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Shot{1, 96, 2052, false}, Shot{4, 96, 2052, false}, Shot{2, 96, 2052, false},
                     Shot{1, 144, 2052, false}, Shot{4, 144, 2052, false}, Shot{2, 144, 2052, false},
                     Shot{1, 192, 2052, false}, Shot{4, 192, 2052, false}, Shot{2, 192, 2052, false},
-                    Shot{2, 96, 1033, true}, Shot{2, 144, 2052, true}, Shot{4, 192, 1033, true}),
+                    Shot{2, 96, 1033, true}, Shot{2, 144, 2052, true}, Shot{4, 192, 1033, true},
+                    Shot{4, 120, 1033, false}, Shot{4, 168, 1033, false}),
     [](const testing::TestParamInfo<Shot>& info) { return NameOf(info.param); });
 
 }  // namespace

@@ -21,37 +21,25 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::ClientRectOf;
 using zephal::test::RunMainWindow;
 using zephal::test::Settle;
 
-class WindowChrome : public testing::Test {
+class WindowChrome : public zephal::test::BareMainWindowTest {
 protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
-    }
     void TearDown() override
     {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
+        BareMainWindowTest::TearDown();
         zephal::test::SetDpiOverride(0);
         SetThreadUILanguage(1033);
     }
 };
-
-CRect ClientRectOf(CZephal_ConsoleDlg& dlg, int id)
-{
-    CRect r;
-    dlg.GetDlgItem(id)->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
-}
 
 void ClickControl(CZephal_ConsoleDlg& dlg, int id)
 {

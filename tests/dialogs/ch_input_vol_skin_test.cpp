@@ -187,4 +187,21 @@ TEST_F(InputVolumeSkin, Screenshots)
     }
 }
 
+// A cell shows "-45dB" whole at every tier: the narrow cells of the low tiers would otherwise cut it.
+TEST_F(InputVolumeSkin, TheWidestLevelFitsItsCell)
+{
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        RunInputVolume({.model = 9, .source = 1, .dpi = dpi}, [&](HWND, CDialogChInputVol& dlg) {
+            CEditGain* field = dlg.pInputVolEditCrtl[0][0];
+            CRect inside;
+            field->GetClientRect(&inside);
+            CClientDC dc(field);
+            CFont* old = dc.SelectObject(field->GetFont());
+            const int width = dc.GetTextExtent(CString(u"-45dB")).cx;
+            dc.SelectObject(old);
+            EXPECT_LE(width, inside.Width() - 4) << "dpi " << dpi;  // the edit's two-pixel margins
+        });
+    }
+}
+
 }  // namespace

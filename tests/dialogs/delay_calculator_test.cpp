@@ -41,35 +41,9 @@ LRESULT CALLBACK MainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 // A top-level window that records WM_DELAY_CALC_RESULT, installed as the application's main window.
-class RecordingMainWindow {
+class RecordingMainWindow : public dialogtest::StandInMainWindow {
 public:
-    RecordingMainWindow()
-    {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = &MainProc;
-            wc.lpszClassName = u"DelayCaleMain";
-            ::RegisterClassW(&wc);
-            registered = true;
-        }
-        m_hwnd = ::CreateWindowExW(0, u"DelayCaleMain", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                   nullptr, nullptr, nullptr, nullptr);
-        m_saved = AfxGetApp()->m_pMainWnd;
-        AfxGetApp()->m_pMainWnd = CWnd::FromHandle(m_hwnd);
-        g_results.clear();
-    }
-    ~RecordingMainWindow()
-    {
-        AfxGetApp()->m_pMainWnd = m_saved;
-        ::DestroyWindow(m_hwnd);
-    }
-    RecordingMainWindow(const RecordingMainWindow&) = delete;
-    RecordingMainWindow& operator=(const RecordingMainWindow&) = delete;
-
-private:
-    HWND m_hwnd = nullptr;
-    CWnd* m_saved = nullptr;
+    RecordingMainWindow() : StandInMainWindow(u"DelayCaleMain", &MainProc) { g_results.clear(); }
 };
 
 void ClickControl(HWND dlg, int id)

@@ -41,38 +41,12 @@ LRESULT CALLBACK MainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 
 // A top-level window that records WM_MODE_FILE_COMMAND, installed as the application's main window for
 // the test's scope.
-class RecordingMainWindow {
+class RecordingMainWindow : public dialogtest::StandInMainWindow {
 public:
-    RecordingMainWindow()
-    {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = &MainProc;
-            wc.lpszClassName = u"FileMenuMain";
-            ::RegisterClassW(&wc);
-            registered = true;
-        }
-        m_hwnd = ::CreateWindowExW(0, u"FileMenuMain", u"main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                   nullptr, nullptr, nullptr, nullptr);
-        m_saved = AfxGetApp()->m_pMainWnd;
-        AfxGetApp()->m_pMainWnd = CWnd::FromHandle(m_hwnd);
-        g_received.clear();
-    }
-    ~RecordingMainWindow()
-    {
-        AfxGetApp()->m_pMainWnd = m_saved;
-        ::DestroyWindow(m_hwnd);
-        g_menu = nullptr;
-    }
+    RecordingMainWindow() : StandInMainWindow(u"FileMenuMain", &MainProc) { g_received.clear(); }
+    ~RecordingMainWindow() { g_menu = nullptr; }
     RecordingMainWindow(const RecordingMainWindow&) = delete;
     RecordingMainWindow& operator=(const RecordingMainWindow&) = delete;
-
-    HWND hwnd() const { return m_hwnd; }
-
-private:
-    HWND m_hwnd = nullptr;
-    CWnd* m_saved = nullptr;
 };
 
 void ClickControl(HWND dlg, int id)

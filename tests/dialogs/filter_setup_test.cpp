@@ -253,25 +253,17 @@ TEST_F(FilterSetup, HeadingsLabelsFieldsAndTheDialogTakeTheirOwnColours)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const HWND control = c.id == 0 ? h : ::GetDlgItem(h, c.id);
-            HDC dc = ::GetDC(control);
-            ::SetTextColor(dc, RGB(7, 7, 7));
-            ::SetBkMode(dc, OPAQUE);
-            const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(
-                h, c.message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+            const auto answer = dialogtest::AskColours(h, c.message, c.id == 0 ? h : ::GetDlgItem(h, c.id));
             if (c.text != 0)
-                EXPECT_EQ(::GetTextColor(dc), c.text);
+                EXPECT_EQ(answer.text, c.text);
             if (c.transparent) {
-                EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
-                EXPECT_EQ(brush, nullBrush);
+                EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
+                EXPECT_EQ(answer.brush, nullBrush);
             } else {
-                ASSERT_NE(brush, nullptr);
-                ASSERT_NE(brush, nullBrush);
-                LOGBRUSH lb{};
-                ::GetObjectW(brush, sizeof lb, &lb);
-                EXPECT_EQ(lb.lbColor, c.brush);
+                ASSERT_NE(answer.brush, nullptr);
+                ASSERT_NE(answer.brush, nullBrush);
+                EXPECT_EQ(dialogtest::BrushColour(answer.brush), c.brush);
             }
-            ::ReleaseDC(control, dc);
         }
         // On the screen: the frequency field is black around its text.
         EXPECT_EQ(zephal::test::PixelAt(::GetDlgItem(h, kHpFreq), 1, 1), RGB(0, 0, 0));

@@ -30,14 +30,7 @@ int Selection(HWND dlg)
 
 std::string ItemText(HWND dlg, int i)
 {
-    HWND list = Item(dlg, IDC_AUDIO_SOURCE_LIST);
-    const auto length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (length < 0)
-        return "<none>";
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return CString(text).ToUtf8();
+    return hooks::ComboItemText(Item(dlg, IDC_AUDIO_SOURCE_LIST), i);
 }
 
 // What the platform's list does when the user picks item `index`: the selection, then the notification.

@@ -74,14 +74,7 @@ int ListSelection(HWND dlg)
 
 std::string ListItemText(HWND dlg, int i)
 {
-    HWND list = Item(dlg, IDC_MODE_SLOT_LIST);
-    const auto length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (length < 0)
-        return "<none>";
-    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-    ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return CString(text).ToUtf8();
+    return hooks::ComboItemText(Item(dlg, IDC_MODE_SLOT_LIST), i);
 }
 
 // A click `dx` pixels right of the control's centre (two clicks on one spot in quick succession would
@@ -98,13 +91,7 @@ void ChooseSlotWithMouse(HWND dlg, int index)
     HWND list = Item(dlg, IDC_MODE_SLOT_LIST);
     ClickCentre(dlg, IDC_MODE_SLOT_LIST);
     ASSERT_TRUE(::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the click did not open the list";
-    RECT field{};
-    ::GetWindowRect(list, &field);
-    const int itemHeight = static_cast<int>(::SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
-    // The drop list hangs from the field's bottom edge, inside a one-pixel border.
-    const int y = (field.bottom - field.top) + 1 + index * itemHeight + itemHeight / 2;
-    hooks::SimulateClick(list, (field.right - field.left) / 2, y);
-    dialogtest::Settle();
+    hooks::ClickDroppedItem(list, index);
     ASSERT_FALSE(::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list stayed open";
 }
 

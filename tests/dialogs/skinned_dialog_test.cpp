@@ -242,25 +242,17 @@ TEST_F(SkinnedDialog, ColourAnswersFollowTheRules)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            HWND control = ::GetDlgItem(h, c.id);
-            HDC dc = ::GetDC(control);
-            ::SetTextColor(dc, RGB(7, 7, 7));
-            ::SetBkMode(dc, OPAQUE);
-            const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(
-                h, c.message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
-            EXPECT_EQ(::GetTextColor(dc), c.text);
+            const auto answer = dialogtest::AskColours(h, c.message, ::GetDlgItem(h, c.id));
+            EXPECT_EQ(answer.text, c.text);
             if (c.transparent) {
-                EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
-                EXPECT_EQ(brush, nullBrush);
+                EXPECT_EQ(answer.backgroundMode, TRANSPARENT);
+                EXPECT_EQ(answer.brush, nullBrush);
             } else {
-                ASSERT_NE(brush, nullptr);
-                ASSERT_NE(brush, nullBrush);
-                LOGBRUSH lb{};
-                ::GetObjectW(brush, sizeof lb, &lb);
-                EXPECT_EQ(lb.lbColor, c.brush);
-                EXPECT_EQ(::GetBkColor(dc), c.brush);
+                ASSERT_NE(answer.brush, nullptr);
+                ASSERT_NE(answer.brush, nullBrush);
+                EXPECT_EQ(dialogtest::BrushColour(answer.brush), c.brush);
+                EXPECT_EQ(answer.background, c.brush);
             }
-            ::ReleaseDC(control, dc);
         }
 
         // A control kept on the default colours gets what the plain dialog answers.

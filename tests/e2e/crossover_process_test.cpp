@@ -4,13 +4,8 @@
 // process ends: one case per process.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/control_ids.h"
@@ -20,86 +15,38 @@
 #include "model/device_state.h"
 #include "model/output_block.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 
 namespace {
 
-using zephal::sim::Direction;
-using zephal::sim::EntryKind;
-using zephal::sim::TranscriptEntry;
 using zephal::test::PumpUntil;
 
-constexpr UINT kProgressTemplate = 157;
-constexpr UINT kPickerTemplate = 556;
 constexpr int kTwelveChannelModel = 2;
 
 class CrossoverOnTheWire : public testing::Test {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
+        zephal::test::PrepareConsoleRun(20, IDOK);
         // The start-up picker is dismissed before the processor answers: the window is laid out for the
         // model the console starts with, here the simulator's twelve-channel one.
         g_ModelCode = kTwelveChannelModel;
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "20", 1);
-        g_OpenMainWindowBare = false;
-        zephal::test::AnswerMessageBoxes(u"", IDOK);
         zephal::sim::SimOptions options;
         options.modelCode = kTwelveChannelModel;
-        sim = new zephal::sim::Simulator(options);  // outlives the test: the link threads keep talking
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        setenv("ZEPHAL_DEVICE_PORT", "1", 1);
+        sim = zephal::test::StartSimulator(options, zephal::sim::Link::Hid);
     }
 
-    // The progress window and the model picker close themselves when the read ends and the processor
-    // answers.
-    void Run(const std::function<void(CZephal_ConsoleDlg&)>& body)
-    {
-        zephal::test::RunMainWindow(
-            [&](CZephal_ConsoleDlg& dlg) {
-                zephal::test::SetModalResponder([](HWND, UINT templateId) {
-                    return templateId == kProgressTemplate || templateId == kPickerTemplate;
-                });
-                body(dlg);
-            },
-            true);
-    }
-
-    // What the console packs equals what it believes the processor holds, and the processor holds that.
-    bool InStep(CZephal_ConsoleDlg& dlg) const
-    {
-        if (g_TransferProgress.load() != 1000)
-            return false;
-        const auto state = sim->state();
-        std::lock_guard lock(g_LinkLock);
-        const std::vector<uint8_t> output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
-        const std::vector<uint8_t> routing(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
-        dlg.PackOutputBlock();
-        dlg.PackRoutingBlock();
-        const bool same = std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE) == 0;
-        std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
-        std::memcpy(g_RoutingBlock, routing.data(), ROUTING_BLOCK_SIZE);
-        return same;
-    }
+    bool InStep(CZephal_ConsoleDlg& dlg) const { return zephal::test::InStep(*sim, dlg); }
 
     // Offsets of the output-block writes sent since `fromSeq`.
     std::vector<int> OutputWriteOffsets(uint64_t fromSeq) const
     {
         std::vector<int> offsets;
-        for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
-            if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice &&
-                e.code() == CMD_WRITE_OUTPUT_BLOCK) {
-                const auto p = e.payload();
-                offsets.push_back(p[1] << 8 | p[2]);
-            }
+        for (const auto& p : zephal::test::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, fromSeq))
+            offsets.push_back(p[1] << 8 | p[2]);
         return offsets;
     }
 
@@ -123,8 +70,7 @@ void ClickCentre(CZephal_ConsoleDlg& dlg, int id)
 
 TEST_F(CrossoverOnTheWire, BridgedCh11LowPassSlopeAndFrequencyReachBothRecords)
 {
-    Run([&](CZephal_ConsoleDlg& dlg) {
-        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000)) << "never in step after the first read";
+    zephal::test::RunInStep(*sim, [&](CZephal_ConsoleDlg& dlg) {
         // Bridges have no visible control; a settings file is the user's way to set one.
         g_BridgeFlag1112 = 1;
         ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 3000));

@@ -6,29 +6,24 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
-#include "dialogs/dialog_logo.h"
-#include "dialogs/load_percent.h"
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/block_chunks.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
 #include "sim/device_state.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -37,9 +32,6 @@ using zephal::sim::EntryKind;
 using zephal::sim::Link;
 using zephal::sim::TranscriptEntry;
 using zephal::test::PumpUntil;
-
-constexpr UINT kProgressTemplate = CLoadPercent::IDD;
-constexpr UINT kPickerTemplate = IDD_DIALOG_LOGO;
 
 constexpr uint8_t kWriteOutputBlock = 0x11;
 constexpr uint8_t kWriteRoutingBlock = 0x16;
@@ -89,14 +81,7 @@ std::vector<int> DifferingChunks(std::span<const BlockChunk> chunks, const std::
 
 class EqualiserProcess : public testing::TestWithParam<Link> {
 protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "20", 1);
-        g_OpenMainWindowBare = false;
-        zephal::test::AnswerMessageBoxes(u"", IDYES);
-    }
+    void SetUp() override { zephal::test::PrepareConsoleRun(20, IDYES); }
 
     void StartProcessor(int modelCode)
     {
@@ -104,10 +89,7 @@ protected:
         zephal::sim::SimOptions options;
         options.modelCode = modelCode;
         options.hidAttached = link == Link::Hid;
-        sim = new zephal::sim::Simulator(options);  // outlives the test: the link threads keep talking
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
-        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
+        sim = zephal::test::StartSimulator(options, link);
     }
 
     // Runs the main window as the program does, and the body once the first read is done and the
@@ -115,36 +97,10 @@ protected:
     void Run(const std::function<void(CZephal_ConsoleDlg&)>& body)
     {
         zephal::test::SetStartPicker(zephal::test::kStartPickerSelfClosing);
-        zephal::test::RunMainWindow(
-            [&](CZephal_ConsoleDlg& dlg) {
-                zephal::test::SetModalResponder([](HWND, UINT templateId) {
-                    return templateId == kProgressTemplate || templateId == kPickerTemplate;
-                });
-                ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000)) << "never in step after the read";
-                body(dlg);
-            },
-            true);
+        zephal::test::RunInStep(*sim, body);
     }
 
-    // The processor holds what the console believes it holds, and that is the model packed.
-    bool InStep(CZephal_ConsoleDlg& dlg) const
-    {
-        if (g_TransferProgress.load() != 1000)
-            return false;
-        const auto state = sim->state();
-        std::lock_guard lock(g_LinkLock);
-        const std::vector<uint8_t> output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
-        const std::vector<uint8_t> routing(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
-        dlg.PackOutputBlock();
-        dlg.PackRoutingBlock();
-        const bool same = std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE) == 0;
-        std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
-        std::memcpy(g_RoutingBlock, routing.data(), ROUTING_BLOCK_SIZE);
-        return same;
-    }
+    bool InStep(CZephal_ConsoleDlg& dlg) const { return zephal::test::InStep(*sim, dlg); }
 
     Blocks Processor() const
     {
@@ -194,21 +150,12 @@ HWND Item(CZephal_ConsoleDlg& dlg, int id)
 // Two clicks in a row on one control land half its width apart, so they are not a double click.
 void ClickControl(CZephal_ConsoleDlg& dlg, int id)
 {
-    static bool left = false;
-    left = !left;
-    RECT r{};
-    ::GetClientRect(Item(dlg, id), &r);
-    zephal::test::SimulateClick(Item(dlg, id), left ? r.right / 4 : 3 * r.right / 4, r.bottom / 2);
+    zephal::test::ClickAlternating(Item(dlg, id), 4);
 }
 
 int Word(const std::vector<uint8_t>& block, int offset)
 {
     return block[offset] << 8 | block[offset + 1];
-}
-
-std::string Name(const testing::TestParamInfo<Link>& info)
-{
-    return info.param == Link::Hid ? "Usb" : "Tcp";
 }
 
 TEST_P(EqualiserProcess, BandEditsBypassesAndResetsSendTheChunksTheyChangedAndNoOther)
@@ -281,6 +228,7 @@ TEST_P(EqualiserProcess, BandEditsBypassesAndResetsSendTheChunksTheyChangedAndNo
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLinks, EqualiserProcess, testing::Values(Link::Tcp, Link::Hid), Name);
+INSTANTIATE_TEST_SUITE_P(BothLinks, EqualiserProcess, testing::Values(Link::Tcp, Link::Hid),
+                         zephal::test::LinkName);
 
 }  // namespace

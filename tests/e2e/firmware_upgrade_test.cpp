@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
@@ -29,10 +28,11 @@
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
-#include "platform/hid/hid_virtual.h"
+#include "model/messages.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/temp_dir.h"
 
@@ -47,20 +47,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kTemplateProgress = CLoadPercent::IDD;
 constexpr int kTemplateModelPicker = IDD_DIALOG_LOGO;
 
-// An image of `size` bytes: the body runs i % 251 (never the 0xFF fill of a last block), the last byte
-// is the 8-bit sum of the body.
-Bytes Image(size_t size)
-{
-    Bytes bytes(size);
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(i % 251);
-        sum = static_cast<uint8_t>(sum + bytes[i]);
-    }
-    if (size > 0)
-        bytes.back() = sum;
-    return bytes;
-}
+using zephal::test::FirmwareImage;
+using zephal::test::LinkUp;
 
 bool ImageChosen()
 {
@@ -93,8 +81,7 @@ protected:
     void SetUp() override
     {
         hooks::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "50", 1);
+        hooks::UseSimulatedUsb(50);
         SetThreadUILanguage(1033);
         EndFirmwareTransfer(TransferEnd::LinkLost);
         EndFirmwareTransfer(TransferEnd::Abandoned);
@@ -115,10 +102,7 @@ protected:
     void Start(zephal::sim::SimOptions options, Link link)
     {
         options.hidAttached = options.hidAttached && link == Link::Hid;
-        sim = new zephal::sim::Simulator(options);
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
-        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
+        sim = hooks::StartSimulator(options, link);
     }
 
     // The links as the application starts them (unless the window's initialisation already did).
@@ -129,18 +113,10 @@ protected:
         dlg.StartNetLink();
         dlg.StartHidLink();
     }
-    static bool LinkUp(CZephal_ConsoleDlg& dlg, Link link)
-    {
-        return link == Link::Hid ? g_HidConnected.load() == 1 : dlg.m_tcpClient.GetState() != 0;
-    }
 
     fs::path WriteImage(const std::string& name, const Bytes& bytes)
     {
-        const fs::path path = m_dir.path() / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return hooks::WriteBytes(m_dir.path() / name, bytes);
     }
 
     // The import through its menu command, the file dialog answered with `path` (empty: cancelled).
@@ -201,13 +177,7 @@ protected:
         return false;
     }
 
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : hooks::MessageBoxLog())
-            texts.push_back(Utf8(box.text));
-        return texts;
-    }
+    static std::vector<std::string> BoxTexts() { return hooks::MessageBoxTexts(); }
 
     zephal::sim::Simulator* sim = nullptr;
     hooks::ScopedTempDir m_dir{"zephal-firmware"};
@@ -260,8 +230,8 @@ TEST(FirmwareImageRules, NamesBelongToTheirModelUnlessTheProcessorAskedForAnImag
 
 TEST(FirmwareImageRules, TheLastByteIsTheSumOfTheOthersAndTheSizeFitsSixtyFiveThousandUsbBlocks)
 {
-    const Bytes largest = Image(kMaxFirmwareImageSize);
-    Bytes offByOne = Image(300);
+    const Bytes largest = FirmwareImage(kMaxFirmwareImageSize);
+    Bytes offByOne = FirmwareImage(300);
     offByOne.back() = static_cast<uint8_t>(offByOne.back() - 1);
     struct Case {
         const char* what;
@@ -305,7 +275,7 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
     options.usbUpgradeEntry = p.usbEntry;
     options.reenumerateAfterUpgrade = false;
     Start(options, p.link);
-    const Bytes image = Image(p.imageSize);
+    const Bytes image = FirmwareImage(p.imageSize);
     const fs::path path = WriteImage("system_TarskF.img", image);
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
@@ -355,7 +325,7 @@ TEST_F(FirmwareUpgrade, ProcessorAskingForAnImageTakesAnyModelsImage)
     options.startInUpgradeMode = true;
     options.reenumerateAfterUpgrade = false;
     Start(options, Link::Hid);
-    const Bytes image = Image(100);
+    const Bytes image = FirmwareImage(100);
     const fs::path path = WriteImage("system_TarskG.img", image);  // model 2's name; the console has 4
     hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
     hooks::RunMainWindow(
@@ -380,7 +350,7 @@ TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
     zephal::sim::SimOptions options;
     options.pacing.frame = std::chrono::milliseconds(40);  // a transfer long enough to cut
     Start(options, Link::Tcp);
-    const Bytes image = Image(512 * 20 + 1);
+    const Bytes image = FirmwareImage(512 * 20 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);
     // Cuts the connection as soon as the processor asks for the first block.
     std::thread cutter([&] {
@@ -418,7 +388,7 @@ TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
     options.reenumerateAfterUpgrade = false;
     options.pacing.frame = std::chrono::milliseconds(15);
     Start(options, Link::Hid);
-    const Bytes image = Image(56 * 40 + 1);
+    const Bytes image = FirmwareImage(56 * 40 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);
     // Pulls the device after its fourth block and puts it back, still waiting for an image.
     std::thread puller([&] {
@@ -455,19 +425,20 @@ TEST_F(FirmwareUpgrade, RefusedFilesShowTheirTextAndBadBytesLeaveNoImageChosen)
         const char* text;        // a part of the message shown
         bool keepsEarlierImage;  // refused for its name alone
     };
-    Bytes badSum = Image(300);
+    Bytes badSum = FirmwareImage(300);
     badSum.back() = static_cast<uint8_t>(badSum.back() - 1);
     const Case cases[] = {
         {"sum one too small", "system_TarskF.img", badSum, true, "Error checksum, upgrade failed!", false},
         {"empty file", "system_TarskF.img", {}, true, "Error checksum, upgrade failed!", false},
-        {"another model's name", "system_TarskG.img", Image(300), true, "Error file, upgrade failed!", true},
-        {"name in other letter case", "system_Tarskf.img", Image(300), true, "Error file, upgrade failed!",
+        {"another model's name", "system_TarskG.img", FirmwareImage(300), true, "Error file, upgrade failed!",
          true},
-        {"too large for any transfer", "system_TarskF.img", Image(kMaxFirmwareImageSize + 1), true,
+        {"name in other letter case", "system_Tarskf.img", FirmwareImage(300), true,
+         "Error file, upgrade failed!", true},
+        {"too large for any transfer", "system_TarskF.img", FirmwareImage(kMaxFirmwareImageSize + 1), true,
          "Error file, upgrade failed!", false},
         {"file that cannot be read", "system_TarskF.img", {}, false, "system_TarskF.img", false},
     };
-    const fs::path good = WriteImage("good/system_TarskF.img", Image(300));
+    const fs::path good = WriteImage("good/system_TarskF.img", FirmwareImage(300));
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         ScriptNestedDialogs();
         for (const Case& c : cases) {
@@ -508,10 +479,10 @@ TEST_F(FirmwareUpgrade, RefusedFilesShowTheirTextAndBadBytesLeaveNoImageChosen)
 // and the upgrade it was chosen for goes ahead without asking for another. A bad sum then discards it.
 TEST_F(FirmwareUpgrade, ImageChosenEarlierSurvivesARefusedNameButNotABadSum)
 {
-    const Bytes goodBytes = Image(300);
+    const Bytes goodBytes = FirmwareImage(300);
     const fs::path good = WriteImage("good/system_TarskF.img", goodBytes);
-    const fs::path otherModel = WriteImage("other/system_TarskG.img", Image(500));
-    Bytes badSum = Image(200);
+    const fs::path otherModel = WriteImage("other/system_TarskG.img", FirmwareImage(500));
+    Bytes badSum = FirmwareImage(200);
     badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
     const fs::path bad = WriteImage("bad/system_TarskF.img", badSum);
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
@@ -558,7 +529,7 @@ TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWit
     stall.link = Link::Tcp;
     stall.skip = 2;
     sim->addFault(stall);
-    const Bytes image = Image(512 * 6 + 1);
+    const Bytes image = FirmwareImage(512 * 6 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);
 
     // Inside the progress window's loop: real time until the simulator has stalled, virtual time after.
@@ -619,7 +590,7 @@ TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWit
 // the upgrade mode is ignored.
 TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
 {
-    const fs::path good = WriteImage("system_TarskF.img", Image(300));
+    const fs::path good = WriteImage("system_TarskF.img", FirmwareImage(300));
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         ScriptNestedDialogs();
         Import(dlg, good);
@@ -657,17 +628,17 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
 // import ends without a word, as it does when a transfer ran before the dialog.
 TEST_F(FirmwareUpgrade, TransferStartedWhileTheFileDialogIsOpenKeepsItsImage)
 {
-    const fs::path chosen = WriteImage("chosen/system_TarskF.img", Image(300));
-    Bytes badSum = Image(200);
+    const fs::path chosen = WriteImage("chosen/system_TarskF.img", FirmwareImage(300));
+    Bytes badSum = FirmwareImage(200);
     badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
     struct Case {
         const char* what;
         fs::path picked;
     };
     const Case cases[] = {
-        {"another good image", WriteImage("other/system_TarskF.img", Image(500))},
+        {"another good image", WriteImage("other/system_TarskF.img", FirmwareImage(500))},
         {"an image with a wrong sum", WriteImage("bad/system_TarskF.img", badSum)},
-        {"another model's name", WriteImage("model/system_TarskG.img", Image(500))},
+        {"another model's name", WriteImage("model/system_TarskG.img", FirmwareImage(500))},
         {"a file that cannot be read", m_dir.path() / "missing" / "system_TarskF.img"},
     };
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
@@ -719,7 +690,7 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
     options.reenumerateAfterUpgrade = false;
     options.pacing.frame = std::chrono::milliseconds(15);
     Start(options, Link::Hid);
-    const fs::path path = WriteImage("system_TarskF.img", Image(56 * 40 + 1));
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 40 + 1));
     std::atomic<bool> returned{false};
     // Pulls the device after its fourth block and puts it back with its ordinary id.
     std::thread puller([&] {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,24 +17,18 @@
 #include "layer.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
-using zephal::sim::Direction;
-using zephal::sim::EntryKind;
-using zephal::sim::TranscriptEntry;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
 using zephal::test::SimulateClick;
 
-constexpr UINT kProgressTemplate = 157;
-constexpr UINT kPickerTemplate = 556;
 constexpr UINT kInputVolumeTemplate = 559;  // model 9's
 constexpr uint8_t kWriteRoutingBlock = 0x16;
 constexpr uint8_t kGetRoutingBlock = 0x13;
@@ -44,26 +37,17 @@ class InputVolumeProcess : public testing::Test {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        g_OpenMainWindowBare = false;
-        zephal::test::AnswerMessageBoxes(u"", IDOK);
+        zephal::test::PrepareConsoleRun(0, IDOK);
         zephal::sim::SimOptions options;
         options.modelCode = 9;
         options.hidAttached = false;
-        sim = new zephal::sim::Simulator(options);  // outlives the test: the link threads keep talking
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        setenv("ZEPHAL_DEVICE_PORT", std::to_string(sim->listenTcp("127.0.0.1", 0)).c_str(), 1);
+        sim = zephal::test::StartSimulator(options, zephal::sim::Link::Tcp);
     }
     void TearDown() override { zephal::test::ResetScripts(); }
 
     std::vector<std::vector<uint8_t>> Commands(uint8_t code, uint64_t fromSeq) const
     {
-        std::vector<std::vector<uint8_t>> found;
-        for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
-            if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice && e.code() == code)
-                found.push_back(e.payload());
-        return found;
+        return zephal::test::CommandsSent(*sim, code, fromSeq);
     }
 
     int RoutingByte(int offset) const { return sim->state().routing.at(static_cast<size_t>(offset)); }
@@ -86,7 +70,7 @@ TEST_F(InputVolumeProcess, MatrixClickAndDialogLevelsReachTheProcessor)
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             zephal::test::SetModalResponder([&](HWND h, UINT templateId) {
-                if (templateId == kProgressTemplate || templateId == kPickerTemplate)
+                if (zephal::test::ClosesByItself(templateId))
                     return true;  // both close themselves
                 if (templateId != kInputVolumeTemplate)
                     return false;

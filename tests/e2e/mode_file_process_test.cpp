@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,10 +16,8 @@
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/delay_calculator.h"
-#include "dialogs/dialog_logo.h"
 #include "dialogs/file_menu.h"
 #include "dialogs/import_mode_dsp.h"
-#include "dialogs/load_percent.h"
 #include "dialogs/mode_slot_dialog.h"
 #include "dialogs/save_mode_to_dsp.h"
 #include "layer.h"
@@ -28,10 +25,9 @@
 #include "model/device_state.h"
 #include "model/output_block.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
@@ -47,15 +43,8 @@ using Bytes = std::vector<uint8_t>;
 using output_block::DelayLowOffset;
 using output_block::LevelDelayOffset;
 
-constexpr UINT kProgressTemplate = CLoadPercent::IDD;
-constexpr UINT kPickerTemplate = IDD_DIALOG_LOGO;
 const std::u16string kSavedBox = u"Save the data successfully!";
 const std::u16string kFrontRightSilenced = u"The front right speaker is set to silence. Is it saved?";
-
-bool SelfClosing(UINT templateId)
-{
-    return templateId == kProgressTemplate || templateId == kPickerTemplate;
-}
 
 Bytes Padded(const std::string& text)
 {
@@ -99,13 +88,7 @@ void ChooseSlotWithMouse(HWND dlg, int index)
     HWND list = ::GetDlgItem(dlg, IDC_MODE_SLOT_LIST);
     ClickControl(dlg, IDC_MODE_SLOT_LIST);
     ASSERT_TRUE(::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the click did not open the list";
-    RECT field{};
-    ::GetWindowRect(list, &field);
-    const int itemHeight = static_cast<int>(::SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
-    // The drop list hangs from the field's bottom edge, inside a one-pixel border.
-    const int y = (field.bottom - field.top) + 1 + index * itemHeight + itemHeight / 2;
-    hooks::SimulateClick(list, (field.right - field.left) / 2, y);
-    hooks::Settle();
+    hooks::ClickDroppedItem(list, index);
     ASSERT_EQ(::SendMessageW(list, CB_GETCURSEL, 0, 0), index);
 }
 
@@ -116,7 +99,7 @@ public:
     explicit Script(std::function<bool(HWND, UINT)> answer) : m_answer(std::move(answer))
     {
         hooks::SetModalResponder([this](HWND dlg, UINT templateId) {
-            if (SelfClosing(templateId))
+            if (hooks::ClosesByItself(templateId))
                 return true;
             opened.push_back(templateId);
             if (templateId == CDialogFile::IDD)
@@ -129,7 +112,7 @@ public:
     }
     ~Script()
     {
-        hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
+        hooks::SetModalResponder([](HWND, UINT templateId) { return hooks::ClosesByItself(templateId); });
     }
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
@@ -149,20 +132,17 @@ protected:
         hooks::ResetModelToStartValues();
         SetThreadUILanguage(1033);
         g_LanguageId = 1033;
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "50", 1);
-        setenv("ZEPHAL_DEVICE_PORT", "1", 1);  // nobody listens: the processor is on USB
+        hooks::UseSimulatedUsb(50);
         hooks::AnswerMessageBoxes(u"", IDOK);
         zephal::sim::SimOptions options;
         options.modelCode = 2;
         options.hidAttached = true;
-        sim = new zephal::sim::Simulator(options);  // outlives the test with the link threads
+        sim = hooks::StartSimulator(options, zephal::sim::Link::Hid);
         sim->updateState([](zephal::sim::DeviceState& s) {
             s.modeNames[3] = zephal::sim::MakeName("Rock");
             for (int c = 0; c < kChannelCount; ++c)
                 s.channelNames[c] = zephal::sim::MakeName("Spk" + std::to_string(c + 1));
         });
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
     }
     void TearDown() override { hooks::ResetScripts(); }
 
@@ -188,7 +168,7 @@ protected:
     // Waits until the connection has been read in full, so the synchronisation tick runs.
     void Connect(CZephal_ConsoleDlg& dlg)
     {
-        hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
+        hooks::SetModalResponder([](HWND, UINT templateId) { return hooks::ClosesByItself(templateId); });
         ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
         ASSERT_TRUE(hooks::PumpUntil([] { return g_ModelCode.load() == 2; }, 5000));
         ASSERT_TRUE(hooks::PumpUntil([&] { return !Commands(CMD_GET_ROUTING_BLOCK).empty(); }, 8000));
@@ -217,11 +197,7 @@ protected:
 
     std::vector<Bytes> Commands(uint8_t code, uint64_t fromSeq = 0) const
     {
-        std::vector<Bytes> out;
-        for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
-            if (e.direction == Direction::ToDevice && e.kind == EntryKind::Frame && e.code() == code)
-                out.push_back(e.payload());
-        return out;
+        return hooks::CommandsSent(*sim, code, fromSeq);
     }
 
     // The codes of the console's frames since `fromSeq`, in order.

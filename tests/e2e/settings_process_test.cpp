@@ -6,7 +6,6 @@
 // run until the process ends: one case per process.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,10 +23,9 @@
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
@@ -48,24 +46,8 @@ constexpr int kMixOffset = 48;
 constexpr int kMixOnBit = 0x80;
 constexpr int kMixVolumeBits = 0x7F;
 
-std::string Utf8(const std::u16string& text)
-{
-    return CString(text).ToUtf8();
-}
-
-// An image of `size` bytes whose last byte is the 8-bit sum of the others.
-Bytes Image(size_t size)
-{
-    Bytes bytes(size);
-    uint8_t sum = 0;
-    for (size_t i = 0; i + 1 < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(i % 251);
-        sum = static_cast<uint8_t>(sum + bytes[i]);
-    }
-    bytes.back() = sum;
-    return bytes;
-}
-
+using zephal::test::FirmwareImage;
+using zephal::test::LinkUp;
 // A click in the middle of control `id` of `window`, through the window system's input.
 void ClickControl(HWND window, int id)
 {
@@ -83,13 +65,7 @@ void ChooseWithMouse(HWND dlg, int id, int index)
     HWND list = ::GetDlgItem(dlg, id);
     ClickControl(dlg, id);
     ASSERT_TRUE(::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the click did not open the list";
-    RECT field{};
-    ::GetWindowRect(list, &field);
-    const int itemHeight = static_cast<int>(::SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
-    // The drop list hangs from the field's bottom edge, inside a one-pixel border.
-    const int y = (field.bottom - field.top) + 1 + index * itemHeight + itemHeight / 2;
-    hooks::SimulateClick(list, (field.right - field.left) / 2, y);
-    hooks::Settle();
+    hooks::ClickDroppedItem(list, index);
     ASSERT_FALSE(::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list stayed open";
 }
 
@@ -105,8 +81,7 @@ protected:
     void SetUp() override
     {
         hooks::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "50", 1);
+        hooks::UseSimulatedUsb(50);
         SetThreadUILanguage(1033);
         g_LanguageId = 1033;
         EndFirmwareTransfer(TransferEnd::LinkLost);
@@ -124,15 +99,7 @@ protected:
     void Start(zephal::sim::SimOptions options, Link link)
     {
         options.hidAttached = options.hidAttached && link == Link::Hid;
-        sim = new zephal::sim::Simulator(options);
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
-        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
-    }
-
-    bool LinkUp(CZephal_ConsoleDlg& dlg, Link link) const
-    {
-        return link == Link::Hid ? g_HidConnected.load() == 1 : dlg.m_tcpClient.GetState() != 0;
+        sim = hooks::StartSimulator(options, link);
     }
 
     // The simulator has sent the last packet of the routing block after entry `fromSeq`.
@@ -203,19 +170,10 @@ protected:
 
     fs::path WriteImage(const std::string& name, const Bytes& bytes)
     {
-        const fs::path path = m_dir.path() / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return hooks::WriteBytes(m_dir.path() / name, bytes);
     }
 
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : hooks::MessageBoxLog())
-            texts.push_back(Utf8(box.text));
-        return texts;
-    }
+    static std::vector<std::string> BoxTexts() { return hooks::MessageBoxTexts(); }
 
     zephal::sim::Simulator* sim = nullptr;
     CWnd* m_savedMainWindow = AfxGetApp()->m_pMainWnd;
@@ -328,7 +286,7 @@ TEST_F(SettingsProcess, FirmwareUpgradeOverTheNetworkFromTheSettingsAndTheReconn
 {
     zephal::sim::SimOptions options;
     Start(options, Link::Tcp);
-    const Bytes image = Image(512 * 2 + 1);
+    const Bytes image = FirmwareImage(512 * 2 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);  // model 4's name
     hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
     hooks::RunMainWindow(
@@ -372,7 +330,8 @@ TEST_F(SettingsProcess, FirmwareUpgradeOverTheNetworkFromTheSettingsAndTheReconn
 TEST_F(SettingsProcess, FirmwareFileOfAnotherModelIsRefusedAndNothingIsSent)
 {
     Start({}, Link::Tcp);
-    const fs::path path = WriteImage("system_TarskB.img", Image(300));  // model 1's name; the processor is 4
+    // Model 1's name; the processor is 4.
+    const fs::path path = WriteImage("system_TarskB.img", FirmwareImage(300));
     hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
     hooks::AnswerMessageBoxes(u"", IDOK);
     hooks::RunMainWindow(

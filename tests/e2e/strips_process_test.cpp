@@ -6,41 +6,30 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
-#include "dialogs/dialog_logo.h"
-#include "dialogs/load_percent.h"
 #include "layer.h"
-#include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
-#include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
 #include "sim/device_state.h"
-#include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
-using zephal::sim::Direction;
-using zephal::sim::EntryKind;
 using zephal::sim::Link;
-using zephal::sim::TranscriptEntry;
 using zephal::test::PumpUntil;
 
-constexpr UINT kProgressTemplate = CLoadPercent::IDD;
-constexpr UINT kPickerTemplate = IDD_DIALOG_LOGO;
 constexpr UINT kRenameTemplate = 427;
 constexpr int kRenameNewNameEdit = 1238;
 
@@ -65,14 +54,7 @@ int DelayOf(const std::vector<uint8_t>& block, int c)
 
 class StripsProcess : public testing::TestWithParam<Link> {
 protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "20", 1);
-        g_OpenMainWindowBare = false;
-        zephal::test::AnswerMessageBoxes(u"", IDYES);
-    }
+    void SetUp() override { zephal::test::PrepareConsoleRun(20, IDYES); }
 
     // The simulator, a processor of `modelCode` with firmware of `firmwareDate`, on the link under test.
     void StartProcessor(int modelCode, const std::string& firmwareDate = "211118")
@@ -82,47 +64,23 @@ protected:
         options.modelCode = modelCode;
         options.firmwareDate = firmwareDate;
         options.hidAttached = link == Link::Hid;
-        sim = new zephal::sim::Simulator(options);  // outlives the test: the link threads keep talking
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
-        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
+        sim = zephal::test::StartSimulator(options, link);
     }
 
     // Runs the main window as the program does (its start-up picker dismissed, so the window keeps the
     // ten-channel layout of the start model, the processor's own), and the body once the first read is
-    // done and the synchronisation runs. `onRename` answers the rename dialog.
+    // done and the processor's output block is in step. `onRename` answers the rename dialog.
     void Run(const std::function<void(CZephal_ConsoleDlg&)>& body)
     {
-        zephal::test::RunMainWindow(
-            [&](CZephal_ConsoleDlg& dlg) {
-                zephal::test::SetModalResponder([this](HWND box, UINT templateId) {
-                    if (templateId == kProgressTemplate || templateId == kPickerTemplate)
-                        return true;
-                    if (templateId == kRenameTemplate && onRename) {
-                        onRename(box);
-                        return true;
-                    }
+        zephal::test::RunInStep(
+            *sim, body,
+            [this](HWND box, UINT templateId) {
+                if (templateId != kRenameTemplate || !onRename)
                     return false;
-                });
-                ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000)) << "never in step after the read";
-                body(dlg);
+                onRename(box);
+                return true;
             },
-            true);
-    }
-
-    // The processor holds what the console believes it holds, and that is the model packed.
-    bool InStep(CZephal_ConsoleDlg& dlg) const
-    {
-        if (g_TransferProgress.load() != 1000)
-            return false;
-        const auto state = sim->state();
-        std::lock_guard lock(g_LinkLock);
-        const std::vector<uint8_t> output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
-        dlg.PackOutputBlock();
-        const bool same = std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0;
-        std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
-        return same;
+            false);
     }
 
     std::vector<uint8_t> Output() const
@@ -139,11 +97,7 @@ protected:
 
     std::vector<std::vector<uint8_t>> Commands(uint8_t code, uint64_t fromSeq) const
     {
-        std::vector<std::vector<uint8_t>> found;
-        for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
-            if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice && e.code() == code)
-                found.push_back(e.payload());
-        return found;
+        return zephal::test::CommandsSent(*sim, code, fromSeq);
     }
 
     Link link = Link::Tcp;
@@ -159,11 +113,7 @@ HWND Item(CZephal_ConsoleDlg& dlg, int id)
 // Two clicks in a row on one button land a third of its width apart, so they are not a double click.
 void ClickControl(CZephal_ConsoleDlg& dlg, int id)
 {
-    static bool left = false;
-    left = !left;
-    RECT r{};
-    ::GetClientRect(Item(dlg, id), &r);
-    zephal::test::SimulateClick(Item(dlg, id), left ? r.right / 3 : 2 * r.right / 3, r.bottom / 2);
+    zephal::test::ClickAlternating(Item(dlg, id), 3);
 }
 
 // Clicks a field (which selects its whole text), types `text` over it and presses Enter.
@@ -174,11 +124,6 @@ void TypeIntoField(CZephal_ConsoleDlg& dlg, int id, const std::u16string& text, 
         zephal::test::SimulateChar(ch);
     if (enter)
         zephal::test::SimulateKey(VK_RETURN);
-}
-
-std::string Name(const testing::TestParamInfo<Link>& info)
-{
-    return info.param == Link::Hid ? "Usb" : "Tcp";
 }
 
 TEST_P(StripsProcess, MutingABridgeLoadedFromASettingsFileSilencesBothAndUnmutingRestoresThem)
@@ -322,6 +267,7 @@ TEST_P(StripsProcess, ADoubleClickRenamesCh9AtTheProcessor)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLinks, StripsProcess, testing::Values(Link::Tcp, Link::Hid), Name);
+INSTANTIATE_TEST_SUITE_P(BothLinks, StripsProcess, testing::Values(Link::Tcp, Link::Hid),
+                         zephal::test::LinkName);
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 
 namespace {
@@ -54,25 +55,18 @@ int OutputPacketCount()
     return (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
 }
 
-constexpr UINT kProgressTemplate = 157;
-constexpr UINT kPickerTemplate = 556;
+using zephal::test::kPickerTemplate;
+using zephal::test::kProgressTemplate;
 
 class SyncLoop : public testing::TestWithParam<Link> {
 protected:
     void SetUp() override
     {
-        zephal::test::ResetModelToStartValues();
-        setenv("ZEPHAL_HID_BACKEND", "sim", 1);
-        setenv("ZEPHAL_HID_POLL_MS", "20", 1);
-        g_OpenMainWindowBare = false;
-        zephal::test::AnswerMessageBoxes(u"", IDOK);
+        zephal::test::PrepareConsoleRun(20, IDOK);
         link = GetParam();
         zephal::sim::SimOptions options;
         options.hidAttached = link == Link::Hid;
-        sim = new zephal::sim::Simulator(options);  // outlives the test: the link threads keep talking
-        zephal::hid::SetInProcessEndpoint(&sim->hidEndpoint());
-        const std::string port = link == Link::Tcp ? std::to_string(sim->listenTcp("127.0.0.1", 0)) : "1";
-        setenv("ZEPHAL_DEVICE_PORT", port.c_str(), 1);
+        sim = zephal::test::StartSimulator(options, link);
     }
 
     // Runs the main window as the program does; the progress window and the model picker close
@@ -103,35 +97,11 @@ protected:
             true);
     }
 
-    // Both blocks as the model packs them equal what the console believes the processor holds, and the
-    // processor holds exactly that. The working copies are put back afterwards: during a read they hold
-    // the packets received so far, which the block's load still has to take.
-    bool InStep(CZephal_ConsoleDlg& dlg) const
-    {
-        if (g_TransferProgress.load() != 1000)
-            return false;
-        const auto state = sim->state();
-        std::lock_guard lock(g_LinkLock);
-        const std::vector<uint8_t> output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
-        const std::vector<uint8_t> routing(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
-        dlg.PackOutputBlock();
-        dlg.PackRoutingBlock();
-        const bool same = std::memcmp(g_OutputBlock, g_OutputBlockShadow, OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlock, g_RoutingBlockShadow, ROUTING_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_OutputBlockShadow, state.output.data(), OUTPUT_BLOCK_SIZE) == 0 &&
-                          std::memcmp(g_RoutingBlockShadow, state.routing.data(), ROUTING_BLOCK_SIZE) == 0;
-        std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
-        std::memcpy(g_RoutingBlock, routing.data(), ROUTING_BLOCK_SIZE);
-        return same;
-    }
+    bool InStep(CZephal_ConsoleDlg& dlg) const { return zephal::test::InStep(*sim, dlg); }
 
     std::vector<std::vector<uint8_t>> Commands(uint8_t code, uint64_t fromSeq) const
     {
-        std::vector<std::vector<uint8_t>> found;
-        for (const TranscriptEntry& e : sim->transcript().since(fromSeq))
-            if (e.kind == EntryKind::Frame && e.direction == Direction::ToDevice && e.code() == code)
-                found.push_back(e.payload());
-        return found;
+        return zephal::test::CommandsSent(*sim, code, fromSeq);
     }
 
     // Waits in real time, without pumping, for the link threads to pass on what the ticks already queued:
@@ -225,11 +195,6 @@ bool ImportFailedShown()
             box.text.find(u"调用失败") != std::u16string::npos)
             return true;
     return false;
-}
-
-std::string Name(const testing::TestParamInfo<Link>& info)
-{
-    return info.param == Link::Hid ? "Usb" : "Tcp";
 }
 
 int RoutingLinkMask(const zephal::sim::DeviceState& state, int channel)
@@ -790,8 +755,8 @@ TEST_P(SyncLoopUsb, StatusTickShowsTheUpgradeAndClearsItFourteenTicksLater)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, SyncLoop, testing::Values(Link::Hid, Link::Tcp), Name);
-INSTANTIATE_TEST_SUITE_P(Links, Reconnections, testing::Values(Link::Hid, Link::Tcp), Name);
-INSTANTIATE_TEST_SUITE_P(Links, SyncLoopUsb, testing::Values(Link::Hid), Name);
+INSTANTIATE_TEST_SUITE_P(Links, SyncLoop, testing::Values(Link::Hid, Link::Tcp), zephal::test::LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, Reconnections, testing::Values(Link::Hid, Link::Tcp), zephal::test::LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, SyncLoopUsb, testing::Values(Link::Hid), zephal::test::LinkName);
 
 }  // namespace

@@ -36,6 +36,37 @@ INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& body, bool* body
     return result;
 }
 
+void ClickAlternating(HWND control, int divisor)
+{
+    static bool left = false;
+    left = !left;
+    RECT r{};
+    ::GetClientRect(control, &r);
+    SimulateClick(control, left ? r.right / divisor : (divisor - 1) * r.right / divisor, r.bottom / 2);
+}
+
+void ClickDroppedItem(HWND combo, int index)
+{
+    RECT field{};
+    ::GetWindowRect(combo, &field);
+    const int itemHeight = static_cast<int>(::SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    // The drop list hangs from the field's bottom edge, inside a one-pixel border.
+    const int y = (field.bottom - field.top) + 1 + index * itemHeight + itemHeight / 2;
+    SimulateClick(combo, (field.right - field.left) / 2, y);
+    Settle();
+}
+
+std::string ComboItemText(HWND combo, int index)
+{
+    const auto length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return "<none>";
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return CString(text).ToUtf8();
+}
+
 std::string ScreenshotPath(const std::string& folder, const std::string& fileName)
 {
     std::filesystem::path dir = std::filesystem::path(ZEPHAL_BINARY_DIR) / "screenshots";

@@ -27,6 +27,16 @@ inline constexpr INT_PTR kClosedByFixture = 0x7E57;
 INT_PTR RunModal(CDialog& dlg, const std::function<void(HWND)>& body, bool* bodyRan = nullptr,
                  INT_PTR endWith = kClosedByFixture);
 
+// Clicks the middle row of `control` at one of two points, a `divisor`th of its width in from the left
+// and from the right edge, taking turns from call to call: two clicks in a row on one control are two
+// clicks, not a double click.
+void ClickAlternating(HWND control, int divisor);
+
+// Clicks item `index` of the list that drop-down `combo` shows open below its field, then settles.
+void ClickDroppedItem(HWND combo, int index);
+// The text of item `index` of drop-down `combo`, as UTF-8; "<none>" when it has no such item.
+std::string ComboItemText(HWND combo, int index);
+
 // <build>/screenshots/<folder>/<fileName> (no sub-folder when `folder` is empty), the folder created.
 std::string ScreenshotPath(const std::string& folder, const std::string& fileName);
 // Writes the top-level window of `hwnd` there (pending work settled first); false when it could not.

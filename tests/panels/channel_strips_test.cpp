@@ -59,11 +59,7 @@ void Notify(CZephal_ConsoleDlg& dlg, int id, UINT code)
 // width apart, so that two clicks in a row on one button are two clicks and not a double click.
 void ClickControl(CZephal_ConsoleDlg& dlg, int id)
 {
-    static bool left = false;
-    left = !left;
-    RECT r{};
-    ::GetClientRect(Item(dlg, id), &r);
-    zephal::test::SimulateClick(Item(dlg, id), left ? r.right / 3 : 2 * r.right / 3, r.bottom / 2);
+    zephal::test::ClickAlternating(Item(dlg, id), 3);
 }
 
 // The user puts the focus into field `id`, leaves `text` in it and moves on, so that the field's loss of

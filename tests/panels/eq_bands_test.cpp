@@ -14,27 +14,14 @@
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
+#include "tests/panels/support/defaults_window_test.h"
 
 namespace {
 
 using zephal::test::DlgItemText;
 using zephal::test::RunMainWindow;
 
-class EqBandFields : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        zephal::test::ResetScripts();
-        g_OpenMainWindowBare = true;
-        ResetParametersToDefaults();
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-    }
-};
+class EqBandFields : public zephal::test::DefaultsMainWindowTest {};
 
 // Puts `text` into field `id` while it has the focus, then gives the focus to a label, which ends the edit.
 void TypeAndLeave(CZephal_ConsoleDlg& dlg, int id, const std::u16string& text)

@@ -13,27 +13,14 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/panels/support/defaults_window_test.h"
 
 namespace {
 
 using zephal::test::DlgItemText;
 using zephal::test::RunMainWindow;
 
-class EqButtons : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        zephal::test::ResetScripts();
-        g_OpenMainWindowBare = true;
-        ResetParametersToDefaults();
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-    }
-};
+class EqButtons : public zephal::test::DefaultsMainWindowTest {};
 
 void Click(CZephal_ConsoleDlg& dlg, int id)
 {

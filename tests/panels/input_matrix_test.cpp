@@ -8,6 +8,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
@@ -16,19 +17,7 @@ namespace {
 using zephal::test::RunMainWindow;
 using zephal::test::Settle;
 
-class InputMatrix : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        zephal::test::ResetModelToStartValues();
-        g_OpenMainWindowBare = true;
-    }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-    }
-};
+class InputMatrix : public zephal::test::BareMainWindowTest {};
 
 HWND Cell(CZephal_ConsoleDlg& dlg, int channel, int bit)
 {

@@ -1,5 +1,8 @@
 #include "tests/dialogs/support/dialog_fixture.h"
 
+#include <set>
+#include <string>
+
 #include "app/ui_state.h"
 #include "test/test_hooks.h"
 
@@ -20,6 +23,49 @@ UiScope::~UiScope()
     SetThreadUILanguage(m_savedThreadLanguage);
     g_Dpi = m_savedDpi;
     zephal::test::SetDpiOverride(0);
+}
+
+StandInMainWindow::StandInMainWindow(const char16_t* className, WNDPROC proc)
+{
+    static std::set<std::u16string> registered;
+    if (registered.insert(className).second) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = className;
+        ::RegisterClassW(&wc);
+    }
+    m_hwnd = ::CreateWindowExW(0, className, u"main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+    m_saved = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = CWnd::FromHandle(m_hwnd);
+}
+
+StandInMainWindow::~StandInMainWindow()
+{
+    AfxGetApp()->m_pMainWnd = m_saved;
+    ::DestroyWindow(m_hwnd);
+}
+
+ColourAnswer AskColours(HWND dlg, UINT message, HWND control)
+{
+    HDC dc = ::GetDC(control);
+    ::SetTextColor(dc, RGB(7, 7, 7));
+    ::SetBkMode(dc, OPAQUE);
+    ColourAnswer answer{};
+    answer.brush = reinterpret_cast<HBRUSH>(
+        ::SendMessageW(dlg, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    answer.text = ::GetTextColor(dc);
+    answer.backgroundMode = ::GetBkMode(dc);
+    answer.background = ::GetBkColor(dc);
+    ::ReleaseDC(control, dc);
+    return answer;
+}
+
+COLORREF BrushColour(HBRUSH brush)
+{
+    LOGBRUSH lb{};
+    ::GetObjectW(brush, sizeof lb, &lb);
+    return lb.lbColor;
 }
 
 std::string ControlText(HWND dlg, int id)

@@ -29,6 +29,35 @@ private:
     int m_savedDpi;
 };
 
+// A top-level window run by `proc`, installed as the application's main window for its scope, standing
+// in for the main window the dialogs report to.
+class StandInMainWindow {
+public:
+    StandInMainWindow(const char16_t* className, WNDPROC proc);
+    ~StandInMainWindow();
+    StandInMainWindow(const StandInMainWindow&) = delete;
+    StandInMainWindow& operator=(const StandInMainWindow&) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd = nullptr;
+    CWnd* m_saved = nullptr;
+};
+
+// What `dlg` answers a colour message (WM_CTLCOLOR*) for `control`, asked with a DC of the control that
+// held text colour RGB(7, 7, 7) and an opaque background: the brush it returned and what it left in the
+// DC.
+struct ColourAnswer {
+    HBRUSH brush;
+    COLORREF text;
+    int backgroundMode;
+    COLORREF background;
+};
+ColourAnswer AskColours(HWND dlg, UINT message, HWND control);
+// The colour of a solid brush.
+COLORREF BrushColour(HBRUSH brush);
+
 // Text of control `id` of `dlg` (or of `dlg` itself for id 0), as UTF-8.
 std::string ControlText(HWND dlg, int id);
 // Control `id`'s rectangle in `dlg`'s client coordinates.
