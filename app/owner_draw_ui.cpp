@@ -2,11 +2,13 @@
 // shows (app/owner_draw.h) and draws that. Bitmaps and fonts are loaded for each paint and freed after it,
 // so a paint never depends on what an earlier one left behind.
 #include <cstring>
+#include <mutex>
 
 #include "app/control_ids.h"
 #include "app/owner_draw.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 
@@ -37,8 +39,11 @@ SkinModel CurrentSkinModel(const CZephal_ConsoleDlg& dlg)
     model.audioSource = g_AudioSource.load();
     model.highLevelMixOn = g_HighLevelMixOn;
     model.parametricEq = dlg.m_bParametricEq;
-    // The link's reply thread may be storing a name right now; a torn name still stays inside its record.
-    std::memcpy(model.channelNames, g_ChannelNames, sizeof model.channelNames);
+    // The link's reply thread stores the names the processor reports under the link lock.
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(model.channelNames, g_ChannelNames, sizeof model.channelNames);
+    }
     return model;
 }
 
