@@ -24,6 +24,12 @@ export ZEPHAL_LOOPBACK_ONLY=1
 
 build=build
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The three builds of a CI run (plain, address and thread sanitizer) share nothing, so a compiler cache
+# keyed on paths relative to the checkout is what keeps repeated runs short.
+if command -v ccache > /dev/null; then
+    export CCACHE_BASEDIR="$PWD"
+    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
     cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
