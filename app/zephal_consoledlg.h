@@ -503,7 +503,8 @@ public:
     ZEPHAL_MIX_CHANNEL(9) ZEPHAL_MIX_CHANNEL(10) ZEPHAL_MIX_CHANNEL(11) ZEPHAL_MIX_CHANNEL(12)
 #undef ZEPHAL_MIX_CHANNEL
 #undef ZEPHAL_MIX_CELL
-    // Button 1409: the input-volume dialog on the template of the processor model (panels/input_volume_launch.cpp).
+    // Button 1409: the input-volume dialog on the template of the processor model
+    // (app/input_volume_launch.cpp).
     void OnInputVolume();
 
     // ---- launchers: settings, audio source, combo dispatch (app/dialog_launchers.cpp) ----

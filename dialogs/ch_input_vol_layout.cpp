@@ -159,22 +159,16 @@ int CDialogChInputVol::LayoutRowOfBit(int bit) const
 
 bool CDialogChInputVol::IsCellEnabled(int, int bit) const
 {
-    const int group = SourceGroupOfBit(bit);
     switch (m_openingSource) {
         case 1:
             // Only the high-level inputs the model has.
-            return group == 1 && m_layoutRow[bit] >= 0;
+            return InActiveGroup(1, bit) && m_layoutRow[bit] >= 0;
         case 2:
             if (bit == 14 || bit == 15)
                 return !m_aux34Hidden || m_layoutModel == 9;
-            return group == 2;
-        case 3:
-        case kSourceUsb:
-            return group == 3;
-        case 5:
-            return group == 5;
+            return InActiveGroup(2, bit);
         default:
-            return false;
+            return InActiveGroup(m_openingSource, bit);
     }
 }
 
