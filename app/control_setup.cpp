@@ -98,7 +98,60 @@ constexpr COLORREF kItemColour = RGB(0xFF, 0xFF, 0xFF);
 // The source selector's text is a hair off white, as it always was.
 constexpr COLORREF kSourceItemColour = RGB(0xFE, 0xFE, 0xFE);
 
+// Makes `condensed` the `base` font narrowed, at its height, until `sample` fits the field's text area, and
+// answers true; leaves it empty and answers false when `sample` fits in `base` already.
+bool CondenseFontToFit(CWnd& field, CFont& base, const CString& sample, CFont& condensed)
+{
+    constexpr int kEditTextInset = 2;  // the edit's text margin on each side
+    condensed.DeleteObject();
+    CRect client;
+    field.GetClientRect(&client);
+    const int room = client.Width() - 2 * kEditTextInset - ((field.GetStyle() & WS_BORDER) != 0 ? 2 : 0);
+    auto widthOf = [&field, &sample](CFont* font, TEXTMETRIC* metrics) {
+        CClientDC dc(&field);
+        CFont* old = dc.SelectObject(font);
+        const int cx = dc.GetTextExtent(sample).cx;
+        if (metrics != nullptr)
+            dc.GetTextMetrics(metrics);
+        dc.SelectObject(old);
+        return cx;
+    };
+    TEXTMETRIC metrics{};
+    int needed = widthOf(&base, &metrics);
+    if (room <= 0 || needed <= room || metrics.tmAveCharWidth <= 0)
+        return false;
+    LOGFONT narrow{};
+    base.GetLogFont(&narrow);
+    narrow.lfWidth = std::max(1, static_cast<int>(metrics.tmAveCharWidth * room / needed));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        condensed.DeleteObject();
+        condensed.CreateFontIndirect(&narrow);
+        needed = widthOf(&condensed, nullptr);
+        if (needed <= room || narrow.lfWidth == 1)
+            break;
+        --narrow.lfWidth;
+    }
+    return true;
+}
+
 }  // namespace
+
+void CZephal_ConsoleDlg::FitLevelFieldFont()
+{
+    CWnd* first = GetDlgItem(kGainEditIds[0]);
+    CFont* dialogFont = GetFont();
+    if (first == nullptr || dialogFont == nullptr)
+        return;
+    // The template's font, copied so that the fit measures it and not a condensed font set before.
+    LOGFONT lf{};
+    dialogFont->GetLogFont(&lf);
+    CFont base;
+    base.CreateFontIndirect(&lf);
+    CFont* font = CondenseFontToFit(*first, base, CString(u"-59.9dB"), m_levelFont) ? &m_levelFont : dialogFont;
+    for (int id : kGainEditIds)
+        if (CWnd* field = GetDlgItem(id))
+            field->SetFont(font, TRUE);
+}
 
 void CZephal_ConsoleDlg::SetupBandFreqEdits()
 {
@@ -117,36 +170,9 @@ void CZephal_ConsoleDlg::SetupBandFreqEdits()
 
     // A field is one band wide: at the small tiers "10000" in the band font is wider than its text area,
     // and the field would show "1000". This row alone then gets the font condensed until five digits fit.
-    constexpr int kEditTextInset = 2;  // the edit's text margin on each side
-    CRect client;
-    m_editFre1.GetClientRect(&client);
-    const int room = client.Width() - 2 * kEditTextInset - ((m_editFre1.GetStyle() & WS_BORDER) != 0 ? 2 : 0);
-    auto widthOfFiveDigits = [this](CFont* font, TEXTMETRIC* metrics) {
-        CClientDC dc(&m_editFre1);
-        CFont* old = dc.SelectObject(font);
-        const int cx = dc.GetTextExtent(CString(u"20000")).cx;
-        if (metrics != nullptr)
-            dc.GetTextMetrics(metrics);
-        dc.SelectObject(old);
-        return cx;
-    };
-    TEXTMETRIC metrics{};
-    int needed = widthOfFiveDigits(&m_bandFont, &metrics);
-    m_bandFreqFont.DeleteObject();
-    if (room <= 0 || needed <= room || metrics.tmAveCharWidth <= 0)
-        return;
-    LOGFONT narrow = lf;
-    narrow.lfWidth = std::max(1, static_cast<int>(metrics.tmAveCharWidth * room / needed));
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        m_bandFreqFont.DeleteObject();
-        m_bandFreqFont.CreateFontIndirect(&narrow);
-        needed = widthOfFiveDigits(&m_bandFreqFont, nullptr);
-        if (needed <= room || narrow.lfWidth == 1)
-            break;
-        --narrow.lfWidth;
-    }
-    for (CBandFreqEdit* field : fields)
-        field->SetFont(&m_bandFreqFont, TRUE);
+    if (CondenseFontToFit(m_editFre1, m_bandFont, CString(u"20000"), m_bandFreqFont))
+        for (CBandFreqEdit* field : fields)
+            field->SetFont(&m_bandFreqFont, TRUE);
 }
 
 void CZephal_ConsoleDlg::SetupBandGainEdits()

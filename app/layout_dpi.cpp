@@ -233,6 +233,7 @@ void CZephal_ConsoleDlg::LayoutChannelButtons()
 void CZephal_ConsoleDlg::LayoutGainEdits()
 {
     PlaceStripRow(*this, StripGroup::GainEdits, kGainEditIds);
+    FitLevelFieldFont();
 }
 void CZephal_ConsoleDlg::LayoutMuteButtons()
 {

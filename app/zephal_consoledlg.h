@@ -466,6 +466,10 @@ public:
     // clang-format on
     // The frequency row's font where five digits would not fit a field in the band font (null otherwise).
     CFont m_bandFreqFont;
+    // The level fields' font where the widest level text would not fit them in the template's font (the
+    // narrow strips of the twelve-channel layout; null otherwise). Fitted again at every layout by model.
+    CFont m_levelFont;
+    void FitLevelFieldFont();
 
     // ---- crossover controls and the filter-setup dialog (panels/crossover.cpp) ----
     void OnSelchangeHighPassType();

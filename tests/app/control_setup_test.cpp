@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/layout_geometry.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -219,6 +221,52 @@ TEST_F(ControlSetup, FontsFollowTheDpiAndTheModel)
         });
         g_OpenMainWindowBare = false;
     }
+}
+
+// The twelve-channel strips are narrow: in the template's font "-50.0dB" showed as "-50.0d". Every level
+// field, at every tier and for every strip width, holds the widest level text inside its text margins,
+// in a font as tall as the template's; the wider strips keep the template's font itself, also after a
+// switch back from twelve channels.
+TEST_F(ControlSetup, TheWidestLevelTextFitsEveryLevelField)
+{
+    constexpr int kTextMargins = 2 * 2;
+    for (const int dpi : {96, 120, 144, 168, 192}) {
+        zephal::test::SetDpiOverride(dpi);
+        g_OpenMainWindowBare = true;
+        RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+            LOGFONT dialogFont{};
+            dlg.GetFont()->GetLogFont(&dialogFont);
+            for (const int model : {4, 2, 1, 4, 8}) {
+                g_ModelCode = model;
+                dlg.RelayoutAll();
+                const int channels = ChannelCountOf(model);
+                for (int c = 0; c < 12; ++c) {
+                    SCOPED_TRACE(testing::Message() << dpi << " dpi, model " << model << ", CH" << c + 1);
+                    CWnd* field = dlg.GetDlgItem(kGainEditIds[c]);
+                    ASSERT_NE(field, nullptr);
+                    CRect client;
+                    field->GetClientRect(&client);
+                    const int border = (field->GetStyle() & WS_BORDER) != 0 ? 2 : 0;
+                    CClientDC dc(field);
+                    CFont* old = dc.SelectObject(field->GetFont());
+                    const int width = dc.GetTextExtent(CString(u"-59.9dB")).cx;
+                    dc.SelectObject(old);
+                    if (c < channels)
+                        EXPECT_LE(width, client.Width() - kTextMargins - border);
+                    LOGFONT font{};
+                    field->GetFont()->GetLogFont(&font);
+                    EXPECT_EQ(font.lfHeight, dialogFont.lfHeight);
+                    if (channels < 12)
+                        EXPECT_EQ(font.lfWidth, dialogFont.lfWidth);
+                }
+            }
+            dlg.SetDlgItemText(kGainEditIds[0], u"-59.9dB");
+            zephal::test::SaveScreenshot(dlg.GetSafeHwnd(), "control_setup",
+                                         "level_fields_model8_" + std::to_string(dpi) + "dpi.png");
+        });
+        g_OpenMainWindowBare = false;
+    }
+    zephal::test::SetDpiOverride(0);
 }
 
 // Each of the twelve level fields steps its own channel: before the set-up gave CH9..CH12 their channel,
