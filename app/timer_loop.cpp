@@ -307,8 +307,10 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     if (TakeOutputPacketMark())
         Perform(*this, g_ReadCycle.OutputPacket());
     // The connection's read, once the processor has told what it is; the progress window it opens runs
-    // modally inside this tick, and the other ticks go on inside its loop.
-    Perform(*this, g_ReadCycle.KeepAliveTick(up && g_DeviceInfoReceived.load() == 1));
+    // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
+    // open: it closes on its own poll as soon as the processor has told its model, and a progress window
+    // opened inside its loop would keep it (and the main window behind it) up until the whole read ended.
+    Perform(*this, g_ReadCycle.KeepAliveTick(up && g_DeviceInfoReceived.load() == 1 && !ModelPickerOpen()));
 }
 
 void CZephal_ConsoleDlg::BeginRecallRead(int slot)

@@ -7,4 +7,5 @@ apt-get install -y --no-install-recommends \
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make ccache \
     qt6-base-dev libgl-dev libhidapi-dev zlib1g-dev \
     fonts-wqy-microhei \
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    xvfb openbox qt6-qpa-plugins xdotool x11-utils libx11-6 netpbm

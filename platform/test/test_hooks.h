@@ -109,6 +109,17 @@ void SetDpiOverride(int dpi);  // sets ZEPHAL_DPI (0 removes it)
 // picture.
 std::string DumpWindowTree(HWND root = nullptr);
 bool SaveWindowImage(HWND hwnd, const std::string& path);
+// What the window system was told of the surface of `hwnd`'s top-level window.
+struct SurfaceState {
+    bool exists = false;
+    bool shown = false;
+    bool minimized = false;
+    bool dialog = false;          // marked as a dialog (kept in front of the window it is for)
+    HWND transientFor = nullptr;  // the top-level window it is the dialog of
+};
+SurfaceState SurfaceStateOf(HWND hwnd);
+// The window manager minimises or restores the surface by itself (its task bar, a key of its own).
+void SimulateWindowManagerMinimize(HWND hwnd, bool minimized);
 // Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.
 bool LoadHooksScript(const std::string& path);
 

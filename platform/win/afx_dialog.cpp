@@ -59,6 +59,31 @@ HWND CDialog::ResolveOwner() const
     return top ? top : h;
 }
 
+namespace {
+
+// The dialog DoModal is creating on this thread, so that its WM_INITDIALOG knows it is modal.
+thread_local const CDialog* t_modalBeingCreated = nullptr;
+
+// As the class library does after WM_INITDIALOG: a dialog that is still hidden, not a child, was not moved
+// by its OnInitDialog and is modal or has no enabled owner, is centred on its owner (or the screen).
+// Without it every dialog opened at the top-left corner of its owner and the main window at the
+// screen's.
+void CentreAfterInit(CDialog& dlg, const RECT& before, DWORD styleBefore, bool modal)
+{
+    if ((styleBefore & WS_VISIBLE) != 0 || (dlg.GetStyle() & (WS_VISIBLE | WS_CHILD)) != 0)
+        return;
+    RECT now{};
+    ::GetWindowRect(dlg.m_hWnd, &now);
+    if (now.left != before.left || now.top != before.top)
+        return;
+    HWND owner = ::GetWindow(dlg.m_hWnd, GW_OWNER);
+    if (!modal && owner != nullptr && ::IsWindowEnabled(owner))
+        return;
+    dlg.CenterWindow();
+}
+
+}  // namespace
+
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_INITDIALOG)
@@ -75,7 +100,14 @@ INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (bound != dlg)
         return TRUE;
     zephal::afx::CurrentMessageScope current(hWnd, message, wParam, lParam);
-    return dlg->OnInitDialog();
+    const bool modal = t_modalBeingCreated == dlg;
+    RECT before{};
+    ::GetWindowRect(hWnd, &before);
+    const auto styleBefore = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, GWL_STYLE));
+    const BOOL result = dlg->OnInitDialog();
+    if (::IsWindow(hWnd) && dlg->m_hWnd == hWnd)
+        CentreAfterInit(*dlg, before, styleBefore, modal);
+    return result;
 }
 
 INT_PTR CDialog::DoModal()
@@ -83,8 +115,11 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd || !m_lpszTemplateName)
         return -1;
     zephal::afx::InstallPreTranslateHook();
+    const CDialog* outer = t_modalBeingCreated;
+    t_modalBeingCreated = this;
     HWND h = ::CreateDialogParamW(AfxGetResourceHandle(), m_lpszTemplateName, ResolveOwner(), &AfxDlgProc,
                                   reinterpret_cast<LPARAM>(this));
+    t_modalBeingCreated = outer;
     if (!h) {
         if (m_hWnd)
             Detach();

@@ -318,6 +318,37 @@ LRESULT SendMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return CallProc(w, msg, wParam, lParam);
 }
 
+LRESULT SendMessageTimeoutW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                            DWORD_PTR* result)
+{
+    if (OnUiThread() || C().uiThread == std::thread::id()) {
+        const LRESULT r = SendMessageW(hWnd, msg, wParam, lParam);
+        if (result) *result = static_cast<DWORD_PTR>(r);
+        return TRUE;
+    }
+    // The request owns what it runs with, so a call the caller gave up on may still run safely.
+    auto answer = std::make_shared<LRESULT>(0);
+    auto req = std::make_shared<CrossThreadRequest>();
+    req->run = [hWnd, msg, wParam, lParam, answer] {
+        if (Window* w = W(hWnd)) *answer = CallProc(w, msg, wParam, lParam);
+    };
+    Core& c = C();
+    std::unique_lock<std::mutex> lk(c.lock);
+    if (c.shutdown.load()) return 0;
+    c.requests.push_back(req);
+    lk.unlock();
+    Wake();
+    lk.lock();
+    if (!c.done.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return req->done || req->abandoned; })) {
+        c.requests.erase(std::remove(c.requests.begin(), c.requests.end(), req), c.requests.end());
+        SetLastError(ERROR_TIMEOUT);
+        return 0;
+    }
+    if (!req->done) return 0;
+    if (result) *result = static_cast<DWORD_PTR>(*answer);
+    return TRUE;
+}
+
 LRESULT CallWindowProcW(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return proc ? proc(hWnd, msg, wParam, lParam) : 0;
@@ -928,6 +959,10 @@ BOOL ShowWindow(HWND hWnd, int cmd)
         if (!w->minimized && !w->parent) {
             w->minimized = true;
             SendMessageW(hWnd, WM_SIZE, 1 /*SIZE_MINIMIZED*/, 0);
+            if (!(w = W(hWnd))) return wasVisible;
+            // A window on the screen goes to the window system's icon as well: left showing, it would
+            // stay in sight while taking no input.
+            if (wasVisible) SyncSurfaceVisibility(w);
         }
         if (!wasVisible) {
             w->style |= WS_VISIBLE;
@@ -1495,7 +1530,8 @@ void PumpPending()
 }  // namespace zephal::win
 
 // ---- system metrics ---------------------------------------------------------------------------------
-// A fixed virtual screen (the offscreen platform has none worth asking); sizes scale with the layer DPI.
+// The screen's size from the display (a fixed virtual screen on the offscreen platform, which has none worth
+// asking); the other sizes scale with the layer DPI.
 #include "gdi/dc_surface.h"
 
 int GetSystemMetrics(int index)
@@ -1503,8 +1539,13 @@ int GetSystemMetrics(int index)
     const int dpi = zephal::gdi::LayerDpi();
     auto s = [&](int v) { return (v * dpi + 48) / 96; };
     switch (index) {
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        int cx = 0;
+        int cy = 0;
+        zephal::win::core::ScreenSize(&cx, &cy);
+        return index == SM_CXSCREEN ? cx : cy;
+    }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return s(17);
     case SM_CYCAPTION: return s(23);

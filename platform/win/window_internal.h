@@ -233,6 +233,9 @@ void SyncSurfaceVisibility(Window* top);
 QWidget* WidgetOf(Window* top);
 void DeliverMouseFromSurface(Window* top, UINT msg, POINT local, WPARAM keys, int delta);
 void WriteScreenshot(Window* top, const char* why);
+// The screen's size in pixels: the primary screen's on a real display, a fixed 1920 x 1080 on the offscreen
+// and minimal platforms (whose screens stand for nothing).
+void ScreenSize(int* cx, int* cy);
 void ApplyExitAfter();
 
 // Input routing (window_input.cpp)

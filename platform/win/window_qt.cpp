@@ -11,10 +11,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -193,6 +195,18 @@ protected:
         e->ignore();
         if (W(m_hwnd)) PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
     }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange) return;
+        Window* w = W(m_hwnd);
+        if (!w || !(w->style & WS_VISIBLE)) return;
+        // The window manager minimised or restored the window by itself (its task bar, a key of its
+        // own): the window hears of it as of a minimise or restore of its own. Left alone, the window
+        // would stay minimised for the layer (taking no input) once it is back on the screen.
+        const bool iconic = (windowState() & Qt::WindowMinimized) != 0;
+        if (iconic != w->minimized) PostMessageW(m_hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+    }
     bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialog manager
 
 private:
@@ -296,6 +310,9 @@ void CreateSurface(Window* top)
 {
     top->top = std::make_unique<TopLevel>();
     Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
+    // An owned window is the owner's dialog for the window system: only a dialog's (or a tool
+    // window's) owner is passed on to the window manager (KeepAboveOwner).
+    if (top->owner) f = Qt::Dialog | Qt::FramelessWindowHint;
     if (top->exStyle & WS_EX_TOOLWINDOW) f = Qt::Tool | Qt::FramelessWindowHint;
     auto* s = new Surface(top->handle, f);
     top->top->widget = s;
@@ -340,11 +357,49 @@ void SyncSurfaceGeometry(Window* top)
     if (top->top->widget) top->top->widget->setGeometry(top->rect.left, top->rect.top, w, h);
 }
 
+namespace {
+
+// An owned window (a dialog, a box) stands above its owner: the window system learns whose it is
+// (transient for the owner), so that its window manager keeps it in front when the owner is clicked or
+// raised and minimises it with the owner.
+void KeepAboveOwner(Window* top)
+{
+    QWidget* wid = top->top->widget;
+    QWidget* owner = top->owner && top->owner->top ? top->owner->top->widget : nullptr;
+    if (!owner) return;
+    wid->winId();  // the native windows exist from here on
+    owner->winId();
+    QWindow* own = owner->windowHandle();
+    if (QWindow* handle = wid->windowHandle(); handle && own && handle->transientParent() != own)
+        handle->setTransientParent(own);
+}
+
+}  // namespace
+
+void ScreenSize(int* cx, int* cy)
+{
+    *cx = 1920;
+    *cy = 1080;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+        if (!size.isEmpty()) {
+            *cx = size.width();
+            *cy = size.height();
+        }
+    }
+}
+
 void SyncSurfaceVisibility(Window* top)
 {
     if (!top->top || !top->top->widget) return;
     QWidget* wid = top->top->widget;
     bool show = (top->style & WS_VISIBLE) != 0;
+    if (show) KeepAboveOwner(top);
     if (show && top->minimized) {
         wid->showMinimized();
     } else if (show) {
@@ -431,5 +486,32 @@ bool SaveWindowImage(HWND hwnd, const std::string& path)
     if (!top || !top->top) return false;
     PaintNow(top);
     return top->top->backing.save(QString::fromStdString(path), "PNG");
+}
+
+SurfaceState SurfaceStateOf(HWND hwnd)
+{
+    using namespace zephal::win::core;
+    SurfaceState s;
+    Window* top = TopOf(W(hwnd));
+    QWidget* wid = WidgetOf(top);
+    if (!wid) return s;
+    s.exists = true;
+    s.shown = wid->isVisible();
+    s.minimized = wid->isMinimized();
+    s.dialog = wid->windowType() == Qt::Dialog;
+    QWindow* parent = wid->windowHandle() ? wid->windowHandle()->transientParent() : nullptr;
+    for (Window* t : C().topLevels)
+        if (parent && WidgetOf(t) && WidgetOf(t)->windowHandle() == parent) s.transientFor = t->handle;
+    return s;
+}
+
+void SimulateWindowManagerMinimize(HWND hwnd, bool minimized)
+{
+    using namespace zephal::win::core;
+    QWidget* wid = WidgetOf(TopOf(W(hwnd)));
+    if (!wid) return;
+    const Qt::WindowStates state = wid->windowState();
+    wid->setWindowState(minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized));
+    zephal::win::PumpPending();
 }
 }  // namespace zephal::test

@@ -78,6 +78,13 @@ HWND GetDesktopWindow();
 // ---- messages ------------------------------------------------------------------------------------
 LRESULT SendMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// As SendMessageW, but a caller off the UI thread waits at most `timeoutMs` for the UI thread to serve
+// the call: then it returns 0 with ERROR_TIMEOUT and the call is taken back if it had not started (one
+// that started still runs, with its own copies of the arguments: lParam must not point at the caller's
+// stack). On the UI thread the call runs at once. Nonzero when served; *result gets the handler's result.
+LRESULT SendMessageTimeoutW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                            DWORD_PTR* result);
+#define SMTO_NORMAL 0x0000
 void PostQuitMessage(int exitCode);
 BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg);

@@ -23,6 +23,7 @@
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
+#include "dialogs/load_percent.h"
 #include "layer.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
@@ -634,6 +635,41 @@ TEST_F(LayoutModel, LinkLostOpensOnePickerAndLaysOutTheModelAfterIt)
         EXPECT_EQ(pickers, 2);
         EXPECT_EQ(RunModelPicker(), IDOK) << "the window's own helper runs the picker too";
         EXPECT_EQ(pickers, 3);
+    });
+}
+
+// The picker closes on its own poll once the processor has told what it is; a keep-alive tick that came
+// first used to start the read and open its progress window inside the picker's loop, so the picker (and
+// the main window behind it) stayed until the whole read was done. The read waits for the picker.
+TEST_F(LayoutModel, TheFirstReadWaitsUntilThePickerHasClosed)
+{
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        dlg.StartTimerLoop();
+        g_HidConnected = 1;
+        int progressInPicker = 0;
+        int progressAfter = 0;
+        hooks::SetModalResponder([&](HWND dialog, UINT templateId) {
+            if (templateId == IDD_DIALOG_LOGO) {
+                g_DeviceInfoReceived = 1;
+                for (int tick = 0; tick < 3; ++tick)
+                    dlg.OnKeepAliveTick();
+                ::EndDialog(dialog, IDOK);
+                return true;
+            }
+            if (templateId == CLoadPercent::IDD) {
+                ++(ModelPickerOpen() ? progressInPicker : progressAfter);
+                ::EndDialog(dialog, IDCANCEL);
+                return true;
+            }
+            return false;
+        });
+        RunModelPicker();
+        EXPECT_EQ(progressInPicker, 0);
+        dlg.OnKeepAliveTick();
+        EXPECT_EQ(progressAfter, 1) << "the read starts at the first tick after the picker";
+        hooks::SetModalResponder(nullptr);
+        g_HidConnected = 0;
+        g_DeviceInfoReceived = 0;
     });
 }
 

@@ -238,6 +238,60 @@ TEST_F(AfxDialog, ParentlessDialogIsOwnedByTheMainWindowWhichWaitsDisabled)
     main.DestroyWindow();
 }
 
+// After its initialisation a modal dialog stands centred on its owner, and an unowned one on the screen,
+// unless its OnInitDialog placed it itself; a modeless dialog of an enabled owner stays where its template
+// puts it. Without this every dialog opened on its owner's top-left corner.
+TEST_F(AfxDialog, ModalDialogsOpenCentredOnTheirOwnerUnlessTheyPlacedThemselves)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), u"owner", WS_POPUP | WS_VISIBLE,
+                               CRect(100, 50, 900, 650), nullptr, 0));
+    auto centreOf = [](HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    struct Case {
+        const char* what;
+        bool owned;
+        bool movesItself;
+        POINT centre;  // {-1, -1}: not centred
+    };
+    for (const Case c : {Case{"owned", true, false, {500, 350}},
+                         Case{"unowned, on the screen", false, false, {960, 540}},
+                         Case{"placed by its own initialisation", true, true, {-1, -1}}}) {
+        SCOPED_TRACE(c.what);
+        CNameDlg dlg(c.owned ? &owner : nullptr);
+        if (c.movesItself)
+            dlg.onInit = [](CNameDlg& d) { d.SetWindowPos(nullptr, 140, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
+        POINT centre{};
+        RECT rect{};
+        OnModal([&](HWND h) {
+            centre = centreOf(h);
+            ::GetWindowRect(h, &rect);
+            ::EndDialog(h, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        if (c.centre.x >= 0) {
+            EXPECT_NEAR(centre.x, c.centre.x, 1);
+            EXPECT_NEAR(centre.y, c.centre.y, 1);
+        } else {
+            EXPECT_EQ(rect.left, 140);
+            EXPECT_EQ(rect.top, 70);
+        }
+    }
+
+    // Modeless, with its owner enabled: where the template says, from the owner's corner.
+    CNameDlg modeless(&owner);
+    ASSERT_TRUE(modeless.Create(kTemplate, &owner));
+    RECT r{};
+    ::GetWindowRect(modeless.m_hWnd, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 50);
+    modeless.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 // A vertical level slider beside a field, as on the main window: a click on the slider commits the
 // field (its focus loss) before the scroll handler runs, and the handler gets the slider member.
 class CSliderDlg : public CDialogEx {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -43,6 +44,41 @@ TEST_F(WinCore, WorkerSendRunsOnUiThreadAndReturnsHandlerResult)
     worker.join();
     EXPECT_EQ(got.load(), 42);
     EXPECT_EQ(handledOn, std::this_thread::get_id());
+}
+
+// A watchdog's timed send: answered while the UI thread pumps; given up after the time-out while it does
+// not, and then taken back, so the handler never runs late with a caller that is gone.
+TEST_F(WinCore, WorkerTimedSendIsAnsweredOrTakenBackAfterItsTimeOut)
+{
+    HWND main = Keep(Top(0, 0, 200, 100));
+    std::atomic<int> handled{0};
+    Rec().handlers[WM_PROBE] = [&](HWND, WPARAM w, LPARAM, LRESULT* r) {
+        ++handled;
+        *r = static_cast<LRESULT>(w + 1);
+        return true;
+    };
+    std::atomic<int> served{-1};
+    DWORD_PTR answer = 0;
+    std::thread worker([&] { served = SendMessageTimeoutW(main, WM_PROBE, 41, 0, SMTO_NORMAL, 5000, &answer) ? 1 : 0; });
+    ASSERT_TRUE(PumpUntil([&] { return served.load() != -1; }));
+    worker.join();
+    EXPECT_EQ(served.load(), 1);
+    EXPECT_EQ(answer, 42u);
+
+    // The UI thread is busy (not pumping) for longer than the caller waits.
+    served = -1;
+    DWORD error = 0;
+    const auto start = std::chrono::steady_clock::now();
+    worker = std::thread([&] {
+        served = SendMessageTimeoutW(main, WM_PROBE, 0, 0, SMTO_NORMAL, 100, nullptr) ? 1 : 0;
+        error = GetLastError();
+    });
+    worker.join();
+    EXPECT_EQ(served.load(), 0);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    PumpFor(50);
+    EXPECT_EQ(handled.load(), 1);
 }
 
 TEST_F(WinCore, SendsToDestroyedWindowReturnZeroFromAnyThread)

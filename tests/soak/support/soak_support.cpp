@@ -1,0 +1,228 @@
+#include "tests/soak/support/soak_support.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
+
+namespace zephal::soak {
+
+using zephal::sim::Direction;
+using zephal::sim::EntryKind;
+using zephal::sim::Link;
+using zephal::sim::TranscriptEntry;
+
+WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entries, Link link, int outputPackets,
+                                      int routingPackets)
+{
+    WriteOrder seen;
+    bool outputAsked = false;
+    bool routingAsked = false;
+    std::set<int> outputGot;
+    std::set<int> routingGot;
+    for (const TranscriptEntry& e : entries) {
+        if (e.link != link)
+            continue;
+        if (e.kind == EntryKind::Event) {
+            if (e.note == "client connected" || e.note == "device attached") {
+                ++seen.connections;
+                outputAsked = routingAsked = false;
+                outputGot.clear();
+                routingGot.clear();
+            }
+            continue;
+        }
+        if (e.kind != EntryKind::Frame)
+            continue;
+        const auto p = e.payload();
+        if (p.empty())
+            continue;
+        if (e.direction == Direction::FromDevice) {
+            if (p.size() >= 2 && p[0] == REPLY_OUTPUT_PACKET && outputAsked)
+                outputGot.insert(p[1]);
+            if (p.size() >= 2 && p[0] == REPLY_ROUTING_PACKET && routingAsked)
+                routingGot.insert(p[1]);
+            continue;
+        }
+        // Until the connection's first full read of both blocks a new request starts that block afresh;
+        // after it, later reads (a recall) no longer matter here.
+        const bool outputFull = static_cast<int>(outputGot.size()) >= outputPackets;
+        const bool routingFull = static_cast<int>(routingGot.size()) >= routingPackets;
+        const bool readBack = outputFull && routingFull;
+        if (p[0] == CMD_READ_DEVICE && !readBack) {
+            outputAsked = true;
+            outputGot.clear();
+        } else if (p[0] == CMD_GET_ROUTING_BLOCK && !readBack) {
+            routingAsked = true;
+            routingGot.clear();
+        } else if (p[0] == CMD_WRITE_OUTPUT_BLOCK || p[0] == CMD_WRITE_ROUTING_BLOCK) {
+            ++seen.writes;
+            if (!readBack)
+                seen.early.push_back(ToString(e) + " (output packets " + std::to_string(outputGot.size()) +
+                                     "/" + std::to_string(outputPackets) + ", routing packets " +
+                                     std::to_string(routingGot.size()) + "/" + std::to_string(routingPackets) +
+                                     ", connection " + std::to_string(seen.connections) + ")");
+        }
+    }
+    return seen;
+}
+
+UiWatchdog::UiWatchdog(HWND window, int limitMs, std::function<void(uint64_t)> onHang, int periodMs)
+    : m_window(window), m_limitMs(limitMs), m_periodMs(periodMs), m_onHang(std::move(onHang))
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+UiWatchdog::~UiWatchdog()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void UiWatchdog::Beat(uint64_t step)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_step = step;
+    }
+    m_wake.notify_all();
+}
+
+void UiWatchdog::Run()
+{
+    uint64_t sent = ~uint64_t{0};
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [&] { return m_stop || m_step != sent; });
+        if (m_stop)
+            return;
+        const uint64_t step = m_step;
+        sent = step;
+        lock.unlock();
+        DWORD_PTR answer = 0;
+        const bool served = SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL,
+                                                static_cast<UINT>(m_limitMs), &answer) != 0;
+        const bool timedOut = !served && GetLastError() == static_cast<DWORD>(ERROR_TIMEOUT);
+        ++m_sends;
+        lock.lock();
+        if (timedOut && !m_stop)
+            m_onHang(step);
+    }
+}
+
+Packed PackModel(CZephal_ConsoleDlg& dlg)
+{
+    std::lock_guard lock(g_LinkLock);
+    const Bytes output(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE);
+    const Bytes routing(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE);
+    dlg.PackOutputBlock();
+    dlg.PackRoutingBlock();
+    Packed packed{Bytes(g_OutputBlock, g_OutputBlock + OUTPUT_BLOCK_SIZE),
+                  Bytes(g_RoutingBlock, g_RoutingBlock + ROUTING_BLOCK_SIZE)};
+    std::memcpy(g_OutputBlock, output.data(), OUTPUT_BLOCK_SIZE);
+    std::memcpy(g_RoutingBlock, routing.data(), ROUTING_BLOCK_SIZE);
+    return packed;
+}
+
+std::string Differences(const Bytes& a, const Bytes& b, size_t limit)
+{
+    std::string text;
+    size_t found = 0;
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int x = i < a.size() ? a[i] : -1;
+        const int y = i < b.size() ? b[i] : -1;
+        if (x == y)
+            continue;
+        if (++found > limit) {
+            text += " ...";
+            break;
+        }
+        char item[40];
+        std::snprintf(item, sizeof item, " @%zu %02X!=%02X", i, x & 0xFF, y & 0xFF);
+        text += item;
+    }
+    return text;
+}
+
+Bytes Corrupt(const Bytes& bytes, std::mt19937_64& rng, std::string* how)
+{
+    auto pick = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
+    Bytes out = bytes;
+    switch (rng() % 6) {
+        case 0: {
+            const size_t flips = 1 + pick(8);
+            for (size_t i = 0; i < flips && !out.empty(); ++i)
+                out[pick(out.size())] ^= static_cast<uint8_t>(1 + pick(255));
+            *how = "flipped " + std::to_string(flips) + " bytes";
+            break;
+        }
+        case 1: {
+            const size_t keep = pick(out.size());
+            out.resize(keep);
+            *how = "cut at " + std::to_string(keep);
+            break;
+        }
+        case 2: {
+            // A line doubled: the values after it move one line down.
+            const size_t at = pick(out.size());
+            const auto begin = std::find(out.begin() + static_cast<long>(at), out.end(), '\n');
+            if (begin == out.end()) {
+                *how = "nothing doubled";
+                break;
+            }
+            const auto end = std::find(begin + 1, out.end(), '\n');
+            const Bytes line(begin, end);
+            out.insert(begin, line.begin(), line.end());
+            *how = "line doubled at " + std::to_string(at);
+            break;
+        }
+        case 3: {
+            const size_t at = pick(out.size() + 1);
+            Bytes junk(1 + pick(40));
+            for (auto& b : junk)
+                b = static_cast<uint8_t>(rng());
+            out.insert(out.begin() + static_cast<long>(at), junk.begin(), junk.end());
+            *how = "junk inserted at " + std::to_string(at);
+            break;
+        }
+        case 4: {
+            // A digit changed to a letter or a sign: numbers that no longer read as numbers.
+            const char replacements[] = "x-.+ \t,";
+            std::vector<size_t> digits;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (out[i] >= '0' && out[i] <= '9')
+                    digits.push_back(i);
+            if (!digits.empty()) {
+                const size_t at = digits[pick(digits.size())];
+                out[at] = static_cast<uint8_t>(replacements[pick(sizeof replacements - 1)]);
+                *how = "digit replaced at " + std::to_string(at);
+            } else
+                *how = "no digit to replace";
+            break;
+        }
+        default:
+            out.clear();
+            *how = "emptied";
+            break;
+    }
+    return out;
+}
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace zephal::soak

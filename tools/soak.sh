@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The long soak of the console: the random walk of tests/soak over both links against the simulator on
+# loopback, for a long time. Not for CI (CI runs the short walk with the other tests).
+#   tools/soak.sh [SECONDS] [SEED]
+# SECONDS is the whole soak (default 1800), split over the two links; SEED repeats a walk (default: from
+# the clock, the same for both links). Builds the normal build folder (build/, or ZEPHAL_SOAK_BUILD) first.
+# Prints each link's seed and summary line; the step logs are under <build>/soak/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+total="${1:-1800}"
+seed="${2:-$(date +%s%N)}"
+per_link=$(( total / 2 ))
+build="${ZEPHAL_SOAK_BUILD:-build}"
+[ "$per_link" -ge 1 ] || per_link=1
+
+export QT_QPA_PLATFORM=offscreen
+export ZEPHAL_DEVICE_ADDR=127.0.0.1
+export ZEPHAL_LOOPBACK_ONLY=1
+
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if command -v ccache > /dev/null; then
+    export CCACHE_BASEDIR="$PWD"
+    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" "${cmake_args[@]}" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target soak_console_soak_test
+
+status=0
+for link in Usb Tcp; do
+    out="$build/soak/soak-${link,,}-${seed}.out"
+    mkdir -p "$build/soak"
+    echo "== soak over ${link}: ${per_link} s, seed ${seed}"
+    if ! ZEPHAL_SOAK_SECONDS="$per_link" ZEPHAL_SOAK_SEED="$seed" \
+        "$build/tests/soak_console_soak_test" --gtest_filter="Links/Soak.*/${link}" > "$out" 2>&1; then
+        status=1
+        echo "FAILED (output in $out)"
+        grep -E "Failure|failed|error|did not answer" "$out" | head -20 || true
+    fi
+    grep -E "^soak (summary|usb|tcp)" "$out" || true
+done
+exit "$status"
