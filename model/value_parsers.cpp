@@ -84,6 +84,13 @@ int ParseOutputLevel(const CString& text, int channel)
         double number = 0.0;
         if (!ReadShortDecimal(text, true, negative, number))
             return 0;
+        // A text without a digit ("", "-", "..") would read as 0, the loudest level: a field emptied by
+        // mistake must not turn the channel fully up. It snaps back instead.
+        bool digit = false;
+        for (int i = 0; i < text.GetLength() && i < 5 && !digit; ++i)
+            digit = IsDigit(text.GetAt(i));
+        if (!digit)
+            return 0;
         const double g = number * 10.0;
         // Only a zero level may be typed without its minus sign.
         if (!negative && g != 0.0)

@@ -291,6 +291,11 @@ TEST_F(ValueCodes, OutputLevelText)
         {"ＯＦＦ", 0, before},
         {"-.5", 0, before},
         {"0.01", 0, before},
+        // No digit: these would read as 0 dB, the loudest level.
+        {"", 0, before},
+        {"-", 0, before},
+        {"..", 0, before},
+        {"-..", 0, before},
         // Long texts: only the first five characters are read.
         {"-6.000000000000000000000000000001", 1, 60},
         {"-1234567890123456789012345678901", 0, before},
