@@ -34,22 +34,6 @@ constexpr int kChannelButtons[12] = {1008, 1009, 1010, 1011, 1012, 1013, 1279, 1
 constexpr int kPickTarskQ = 1765;
 constexpr int kPickerEnter = 1750;
 
-// A loopback port nobody listens on right now.
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // One window tree as the layer writes it: control id -> shown (the control and all its parents visible).
 using Tree = std::map<int, bool>;
 
@@ -99,27 +83,17 @@ protected:
         ASSERT_EQ(::access(kSimulator.c_str(), X_OK), 0) << kSimulator << " is not built";
         for (const char* d : {"c", "d", "lock", "shots"})
             fs::create_directories(m_dir / d);
-        m_port = FreeLoopbackPort();
+        m_port = zephal::test::FreeLoopbackPort();
         ASSERT_GT(m_port, 0);
     }
 
     std::map<std::string, std::string> ConsoleSettings(const std::string& hooks, int exitAfterMs) const
     {
-        const fs::path script = m_dir / "console.hooks";
-        std::ofstream(script) << hooks << "log " << (m_dir / "boxes.log").string() << "\n";
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"ZEPHAL_TEST_STRICT_MODAL", "0"},
-                {"ZEPHAL_TEST_HOOKS", script.string()},
-                {"ZEPHAL_SCREENSHOT_DIR", (m_dir / "shots").string()},
-                {"ZEPHAL_DRIVE_C", (m_dir / "c").string()},
-                {"ZEPHAL_DRIVE_D", (m_dir / "d").string()},
-                {"ZEPHAL_LOCK_DIR", (m_dir / "lock").string()},
-                {"ZEPHAL_LANG", "en_US"},
-                {"ZEPHAL_DPI", "96"},
-                {"ZEPHAL_DEVICE_ADDR", "127.0.0.1"},
-                {"ZEPHAL_DEVICE_PORT", std::to_string(m_port)},
-                {"ZEPHAL_LOOPBACK_ONLY", "1"},
-                {"ZEPHAL_EXIT_AFTER_MS", std::to_string(exitAfterMs)}};
+        auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, hooks);
+        settings["QT_QPA_PLATFORM"] = "offscreen";
+        settings["ZEPHAL_DPI"] = "96";
+        settings["ZEPHAL_EXIT_AFTER_MS"] = std::to_string(exitAfterMs);
+        return settings;
     }
 
     bool StartSimulator(zephal::test::ChildProcess& sim, int model) const

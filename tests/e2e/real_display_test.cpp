@@ -157,25 +157,15 @@ protected:
 
     void StartConsole()
     {
-        const fs::path script = m_dir / "console.hooks";
-        std::ofstream(script) << "msgbox * = IDOK\nlog " << (m_dir / "boxes.log").string() << "\n";
-        ASSERT_TRUE(m_console.Start(kConsole, {{"DISPLAY", m_x.Name()},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"ZEPHAL_TEST_STRICT_MODAL", "0"},
-                                               {"ZEPHAL_TEST_HOOKS", script.string()},
-                                               {"ZEPHAL_SCREENSHOT_DIR", (m_dir / "shots").string()},
-                                               {"ZEPHAL_DRIVE_C", (m_dir / "c").string()},
-                                               {"ZEPHAL_DRIVE_D", (m_dir / "d").string()},
-                                               {"ZEPHAL_LOCK_DIR", (m_dir / "lock").string()},
-                                               {"ZEPHAL_LANG", "en_US"},
-                                               {"ZEPHAL_DPI", ""},
-                                               {"ZEPHAL_DEVICE_ADDR", "127.0.0.1"},
-                                               {"ZEPHAL_DEVICE_PORT", std::to_string(m_port)},
-                                               {"ZEPHAL_LOOPBACK_ONLY", "1"},
-                                               {"ZEPHAL_HID_BACKEND", "sim-socket"},
-                                               {"ZEPHAL_HID_SIM_SOCKET", (m_dir / "nobody.sock").string()},
-                                               // A console that never ends by itself still ends.
-                                               {"ZEPHAL_EXIT_AFTER_MS", "90000"}}));
+        auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, "msgbox * = IDOK\n");
+        settings["DISPLAY"] = m_x.Name();
+        settings["QT_QPA_PLATFORM"] = "xcb";
+        settings["ZEPHAL_DPI"] = "";  // the X server's
+        settings["ZEPHAL_HID_BACKEND"] = "sim-socket";
+        settings["ZEPHAL_HID_SIM_SOCKET"] = (m_dir / "nobody.sock").string();
+        // A console that never ends by itself still ends.
+        settings["ZEPHAL_EXIT_AFTER_MS"] = "90000";
+        ASSERT_TRUE(m_console.Start(kConsole, settings));
     }
 
     // The window tree of `templateId` written at `when` ("shown" or "closed"), the latest when several.

@@ -152,22 +152,6 @@ std::set<std::string> FilesUnder(const fs::path& root)
     return files;
 }
 
-// A loopback port nobody listens on right now.
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // Each test case is a process of its own under CTest: every one installs once, into its own prefix.
 class Installed : public testing::Test {
 protected:
@@ -267,26 +251,16 @@ TEST_F(Installed, ProgramsRunFromThePrefix)
     const fs::path dir = Scratch() / "run";
     for (const char* d : {"c", "d", "lock", "shots"})
         fs::create_directories(dir / d);
-    const int port = FreeLoopbackPort();
+    const int port = zephal::test::FreeLoopbackPort();
     ASSERT_GT(port, 0);
     zephal::test::ChildProcess simulator;
     ASSERT_TRUE(simulator.Start(sim, {}, {"--model", "2", "--listen", "127.0.0.1:" + std::to_string(port)}));
-    std::ofstream(dir / "console.hooks") << "dialog 102 = click " << kCloseButton << "\n"
-                                         << "log " << (dir / "boxes.log").string() << "\n";
+    auto settings =
+        zephal::test::ConsoleProcessSettings(dir, port, "dialog 102 = click " + std::to_string(kCloseButton) + "\n");
+    settings["QT_QPA_PLATFORM"] = "offscreen";
+    settings["ZEPHAL_EXIT_AFTER_MS"] = "40000";
     zephal::test::ChildProcess console;
-    ASSERT_TRUE(console.Start((Prefix() / "bin/zephal-console").string(),
-                              {{"QT_QPA_PLATFORM", "offscreen"},
-                               {"ZEPHAL_TEST_STRICT_MODAL", "0"},
-                               {"ZEPHAL_TEST_HOOKS", (dir / "console.hooks").string()},
-                               {"ZEPHAL_SCREENSHOT_DIR", (dir / "shots").string()},
-                               {"ZEPHAL_DRIVE_C", (dir / "c").string()},
-                               {"ZEPHAL_DRIVE_D", (dir / "d").string()},
-                               {"ZEPHAL_LOCK_DIR", (dir / "lock").string()},
-                               {"ZEPHAL_LANG", "en_US"},
-                               {"ZEPHAL_DEVICE_ADDR", "127.0.0.1"},
-                               {"ZEPHAL_DEVICE_PORT", std::to_string(port)},
-                               {"ZEPHAL_LOOPBACK_ONLY", "1"},
-                               {"ZEPHAL_EXIT_AFTER_MS", "40000"}}));
+    ASSERT_TRUE(console.Start((Prefix() / "bin/zephal-console").string(), settings));
     const zephal::test::ChildOutcome out = console.Wait(50s);  // within the test timeout
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.status, 0);

@@ -1,6 +1,11 @@
 #include "child_process.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
+#include <fstream>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,4 +91,38 @@ bool ChildProcess::Running()
     m_pid = 0;
     return false;
 }
+int FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+std::map<std::string, std::string> ConsoleProcessSettings(const std::filesystem::path& dir, int port,
+                                                          const std::string& hooks)
+{
+    const std::filesystem::path script = dir / "console.hooks";
+    std::ofstream(script) << hooks << "log " << (dir / "boxes.log").string() << "\n";
+    return {{"ZEPHAL_TEST_STRICT_MODAL", "0"},
+            {"ZEPHAL_TEST_HOOKS", script.string()},
+            {"ZEPHAL_SCREENSHOT_DIR", (dir / "shots").string()},
+            {"ZEPHAL_DRIVE_C", (dir / "c").string()},
+            {"ZEPHAL_DRIVE_D", (dir / "d").string()},
+            {"ZEPHAL_LOCK_DIR", (dir / "lock").string()},
+            {"ZEPHAL_LANG", "en_US"},
+            {"ZEPHAL_DEVICE_ADDR", "127.0.0.1"},
+            {"ZEPHAL_DEVICE_PORT", std::to_string(port)},
+            {"ZEPHAL_LOOPBACK_ONLY", "1"}};
+}
+
 }  // namespace zephal::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,5 +34,15 @@ public:
 private:
     pid_t m_pid = 0;
 };
+
+// A loopback port nobody listens on right now (0 when none could be had).
+int FreeLoopbackPort();
+
+// The settings of the console started as a process by a test: all it writes or locks lies under `dir`
+// (its drives, lock folder, screenshots under dir/shots), English, the processor at 127.0.0.1:`port` with
+// loopback only, and its test script dir/console.hooks: `hooks`, then a log of every box to
+// dir/boxes.log. The caller adds or overrides the rest (platform, DPI, USB side, when to exit).
+std::map<std::string, std::string> ConsoleProcessSettings(const std::filesystem::path& dir, int port,
+                                                          const std::string& hooks);
 
 }  // namespace zephal::test
