@@ -334,13 +334,19 @@ protected:
         Log("type %d %s \"%s\" (%s)", GetDlgCtrlID(h), ClassOf(h).c_str(), Utf8(typed.text.substr(0, 40)).c_str(),
             typed.kind);
         Count(std::string("type ") + typed.kind);
-        // Whether the model may change: a text with no digit is no number, and the console must refuse it.
-        const bool mustRefuse = mainWindow && !HasDigit(typed.text) && typed.text != u"" && typed.text != u"-";
+        // Whether the model may change: a text with no digit is no number, and the console must refuse it;
+        // except the texts of nothing but "-" and "." ("", "-", "."), which some value grammars read as zero
+        // (a delay of "." is 0, a band gain of "-" is flat).
+        const bool readsAsZero = std::all_of(typed.text.begin(), typed.text.end(),
+                                             [](char16_t ch) { return ch == u'-' || ch == u'.'; });
+        const bool mustRefuse = mainWindow && !HasDigit(typed.text) && !readsAsZero;
         std::optional<zephal::soak::Packed> before;
-        uint64_t seqBefore = 0;
+        // A block reply that came in during the previous step may still be on its way to the model: the
+        // check counts from there, after what is pending has been handled.
+        const uint64_t seqBefore = previousStepSeq;
         if (mustRefuse && NoReadRunning()) {
+            hooks::PumpFor(20);
             before = zephal::soak::PackModel(*dlg);
-            seqBefore = sim->transcript().nextSeq();
         }
         const POINT p = RandomPoint(h);
         hooks::SimulateClick(h, p.x, p.y);
@@ -552,6 +558,27 @@ protected:
                     sim->clearFaults();
                     sim->resume(link);
                 }
+                // The user waits at the picker with the processor plugged in: a fault still pending may pull
+                // the device again (a cut) or hold the answer back, so the device goes back in whenever it
+                // is out, and after a few seconds the faults are cleared, as a processor that answers in
+                // the end. The picker closes on its own poll once the processor has told its model.
+                const auto waitBegan = Clock::now();
+                bool cleared = false;
+                hooks::PumpUntil(
+                    [&] {
+                        if (link == Link::Hid && !sim->hid().attached()) {
+                            Log("picker: device plugged back in again");
+                            sim->hid().attach();
+                        }
+                        if (!cleared && Clock::now() - waitBegan > std::chrono::seconds(3)) {
+                            cleared = true;
+                            Log("picker: faults cleared while it waits");
+                            sim->clearFaults();
+                            sim->resume(link);
+                        }
+                        return g_DeviceInfoReceived.load() == 1;
+                    },
+                    20000);
             }
             return true;
         }
@@ -908,6 +935,8 @@ protected:
     void Step()
     {
         ++step;
+        previousStepSeq = stepSeq;
+        stepSeq = sim->transcript().nextSeq();
         watchdog->Beat(step);
         // The firmware chooser comes within the step that pressed the import, or not at all.
         firmwarePending = false;
@@ -1083,6 +1112,8 @@ protected:
     int forcedFileButton = 0;
     uint64_t upgradeStep = 0;
     std::optional<uint64_t> resumeAt;
+    uint64_t stepSeq = 0;          // the transcript's next entry when this step began
+    uint64_t previousStepSeq = 0;  // ... and when the step before it began
     uint64_t stallSeq = 0;
     std::optional<uint64_t> attachAt;
 
