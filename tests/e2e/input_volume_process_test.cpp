@@ -109,7 +109,10 @@ TEST_F(InputVolumeProcess, MatrixClickAndDialogLevelsReachTheProcessor)
                 << "the console never read the routing block";
             ASSERT_TRUE(
                 PumpUntil([&] { return g_ModelCode == 9 && g_TransferProgress.load() == 1000; }, 15000));
-            PumpFor(400);  // the synchronisation has settled what differed after the read
+            // The synchronisation has settled what differed after the read (the console writes its own
+            // curve selection and bridges back): a slow machine takes longer than a few ticks for it.
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+                << "never in step after the read";
 
             // CH1 and CH2 bridged; a click on CH2 Opt-R (bit 9).
             g_BridgeFlag12 = 1;
