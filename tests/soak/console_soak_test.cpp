@@ -751,10 +751,11 @@ protected:
         }
         *path = CString::FromUtf8(chosen.string()).str();
         Log("file dialog (open): %s", chosen.string().c_str());
-        // What the load starts from: a refused file must leave it as it is.
+        // What the load starts from: a refused file must leave it as it is. A block reply that came in
+        // since the previous step began may still be on its way to the model: the check counts from there.
         if (NoReadRunning()) {
             loadBefore = zephal::soak::PackModel(*dlg);
-            loadSeq = sim->transcript().nextSeq();
+            loadSeq = previousStepSeq;
             loadRefusalsBefore = loadRefusals;
         }
         return true;

@@ -50,17 +50,17 @@ WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entrie
                 routingGot.insert(p[1]);
             continue;
         }
-        // Until the connection's first full read of both blocks a new request starts that block afresh;
-        // after it, later reads (a recall) no longer matter here.
+        // Packets count from the connection's first request of their block. A request repeated while the
+        // packets come in (the read's watchdog asks again when one is late) keeps those already in: the
+        // processor's setting does not change during the read, and the console keeps them too. After the
+        // first full read of both blocks, later reads (a recall) no longer matter here.
         const bool outputFull = static_cast<int>(outputGot.size()) >= outputPackets;
         const bool routingFull = static_cast<int>(routingGot.size()) >= routingPackets;
         const bool readBack = outputFull && routingFull;
         if (p[0] == CMD_READ_DEVICE && !readBack) {
             outputAsked = true;
-            outputGot.clear();
         } else if (p[0] == CMD_GET_ROUTING_BLOCK && !readBack) {
             routingAsked = true;
-            routingGot.clear();
         } else if (p[0] == CMD_WRITE_OUTPUT_BLOCK || p[0] == CMD_WRITE_ROUTING_BLOCK) {
             ++seen.writes;
             if (!readBack)
