@@ -81,8 +81,6 @@ protected:
     {
         ASSERT_EQ(::access(kConsole.c_str(), X_OK), 0) << kConsole << " is not built";
         ASSERT_EQ(::access(kSimulator.c_str(), X_OK), 0) << kSimulator << " is not built";
-        for (const char* d : {"c", "d", "lock", "shots"})
-            fs::create_directories(m_dir / d);
         m_port = zephal::test::FreeLoopbackPort();
         ASSERT_GT(m_port, 0);
     }

@@ -137,8 +137,6 @@ protected:
     {
         ASSERT_EQ(::access(kConsole.c_str(), X_OK), 0) << kConsole << " is not built";
         ASSERT_EQ(::access(kSimulator.c_str(), X_OK), 0) << kSimulator << " is not built";
-        for (const char* d : {"c", "d", "lock", "shots"})
-            fs::create_directories(m_dir / d);
         fs::create_directories(kShotDir);
         std::string port;
         ASSERT_TRUE(

@@ -249,8 +249,6 @@ TEST_F(Installed, ProgramsRunFromThePrefix)
     // itself once the processor answers, the main window shows, with resources from the program, and
     // its close button ends the program.
     const fs::path dir = Scratch() / "run";
-    for (const char* d : {"c", "d", "lock", "shots"})
-        fs::create_directories(dir / d);
     const int port = zephal::test::FreeLoopbackPort();
     ASSERT_GT(port, 0);
     zephal::test::ChildProcess simulator;

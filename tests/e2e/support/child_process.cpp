@@ -111,6 +111,8 @@ int FreeLoopbackPort()
 std::map<std::string, std::string> ConsoleProcessSettings(const std::filesystem::path& dir, int port,
                                                           const std::string& hooks)
 {
+    for (const char* folder : {"c", "d", "lock", "shots"})
+        std::filesystem::create_directories(dir / folder);
     const std::filesystem::path script = dir / "console.hooks";
     std::ofstream(script) << hooks << "log " << (dir / "boxes.log").string() << "\n";
     return {{"ZEPHAL_TEST_STRICT_MODAL", "0"},

@@ -39,9 +39,10 @@ private:
 int FreeLoopbackPort();
 
 // The settings of the console started as a process by a test: all it writes or locks lies under `dir`
-// (its drives, lock folder, screenshots under dir/shots), English, the processor at 127.0.0.1:`port` with
-// loopback only, and its test script dir/console.hooks: `hooks`, then a log of every box to
-// dir/boxes.log. The caller adds or overrides the rest (platform, DPI, USB side, when to exit).
+// (its drives, lock folder, screenshots under dir/shots; the folders are made here), English, the
+// processor at 127.0.0.1:`port` with loopback only, and its test script dir/console.hooks: `hooks`, then a
+// log of every box to dir/boxes.log. The caller adds or overrides the rest (platform, DPI, USB side, when
+// to exit).
 std::map<std::string, std::string> ConsoleProcessSettings(const std::filesystem::path& dir, int port,
                                                           const std::string& hooks);
 
