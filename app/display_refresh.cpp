@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/control_ids.h"
+#include "app/model_sources.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "model/audio_source_items.h"
@@ -137,6 +138,25 @@ void InvalidateLabels(CZephal_ConsoleDlg& dlg, int channel, std::span<const int>
         dlg.InvalidateControlArea(kSourceLabelIds[channel][bit]);
 }
 
+// The switched pair of row `channel` back to the words the model gives it under `source`, which is neither
+// Bluetooth nor USB: only those two write words of their own into it.
+void RestoreSwitchedLabelTexts(CZephal_ConsoleDlg& dlg, int channel, int source)
+{
+    for (const SwitchedSourceLabel& label : kSwitchedSourceLabels) {
+        if (label.sourceBit != kSwitchedBits[0] && label.sourceBit != kSwitchedBits[1])
+            continue;
+        const int id = kSourceLabelIds[channel][label.sourceBit];
+        CString text;
+        text.LoadString(SwitchedSourceString(label, g_ModelCode.load(), source));
+        CString shown;
+        dlg.GetDlgItemText(id, shown);
+        if (shown == text)
+            continue;
+        dlg.SetDlgItemText(id, text);
+        dlg.InvalidateControlArea(id);
+    }
+}
+
 }  // namespace
 
 void CZephal_ConsoleDlg::RedrawSourceLabels()
@@ -178,6 +198,10 @@ void CZephal_ConsoleDlg::RedrawSourceLabels()
             default:
                 break;
         }
+        // Leaving USB for a source other than Bluetooth: "USB-L"/"USB-R" would otherwise stay until the
+        // next relayout.
+        if (shown == kAudioSourceUsb && source != 3 && source != kAudioSourceUsb)
+            RestoreSwitchedLabelTexts(*this, c, source);
     }
 }
 

@@ -471,10 +471,19 @@ LRESULT CZephal_ConsoleDlg::OnDeviceInfo(WPARAM, LPARAM)
 {
     // A model picked by hand was laid out when the picker closed; the processor has now told its own, which
     // may differ.
-    if (g_ModelPicked != 1)
+    if (g_ModelPicked == 1) {
+        g_ModelPicked = 0;
+        RelayoutAll();
         return 0;
-    g_ModelPicked = 0;
-    RelayoutAll();
+    }
+    // An open picker closes on this answer, and whoever opened it lays the window out then.
+    if (ModelPickerOpen())
+        return 0;
+    // Another processor on the same address (a network reconnection opens no picker): the window must not
+    // keep offering channels and inputs this one does not have. This runs before the connection's read, so
+    // nothing is sent for them.
+    if (g_ModelCode.load() != g_LayoutModelCode)
+        RelayoutAll();
     return 0;
 }
 

@@ -79,7 +79,11 @@ RoutingBlockChanges UnpackRoutingBlock()
     for (int c = 0; c < kChannelCount; ++c) {
         for (int s = 0; s < kSourceCount; ++s)
             g_InputVolume[c][s] = g_RoutingBlock[InputLevelOffset(c, s)];
-        g_LinkMask[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
+        const int link = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
+        if (link != g_LinkMask[c]) {
+            g_LinkMask[c] = link;
+            changes.linkMasks = true;
+        }
     }
     return changes;
 }

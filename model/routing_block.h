@@ -57,6 +57,7 @@ void PackRoutingBlock(int curveMask);
 struct RoutingBlockChanges {
     int mixMasks = 0;    // bit c: channel c's routing mask differs from what it was
     bool mixOn = false;  // the high-level mix switch flipped
+    bool linkMasks = false;  // a channel's link mask differs from what it was
 };
 
 // Loads the routing masks (all 24 bits), the high-level mix switch and volume, the input levels and the link

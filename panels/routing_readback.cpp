@@ -28,6 +28,9 @@ LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
         InvalidateControl(IDC_HIGH_LEVEL_MIX);
 
     RedrawLinkButtons();
+    // A channel button is lit with every channel linked to the edited one: new groups change which.
+    if (changes.linkMasks)
+        RedrawChannelButtons();
     SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
     return 0;
 }

@@ -53,6 +53,7 @@ struct SwitchCase {
     int to;
     const char* left;  // the texts of the switched inputs' labels afterwards, on every row
     const char* right;
+    int model = 9;
 };
 
 class SourceSwitch : public DisplayRefresh, public testing::WithParamInterface<SwitchCase> {};
@@ -60,7 +61,7 @@ class SourceSwitch : public DisplayRefresh, public testing::WithParamInterface<S
 TEST_P(SourceSwitch, StatusTickRelabelsTheSwitchedInputsOfEveryRow)
 {
     const SwitchCase& c = GetParam();
-    g_ModelCode = 9;
+    g_ModelCode = c.model;
     g_AudioSource = c.from;
     g_ShownAudioSource = c.from;
     RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
@@ -84,11 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, SourceSwitch,
     testing::Values(SwitchCase{2, 3, " BT-L", " BT-R"}, SwitchCase{1, 9, "USB-L", "USB-R"},
                     SwitchCase{3, 9, "USB-L", "USB-R"},
+                    // Leaving USB gives the inputs back the words of the model under the new source.
+                    SwitchCase{9, 2, " BT-L", " BT-R"}, SwitchCase{9, 1, " BT-L", " BT-R"},
+                    SwitchCase{9, 4, " BT-L", " BT-R"}, SwitchCase{9, 2, "USB-L", "USB-R", 7},
                     // Other sources leave the texts alone.
-                    SwitchCase{3, 5, "before", "before"}, SwitchCase{9, 1, "before", "before"},
-                    SwitchCase{1, 4, "before", "before"}),
+                    SwitchCase{3, 5, "before", "before"}, SwitchCase{1, 4, "before", "before"}),
     [](const testing::TestParamInfo<SwitchCase>& info) {
-        return "from" + std::to_string(info.param.from) + "to" + std::to_string(info.param.to);
+        return "from" + std::to_string(info.param.from) + "to" + std::to_string(info.param.to) + "model" +
+               std::to_string(info.param.model);
     });
 
 // The labels whose colour changes get repainted: those of the group left and of the group taken.

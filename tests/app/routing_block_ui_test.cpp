@@ -4,12 +4,15 @@
 
 #include <cstring>
 
-#include "model/messages.h"
+#include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
 #include "model/block_chunks.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 #include "tests/model/support/model_fixture.h"
 
 namespace {
@@ -99,6 +102,64 @@ TEST_F(RoutingBlock, MixVolumeFromTheSettingsDialogIsStoredAndPacked)
             dlg.PackRoutingBlock();
             EXPECT_EQ(g_RoutingBlock[48], 0x80 | volume);
         }
+    });
+}
+
+// A read that regroups the links (a mode recall, a connection) changes which channel buttons the skin
+// lights, since it lights every channel linked to the edited one: the buttons must show that without
+// anything else repainting them. Lit and unlit images are solid colours here, so a pixel tells which one
+// was drawn.
+class RoutingReadPicture : public RoutingBlock {
+protected:
+    void TearDown() override
+    {
+        zephal::test::SetDpiOverride(0);
+        zephal::test::ResetScripts();
+    }
+};
+
+TEST_F(RoutingReadPicture, ChannelButtonsShowTheLinkGroupsTheReadBrought)
+{
+    zephal::test::SetDpiOverride(96);
+    constexpr COLORREF kLit = RGB(20, 200, 40);
+    constexpr COLORREF kUnlit = RGB(60, 20, 20);
+    zephal::test::RegisterSolid(559, 8, 8, kLit);
+    zephal::test::RegisterSolid(561, 8, 8, kUnlit);
+    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        dlg.RelayoutAll();
+        g_CurChannel = 0;
+        g_LinkMask[0] = 0;
+        dlg.RedrawChannelButtons();
+        zephal::test::Settle();
+        const auto corner = [&](int c) {
+            const CRect r = zephal::test::ClientRectOf(dlg, kChannelButtonIds[c]);
+            return zephal::test::PixelAt(dlg.GetSafeHwnd(), r.left + 1, r.top + 1);
+        };
+        ASSERT_EQ(corner(1), kUnlit);
+
+        // CH1 and CH2 in one group, then the group dissolved again.
+        for (const uint8_t group : {0x03, 0x00}) {
+            SCOPED_TRACE(static_cast<int>(group));
+            dlg.PackRoutingBlock();
+            g_RoutingBlock[307] = group;
+            std::memcpy(g_RoutingBlockShadow, g_RoutingBlock, sizeof g_RoutingBlock);
+            ::SendMessageW(dlg.GetSafeHwnd(), WM_ROUTING_BLOCK_READ, 0, 0);
+            ASSERT_EQ(g_LinkMask[0], group);
+            zephal::test::Settle();
+            EXPECT_EQ(corner(1), group != 0 ? kLit : kUnlit);
+
+            std::vector<std::vector<COLORREF>> shown;
+            for (int id : kChannelButtonIds)
+                shown.push_back(zephal::test::Pixels(dlg.GetSafeHwnd(), zephal::test::ClientRectOf(dlg, id)));
+            dlg.RedrawChannelButtons();
+            zephal::test::Settle();
+            for (int c = 0; c < kChannelCount; ++c)
+                EXPECT_EQ(zephal::test::Pixels(dlg.GetSafeHwnd(),
+                                               zephal::test::ClientRectOf(dlg, kChannelButtonIds[c])),
+                          shown[c])
+                    << "CH" << c + 1 << " differs from a fresh paint";
+        }
+        dlg.KillTimer(TIMER_PARAM_SYNC);
     });
 }
 
