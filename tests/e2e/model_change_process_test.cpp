@@ -60,6 +60,8 @@ protected:
     void SetUp() override
     {
         zephal::test::PrepareConsoleRun(20, IDOK);
+        // As the program starts: the picker closes when the first processor has told its model.
+        zephal::test::SetStartPicker(zephal::test::kStartPickerSelfClosing);
         link = GetParam();
         zephal::sim::SimOptions options;
         options.modelCode = kTwelveChannelModel;
