@@ -673,25 +673,41 @@ TEST_F(LayoutModel, TheFirstReadWaitsUntilThePickerHasClosed)
     });
 }
 
-TEST_F(LayoutModel, DeviceInformationRelaysOutOnlyAfterAPickByHand)
+TEST_F(LayoutModel, DeviceInformationRelaysOutForAnotherModelOrAfterAPickByHand)
 {
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         g_ModelCode = 1;
         dlg.RelayoutAll();
 
-        // Not picked by hand: the window keeps its layout.
+        // Another model told while the picker the window opened is up: whoever opened it lays the window
+        // out once it closes, not the answer inside it.
         g_ModelCode = 9;
         g_ModelPicked = 0;
+        int laidOutInPicker = -1;
+        hooks::SetModalResponder([&](HWND picker, UINT templateId) {
+            if (templateId != IDD_DIALOG_LOGO)
+                return false;
+            dlg.SendMessage(WM_DEVICE_INFO, 0, 0);
+            laidOutInPicker = g_LayoutModelCode;
+            ::EndDialog(picker, IDOK);
+            return true;
+        });
+        RunModelPicker();
+        hooks::SetModalResponder(nullptr);
+        EXPECT_EQ(laidOutInPicker, 1);
+
+        // The same answer with no picker open (a processor met again over the network): laid out for it.
         dlg.SendMessage(WM_DEVICE_INFO, 0, 0);
-        EXPECT_EQ(g_LayoutModelCode, 1);
-        ExpectModelShown(dlg, 8, kModels1And4);
+        EXPECT_EQ(g_LayoutModelCode, 9);
+        ExpectModelShown(dlg, 12, kModel9);
 
         // Picked by hand: the flag is cleared and the reported model laid out.
+        g_ModelCode = 1;
         g_ModelPicked = 1;
         dlg.SendMessage(WM_DEVICE_INFO, 0, 0);
         EXPECT_EQ(g_ModelPicked, 0);
-        EXPECT_EQ(g_LayoutModelCode, 9);
-        ExpectModelShown(dlg, 12, kModel9);
+        EXPECT_EQ(g_LayoutModelCode, 1);
+        ExpectModelShown(dlg, 8, kModels1And4);
     });
 }
 
