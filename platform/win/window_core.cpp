@@ -986,13 +986,14 @@ BOOL ShowWindow(HWND hWnd, int cmd)
             LinkChild(nullptr, w, HWND_TOP);
             if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) C().active = hWnd;
         }
-        InvalidateRect(hWnd, nullptr, TRUE);
+        ShowOwedPaint(w);
         if (!w->parent) SyncSurfaceVisibility(w);
     } else {
         FocusAway(w);
         if (!(w = W(hWnd))) return wasVisible;
         if (w->parent && IsVisibleDeep(w->parent)) ExposeParent(w);
         w->style &= ~WS_VISIBLE;
+        DropOwedPaint(w);
         if (C().capture && IsDescendant(W(C().capture), w)) ReleaseCapture();
         if (!w->parent) {
             SyncSurfaceVisibility(w);

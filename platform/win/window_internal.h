@@ -221,6 +221,8 @@ long long NextTimerDueIn();
 // Painting
 void MarkDirty(Window* w, const RECT& r, bool erase);
 void ExposeParent(Window* w);      // invalidates the parent area under `w` (hide, move)
+void DropOwedPaint(Window* w);     // `w` and its descendants no longer show: their update areas go
+void ShowOwedPaint(Window* w);     // `w` shows: it and its shown descendants are owed their whole area
 QImage* BackingOf(Window* top);
 void PaintNow(Window* w);          // UpdateWindow for one window and its dirty children
 void FlushTopLevel(Window* top, const RECT& surfaceRect);
