@@ -466,7 +466,9 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     if (!OnUiThread()) return FALSE;
     MSG m{};
     for (;;) {
-        WaitForWork(0);
+        // Input comes ahead of paint and timers, so Qt's events run first; but right after a wait (or
+        // a handler that took no time) they just ran, and a miss below waits, which runs them anyway.
+        RunQtEventsIfStale();
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
         if (VirtualClockActive() && due > 0) {
