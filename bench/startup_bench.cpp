@@ -5,15 +5,16 @@
 // connection: the connect thread sleeps before its first attempt) apart from the rest; the resident
 // memory once the first read is done; and how much processor time the console (its UI thread and every
 // link thread) spends while it stays connected and idle for 10 s with the painted window shown, run by
-// the window's own modal loop. The simulator's own time is not counted: it runs in the child process.
+// the window's own modal loop, with how often its threads were woken, and the UI thread's own share of
+// both. The simulator's own time is not counted: it runs in the child process; nor is the benchmark's
+// watcher thread, which sleeps through the idle time.
 //
-// Targets: start to the first painted window under 1 s apart from the connect pause; idle under 2 % of
-// one core; resident memory under 80 MB.
+// Targets: start to the first painted window under 1 s apart from the connect pause; idle under 1 % of
+// one core on a quiet machine; resident memory under 80 MB.
 //
 // One start per program: the link threads of a started window run until the process ends. For a median
 // run the program a few times (bench/startup_runs.sh).
 #include <benchmark/benchmark.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,15 +31,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#include "model/messages.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/load_percent.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "platform/test/test_hooks.h"
 
 extern char** environ;
@@ -116,21 +119,40 @@ double StatusMegabytes(const char* key)
     return 0;
 }
 
+double ThreadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Voluntary context switches of one thread (its /proc status file) so far.
+double TaskWakeups(const std::filesystem::path& status)
+{
+    std::ifstream file(status);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, 24, "voluntary_ctxt_switches:") == 0)
+            return std::strtod(line.c_str() + 24, nullptr);
+    }
+    return 0;
+}
+
 // Voluntary context switches of every thread of the process so far: how often its threads went to sleep,
 // which on an idle console is how often they were woken. Less bent by the machine's load than the time.
 double ProcessWakeups()
 {
     double total = 0;
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.compare(0, 24, "voluntary_ctxt_switches:") == 0)
-                total += std::strtod(line.c_str() + 24, nullptr);
-        }
-    }
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        total += TaskWakeups(task.path() / "status");
     return total;
+}
+
+// The same for the calling thread alone.
+double ThreadWakeups()
+{
+    return TaskWakeups("/proc/thread-self/status");
 }
 
 // How long the process ran before `now`, from its start time in /proc/self/stat (clock ticks, so to
@@ -200,6 +222,8 @@ public:
     double hwmAfterIdleMb = 0;
     double idleCpu = 0;  // share of one core
     double idleWakeupsPerSecond = 0;
+    double idleUiCpu = 0;  // the UI thread's own
+    double idleUiWakeupsPerSecond = 0;
     WindowCensus census;  // at the end of the idle time
 
 protected:
@@ -248,6 +272,8 @@ private:
             KillTimer(kSettleTimer);
             m_idleCpu0 = ProcessCpuSeconds();
             m_idleWakeups0 = ProcessWakeups();
+            m_idleUiCpu0 = ThreadCpuSeconds();
+            m_idleUiWakeups0 = ThreadWakeups();
             m_idle0 = Clock::now();
             SetTimer(kIdleTimer, kIdleMs, nullptr);
         } else if (id == kIdleTimer) {
@@ -255,6 +281,8 @@ private:
             const double wall = std::chrono::duration<double>(Clock::now() - m_idle0).count();
             idleCpu = (ProcessCpuSeconds() - m_idleCpu0) / wall;
             idleWakeupsPerSecond = (ProcessWakeups() - m_idleWakeups0) / wall;
+            idleUiCpu = (ThreadCpuSeconds() - m_idleUiCpu0) / wall;
+            idleUiWakeupsPerSecond = (ThreadWakeups() - m_idleUiWakeups0) / wall;
             rssAfterIdleMb = StatusMegabytes("VmRSS:");
             hwmAfterIdleMb = StatusMegabytes("VmHWM:");
             CountWindows(GetSafeHwnd(), census);
@@ -265,6 +293,8 @@ private:
 
     double m_idleCpu0 = 0;
     double m_idleWakeups0 = 0;
+    double m_idleUiCpu0 = 0;
+    double m_idleUiWakeups0 = 0;
     Clock::time_point m_idle0;
 };
 
@@ -278,7 +308,11 @@ public:
     }
     ~LinkWatcher()
     {
-        m_stop = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
         m_thread.join();
     }
     Clock::time_point linkStartedAt, connectedAt;
@@ -288,6 +322,7 @@ private:
     void Run(WatchedMainWindow* dlg, pid_t simulator)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(60);
+        std::unique_lock lock(m_mutex);
         while (!m_stop) {
             if (!linkStarted && g_LinkWindow.load(std::memory_order_acquire) != nullptr) {
                 linkStartedAt = Clock::now();
@@ -304,15 +339,19 @@ private:
                     kill(simulator, SIGTERM);
                 std::_Exit(1);
             }
-            // Finely until the connection, then seldom: the idle measurement counts this thread too.
+            // Finely until the connection, then asleep until the end or the deadline: the idle
+            // measurement counts every thread of the process, this one too.
             if (connected)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                m_stopped.wait_until(lock, deadline + std::chrono::milliseconds(1),
+                                     [this] { return m_stop; });
             else
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                m_stopped.wait_for(lock, std::chrono::microseconds(200), [this] { return m_stop; });
         }
     }
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once the rest is made
 };
 
 void BM_StartToFirstPaintReadThenIdle(benchmark::State& state)
@@ -374,6 +413,8 @@ void BM_StartToFirstPaintReadThenIdle(benchmark::State& state)
         state.counters["hwm_after_idle_mb"] = dlg->hwmAfterIdleMb;
         state.counters["idle_cpu_percent_of_core"] = dlg->idleCpu * 100.0;
         state.counters["idle_wakeups_per_s"] = dlg->idleWakeupsPerSecond;
+        state.counters["idle_ui_cpu_percent_of_core"] = dlg->idleUiCpu * 100.0;
+        state.counters["idle_ui_wakeups_per_s"] = dlg->idleUiWakeupsPerSecond;
         state.counters["windows"] = dlg->census.windows;
         state.counters["windows_shown"] = dlg->census.shown;
         state.counters["windows_owed_paint"] = dlg->census.dirtyShown;

@@ -109,6 +109,9 @@ void SetDpiOverride(int dpi);  // sets ZEPHAL_DPI (0 removes it)
 // picture.
 std::string DumpWindowTree(HWND root = nullptr);
 bool SaveWindowImage(HWND hwnd, const std::string& path);
+// How many windows hold an update area now. The loop looks for a window to paint only while one does,
+// so an idle program has none.
+int WindowsOwedPaint();
 // What the window system was told of the surface of `hwnd`'s top-level window.
 struct SurfaceState {
     bool exists = false;

@@ -466,7 +466,9 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     if (!OnUiThread()) return FALSE;
     MSG m{};
     for (;;) {
-        WaitForWork(0);
+        // Input comes ahead of paint and timers, so Qt's events run first; but right after a wait (or
+        // a handler that took no time) they just ran, and a miss below waits, which runs them anyway.
+        RunQtEventsIfStale();
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
         if (VirtualClockActive() && due > 0) {
@@ -986,13 +988,14 @@ BOOL ShowWindow(HWND hWnd, int cmd)
             LinkChild(nullptr, w, HWND_TOP);
             if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) C().active = hWnd;
         }
-        InvalidateRect(hWnd, nullptr, TRUE);
+        ShowOwedPaint(w);
         if (!w->parent) SyncSurfaceVisibility(w);
     } else {
         FocusAway(w);
         if (!(w = W(hWnd))) return wasVisible;
         if (w->parent && IsVisibleDeep(w->parent)) ExposeParent(w);
         w->style &= ~WS_VISIBLE;
+        DropOwedPaint(w);
         if (C().capture && IsDescendant(W(C().capture), w)) ReleaseCapture();
         if (!w->parent) {
             SyncSurfaceVisibility(w);

@@ -206,6 +206,9 @@ void Wake();
 bool PeekCore(MSG* msg, HWND filter, UINT min, UINT max, bool remove);
 // Blocks until something may be pending (Qt events, a timer due, a request, a post).
 void WaitForWork(int maxMs);
+// Runs Qt's pending events unless they ran within the last moments. For a loop that waits when it finds
+// nothing (and so runs them then): the usual tick of an idle window costs one pass, not three.
+void RunQtEventsIfStale();
 // Retrieves, pre-translates and dispatches one message; waits if `wait`. Returns false on WM_QUIT
 // (re-posted) or, when not waiting, when nothing was pending.
 bool PumpOne(bool wait, HWND dialog);
@@ -221,6 +224,8 @@ long long NextTimerDueIn();
 // Painting
 void MarkDirty(Window* w, const RECT& r, bool erase);
 void ExposeParent(Window* w);      // invalidates the parent area under `w` (hide, move)
+void DropOwedPaint(Window* w);     // `w` and its descendants no longer show: their update areas go
+void ShowOwedPaint(Window* w);     // `w` shows: it and its shown descendants are owed their whole area
 QImage* BackingOf(Window* top);
 void PaintNow(Window* w);          // UpdateWindow for one window and its dirty children
 void FlushTopLevel(Window* top, const RECT& surfaceRect);

@@ -7,6 +7,7 @@
 
 #include "gdi/dc_surface.h"
 #include "gdi/gdi.h"
+#include "test/test_hooks.h"
 #include "win/window_internal.h"
 
 using namespace zephal::win::core;
@@ -80,6 +81,11 @@ namespace zephal::win::core {
 
 void MarkDirty(Window* w, const RECT& rIn, bool erase)
 {
+    // A window that cannot show owes no paint, as on the desktop: it gets its whole area when it shows
+    // (ShowOwedPaint). Kept meanwhile, its area would keep the paint search walking the tree at every
+    // look into the queue while it finds nothing to paint.
+    if (!IsVisibleDeep(w))
+        return;
     RECT r = Clip(rIn, ClientRectOf(w));
     if (IsRectEmpty(&r)) return;
     if (!w->dirty) {
@@ -90,6 +96,33 @@ void MarkDirty(Window* w, const RECT& rIn, bool erase)
         UnionRect(&w->update, &w->update, &r);
     }
     w->erase = w->erase || erase;
+}
+
+void DropOwedPaint(Window* w)
+{
+    if (w->dirty) {
+        w->dirty = false;
+        w->erase = false;
+        w->update = RECT{};
+        --C().dirtyCount;
+    }
+    if (C().dirtyCount <= 0)
+        return;
+    for (Window* k : w->children)
+        DropOwedPaint(k);
+}
+
+void ShowOwedPaint(Window* w)
+{
+    if (!IsVisibleDeep(w))
+        return;
+    // The children that show with it were dropped from the paint while it was hidden; each is owed its
+    // whole area again, not only the part the parent's paint happens to cover.
+    MarkDirty(w, ClientRectOf(w), true);
+    for (Window* k : w->children) {
+        if (k->style & WS_VISIBLE)
+            ShowOwedPaint(k);
+    }
 }
 
 void ExposeParent(Window* w)
@@ -146,6 +179,11 @@ void FlushTopLevel(Window* top, const RECT& r)
 }  // namespace zephal::win::core
 
 bool TakePaintForCore(MSG* msg, HWND filter) { return TakePaintImpl(msg, filter); }
+
+int zephal::test::WindowsOwedPaint()
+{
+    return OnUiThread() ? C().dirtyCount : 0;
+}
 
 void FillWithBrush(HDC dc, const RECT& r, HBRUSH brush)
 {

@@ -283,6 +283,74 @@ TEST_F(WinCore, InvalidatingWhilePaintingGetsAnotherPaint)
     }
 }
 
+// A window that cannot show (hidden itself or under a hidden parent) keeps no update area, so the loop's
+// paint search stays idle however many hidden controls were invalidated; it is painted once it shows,
+// with its children that show with it, also when the parent's own paint passes nothing on to them. Windows
+// that show keep painting as before, and hiding one drops what it was owed.
+TEST_F(WinCore, HiddenWindowsOweNoPaintUntilTheyShow)
+{
+    HWND top = Keep(Top(0, 0, 200, 100));
+    HWND shown = Child(top, 1, 10, 10, 40, 20);
+    HWND hidden = Child(top, 2, 60, 10, 40, 20, WS_CHILD);
+    HWND panel = Child(top, 3, 110, 10, 80, 80, WS_CHILD);
+    HWND inPanel = Child(panel, 4, 5, 5, 30, 20);
+    zephal::win::PumpPending();
+    ASSERT_EQ(zephal::test::WindowsOwedPaint(), 0);
+    // The panel validates without painting (no BeginPaint to pass its area on): its child cannot count
+    // on it.
+    Rec().handlers[WM_PAINT] = [&](HWND h, WPARAM, LPARAM, LRESULT* result) {
+        if (h != panel)
+            return false;
+        ValidateRect(h, nullptr);
+        *result = 0;
+        return true;
+    };
+    Watch({WM_PAINT});
+    auto painted = [&] {
+        std::vector<HWND> out;
+        for (const auto& e : Rec().Of(WM_PAINT))
+            out.push_back(e.hwnd);
+        Rec().Clear();
+        return out;
+    };
+
+    for (HWND h : {hidden, panel, inPanel}) {
+        InvalidateRect(h, nullptr, TRUE);
+        EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+    }
+    RedrawWindow(panel, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    EXPECT_EQ(zephal::test::WindowsOwedPaint(), 0);
+    MSG m;
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), std::vector<HWND>{});
+
+    InvalidateRect(shown, nullptr, FALSE);
+    EXPECT_EQ(zephal::test::WindowsOwedPaint(), 1);
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), std::vector<HWND>{shown});
+
+    ShowWindow(hidden, SW_SHOW);
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), std::vector<HWND>{hidden});
+
+    ShowWindow(panel, SW_SHOWNA);
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), (std::vector<HWND>{panel, inPanel}));
+    EXPECT_EQ(zephal::test::WindowsOwedPaint(), 0);
+
+    // Hidden with an area owed, the control is not painted (its parent is, under it) until it shows again.
+    InvalidateRect(shown, nullptr, FALSE);
+    ShowWindow(shown, SW_HIDE);
+    EXPECT_FALSE(GetUpdateRect(shown, nullptr, FALSE));
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), std::vector<HWND>{top});
+    ShowWindow(shown, SW_SHOWNA);
+    zephal::win::PumpPending();
+    EXPECT_EQ(painted(), std::vector<HWND>{shown});
+    EXPECT_EQ(zephal::test::WindowsOwedPaint(), 0);
+}
+
 TEST_F(WinCore, WindowDcDrawingStaysUntilPaintedOver)
 {
     HWND top = Keep(Top(0, 0, 100, 100));
