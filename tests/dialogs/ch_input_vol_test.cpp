@@ -506,14 +506,15 @@ TEST_F(InputVolumeDialog, LeavingAFieldCommitsItAsEnterDoes)
 }
 
 // A reconnection reads the routing block again while the dialog is open: the cells still show the levels
-// of the opening, and passing through them must not write those back over the levels just read.
+// of the opening, and passing through them must not write those back over the levels just read. "0dB",
+// the loudest level, is a text the cell's grammar reads.
 TEST_F(InputVolumeDialog, PassingThroughCellsKeepsTheLevelsOfARoutingBlockReadMeanwhile)
 {
     for (int c = 0; c < 12; ++c)
         for (int s = 0; s < 20; ++s)
-            g_InputVolume[c][s] = 10;
+            g_InputVolume[c][s] = 0;
     RunInputVolume({.model = 9, .source = 1}, [&](HWND h, CDialogChInputVol&) {
-        ASSERT_EQ(ControlText(h, kVolumeEditIds[0][0]), "-10dB");
+        ASSERT_EQ(ControlText(h, kVolumeEditIds[0][0]), "0dB");
         // What the processor holds now, loaded as a read loads it.
         for (int c = 0; c < 12; ++c)
             for (int s = 0; s < 20; ++s)
@@ -521,7 +522,7 @@ TEST_F(InputVolumeDialog, PassingThroughCellsKeepsTheLevelsOfARoutingBlockReadMe
         PackRoutingBlock(0);
         for (int c = 0; c < 12; ++c)
             for (int s = 0; s < 20; ++s)
-                g_InputVolume[c][s] = 10;
+                g_InputVolume[c][s] = 0;
         UnpackRoutingBlock();
         ASSERT_EQ(g_InputVolume[1][0], 21);
 
