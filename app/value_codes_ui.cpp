@@ -55,7 +55,7 @@ void SetChannelGainSlider(int channel, int level, CNewSliderCtrl* slider, int)
 {
     if (!IsChannelIndex(channel) || level < 0 || level > kMutedLevel)
         return;
-    g_ChannelGain[channel] = level;
+    StoreEditedChannelGain(channel, level);
     MoveSlider(slider, level);
 }
 

@@ -99,8 +99,10 @@ void CEditSystemVol::ShowVolume()
 
 void CEditSystemVol::StepValue(UINT key, BOOL fromWheel)
 {
-    if (!StepWithin(g_SystemVolume, key, VK_DOWN, 0, kMutedVolume))
+    int volume = g_SystemVolume;
+    if (!StepWithin(volume, key, VK_DOWN, 0, kMutedVolume))
         return;
+    StoreEditedSystemVolume(volume);
     ShowVolume();
     // A released key brings the mute button along; a wheel notch has no release.
     if (fromWheel) {
@@ -121,7 +123,7 @@ void CEditSystemVol::CommitText()
     const int volume = ParseVolumeText(text);
     // Stored even when unchanged; valid or not, the text is rewritten, so an invalid entry snaps back.
     if (volume >= 0) {
-        g_SystemVolume = volume;
+        StoreEditedSystemVolume(volume);
         ShowVolume();
     } else {
         FormatSystemVolume(text);

@@ -1,6 +1,6 @@
 // Editing a cell of the input-volume dialog: the refresh after a field stepped its level, the commit of
-// typed text, and the trackbars, whose every move is stored at once. A change touches its own cell only:
-// input levels are never copied to a bridged partner or a group.
+// typed text (and only typed text), and the trackbars, whose every move is stored at once. A change touches
+// its own cell only: input levels are never copied to a bridged partner or a group.
 #include "app/value_codes_ui.h"
 #include "dialogs/ch_input_vol.h"
 #include "model/routing_block.h"
@@ -40,7 +40,12 @@ LRESULT CDialogChInputVol::OnCellCommit(WPARAM wParam, LPARAM lParam)
     CEditGain* field = pInputVolEditCrtl[c][bit];
     CString text;
     field->GetWindowText(text);
-    if (ParseLevelText(nullptr, text, c, 1 << bit) == 1)
+    // Only a text the user typed is read. The cells keep the texts shown at opening while a reconnection
+    // may load newer levels from the processor under the dialog: passing through a cell must not write
+    // its old text back over them.
+    if (!field->GetModify())
+        FormatInputVolume(text, c, 1 << bit);
+    else if (ParseLevelText(nullptr, text, c, 1 << bit) == 1)
         ShowInputVolume(pInputVolSliderCrtl[c][bit], text, c, 1 << bit);
     else
         FormatInputVolume(text, c, 1 << bit);

@@ -24,6 +24,7 @@ int ChannelsOfModel(int model)
             return 8;
         case 3:
         case 4:
+        case 7:  // ten channels, shown as model 3 everywhere
             return 10;
         case 2:
         case 8:

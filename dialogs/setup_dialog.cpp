@@ -226,9 +226,17 @@ LRESULT CDialogSetup::OnCommitMixVolume(WPARAM, LPARAM)
     GetDlgItemText(IDC_SETUP_MIX_VOLUME, text);
     const int n = text.GetLength();
     bool changed = true;
+    // A character outside ASCII has no place in any form of the value; read by its low byte alone it
+    // could pass for a digit (a Chinese character typed at -12 dB would set 0 dB). The whole text is
+    // refused and the field snaps back.
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = text[i] < 0x80;
+    if (!ascii)
+        changed = false;
     // Longer texts are the field's own canonical form ("-12dB"): they are not read at all, and the
     // value the field holds is reported again.
-    if (n <= 3) {
+    if (ascii && n <= 3) {
         BYTE c[3] = {0, 0, 0};
         int length = n;
         for (int i = 0; i < n; ++i)

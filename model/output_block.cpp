@@ -106,6 +106,7 @@ void UnpackOutputBlock(int delays[kChannelCount])
     if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
+    ForgetSavedLevelsAtOff();
 
     for (int c = 0; c < kChannelCount; ++c) {
         for (int b = 0; b < kBandCount; ++b)

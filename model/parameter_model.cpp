@@ -66,6 +66,32 @@ int* BridgeFlagOfChannel(int channel)
     return flags[channel / 2];
 }
 
+void StoreEditedChannelGain(int channel, int level)
+{
+    if (!IsChannelIndex(channel))
+        return;
+    if (level == kMutedLevel && g_ChannelGain[channel] != kMutedLevel)
+        g_SavedGain[channel] = g_ChannelGain[channel];
+    g_ChannelGain[channel] = level;
+}
+
+void StoreEditedSystemVolume(int volume)
+{
+    if (volume == kMutedVolume && g_SystemVolume != kMutedVolume)
+        g_SavedSystemVolume = g_SystemVolume;
+    g_SystemVolume = volume;
+}
+
+void ForgetSavedLevelsAtOff()
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (g_ChannelGain[c] == kMutedLevel)
+            g_SavedGain[c] = kMutedLevel;
+    }
+    if (g_SystemVolume == kMutedVolume)
+        g_SavedSystemVolume = kMutedVolume;
+}
+
 namespace {
 
 using MaskRow = int[kChannelCount];

@@ -53,6 +53,14 @@ extern int g_MuteBits;                    // see MuteBitOfChannel, bit 6 the sys
 extern int g_SystemVolume;                // 0..60 dB attenuation, 60 off
 extern int g_SavedSystemVolume;
 
+// An unmute brings back no more than the level a channel or the system volume had before it reached OFF.
+// Every edit of the user that may reach OFF (slider, field, wheel, keys, a coupled partner) stores
+// through these, which remember the level being left; a level loaded at OFF has no earlier level, so its
+// saved level is OFF too and an unmute leaves it silent.
+void StoreEditedChannelGain(int channel, int level);
+void StoreEditedSystemVolume(int volume);
+void ForgetSavedLevelsAtOff();
+
 // ---- equaliser, [channel][band] ----
 extern int g_BandFreq[kChannelCount][kBandCount];       // Hz 20..20000
 extern int g_BandGain[kChannelCount][kBandCount];       // 0..300, dB = (150 - code) / 10

@@ -70,7 +70,7 @@ void CoupleChannelGain(int channel)
     const int mask = LevelCoupledChannelMask(channel);
     for (int c = 0; c < kChannelCount; ++c) {
         if ((mask & (1 << c)) != 0)
-            g_ChannelGain[c] = level;
+            StoreEditedChannelGain(c, level);
     }
 }
 
@@ -101,7 +101,7 @@ int ParseOutputLevel(const CString& text, int channel)
     }
     if (code == g_ChannelGain[channel])
         return 0;
-    g_ChannelGain[channel] = code;
+    StoreEditedChannelGain(channel, code);
     CoupleChannelGain(channel);
     return 1;
 }
@@ -282,8 +282,10 @@ int StepLevel(UINT key, int channel, int sourceBit)
         int& level = g_InputVolume[channel][MixBitToSourceIndex(sourceBit)];
         return !arrow || StepWithin(level, key, VK_DOWN, 0, kMutedVolume) ? 1 : 0;
     }
-    if (arrow && !StepWithin(g_ChannelGain[channel], key, VK_DOWN, 0, kMutedLevel))
+    int level = g_ChannelGain[channel];
+    if (arrow && !StepWithin(level, key, VK_DOWN, 0, kMutedLevel))
         return 0;
+    StoreEditedChannelGain(channel, level);
     CoupleChannelGain(channel);
     return 1;
 }

@@ -1,7 +1,9 @@
 // The mute and phase buttons of the strips. Both are owner-drawn two-state buttons painted from the
 // model's bits, yet the direction of a click is read from the caption, which every path keeps in step
 // with the bit. A mute press saves the level and sets OFF, the only form of a mute the processor sees;
-// an unmute brings back the saved level of each channel, its own and not the pressed channel's.
+// an unmute brings back the saved level of each channel, its own and not the pressed channel's. The
+// saved level is also the one a channel left when the user's edit took it to OFF, and OFF itself when
+// the channel was loaded at OFF: an unmute never makes a channel louder than the user last heard it.
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
@@ -64,13 +66,14 @@ void CZephal_ConsoleDlg::ToggleChannelMute(int channel)
     const bool mute = caption == kUnmutedCaption;
     const int followers = MuteFollowers(c);
 
-    ShowMuted(*this, c, mute);
     if (mute) {
         g_SavedGain[c] = g_ChannelGain[c];
         g_ChannelGain[c] = kMutedLevel;
     } else {
         g_ChannelGain[c] = g_SavedGain[c];
     }
+    // A channel with no level known from before its OFF stays OFF, and shows it.
+    ShowMuted(*this, c, g_ChannelGain[c] == kMutedLevel);
     // The followers take the pressed channel's direction without looking at their own captions; each
     // keeps its own saved level, even a level that is already OFF.
     for (int x = 0; x < kChannelCount; ++x) {
@@ -84,7 +87,7 @@ void CZephal_ConsoleDlg::ToggleChannelMute(int channel)
         }
         SetChannelGainText(x, kGainEditIds[x]);
         MoveLevelSlider(m_sliderGain[x], g_ChannelGain[x]);
-        ShowMuted(*this, x, mute);
+        ShowMuted(*this, x, g_ChannelGain[x] == kMutedLevel);
     }
     MoveLevelSlider(m_sliderGain[c], g_ChannelGain[c]);
     SetChannelGainText(c, kGainEditIds[c]);

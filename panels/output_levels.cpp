@@ -63,7 +63,7 @@ void CZephal_ConsoleDlg::ApplyChannelGainSlider(int channel)
     if (!IsChannelIndex(channel))
         return;
     const int level = m_sliderGain[channel].GetPos();
-    g_ChannelGain[channel] = level;
+    StoreEditedChannelGain(channel, level);
     const int set = LevelCoupledChannelMask(channel);
     if (set == (1 << channel)) {
         // Alone: the slider stays where the user put it.
@@ -99,7 +99,7 @@ void CZephal_ConsoleDlg::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollB
         }
     }
     if (!found && m_sliderSystemVol.GetSafeHwnd() == sender) {
-        g_SystemVolume = m_sliderSystemVol.GetPos();
+        StoreEditedSystemVolume(m_sliderSystemVol.GetPos());
         CString text;
         FormatSystemVolume(text);
         SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, text);
@@ -214,7 +214,7 @@ void CZephal_ConsoleDlg::OnKillFocusSystemVolume()
     GetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, text);
     const int volume = SystemVolumeOnLeave(text);
     if (volume >= 0) {
-        g_SystemVolume = volume;
+        StoreEditedSystemVolume(volume);
         if (m_sliderSystemVol.GetSafeHwnd() != nullptr) {
             m_sliderSystemVol.SetPos(volume);
             m_sliderSystemVol.Invalidate(TRUE);
@@ -227,7 +227,7 @@ void CZephal_ConsoleDlg::OnKillFocusSystemVolume()
 }
 
 // The caption is the button's only memory of the direction: a volume of 60 reached by the slider or the
-// field mutes the caption too, so the next press unmutes to what the last press saved.
+// field mutes the caption too, so the next press unmutes to the volume it left.
 void CZephal_ConsoleDlg::OnSystemMute()
 {
     CString caption;
@@ -238,9 +238,12 @@ void CZephal_ConsoleDlg::OnSystemMute()
         g_SavedSystemVolume = g_SystemVolume;
         g_SystemVolume = kMutedVolume;
     } else {
-        g_MuteBits &= ~kSystemMuteBit;
-        SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
         g_SystemVolume = g_SavedSystemVolume;
+        // A volume loaded at OFF has nothing earlier to go back to: it stays OFF, and shows it.
+        if (g_SystemVolume != kMutedVolume) {
+            g_MuteBits &= ~kSystemMuteBit;
+            SetDlgItemText(IDC_SYSTEM_MUTE, kUnmutedCaption);
+        }
     }
     InvalidateControl(IDC_SYSTEM_MUTE);
     ShowSystemVolume();

@@ -14,6 +14,7 @@
 
 #include "app/ui_state.h"
 #include "model/messages.h"
+#include "model/routing_block.h"
 #include "tests/dialogs/support/input_volume_fixture.h"
 #include "tests/harness/model_start_values.h"
 
@@ -400,6 +401,20 @@ TEST_F(InputVolumeDialog, LevelsOutsideTheRangeShowAnEmptyFieldAndAreNotStored)
 
 // ---- editing ----
 
+// Puts `text` into a cell as if the user had typed it: the cell commits only a text the user edited.
+void PutTypedText(HWND field, const std::u16string& text)
+{
+    ::SetWindowTextW(field, CString(text));
+    ::SendMessageW(field, EM_SETMODIFY, TRUE, 0);
+}
+
+void ClickCell(HWND h, int channel, int bit)
+{
+    RECT r{};
+    ::GetClientRect(Field(h, channel, bit), &r);
+    zephal::test::SimulateClick(Field(h, channel, bit), r.right / 2, r.bottom / 2);
+}
+
 // Types `text` into CH2 Hi.3 (stored level 20) and presses Enter.
 struct CommitCase {
     std::u16string typed;
@@ -445,7 +460,7 @@ TEST_F(InputVolumeDialog, EnterCommitsTheTextOrRestoresTheStoredLevel)
             g_InputVolume[1][3] = 33;
             ::SendMessageW(Slider(h, 1, 2), TBM_SETPOS, TRUE, 20);
             ::SetFocus(field);
-            ::SetWindowTextW(field, CString(cc.typed));
+            PutTypedText(field, cc.typed);
             SimulateKey(VK_RETURN);
             dialogtest::Settle();
             EXPECT_EQ(g_InputVolume[1][2], cc.stored);
@@ -479,7 +494,7 @@ TEST_F(InputVolumeDialog, LeavingAFieldCommitsItAsEnterDoes)
             SCOPED_TRACE(c.how);
             g_InputVolume[3][0] = 40;  // CH4 Hi.1
             ::SetFocus(Field(h, 3, 0));
-            ::SetWindowTextW(Field(h, 3, 0), CString(u"-9"));
+            PutTypedText(Field(h, 3, 0), u"-9");
             c.leave(h);
             dialogtest::Settle();
             EXPECT_NE(::GetFocus(), Field(h, 3, 0));
@@ -487,6 +502,60 @@ TEST_F(InputVolumeDialog, LeavingAFieldCommitsItAsEnterDoes)
             EXPECT_EQ(ControlText(h, kVolumeEditIds[3][0]), "-9dB");
             EXPECT_EQ(SliderPos(Slider(h, 3, 0)), 9);
         }
+    });
+}
+
+// A reconnection reads the routing block again while the dialog is open: the cells still show the levels
+// of the opening, and passing through them must not write those back over the levels just read. "0dB",
+// the loudest level, is a text the cell's grammar reads.
+TEST_F(InputVolumeDialog, PassingThroughCellsKeepsTheLevelsOfARoutingBlockReadMeanwhile)
+{
+    for (int c = 0; c < 12; ++c)
+        for (int s = 0; s < 20; ++s)
+            g_InputVolume[c][s] = 0;
+    RunInputVolume({.model = 9, .source = 1}, [&](HWND h, CDialogChInputVol&) {
+        ASSERT_EQ(ControlText(h, kVolumeEditIds[0][0]), "0dB");
+        // What the processor holds now, loaded as a read loads it.
+        for (int c = 0; c < 12; ++c)
+            for (int s = 0; s < 20; ++s)
+                g_InputVolume[c][s] = 20 + c;
+        PackRoutingBlock(0);
+        for (int c = 0; c < 12; ++c)
+            for (int s = 0; s < 20; ++s)
+                g_InputVolume[c][s] = 0;
+        UnpackRoutingBlock();
+        ASSERT_EQ(g_InputVolume[1][0], 21);
+
+        // A click into CH1 Hi.1, Tab out, a click into CH2 Hi.2 and a Page Down out of it.
+        ClickCell(h, 0, 0);
+        ASSERT_EQ(::GetFocus(), Field(h, 0, 0));
+        SimulateKey(VK_TAB);
+        ClickCell(h, 1, 1);
+        ASSERT_EQ(::GetFocus(), Field(h, 1, 1));
+        SimulateKey(VK_NEXT);
+        dialogtest::Settle();
+        ASSERT_NE(::GetFocus(), Field(h, 1, 1));
+        for (int c = 0; c < 12; ++c)
+            for (int s = 0; s < 20; ++s)
+                ASSERT_EQ(g_InputVolume[c][s], 20 + c) << "CH" << c + 1 << " level index " << s;
+        // The cells passed through show what the model holds.
+        EXPECT_EQ(ControlText(h, kVolumeEditIds[0][0]), "-20dB");
+        EXPECT_EQ(ControlText(h, kVolumeEditIds[1][1]), "-21dB");
+
+        // A cell the user types into still commits what was typed, on leaving as on Enter.
+        ClickCell(h, 4, 2);
+        ::SendMessageW(Field(h, 4, 2), EM_SETSEL, 0, -1);
+        zephal::test::SimulateText(u"-7");
+        SimulateKey(VK_TAB);
+        dialogtest::Settle();
+        EXPECT_EQ(g_InputVolume[4][2], 7);
+        EXPECT_EQ(ControlText(h, kVolumeEditIds[4][2]), "-7dB");
+        ClickCell(h, 5, 3);
+        ::SendMessageW(Field(h, 5, 3), EM_SETSEL, 0, -1);
+        zephal::test::SimulateText(u"OFF");
+        SimulateKey(VK_RETURN);
+        dialogtest::Settle();
+        EXPECT_EQ(g_InputVolume[5][3], 60);
     });
 }
 
@@ -550,7 +619,7 @@ TEST_F(InputVolumeDialog, MessagesThatNameNoCellChangeNothing)
     RunInputVolume({.model = 9}, [&](HWND h, CDialogChInputVol&) {
         for (int& level : g_InputVolume[0])
             level = 30;
-        ::SetWindowTextW(Field(h, 0, 0), CString(u"-5"));
+        PutTypedText(Field(h, 0, 0), u"-5");
         struct Bad {
             WPARAM channel;
             LPARAM bit;

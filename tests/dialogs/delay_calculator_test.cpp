@@ -235,9 +235,9 @@ TEST_F(DelayCalculator, RowsShownByProcessorModel)
         int model;
         int rows;
     };
-    // Model 7 and unknown codes are not named by the calculator: the template's twelve rows stay.
+    // Model 7 has ten channels, as model 3; unknown codes keep the template's twelve rows.
     const Case cases[] = {{1, 8},  {5, 8},  {6, 8},  {3, 10}, {4, 10},
-                          {2, 12}, {8, 12}, {9, 12}, {7, 12}, {0, 12}};
+                          {7, 10}, {2, 12}, {8, 12}, {9, 12}, {0, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model));
         g_ModelCode = c.model;

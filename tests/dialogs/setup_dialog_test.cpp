@@ -157,6 +157,13 @@ TEST_F(SetupDialogTest, CommittedTextIsReadByItsGrammarAndReportedOnlyWhenItChan
         // More than three characters is the field's own form: nothing is read, the value is reported again.
         {12, u"-12dB", 12, "-12dB"},
         {12, u"-3dB", 12, "-12dB"},
+        // A character outside ASCII refuses the whole text, whatever its low byte would spell: 丰 is
+        // 0x4E30 ('0'), 中 0x4E2D ('-'), and nothing is reported.
+        {12, u"丰", std::nullopt, "-12dB"},
+        {30, u"中12", std::nullopt, "-30dB"},
+        {12, u"丰dB", std::nullopt, "-12dB"},
+        {12, u"-1丰", std::nullopt, "-12dB"},
+        {12, u"-12中B", std::nullopt, "-12dB"},
     };
     UiScope ui(1033, 96);
     for (const Case& c : cases) {

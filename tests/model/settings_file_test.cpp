@@ -576,4 +576,33 @@ TEST_F(SettingsFileModel, StoringALoadSetsQStepsEndsTheGroupModeAndLeavesTheMute
     EXPECT_EQ(FormatSettingsFile(captured), FormatSettingsFile(load.staging));
 }
 
+// The level an unmute brings back belongs to this session: no file carries it, and a file that holds a
+// channel or the system volume at OFF brings no earlier level along, so an unmute leaves them OFF.
+TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelToUnmuteTo)
+{
+    const std::vector<uint8_t> file = Utf16(HandMadeText());
+    SettingsLoad load;
+    ASSERT_EQ(ParseSettingsFile(file.data(), file.size(), kNewFirmware, load), SettingsLoadResult::kLoaded);
+    load.staging.channelGain[4] = kMutedLevel;
+    load.staging.channelGain[9] = 120;
+    load.staging.systemVolume = kMutedVolume;
+    for (int c = 0; c < kChannelCount; ++c)
+        g_SavedGain[c] = 33;
+    g_SavedSystemVolume = 7;
+
+    StoreModelSettings(load.staging);
+    EXPECT_EQ(g_SavedGain[4], kMutedLevel);
+    EXPECT_EQ(g_SavedGain[9], 33) << "a level that is not OFF keeps the saved one for a later mute press";
+    EXPECT_EQ(g_SavedSystemVolume, kMutedVolume);
+
+    SettingsSnapshot a;
+    CaptureModelSettings(a);
+    for (int c = 0; c < kChannelCount; ++c)
+        g_SavedGain[c] = 444;
+    g_SavedSystemVolume = 44;
+    SettingsSnapshot b;
+    CaptureModelSettings(b);
+    EXPECT_EQ(FormatSettingsFile(a), FormatSettingsFile(b));
+}
+
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(ChannelStrips, TypedLevelsAreStoredOrRefusedAsTheLevelGrammarSays)
             for (const LevelText& row : kLevelTexts) {
                 SCOPED_TRACE(testing::Message()
                              << "CH" << c + 1 << " typed \"" << CString(row.typed).ToUtf8() << "\"");
+                g_SavedGain[c] = 0;
                 ShowLevels(dlg, {{c, 200}});
                 TypeAndLeave(dlg, kGainEditIds[c], row.typed);
                 const int stored = row.stored < 0 ? 200 : row.stored;
@@ -146,7 +147,7 @@ TEST_F(ChannelStrips, TypedLevelsAreStoredOrRefusedAsTheLevelGrammarSays)
                 EXPECT_EQ(dlg.m_sliderGain[c].GetPos(), stored);
                 EXPECT_EQ(Muted(c), stored == 600);
                 EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), stored == 600 ? kMuted : kUnmuted);
-                EXPECT_EQ(g_SavedGain[c], 0) << "a typed OFF is not a mute press";
+                EXPECT_EQ(g_SavedGain[c], stored == 600 ? 200 : 0) << "a typed OFF keeps the level it left";
             }
         }
     });
@@ -231,7 +232,7 @@ TEST_F(ChannelStrips, SystemMuteSavesAndRestoresAndFollowsAnOffReachedElsewhere)
         EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kUnmuted);
         EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "-12dB");
 
-        // The slider reaches OFF: the caption says muted, so the next press unmutes to the saved volume.
+        // The slider reaches OFF: the caption says muted, so the next press unmutes to the volume it left.
         g_SavedSystemVolume = 0;
         dlg.m_sliderSystemVol.SetPos(60);
         dlg.SendMessage(WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 60),
@@ -241,8 +242,8 @@ TEST_F(ChannelStrips, SystemMuteSavesAndRestoresAndFollowsAnOffReachedElsewhere)
         EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kMuted);
         EXPECT_EQ(::GetFocus(), Item(dlg, IDC_SYSTEM_VOLUME_EDIT));
         ClickControl(dlg, IDC_SYSTEM_MUTE);
-        EXPECT_EQ(g_SystemVolume, 0) << "never muted by the button: 0 dB";
-        EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "0dB");
+        EXPECT_EQ(g_SystemVolume, 12) << "not 0 dB, the loudest volume";
+        EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "-12dB");
     });
 }
 
@@ -332,8 +333,8 @@ TEST_F(ChannelStrips, ABridgedDragToOffMutesBothAndADragBackUnmutesBoth)
             EXPECT_FALSE(Muted(c));
             EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kUnmuted);
         }
-        EXPECT_EQ(g_SavedGain[2], 77) << "a slider is not a mute press";
-        EXPECT_EQ(g_SavedGain[3], 88);
+        EXPECT_EQ(g_SavedGain[2], 100) << "each keeps the level it left";
+        EXPECT_EQ(g_SavedGain[3], 150);
 
         // Unbridged, the partner stays where it was.
         DragLevelSlider(dlg, 6, 600);
@@ -454,6 +455,211 @@ TEST_F(ChannelStrips, MuteAndUnmuteThroughThePartnerRestoreEachChannelsOwnLevel)
         EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[2]), kUnmuted);
         EXPECT_FALSE(Muted(2));
         EXPECT_EQ(g_SavedGain[2], 33);
+    });
+}
+
+// ---- unmute after an OFF the mute button did not set ----
+
+// The user's own ways to OFF other than the mute button; `before` is the level the channel has when the
+// path starts and `left` the last level it had before OFF.
+struct OffPath {
+    const char* name;
+    int before;
+    int left;
+    void (*reachOff)(CZephal_ConsoleDlg& dlg, int channel);
+};
+
+void FocusLevelField(CZephal_ConsoleDlg& dlg, int channel)
+{
+    ::SetFocus(Item(dlg, kGainEditIds[channel]));
+    ASSERT_EQ(::GetFocus(), Item(dlg, kGainEditIds[channel]));
+}
+
+const OffPath kOffPaths[] = {
+    {"slider", 250, 250, [](CZephal_ConsoleDlg& dlg, int c) { DragLevelSlider(dlg, c, 600); }},
+    {"slider in steps", 250, 598,
+     [](CZephal_ConsoleDlg& dlg, int c) {
+         for (int position : {400, 598, 600})
+             DragLevelSlider(dlg, c, position);
+     }},
+    {"typed OFF and Enter", 180, 180,
+     [](CZephal_ConsoleDlg& dlg, int c) {
+         FocusLevelField(dlg, c);
+         dlg.GetDlgItem(kGainEditIds[c])->SendMessage(EM_SETSEL, 0, -1);
+         zephal::test::SimulateText(u"off");
+         zephal::test::SimulateKey(VK_RETURN);
+     }},
+    {"typed -60 and leaving", 90, 90,
+     [](CZephal_ConsoleDlg& dlg, int c) { TypeAndLeave(dlg, kGainEditIds[c], u"-60"); }},
+    {"Down key", 598, 599,
+     [](CZephal_ConsoleDlg& dlg, int c) {
+         FocusLevelField(dlg, c);
+         zephal::test::SimulateKey(VK_DOWN);
+         zephal::test::SimulateKey(VK_DOWN);
+     }},
+    {"wheel", 599, 599,
+     [](CZephal_ConsoleDlg& dlg, int c) {
+         FocusLevelField(dlg, c);
+         zephal::test::SimulateWheel(Item(dlg, kGainEditIds[c]), 5, 5, -120);
+     }},
+};
+
+TEST_F(ChannelStrips, AnUnmuteAfterAnOffReachedByTheUserBringsBackTheLevelLeftAndNoLouder)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        for (int c : {0, 7, 11}) {
+            for (const OffPath& path : kOffPaths) {
+                SCOPED_TRACE(testing::Message() << "CH" << c + 1 << " by " << path.name);
+                ShowLevels(dlg, {{c, path.before}});
+                path.reachOff(dlg, c);
+                ASSERT_EQ(g_ChannelGain[c], 600);
+                ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kMuted);
+
+                ClickControl(dlg, kMuteButtonIds[c]);
+                EXPECT_EQ(g_ChannelGain[c], path.left) << "not 0 dB, the loudest level";
+                EXPECT_EQ(dlg.m_sliderGain[c].GetPos(), path.left);
+                EXPECT_FALSE(Muted(c));
+                EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kUnmuted);
+            }
+        }
+    });
+}
+
+TEST_F(ChannelStrips, InGroupModeEachChannelDraggedToOffUnmutesToItsOwnEarlierLevel)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        ChooseGroupMode(dlg, 1);
+        ShowLevels(dlg, {{0, 10}, {1, 20}, {2, 30}, {3, 40}});
+        DragLevelSlider(dlg, 2, 600);
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kMuted);
+        // A follower's press unmutes the four.
+        ClickControl(dlg, kMuteButtonIds[1]);
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+            EXPECT_EQ(g_ChannelGain[c], 10 * (c + 1));
+            EXPECT_FALSE(Muted(c));
+        }
+
+        // A bridged partner typed to OFF together with its channel.
+        ChooseGroupMode(dlg, 0);
+        g_BridgeFlag56 = 1;
+        ShowLevels(dlg, {{4, 70}, {5, 120}});
+        TypeAndLeave(dlg, kGainEditIds[5], u"OFF");
+        ASSERT_EQ(g_ChannelGain[4], 600);
+        ClickControl(dlg, kMuteButtonIds[4]);
+        EXPECT_EQ(g_ChannelGain[4], 70);
+        EXPECT_EQ(g_ChannelGain[5], 120);
+    });
+}
+
+TEST_F(ChannelStrips, AChannelOrSystemVolumeReadAtOffHasNoEarlierLevelAndAnUnmuteLeavesItOff)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        // A mute press earlier in the session saved a level: a read that finds OFF replaces it.
+        ShowLevels(dlg, {{3, 150}});
+        ClickControl(dlg, kMuteButtonIds[3]);
+        ASSERT_EQ(g_SavedGain[3], 150);
+        g_SystemVolume = 15;
+        dlg.ShowSystemVolume();
+
+        g_ChannelGain[3] = 600;
+        g_ChannelGain[9] = 600;
+        g_ChannelGain[10] = 80;
+        g_SystemVolume = 60;
+        dlg.PackOutputBlock();
+        g_ChannelGain[9] = 0;
+        g_SystemVolume = 15;
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_OUTPUT_BLOCK_READ, 0, 0);
+        for (int c : {3, 9}) {
+            ASSERT_EQ(g_ChannelGain[c], 600);
+            ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kMuted);
+        }
+        ASSERT_EQ(g_SystemVolume, 60);
+        dlg.SetDlgItemText(IDC_SYSTEM_MUTE, u"静音");
+
+        for (int c : {3, 9}) {
+            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+            ClickControl(dlg, kMuteButtonIds[c]);
+            EXPECT_EQ(g_ChannelGain[c], 600);
+            EXPECT_EQ(dlg.m_sliderGain[c].GetPos(), 600);
+            EXPECT_EQ(DlgItemText(dlg, kGainEditIds[c]), "OFF");
+            EXPECT_TRUE(Muted(c)) << "it stays OFF and shows it";
+            EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kMuted);
+        }
+        ClickControl(dlg, IDC_SYSTEM_MUTE);
+        EXPECT_EQ(g_SystemVolume, 60);
+        EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "OFF");
+        EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kMuted);
+        EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
+
+        // A channel read at a level is muted and unmuted as ever.
+        ClickControl(dlg, kMuteButtonIds[10]);
+        ClickControl(dlg, kMuteButtonIds[10]);
+        EXPECT_EQ(g_ChannelGain[10], 80);
+        // Moved off OFF by the user and back by the slider, the channel unmutes to that level.
+        DragLevelSlider(dlg, 9, 300);
+        DragLevelSlider(dlg, 9, 600);
+        ClickControl(dlg, kMuteButtonIds[9]);
+        EXPECT_EQ(g_ChannelGain[9], 300);
+    });
+}
+
+struct VolumeOffPath {
+    const char* name;
+    int before;
+    int left;
+    void (*reachOff)(CZephal_ConsoleDlg& dlg);
+};
+
+const VolumeOffPath kVolumeOffPaths[] = {
+    {"slider", 12, 12,
+     [](CZephal_ConsoleDlg& dlg) {
+         dlg.m_sliderSystemVol.SetPos(60);
+         dlg.SendMessage(WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 60),
+                         reinterpret_cast<LPARAM>(Item(dlg, IDC_SYSTEM_VOLUME_SLIDER)));
+     }},
+    {"typed OFF and leaving", 25, 25,
+     [](CZephal_ConsoleDlg& dlg) { TypeAndLeave(dlg, IDC_SYSTEM_VOLUME_EDIT, u"OFF"); }},
+    {"typed OFF and Enter", 33, 33,
+     [](CZephal_ConsoleDlg& dlg) {
+         ::SetFocus(Item(dlg, IDC_SYSTEM_VOLUME_EDIT));
+         dlg.GetDlgItem(IDC_SYSTEM_VOLUME_EDIT)->SendMessage(EM_SETSEL, 0, -1);
+         zephal::test::SimulateText(u"OFF");
+         zephal::test::SimulateKey(VK_RETURN);
+     }},
+    {"Down key", 59, 59,
+     [](CZephal_ConsoleDlg& dlg) {
+         ::SetFocus(Item(dlg, IDC_SYSTEM_VOLUME_EDIT));
+         zephal::test::SimulateKey(VK_DOWN);
+     }},
+    {"wheel", 58, 59,
+     [](CZephal_ConsoleDlg& dlg) {
+         ::SetFocus(Item(dlg, IDC_SYSTEM_VOLUME_EDIT));
+         for (int notch = 0; notch < 2; ++notch)
+             zephal::test::SimulateWheel(Item(dlg, IDC_SYSTEM_VOLUME_EDIT), 5, 5, -120);
+     }},
+};
+
+TEST_F(ChannelStrips, ASystemUnmuteAfterAnOffReachedByTheUserBringsBackTheVolumeLeft)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        for (const VolumeOffPath& path : kVolumeOffPaths) {
+            SCOPED_TRACE(path.name);
+            g_SystemVolume = path.before;
+            g_MuteBits = 0;
+            dlg.ShowSystemVolume();
+            dlg.SetDlgItemText(IDC_SYSTEM_MUTE, u"非静音");
+            path.reachOff(dlg);
+            ASSERT_EQ(g_SystemVolume, 60);
+            ASSERT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kMuted);
+
+            ClickControl(dlg, IDC_SYSTEM_MUTE);
+            EXPECT_EQ(g_SystemVolume, path.left) << "not 0 dB, the loudest volume";
+            EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), path.left);
+            EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kUnmuted);
+            EXPECT_EQ(g_MuteBits & kSystemMuteBit, 0);
+        }
     });
 }
 

@@ -192,11 +192,12 @@ struct Picture {
     }
 
     // The names of the parts that differ, empty when none does.
-    std::string Differences(const Picture& o) const
+    std::string Differences(const Picture& o, const std::vector<std::string>& ignored = {}) const
     {
         std::string out;
         for (size_t i = 0; i < parts.size() && i < o.parts.size(); ++i)
-            if (parts[i].second != o.parts[i].second)
+            if (parts[i].second != o.parts[i].second &&
+                std::find(ignored.begin(), ignored.end(), parts[i].first) == ignored.end())
                 out += (out.empty() ? "" : ", ") + parts[i].first;
         return out;
     }
@@ -212,11 +213,15 @@ void ExpectConsistentAfterLoad()
     EXPECT_TRUE(in(g_HighLevelMixOn, 0, 1));
     EXPECT_EQ(g_GroupMode, 0);
     int mutes = g_SystemVolume == kMutedVolume ? kSystemMuteBit : 0;
+    if (g_SystemVolume == kMutedVolume)
+        EXPECT_EQ(g_SavedSystemVolume, kMutedVolume);
     for (int c = 0; c < kChannelCount; ++c) {
         SCOPED_TRACE("CH" + std::to_string(c + 1));
         EXPECT_TRUE(in(g_ChannelGain[c], 0, kMutedLevel));
-        if (g_ChannelGain[c] == kMutedLevel)
+        if (g_ChannelGain[c] == kMutedLevel) {
             mutes |= MuteBitOfChannel(c);
+            EXPECT_EQ(g_SavedGain[c], kMutedLevel) << "a level loaded at OFF has nothing louder to unmute to";
+        }
         EXPECT_TRUE(in(g_HighPassType[c], 0, 1) && in(g_LowPassType[c], 0, 1));
         EXPECT_TRUE(in(g_HighPassFreq[c], kMinFreq, kMaxFreq) && in(g_LowPassFreq[c], kMinFreq, kMaxFreq));
         EXPECT_TRUE(in(g_HighPassSlope[c], 0, kSlopeOff) && in(g_LowPassSlope[c], 0, kSlopeOff));
@@ -545,7 +550,10 @@ protected:
             UseMenu(CDialogFile::kLoadFromPcButton, dir.path() / "other.txt");
         EXPECT_TRUE(back.empty()) << "the other setting did not load quietly";
         DisplayCaughtUp();
-        EXPECT_EQ(Picture::Take(dlg).Differences(before), "") << "the other setting did not come back whole";
+        // The levels an unmute brings back are the session's, not the setting's: a damaged file that held
+        // a channel at OFF leaves it nothing to unmute to, and the other setting does not bring one back.
+        EXPECT_EQ(Picture::Take(dlg).Differences(before, {"g_SavedGain", "g_SavedSystemVolume"}), "")
+            << "the other setting did not come back whole";
     }
 
     void LoadAll(CZephal_ConsoleDlg& dlg, const std::vector<Damage>& damages)
