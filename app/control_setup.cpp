@@ -162,8 +162,8 @@ void CZephal_ConsoleDlg::SetupBandFreqEdits()
     LOGFONT lf{};
     if (CFont* font = m_editFre1.GetFont())
         font->GetLogFont(&lf);
-    lf.lfWidth = ScaleByDpi(lf.lfWidth);
-    lf.lfHeight = BandFontHeight(g_Dpi);
+    lf.lfWidth = ScaleTextByDpi(lf.lfWidth);
+    lf.lfHeight = BandFontHeight(TextDpi());
     m_bandFont.DeleteObject();
     m_bandFont.CreateFontIndirect(&lf);
     PlaceBandRow(*this, fields, &m_bandFont, kFreqRow);
@@ -286,7 +286,7 @@ void CZephal_ConsoleDlg::FillComboBoxes()
     for (int n = 0; n < 10; ++n) {
         CMyComboBox& combo = this->*kComboItems[n].combo;
         const bool source = n == kSourceComboIndex;
-        combo.SetItemFont(ScaleByDpi(12), source ? CString(u"黑体") : CString(u"宋体"), 1,
+        combo.SetItemFont(ScaleTextByDpi(12), source ? CString(u"黑体") : CString(u"宋体"), 1,
                           source ? kSourceItemColour : kItemColour, 400);
         const UINT arrow = source ? kSourceArrowPng[tier - 1] : kComboArrowPng;
         combo.SetArrowImages(arrow, arrow);

@@ -96,7 +96,7 @@ void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
         CRect rect;
         combo->GetWindowRect(&rect);
         dlg.ScreenToClient(&rect);
-        const int right = toggle.x - ScaleByDpi(3);
+        const int right = toggle.x - ScaleByTierDpi(3);
         if (right > rect.right)
             dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
     }
@@ -162,14 +162,16 @@ void CZephal_ConsoleDlg::FitResponseDisplay()
     CRect rect;
     display->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    const int labelOverhang = std::max(0, ScaleByDpi(24) - 30 + ScaleByDpi(2));
+    // The labels are drawn at the texts' DPI, which never exceeds the tier's: room for them at the tier's
+    // DPI gives one display for the whole tier.
+    const int labelOverhang = std::max(0, ScaleByTierDpi(24) - 30 + ScaleByTierDpi(2));
     const int width =
         std::max(static_cast<int>(rect.Width()),
                  kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins + 2 * labelOverhang);
     int left = static_cast<int>(rect.left);
     if (labelOverhang > 0) {
         const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
-        left = toggle.x + toggle.cx + ScaleByDpi(2);
+        left = toggle.x + toggle.cx + ScaleByTierDpi(2);
     }
     PlaceControl(IDC_SPECTRUM, left, rect.top, width, rect.Height());
 }
