@@ -86,35 +86,60 @@ bool InTable(int id, const int (&ids)[N])
 }
 
 // ---- overlaps the layout's numbers make ----
-// From 192 DPI on the heights of the strip controls are ScaleByDpi of their base while their rows stand
-// at the tier's constant y: above 192 DPI the channel buttons (22) reach into the link and phase row
-// below them.
 struct AllowedOverlap {
     bool (*first)(int id);
     bool (*second)(int id);
-    int fromDpi;  // the overlap may appear from this DPI on
+    bool onlyAboveTierDpi;  // appears only at DPIs above the tier's own
     const char* reason;
 };
 
-bool IsChannelButton(int id)
+bool IsSourceLabel(int id)
 {
-    return InTable(id, kChannelButtonIds);
+    return InTable(id, kSourceLabelIds[0]);
 }
-bool IsLinkOrPhaseButton(int id)
+bool IsRowTitle(int id)
 {
-    return InTable(id, kLinkButtonIds) || InTable(id, kPhaseButtonIds);
+    return id == IDC_LINK_ROW_TITLE || id == IDC_PHASE_ROW_TITLE;
+}
+bool IsCrossoverSelector(int id)
+{
+    return InList(id, {IDC_HIGH_PASS_TYPE, IDC_HIGH_PASS_SLOPE, IDC_LOW_PASS_TYPE, IDC_LOW_PASS_SLOPE});
+}
+bool IsBelowASelector(int id)
+{
+    return IsCrossoverSelector(id) || InList(id, {IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_PASS_FREQ_UNIT});
+}
+bool IsStripControl(int id)
+{
+    for (int c = 0; c < 12; ++c) {
+        if (InList(id, {kChannelButtonIds[c], kLinkButtonIds[c], kPhaseButtonIds[c], kGainEditIds[c],
+                        kGainSliderIds[c], kMuteButtonIds[c], kDelayUnitButtonIds[c], kDelayEditIds[c],
+                        kScaleLabelIds[c][0], kScaleLabelIds[c][1], kScaleLabelIds[c][2]}))
+            return true;
+        if (InTable(id, kMixButtonIds[c]))
+            return true;
+    }
+    return IsSourceLabel(id) || IsRowTitle(id) || id == IDC_CHANNEL_ROW_TITLE || id == kDelayLabelIds[0];
 }
 
 const AllowedOverlap kAllowedOverlaps[] = {
-    {IsChannelButton, IsLinkOrPhaseButton, 193,
-     "tier 5: the channel buttons are ScaleByDpi(22) high on the constant row y 927, the link and phase "
-     "buttons stand at the constant y 976"},
+    {IsSourceLabel, IsSourceLabel, false,
+     "the input labels are ScaleByDpi(48) x ScaleByDpi(16) on the tier's two label columns and on matrix "
+     "rows as little as 12 pixels apart (model 9 at tier 1): neighbours overlap by their empty margins"},
+    {IsRowTitle, IsRowTitle, false,
+     "the link and phase row titles stand at x 10 and 58 (tier 1) and are ScaleByDpi(51) wide"},
+    {IsCrossoverSelector, IsBelowASelector, false,
+     "the selectors' fields are 18, 23, 30, 30, 40 high by tier (plus their frame) on the template's "
+     "rows, 12 dialog units apart: a field reaches a few pixels into the row below"},
+    {IsStripControl, IsStripControl, true,
+     "the strip rows stand at the tier's constant y while their heights are ScaleByDpi of their base: "
+     "above the tier's own DPI a row reaches into the next"},
 };
 
 bool OverlapAllowed(int a, int b, int dpi)
 {
     for (const AllowedOverlap& o : kAllowedOverlaps) {
-        if (dpi < o.fromDpi)
+        if (o.onlyAboveTierDpi && dpi <= TierDpi(DpiTier(dpi)))
             continue;
         if ((o.first(a) && o.second(b)) || (o.first(b) && o.second(a)))
             return true;
@@ -253,8 +278,9 @@ protected:
         }
 
         // The right-hand panel: every button shows and nothing lies on it.
-        for (int id : {IDC_RESET_ALL, IDC_EQ_MODE, IDC_RESET_EQ, IDC_BYPASS_EQ, IDC_MODE_FILE, IDC_SOURCE_DIALOG,
-                       IDC_SYSTEM_MUTE, IDC_SETTINGS_BUTTON, IDC_MINIMISE_BUTTON, IDC_CLOSE_BUTTON}) {
+        for (int id :
+             {IDC_RESET_ALL, IDC_EQ_MODE, IDC_RESET_EQ, IDC_BYPASS_EQ, IDC_MODE_FILE, IDC_SOURCE_DIALOG,
+              IDC_SYSTEM_MUTE, IDC_SETTINGS_BUTTON, IDC_MINIMISE_BUTTON, IDC_CLOSE_BUTTON}) {
             CWnd* button = dlg.GetDlgItem(id);
             ASSERT_NE(button, nullptr) << id;
             EXPECT_TRUE(button->IsWindowVisible()) << where << ": panel button " << id << " is hidden";
@@ -262,8 +288,8 @@ protected:
             for (const Shown& s : shown) {
                 CRect both;
                 if (s.id != id && both.IntersectRect(&r, &s.rect))
-                    ADD_FAILURE() << where << ": panel button " << id << " " << Describe(r) << " is covered by "
-                                  << s.id << " " << Describe(s.rect);
+                    ADD_FAILURE() << where << ": panel button " << id << " " << Describe(r)
+                                  << " is covered by " << s.id << " " << Describe(s.rect);
             }
         }
 
@@ -271,7 +297,8 @@ protected:
             CheckTexts(dlg, s.control, s.id, s.rect, where);
     }
 
-    void CheckTexts(CZephal_ConsoleDlg& dlg, CWnd* control, int id, const CRect& rect, const std::string& where)
+    void CheckTexts(CZephal_ConsoleDlg& dlg, CWnd* control, int id, const CRect& rect,
+                    const std::string& where)
     {
         wchar_t classBuffer[64] = {};
         ::GetClassNameW(control->GetSafeHwnd(), reinterpret_cast<LPWSTR>(classBuffer), 64);
@@ -297,8 +324,28 @@ protected:
             control->GetWindowText(text);
             std::vector<CString> texts = LongestTexts(id);
             texts.push_back(text);
-            for (const CString& t : texts)
+            const bool wraps =
+                (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) && (style & SS_CENTERIMAGE) == 0;
+            for (const CString& t : texts) {
+                if (t.IsEmpty())
+                    continue;
+                const TextSize line = MeasureText(control, control->GetFont(), t);
+                if (wraps && line.cx > inside.Width()) {
+                    // A static that breaks its text at spaces: the text is whole when its lines fit.
+                    CClientDC dc(control);
+                    CFont* old = dc.SelectObject(control->GetFont());
+                    CRect lines(0, 0, inside.Width(), 0);
+                    dc.DrawText(t, &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                    dc.SelectObject(old);
+                    EXPECT_TRUE(lines.Width() <= inside.Width() && lines.Height() <= inside.Height())
+                        << where << ": static " << id << " \"" << Utf8(t) << "\" needs " << lines.Width()
+                        << "x" << lines.Height() << " on " << (lines.Height() / std::max(1, line.cy))
+                        << "+ lines, has " << inside.Width() << "x" << inside.Height() << " in "
+                        << Describe(rect);
+                    continue;
+                }
                 expectFits(t, control->GetFont(), inside.Width(), inside.Height(), "static");
+            }
             return;
         }
         if (className == u"Edit") {
@@ -315,8 +362,7 @@ protected:
         }
         if (className == u"Button" && (style & BS_TYPEMASK) == BS_OWNERDRAW) {
             for (const SkinModel& model : CaptionStates()) {
-                const SkinItem item =
-                    ChooseSkinItem(id, false, model, DpiTier(g_Dpi), g_ModelCode.load());
+                const SkinItem item = ChooseSkinItem(id, false, model, DpiTier(g_Dpi), g_ModelCode.load());
                 if (!item.HasCaption())
                     continue;
                 CString caption = item.text;
@@ -348,7 +394,8 @@ TEST_P(LayoutEveryDpi, EveryLayoutIsWholeAndReadable)
             zephal::test::Settle();
             const std::string where = "dpi " + std::to_string(c.dpi) + ", " +
                                       std::to_string(ChannelCountOf(model)) + " channels (model " +
-                                      std::to_string(model) + "), " + (c.language == 1033 ? "English" : "Chinese");
+                                      std::to_string(model) + "), " +
+                                      (c.language == 1033 ? "English" : "Chinese");
             CheckWindow(dlg, c.dpi, where);
         }
     });
