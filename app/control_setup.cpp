@@ -140,7 +140,8 @@ namespace {
 
 // Gives the strip's fields of `ids` the template's font, or that font condensed into `condensed` where
 // `widest` would not fit them in it.
-void FitStripFieldFont(CZephal_ConsoleDlg& dlg, const int (&ids)[12], const char16_t* widest, CFont& condensed)
+void FitStripFieldFont(CZephal_ConsoleDlg& dlg, const int (&ids)[12], const char16_t* widest,
+                       CFont& condensed)
 {
     CWnd* first = dlg.GetDlgItem(ids[0]);
     CFont* dialogFont = dlg.GetFont();

@@ -216,7 +216,8 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
     };
     // The row titles are left-aligned and shorter than their statics: they end sooner. The slider's scale
     // is centred and as wide as "+15": it moves left.
-    constexpr int kBandTitleIds[] = {IDC_BAND_NUMBER_TITLE, IDC_FREQ_CAPTION, IDC_Q_CAPTION, IDC_GAIN_CAPTION};
+    constexpr int kBandTitleIds[] = {IDC_BAND_NUMBER_TITLE, IDC_FREQ_CAPTION, IDC_Q_CAPTION,
+                                     IDC_GAIN_CAPTION};
     for (int id : kBandTitleIds) {
         if (dlg.GetDlgItem(id) == nullptr)
             continue;
@@ -318,8 +319,8 @@ void CZephal_ConsoleDlg::SizeWindowForTier()
         for (ChannelLayout layout : {ChannelLayout::Eight, ChannelLayout::Ten, ChannelLayout::Twelve}) {
             const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, g_Dpi, 0);
             const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, g_Dpi, 0);
-            client.cy = std::max(client.cy, std::max(delay.y + delay.cy, unit.y + unit.cy) +
-                                                static_cast<int>(line.Height()));
+            client.cy = std::max(
+                client.cy, std::max(delay.y + delay.cy, unit.y + unit.cy) + static_cast<int>(line.Height()));
         }
     }
     // The frame (none for the caption-less skin, but the layer may add one) keeps its size.
