@@ -250,7 +250,7 @@ TEST_F(LayoutDpiTest, NothingCoversTheDisplayTheVersionOrTheCutFields)
 
 // A DPI inside a tier lays the window out as the tier's own DPI does: the controls the template places,
 // the response display, the client area and the template's font are those of the tier's DPI. (Only the
-// heights the layout scales with the DPI itself, and what stands beside them, differ.) Before, the
+// sizes the layout scales with the DPI itself, and what stands beside them, differ.) Before, the
 // template's units followed the DPI between the tiers' while the tables did not: at 109 DPI the display
 // covered the band rows and the client grew to 1454x772.
 TEST_F(LayoutDpiTest, ADpiInsideATierLaysTheTemplateOutAsTheTiersOwnDpi)
@@ -287,8 +287,9 @@ TEST_F(LayoutDpiTest, ADpiInsideATierLaysTheTemplateOutAsTheTiersOwnDpi)
         for (size_t i = 0; i < std::size(kTemplatePlaced); ++i)
             EXPECT_EQ(inside.places[i], own.places[i]) << "control " << kTemplatePlaced[i];
         EXPECT_EQ(inside.fontHeight, own.fontHeight);
-        if (tierDpi < 192)  // far above 192 the window grows for the rows whose heights follow the DPI
-            EXPECT_EQ(inside.client, own.client);
+        // The tier's client, grown only where the sizes that follow the DPI itself reach past it.
+        const Size2 size = WindowClientSizeAt(dpi);
+        EXPECT_EQ(inside.client, (Place{0, 0, size.cx, size.cy}));
     }
     zephal::test::SetDpiOverride(0);
 }
