@@ -53,7 +53,7 @@ void CreateCaptionFont(CFont& font, int height)
 
 void CZephal_ConsoleDlg::ApplyCaptions()
 {
-    CreateCaptionFont(m_bandLabelFont, ScaleByDpi(12));
+    CreateCaptionFont(m_bandLabelFont, ScaleTextByDpi(12));
     LOGFONT lf{};
     m_bandLabelFont.GetLogFont(&lf);
     m_captionFont.DeleteObject();
@@ -82,7 +82,7 @@ void CZephal_ConsoleDlg::ApplyCaptions()
     }
 
     CreateCaptionFont(m_delayLabelFont,
-                      ScaleByDpi(g_ModelCode.load() == kModelWithSmallDelayLabels ? 11 : 12));
+                      ScaleTextByDpi(g_ModelCode.load() == kModelWithSmallDelayLabels ? 11 : 12));
     CString delayText;
     delayText.LoadString(kDelayLabelStringId);
     for (int id : kDelayLabelIds) {

@@ -136,10 +136,15 @@ bool CondenseFontToFit(CWnd& field, CFont& base, const CString& sample, CFont& c
 
 }  // namespace
 
-void CZephal_ConsoleDlg::FitLevelFieldFont()
+namespace {
+
+// Gives the strip's fields of `ids` the template's font, or that font condensed into `condensed` where
+// `widest` would not fit them in it.
+void FitStripFieldFont(CZephal_ConsoleDlg& dlg, const int (&ids)[12], const char16_t* widest,
+                       CFont& condensed)
 {
-    CWnd* first = GetDlgItem(kGainEditIds[0]);
-    CFont* dialogFont = GetFont();
+    CWnd* first = dlg.GetDlgItem(ids[0]);
+    CFont* dialogFont = dlg.GetFont();
     if (first == nullptr || dialogFont == nullptr)
         return;
     // The template's font, copied so that the fit measures it and not a condensed font set before.
@@ -147,10 +152,23 @@ void CZephal_ConsoleDlg::FitLevelFieldFont()
     dialogFont->GetLogFont(&lf);
     CFont base;
     base.CreateFontIndirect(&lf);
-    CFont* font = CondenseFontToFit(*first, base, CString(u"-59.9dB"), m_levelFont) ? &m_levelFont : dialogFont;
-    for (int id : kGainEditIds)
-        if (CWnd* field = GetDlgItem(id))
+    CFont* font = CondenseFontToFit(*first, base, CString(widest), condensed) ? &condensed : dialogFont;
+    for (int id : ids)
+        if (CWnd* field = dlg.GetDlgItem(id))
             field->SetFont(font, TRUE);
+}
+
+}  // namespace
+
+void CZephal_ConsoleDlg::FitLevelFieldFont()
+{
+    FitStripFieldFont(*this, kGainEditIds, u"-59.9dB", m_levelFont);
+}
+
+void CZephal_ConsoleDlg::FitDelayFieldFont()
+{
+    // The longest delay: 20 ms, which in centimetres reads 680.000.
+    FitStripFieldFont(*this, kDelayEditIds, u"680.000", m_delayFont);
 }
 
 void CZephal_ConsoleDlg::SetupBandFreqEdits()
@@ -162,8 +180,8 @@ void CZephal_ConsoleDlg::SetupBandFreqEdits()
     LOGFONT lf{};
     if (CFont* font = m_editFre1.GetFont())
         font->GetLogFont(&lf);
-    lf.lfWidth = ScaleByDpi(lf.lfWidth);
-    lf.lfHeight = BandFontHeight(g_Dpi);
+    lf.lfWidth = ScaleTextByDpi(lf.lfWidth);
+    lf.lfHeight = BandFontHeight(TextDpi());
     m_bandFont.DeleteObject();
     m_bandFont.CreateFontIndirect(&lf);
     PlaceBandRow(*this, fields, &m_bandFont, kFreqRow);
@@ -191,6 +209,10 @@ void CZephal_ConsoleDlg::SetupBandQEdits()
     for (int i = 0; i < kBandCount; ++i)
         fields[i]->SubclassDlgItem(kBandQEditIds[i], this);
     PlaceBandRow(*this, fields, &m_bandFont, kQRow);
+    // "10.00" is nearly as wide as five digits: where those needed the condensed font, so does the Q.
+    if (m_bandFreqFont.GetSafeHandle() != nullptr)
+        for (CBandQEdit* field : fields)
+            field->SetFont(&m_bandFreqFont, TRUE);
 }
 
 void CZephal_ConsoleDlg::SetupBandSliders()
@@ -286,7 +308,7 @@ void CZephal_ConsoleDlg::FillComboBoxes()
     for (int n = 0; n < 10; ++n) {
         CMyComboBox& combo = this->*kComboItems[n].combo;
         const bool source = n == kSourceComboIndex;
-        combo.SetItemFont(ScaleByDpi(12), source ? CString(u"黑体") : CString(u"宋体"), 1,
+        combo.SetItemFont(ScaleTextByDpi(12), source ? CString(u"黑体") : CString(u"宋体"), 1,
                           source ? kSourceItemColour : kItemColour, 400);
         const UINT arrow = source ? kSourceArrowPng[tier - 1] : kComboArrowPng;
         combo.SetArrowImages(arrow, arrow);

@@ -96,7 +96,7 @@ void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
         CRect rect;
         combo->GetWindowRect(&rect);
         dlg.ScreenToClient(&rect);
-        const int right = toggle.x - ScaleByDpi(3);
+        const int right = toggle.x - ScaleByTierDpi(3);
         if (right > rect.right)
             dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
     }
@@ -133,6 +133,130 @@ void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
     }
 }
 
+CRect ClientRectOf(CZephal_ConsoleDlg& dlg, int id)
+{
+    CRect rect;
+    if (CWnd* control = dlg.GetDlgItem(id)) {
+        control->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+int LineHeightOf(CWnd* control)
+{
+    TEXTMETRIC metrics{};
+    CClientDC dc(control);
+    CFont* old = dc.SelectObject(control->GetFont());
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+    return metrics.tmHeight;
+}
+
+// Captions that keep the template's places, which do not hold what they show at every tier:
+// - the audio source caption is one template line as wide as the left panel's labels, too short for
+//   "Source: Optical/coaxial" (or the longer Chinese names): it reaches to the curve toggles and takes two
+//   lines, which the hidden mode captions below it leave free;
+// - the processor version, the firmware status and the program version at the bottom reach up into the
+//   delay row at 192 DPI (its fields and unit buttons) and lose the top of their text: they go just below
+//   the row, inside the window;
+// - the "Hz" after each cut-frequency field is a template sliver that cuts its own text at 192 DPI;
+// - the band bypass title starts inside the delay calculator button where that button grows with the DPI:
+//   it starts right of the button, and ends before the first band button.
+void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
+{
+    const ChannelLayout layout = CurrentLayout();
+    if (CWnd* source = dlg.GetDlgItem(IDC_AUDIO_SOURCE)) {
+        const CRect rect = ClientRectOf(dlg, IDC_AUDIO_SOURCE);
+        const PixelRect toggle = CurveToggleRect(layout, g_Dpi, 0);
+        const int right = std::max(static_cast<int>(rect.right), toggle.x - ScaleByTierDpi(3));
+        const int height = std::max(static_cast<int>(rect.Height()), 2 * LineHeightOf(source));
+        dlg.PlaceControl(IDC_AUDIO_SOURCE, rect.left, rect.top, right - rect.left, height);
+    }
+
+    CRect client;
+    dlg.GetClientRect(&client);
+    const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, g_Dpi, 0);
+    const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, g_Dpi, 0);
+    const int rowBottom = std::max(delay.y + delay.cy, unit.y + unit.cy);
+    for (int id : {IDC_DEVICE_VERSION, IDC_UPGRADE_STATUS, IDC_VERSION_TEXT}) {
+        const CRect rect = ClientRectOf(dlg, id);
+        if (dlg.GetDlgItem(id) == nullptr)
+            continue;
+        int top = std::max(static_cast<int>(rect.top), rowBottom);
+        top = std::min(top, static_cast<int>(client.bottom - rect.Height()));
+        if (top != rect.top)
+            dlg.PlaceControl(id, rect.left, top, rect.Width(), rect.Height());
+    }
+
+    for (int id : {IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_PASS_FREQ_UNIT}) {
+        CWnd* unitLabel = dlg.GetDlgItem(id);
+        if (unitLabel == nullptr)
+            continue;
+        const CRect rect = ClientRectOf(dlg, id);
+        CString text;
+        unitLabel->GetWindowText(text);
+        CClientDC dc(unitLabel);
+        CFont* old = dc.SelectObject(unitLabel->GetFont());
+        const int needed = dc.GetTextExtent(text).cx + 1;
+        dc.SelectObject(old);
+        if (needed > rect.Width())
+            dlg.PlaceControl(id, rect.left, rect.top, needed, rect.Height());
+    }
+
+    // The band panel's titles and scale end where its first column starts.
+    const PixelRect bandColumn[] = {BandFieldRect(g_Dpi, 0, 0), BandFieldRect(g_Dpi, 0, 1),
+                                    BandFieldRect(g_Dpi, 0, 2), BandFieldRect(g_Dpi, 0, 3),
+                                    BandSliderRect(g_Dpi, 0),   BandButtonRect(g_Dpi, 0)};
+    auto endBeforeBands = [&bandColumn](int top, int bottom, int right) {
+        for (const PixelRect& band : bandColumn)
+            if (top < band.y + band.cy && bottom > band.y)
+                right = std::min(right, band.x - 1);
+        return right;
+    };
+    // The row titles are left-aligned and shorter than their statics: they end sooner. The slider's scale
+    // is centred and as wide as "+15": it moves left.
+    constexpr int kBandTitleIds[] = {IDC_BAND_NUMBER_TITLE, IDC_FREQ_CAPTION, IDC_Q_CAPTION,
+                                     IDC_GAIN_CAPTION};
+    for (int id : kBandTitleIds) {
+        if (dlg.GetDlgItem(id) == nullptr)
+            continue;
+        const CRect rect = ClientRectOf(dlg, id);
+        const int right = endBeforeBands(rect.top, rect.bottom, rect.right);
+        if (right != rect.right)
+            dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
+    }
+    // Far above 192 DPI the dialog launchers, ScaleByDpi wide at the tier's x, reach under the scale's
+    // lowest label, which then moves right of them.
+    const CRect launchers[] = {ClientRectOf(dlg, IDC_INPUT_VOLUME), ClientRectOf(dlg, IDC_DELAY_CALC)};
+    for (int id : kBandScaleLabelIds) {
+        if (dlg.GetDlgItem(id) == nullptr)
+            continue;
+        CRect rect = ClientRectOf(dlg, id);
+        const int shift = rect.right - endBeforeBands(rect.top, rect.bottom, rect.right);
+        if (shift > 0)
+            rect.OffsetRect(-shift, 0);
+        for (const CRect& button : launchers) {
+            const bool beside = rect.top < button.bottom && rect.bottom > button.top;
+            if (beside && rect.left < button.right &&
+                endBeforeBands(rect.top, rect.bottom, button.right + 1 + rect.Width()) ==
+                    button.right + 1 + rect.Width())
+                rect.OffsetRect(button.right + 1 - rect.left, 0);
+        }
+        dlg.PlaceControl(id, rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    if (dlg.GetDlgItem(IDC_BYPASS_CAPTION) != nullptr) {
+        const CRect rect = ClientRectOf(dlg, IDC_BYPASS_CAPTION);
+        const CRect button = ClientRectOf(dlg, IDC_DELAY_CALC);
+        const bool besideButton = rect.top < button.bottom && rect.bottom > button.top;
+        const int left = besideButton ? std::max(static_cast<int>(rect.left), button.right + 1)
+                                      : static_cast<int>(rect.left);
+        const int right = endBeforeBands(rect.top, rect.bottom, left + rect.Width());
+        if (left != rect.left || right != rect.right)
+            dlg.PlaceControl(IDC_BYPASS_CAPTION, left, rect.top, right - left, rect.Height());
+    }
+}
+
 }  // namespace
 
 void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
@@ -162,14 +286,16 @@ void CZephal_ConsoleDlg::FitResponseDisplay()
     CRect rect;
     display->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    const int labelOverhang = std::max(0, ScaleByDpi(24) - 30 + ScaleByDpi(2));
+    // The labels are drawn at the texts' DPI, which never exceeds the tier's: room for them at the tier's
+    // DPI gives one display for the whole tier.
+    const int labelOverhang = std::max(0, ScaleByTierDpi(24) - 30 + ScaleByTierDpi(2));
     const int width =
         std::max(static_cast<int>(rect.Width()),
                  kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins + 2 * labelOverhang);
     int left = static_cast<int>(rect.left);
     if (labelOverhang > 0) {
         const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
-        left = toggle.x + toggle.cx + ScaleByDpi(2);
+        left = toggle.x + toggle.cx + ScaleByTierDpi(2);
     }
     PlaceControl(IDC_SPECTRUM, left, rect.top, width, rect.Height());
 }
@@ -186,6 +312,17 @@ void CZephal_ConsoleDlg::SizeWindowForTier()
     GetClientRect(&inner);
     client.cx = std::max(client.cx, static_cast<int>(inner.Width()));
     client.cy = std::max(client.cy, static_cast<int>(inner.Height()));
+    // The version line goes below the delay row (FitTemplateCaptions), whose controls grow with the DPI.
+    if (CWnd* version = GetDlgItem(IDC_VERSION_TEXT)) {
+        CRect line;
+        version->GetWindowRect(&line);
+        for (ChannelLayout layout : {ChannelLayout::Eight, ChannelLayout::Ten, ChannelLayout::Twelve}) {
+            const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, g_Dpi, 0);
+            const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, g_Dpi, 0);
+            client.cy = std::max(
+                client.cy, std::max(delay.y + delay.cy, unit.y + unit.cy) + static_cast<int>(line.Height()));
+        }
+    }
     // The frame (none for the caption-less skin, but the layer may add one) keeps its size.
     const int frameCx = outer.Width() - inner.Width();
     const int frameCy = outer.Height() - inner.Height();
@@ -246,26 +383,13 @@ void CZephal_ConsoleDlg::LayoutPhaseButtons()
 void CZephal_ConsoleDlg::LayoutDelayEdits()
 {
     PlaceStripRow(*this, StripGroup::DelayEdits, kDelayEditIds);
+    FitDelayFieldFont();
 }
 void CZephal_ConsoleDlg::LayoutDelayLabels()
 {
     PlaceSingles(*this, kDelayTitleIds);
     FitCrossoverFields(*this);
-    // The version label keeps the template's place, which at 192 DPI reaches up into the delay row's
-    // fields and loses the top of its text under them: it goes just below the row, inside the window.
-    CWnd* version = GetDlgItem(IDC_VERSION_TEXT);
-    if (version == nullptr)
-        return;
-    CRect rect;
-    CRect client;
-    version->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    GetClientRect(&client);
-    const PixelRect delay = StripRect(StripGroup::DelayEdits, CurrentLayout(), g_Dpi, 0);
-    int top = std::max(static_cast<int>(rect.top), delay.y + delay.cy);
-    top = std::min(top, static_cast<int>(client.bottom - rect.Height()));
-    if (top != rect.top)
-        PlaceControl(IDC_VERSION_TEXT, rect.left, top, rect.Width(), rect.Height());
+    FitTemplateCaptions(*this);
 }
 void CZephal_ConsoleDlg::LayoutDelayUnitButtons()
 {

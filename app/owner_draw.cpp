@@ -7,6 +7,7 @@
 
 #include "app/control_ids.h"
 #include "app/resource.h"
+#include "app/ui_state.h"
 #include "model/parameter_model.h"
 
 namespace {
@@ -249,6 +250,11 @@ CString ChannelNameText(const char (&name)[20])
     if (length == 0)
         return CString();
     return CString::FromAnsi(std::string_view(name, length));
+}
+
+int SkinCaptionFontHeight(const SkinItem& item)
+{
+    return ScaleTextByDpi(item.fontHeight);
 }
 
 UINT CaptionFormat(bool leftWhenWide, int textWidth, int buttonWidth)

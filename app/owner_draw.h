@@ -77,5 +77,8 @@ bool ChannelButtonLit(int channel, const SkinModel& model);
 // ANSI code page; empty for an unnamed channel.
 CString ChannelNameText(const char (&name)[20]);
 
+// Height of the font a button's caption is drawn in.
+int SkinCaptionFontHeight(const SkinItem& item);
+
 // The DrawText format of a caption `textWidth` pixels wide on a button `buttonWidth` wide.
 UINT CaptionFormat(bool leftWhenWide, int textWidth, int buttonWidth);

@@ -70,7 +70,7 @@ void DrawSkinItem(const DRAWITEMSTRUCT& dis, const SkinItem& item)
         if (caption.IsEmpty())
             caption.LoadString(item.captionString);
         CFont font;
-        font.CreateFont(ScaleByDpi(item.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0,
+        font.CreateFont(SkinCaptionFontHeight(item), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0,
                         FF_SWISS, item.fontFace);
         CFont* oldFont = dc.SelectObject(&font);
         // The background mode is the one the window's control-colour answer set for buttons.

@@ -20,3 +20,27 @@ int DpiTier(int dpi)
         return 4;
     return 5;
 }
+
+int TierDpi(int tier)
+{
+    constexpr int kTierDpi[5] = {96, 120, 144, 168, 192};
+    return kTierDpi[tier < 1 ? 0 : (tier > 5 ? 4 : tier - 1)];
+}
+
+int TextDpi()
+{
+    const int dpi = g_Dpi > 0 ? g_Dpi : 96;
+    const int tierDpi = TierDpi(DpiTier(dpi));
+    return dpi < tierDpi ? dpi : tierDpi;
+}
+
+int ScaleTextByDpi(int value)
+{
+    return static_cast<int>(static_cast<long long>(value) * TextDpi() / 96);
+}
+
+int ScaleByTierDpi(int value)
+{
+    const int dpi = g_Dpi > 0 ? g_Dpi : 96;
+    return static_cast<int>(static_cast<long long>(value) * TierDpi(DpiTier(dpi)) / 96);
+}

@@ -25,6 +25,17 @@ extern int g_Dpi;
 int DpiTier(int dpi);
 // value x g_Dpi / 96, truncated toward zero.
 int ScaleByDpi(int value);
+// The DPI a tier's geometry is drawn for: 96, 120, 144, 168, 192 for tiers 1..5.
+int TierDpi(int tier);
+// The DPI the main window's texts are drawn at: the screen's, but never above the DPI its tier is drawn
+// for. Places and widths are constants of the tier, so a text no larger than at the tier's own DPI fits
+// wherever it fits there; below that DPI the sizes that follow the DPI shrink, and the text with them.
+int TextDpi();
+// value x TextDpi() / 96, truncated toward zero: the heights of the main window's fonts.
+int ScaleTextByDpi(int value);
+// value x TierDpi(tier of g_Dpi) / 96, truncated toward zero: a size of the main window that is one for
+// the whole tier.
+int ScaleByTierDpi(int value);
 
 // Captions of the mute buttons, the same in both languages.
 inline constexpr const char16_t* kMutedCaption = u"静音";

@@ -5,8 +5,23 @@
 
 #include "app/control_ids.h"
 #include "app/resource.h"
+#include "app/ui_state.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "win/template_dpi.h"
+
+namespace {
+
+// The main window's geometry is drawn for the tiers' own DPIs: its template is built at the DPI of the
+// screen's tier, so that the controls the template places stand with the ones the layout places at every
+// DPI of the tier, and its font at the DPI of its texts.
+zephal::win::TemplateDpi MainWindowTemplateDpi(int dpi)
+{
+    const int tierDpi = TierDpi(DpiTier(dpi));
+    return {tierDpi, dpi < tierDpi ? dpi : tierDpi};
+}
+
+}  // namespace
 
 CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
     : CDialogEx(IDD, pParent),
@@ -22,6 +37,7 @@ CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
       m_channelDistance{}
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+    zephal::win::SetTemplateDpiRule(IDD, MainWindowTemplateDpi);
 }
 
 void CZephal_ConsoleDlg::DoDataExchange(CDataExchange* pDX)

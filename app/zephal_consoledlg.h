@@ -469,7 +469,10 @@ public:
     // The level fields' font where the widest level text would not fit them in the template's font (the
     // narrow strips of the twelve-channel layout; null otherwise). Fitted again at every layout by model.
     CFont m_levelFont;
+    // The same for the delay fields and the widest delay text (centimetres).
+    CFont m_delayFont;
     void FitLevelFieldFont();
+    void FitDelayFieldFont();
 
     // ---- crossover controls and the filter-setup dialog (panels/crossover.cpp) ----
     void OnSelchangeHighPassType();

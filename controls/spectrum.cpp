@@ -467,7 +467,7 @@ void CSpectrum::DrawGrid(CDC* dc)
 
     dc->SetTextColor(kGridText);
     CFont font;
-    SelectSwissFont(font, ScaleByDpi(12));
+    SelectSwissFont(font, ScaleTextByDpi(12));
     CFont* oldFont = dc->SelectObject(&font);
     CPen solid(PS_SOLID, 0, kGridSolid);
 
@@ -507,7 +507,7 @@ void CSpectrum::DrawGrid(CDC* dc)
     dc->LineTo(R, T);
 
     dc->SelectObject(&m_gridPen);
-    const int xScale = L - ScaleByDpi(24);
+    const int xScale = L - ScaleTextByDpi(24);
     TextAt(dc, xScale, B - 6 * s - 6, CString(u"+15"));
     TextAt(dc, xScale, B - 5 * s - 6, CString(u"+10"));
     TextAt(dc, xScale, B - 4 * s - 6, CString(u" +5"));

@@ -30,6 +30,8 @@ QFont QFontOf(HDC hdc);
 QFont QFontOf(HFONT font);
 // The stock default GUI font ("MS Shell Dlg" substitute) at the given point size.
 HFONT DialogFont(const char16_t* face, int pointSize);
+// The same font as it is at `dpi` rather than at the layer's DPI.
+HFONT DialogFont(const char16_t* face, int pointSize, int dpi);
 COLORREF TextColorOf(HDC hdc);
 COLORREF BkColorOf(HDC hdc);
 int BkModeOf(HDC hdc);

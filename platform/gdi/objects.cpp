@@ -373,10 +373,16 @@ QFont QFontOf(HFONT font)
 
 HFONT DialogFont(const char16_t* face, int pointSize)
 {
+    return DialogFont(face, pointSize, LayerDpi());
+}
+
+HFONT DialogFont(const char16_t* face, int pointSize, int dpi)
+{
     static std::mutex m;
     static auto& fonts = *new std::map<std::pair<std::u16string, int>, Font*>;
     std::lock_guard<std::mutex> lock(m);
-    const int dpi = LayerDpi();
+    if (dpi <= 0)
+        dpi = 96;
     Font*& f = fonts[{std::u16string(face ? face : u"MS Shell Dlg"), pointSize * 1000 + dpi}];
     if (f == nullptr) {
         f = MakeStock<Font>();

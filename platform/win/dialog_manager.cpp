@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include "gdi/dc_surface.h"
 #include "res/dialog_template.h"
 #include "sys/settings.h"
 #include "test/test_hooks.h"
+#include "win/template_dpi.h"
 #include "win/window_internal.h"
 
 using namespace zephal::win::core;
@@ -102,6 +104,27 @@ bool IsInside(const Window* w, const Window* ancestor)
 
 bool StrictModal() { return zephal::GetSettingBool("ZEPHAL_TEST_STRICT_MODAL", false); }
 
+// Template id -> its DPI rule. Set by the UI thread before it creates the template's dialogs.
+std::map<UINT, zephal::win::TemplateDpiRule>& TemplateDpiRules()
+{
+    static auto& rules = *new std::map<UINT, zephal::win::TemplateDpiRule>;
+    return rules;
+}
+
+zephal::win::TemplateDpi TemplateDpiOf(UINT templateId)
+{
+    const int dpi = zephal::gdi::LayerDpi();
+    const auto found = TemplateDpiRules().find(templateId);
+    if (found == TemplateDpiRules().end() || found->second == nullptr)
+        return {dpi, dpi};
+    zephal::win::TemplateDpi at = found->second(dpi);
+    if (at.units <= 0)
+        at.units = dpi;
+    if (at.font <= 0)
+        at.font = dpi;
+    return at;
+}
+
 }  // namespace
 
 namespace zephal::win::core {
@@ -190,8 +213,9 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
     }
     Window* owner = W(parent);
     HWND prevFocus = GetFocus();
+    const zephal::win::TemplateDpi at = TemplateDpiOf(id);
     int bx, by;
-    BaseUnits(t->fontName.empty() ? 8 : t->fontPointSize, zephal::gdi::LayerDpi(), &bx, &by);
+    BaseUnits(t->fontName.empty() ? 8 : t->fontPointSize, at.units, &bx, &by);
     auto px = [&](int v) { return MulDivRound(v, bx, 4); };
     auto py = [&](int v) { return MulDivRound(v, by, 8); };
 
@@ -222,7 +246,7 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
     ds->baseX = bx;
     ds->baseY = by;
     ds->prevFocus = prevFocus;
-    if (!t->fontName.empty()) ds->font = zephal::gdi::DialogFont(t->fontName.c_str(), t->fontPointSize);
+    if (!t->fontName.empty()) ds->font = zephal::gdi::DialogFont(t->fontName.c_str(), t->fontPointSize, at.font);
 
     static bool warned = false;
     for (const auto& c : t->controls) {
@@ -253,6 +277,14 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
         if ((t->style & WS_VISIBLE) && W(h)) ShowWindow(h, SW_SHOW);
     }
     return W(h) ? h : nullptr;
+}
+
+void zephal::win::SetTemplateDpiRule(UINT templateId, TemplateDpiRule rule)
+{
+    if (rule == nullptr)
+        TemplateDpiRules().erase(templateId);
+    else
+        TemplateDpiRules()[templateId] = rule;
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam)

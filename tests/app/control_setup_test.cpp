@@ -197,7 +197,9 @@ int FontHeight(CWnd* control)
 }
 
 // The band fields take a font of -ScaleByDpi(10) from 132 DPI on; the narrow strips of model 9 take a
-// smaller "Delay" label, chosen once at start-up.
+// smaller "Delay" label, chosen once at start-up. Texts are drawn at the screen's DPI up to the one their
+// tier is drawn for and no larger above it (109 DPI as 96, 240 as 192): the tier's places and widths are
+// the same at every DPI of the tier.
 TEST_F(ControlSetup, FontsFollowTheDpiAndTheModel)
 {
     struct Case {
@@ -208,7 +210,7 @@ TEST_F(ControlSetup, FontsFollowTheDpiAndTheModel)
         int captionFont;
     };
     for (const Case c : {Case{96, 4, -10, 12, 12}, Case{120, 2, -11, 15, 15}, Case{144, 9, -15, 16, 18},
-                         Case{240, 1, -25, 30, 30}}) {
+                         Case{109, 1, -10, 12, 12}, Case{240, 1, -20, 24, 24}}) {
         zephal::test::SetDpiOverride(c.dpi);
         g_ModelCode = c.model;
         g_OpenMainWindowBare = true;

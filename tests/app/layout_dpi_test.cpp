@@ -3,6 +3,10 @@
 // geometry assumes have those sizes in the resources.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "app/control_ids.h"
 #include "app/layout_geometry.h"
 #include "app/resource.h"
@@ -240,6 +244,52 @@ TEST_F(LayoutDpiTest, NothingCoversTheDisplayTheVersionOrTheCutFields)
                 EXPECT_GE(inside.Height(), metrics.tmHeight) << field;
             }
         });
+    }
+    zephal::test::SetDpiOverride(0);
+}
+
+// A DPI inside a tier lays the window out as the tier's own DPI does: the controls the template places,
+// the response display, the client area and the template's font are those of the tier's DPI. (Only the
+// sizes the layout scales with the DPI itself, and what stands beside them, differ.) Before, the
+// template's units followed the DPI between the tiers' while the tables did not: at 109 DPI the display
+// covered the band rows and the client grew to 1454x772.
+TEST_F(LayoutDpiTest, ADpiInsideATierLaysTheTemplateOutAsTheTiersOwnDpi)
+{
+    constexpr int kTemplatePlaced[] = {IDC_SPECTRUM,       IDC_HIGH_PASS_TITLE,   IDC_HIGH_PASS_TYPE,
+                                       IDC_LOW_PASS_SLOPE, IDC_HIGH_CUT_FREQ,     IDC_SYSTEM_VOLUME_CAPTION,
+                                       IDC_FREQ_CAPTION,   IDC_BAND_NUMBER_TITLE, IDC_AUDIO_SOURCE};
+    struct Seen {
+        std::vector<Place> places;
+        Place client;
+        LONG fontHeight = 0;
+    };
+    auto look = [&](int dpi) {
+        Seen seen;
+        zephal::test::SetDpiOverride(dpi);
+        g_ModelCode.store(2);
+        RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+            for (int id : kTemplatePlaced)
+                seen.places.push_back(PlaceOf(dlg, id));
+            CRect client;
+            dlg.GetClientRect(&client);
+            seen.client = {0, 0, client.Width(), client.Height()};
+            LOGFONT lf{};
+            dlg.GetFont()->GetLogFont(&lf);
+            seen.fontHeight = lf.lfHeight;
+        });
+        return seen;
+    };
+    for (auto [dpi, tierDpi] : {std::pair{109, 96}, std::pair{131, 120}, std::pair{157, 144},
+                                std::pair{187, 168}, std::pair{216, 192}}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI against " << tierDpi);
+        const Seen inside = look(dpi);
+        const Seen own = look(tierDpi);
+        for (size_t i = 0; i < std::size(kTemplatePlaced); ++i)
+            EXPECT_EQ(inside.places[i], own.places[i]) << "control " << kTemplatePlaced[i];
+        EXPECT_EQ(inside.fontHeight, own.fontHeight);
+        // The tier's client, grown only where the sizes that follow the DPI itself reach past it.
+        const Size2 size = WindowClientSizeAt(dpi);
+        EXPECT_EQ(inside.client, (Place{0, 0, size.cx, size.cy}));
     }
     zephal::test::SetDpiOverride(0);
 }

@@ -422,21 +422,27 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     EXPECT_EQ(out.signal, 0);
 }
 
-// The DPI the X server gives (the desktop's Xft.dpi) lays the window out: at 144 the window takes that
-// tier's size, larger than at 96, and the X window is exactly that size.
-TEST_F(RealDisplay, LaysOutForTheDpiTheServerGives)
+// The DPI the X server gives (the desktop's Xft.dpi) lays the window out: the window takes its tier's
+// size (grown only where sizes that follow the DPI reach past it), larger than at 96 from 144 on and not
+// the template's own size at the DPI between the tiers' (109 DPI gave 1454x772), and the X window is
+// exactly that size.
+class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<int> {};
+
+TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
 {
-    m_shotPrefix = "dpi144-";
+    const int dpi = GetParam();
+    m_shotPrefix = "dpi" + std::to_string(dpi) + "-";
     // A screen large enough for the window at that tier.
-    StartDisplay("Xft.dpi:\t144\n", 2560, 1600);
+    StartDisplay("Xft.dpi:\t" + std::to_string(dpi) + "\n", 2560, 1600);
     StartConsole();
     WaitForMainWindow();
-    const Size2 expected = WindowClientSizeAt(144);
-    const Size2 small = WindowClientSizeAt(96);
-    EXPECT_GE(m_tree.cx, expected.cx);
-    EXPECT_GE(m_tree.cy, expected.cy);
-    EXPECT_GT(m_tree.cx, small.cx);
-    EXPECT_GT(m_tree.cy, small.cy);
+    const Size2 expected = WindowClientSizeAt(dpi);
+    EXPECT_EQ(m_tree.cx, expected.cx);
+    EXPECT_EQ(m_tree.cy, expected.cy);
+    if (dpi >= 132) {
+        EXPECT_GT(m_tree.cx, WindowClientSizeAt(96).cx);
+        EXPECT_GT(m_tree.cy, WindowClientSizeAt(96).cy);
+    }
     const XGeometry g = m_x.Geometry(m_main);
     EXPECT_EQ(g.width, m_tree.cx);
     EXPECT_EQ(g.height, m_tree.cy);
@@ -448,6 +454,11 @@ TEST_F(RealDisplay, LaysOutForTheDpiTheServerGives)
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TierAndBetween, RealDisplayDpi, testing::Values(96, 109, 144, 157),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "dpi" + std::to_string(info.param);
+                         });
 
 // Without the X server or the window manager installed, the test says which Debian package is missing
 // instead of passing over the display quietly.

@@ -1,0 +1,22 @@
+// The DPIs the dialogs of one template are built at. A window whose geometry is drawn for a few fixed
+// DPIs builds its template at one of those rather than at the screen's, so that the controls the template
+// places agree with the ones the window places itself.
+#pragma once
+
+#include "win/wintypes.h"
+
+namespace zephal::win {
+
+// For a layer DPI `dpi`: the DPI of the template's dialog units (every control's place and size from the
+// template, and the dialog's own size) and the DPI of the template's font. Without a rule both are the
+// layer's DPI.
+struct TemplateDpi {
+    int units;
+    int font;
+};
+using TemplateDpiRule = TemplateDpi (*)(int dpi);
+// Sets the rule of template `templateId` for every dialog created from it afterwards (null removes it).
+// Called on the UI thread.
+void SetTemplateDpiRule(UINT templateId, TemplateDpiRule rule);
+
+}  // namespace zephal::win
