@@ -252,8 +252,9 @@ void CMyComboBox::PaintCombo(CDC* dc)
         CRect arrow(client.right - kArrowWidth, client.top, client.right, client.bottom);
         if (m_arrowPressed != nullptr && m_arrowNormal != nullptr) {
             Gdiplus::Graphics graphics(mem.GetSafeHdc());
-            graphics.DrawImage(m_bPressed ? m_arrowPressed.get() : m_arrowNormal.get(), arrow.left,
-                               client.top + 1, kArrowWidth, client.Height() - 2);
+            const CRect image = ArrowImageRect(client);
+            graphics.DrawImage(m_bPressed ? m_arrowPressed.get() : m_arrowNormal.get(), image.left, image.top,
+                               image.Width(), image.Height());
         } else {
             mem.DrawFrameControl(&arrow, DFC_SCROLL,
                                  DFCS_SCROLLDOWN | DFCS_FLAT | DFCS_MONO | (m_bPressed ? DFCS_PUSHED : 0));
@@ -261,6 +262,27 @@ void CMyComboBox::PaintCombo(CDC* dc)
         dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
     }
     mem.SelectObject(oldBitmap);
+}
+
+CRect CMyComboBox::ArrowImageRect(const CRect& client) const
+{
+    // The arrow box is kArrowWidth wide; the image keeps its proportions in it, centred on the field's
+    // height, so a tall field at a high DPI does not squeeze it into a sliver.
+    const int room = std::max(0, client.Height() - 2);
+    int height = room;
+    if (m_arrowNormal != nullptr && m_arrowNormal->GetWidth() > 0)
+        height = std::min(room, static_cast<int>(kArrowWidth * m_arrowNormal->GetHeight() /
+                                                     static_cast<double>(m_arrowNormal->GetWidth()) +
+                                                 0.5));
+    const int top = client.top + 1 + (room - height) / 2;
+    return CRect(client.right - kArrowWidth, top, client.right, top + height);
+}
+
+CSize CMyComboBox::ArrowImageSize() const
+{
+    if (m_arrowNormal == nullptr)
+        return CSize(0, 0);
+    return CSize(static_cast<int>(m_arrowNormal->GetWidth()), static_cast<int>(m_arrowNormal->GetHeight()));
 }
 
 void CMyComboBox::DrawComboItem(UINT state, const CRect& rect, CDC* dc, int index)

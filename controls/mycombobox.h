@@ -49,6 +49,11 @@ public:
     int GetPrevHotItem() const { return m_prevHotItem; }
     BOOL HasArrowImages() const { return m_arrowNormal != nullptr && m_arrowPressed != nullptr; }
     BOOL IsPressed() const { return m_bPressed; }
+    // Where the closed field draws its arrow images, in client pixels of a box `client`.
+    CRect ArrowImageRect(const CRect& client) const;
+    // The arrow image's own size (0 x 0 without images) and the font of every item text.
+    CSize ArrowImageSize() const;
+    HFONT ItemFont() const { return m_font; }
     int GetItemRecordCount() const { return static_cast<int>(m_items.size()); }
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

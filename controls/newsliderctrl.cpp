@@ -1,5 +1,6 @@
 #include "controls/newsliderctrl.h"
 
+#include <algorithm>
 #include <utility>
 
 // clang-format off
@@ -77,6 +78,14 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect* out)
         left = native.left + (native.Width() - w) / 2;
         top = m_nThumbOffset + native.top + (native.Height() - h) / 2;
     }
+    // A thumb picture longer than the native thumb would stick out of the trackbar at the ends of its
+    // travel and lose its edge there: it stops at the trackbar's ends instead.
+    CRect client;
+    GetClientRect(&client);
+    if (IsVertical())
+        top = std::max(0, std::min(top, client.Height() - h));
+    else
+        left = std::max(0, std::min(left, client.Width() - w));
     out->SetRect(left, top, left + w, top + h);
 }
 

@@ -119,6 +119,10 @@ protected:
 
     // ---- opening and layout ----
     void PlaceCloseButton();
+    // The tier's window size, grown where the panel of the background would not hold the grid.
+    SIZE GrownToHoldTheGrid(SIZE size, int rowCount) const;
+    // The background's panel frame in client pixels; empty without a background.
+    CRect Panel() const;
     void LayoutGridLabels();
     void LayoutVolumeEdits();
     void FitFieldFont();

@@ -69,6 +69,45 @@ constexpr COLORREF kDialogColour = RGB(0x21, 0x2C, 0x3D);
 constexpr int kFirstFocusSlider = 1049;  // CH1 Hi.1
 constexpr int kSourceUsb = 9;
 
+// Every background of the dialog draws a title band 36 bitmap pixels high and, under it, the panel that
+// frames the grid, 8 bitmap pixels inside the bitmap's edges and under the band.
+constexpr int kBackgroundBand = 36;
+constexpr int kPanelInset = 8;
+// What the grid keeps clear of the panel's frame, by tier.
+constexpr int kPanelMargin[5] = {4, 5, 6, 7, 8};
+
+// Bitmap pixel v of a background `bitmapSize` long, stretched over `clientSize`, rounded.
+int Stretched(int v, int bitmapSize, int clientSize)
+{
+    return bitmapSize > 0 ? static_cast<int>((static_cast<long long>(v) * clientSize * 2 + bitmapSize) /
+                                             (2LL * bitmapSize))
+                          : v;
+}
+
+// The panel's frame in client pixels, empty without a background.
+CRect PanelRect(const BITMAP& background, const CRect& client)
+{
+    if (background.bmWidth <= 0 || background.bmHeight <= 0)
+        return CRect();
+    const int w = background.bmWidth;
+    const int h = background.bmHeight;
+    // Rounded inwards, so that whatever lies inside the result lies inside the drawn frame.
+    CRect panel(Stretched(kPanelInset, w, client.Width()),
+                Stretched(kBackgroundBand + kPanelInset, h, client.Height()),
+                Stretched(w - kPanelInset, w, client.Width()),
+                Stretched(h - kPanelInset, h, client.Height()));
+    return panel;
+}
+
+// The smallest client length whose stretched panel edge at bitmap pixel `edge` of `bitmapSize` reaches
+// `needed`.
+int LengthReaching(int needed, int edge, int bitmapSize, int length)
+{
+    while (Stretched(edge, bitmapSize, length) < needed)
+        ++length;
+    return length;
+}
+
 SIZE BitmapSize(UINT id)
 {
     CBitmap bitmap;
@@ -117,7 +156,8 @@ BOOL CDialogChInputVol::OnInitDialog()
     if (LoadBackground(skin.background)) {
         const SIZE size = skin.size[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
         const int height = size.cy != 0 ? size.cy : m_backgroundHeader.bmHeight;
-        SetWindowPos(nullptr, 0, 0, size.cx, height, SWP_NOMOVE | SWP_NOZORDER);
+        const SIZE grown = GrownToHoldTheGrid(SIZE{size.cx, height}, rows.count);
+        SetWindowPos(nullptr, 0, 0, grown.cx, grown.cy, SWP_NOMOVE | SWP_NOZORDER);
     }
 
     m_brush.CreateSolidBrush(kDialogColour);
@@ -134,6 +174,41 @@ BOOL CDialogChInputVol::OnInitDialog()
     return FALSE;
 }
 
+// The tier's window sizes were drawn for the grid, but at the higher tiers the last column's trackbar
+// runs past the right edge of the panel (10 pixels at 192 DPI with twelve channels): the window grows
+// just enough for the panel to hold the grid with the tier's margin. Sizes that hold it stay as they are.
+SIZE CDialogChInputVol::GrownToHoldTheGrid(SIZE size, int rowCount) const
+{
+    const BITMAP& bm = m_backgroundHeader;
+    const int columns = ShownChannelCount(m_layoutModel);
+    if (bm.bmWidth <= kPanelInset * 2 || bm.bmHeight <= kBackgroundBand + kPanelInset * 2 || columns <= 0 ||
+        rowCount <= 0)
+        return size;
+    const TierGeometry& tier = Tier();
+    const int margin = kPanelMargin[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+    const SIZE track = BitmapSize(tier.activeTrack);
+    const int lastColumn = (columns - 1) * tier.columnPitch;
+    const int lastRow = (rowCount - 1) * tier.rowPitch;
+    const int right = std::max(tier.sliderX0 + lastColumn + static_cast<int>(track.cx),
+                               tier.fieldX0 + lastColumn + tier.fieldWidth);
+    const int bottom = std::max(tier.sliderY0 + lastRow + static_cast<int>(track.cy),
+                                tier.fieldY0 + lastRow + ScaleByDpi(16));
+    // A size whose panel holds the grid at all stays; one that does not grows to leave the margin.
+    SIZE grown = size;
+    if (Stretched(bm.bmWidth - kPanelInset, bm.bmWidth, size.cx) < right)
+        grown.cx = LengthReaching(right + margin, bm.bmWidth - kPanelInset, bm.bmWidth, size.cx);
+    if (Stretched(bm.bmHeight - kPanelInset, bm.bmHeight, size.cy) < bottom)
+        grown.cy = LengthReaching(bottom + margin, bm.bmHeight - kPanelInset, bm.bmHeight, size.cy);
+    return grown;
+}
+
+CRect CDialogChInputVol::Panel() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return PanelRect(m_backgroundHeader, client);
+}
+
 void CDialogChInputVol::PlaceCloseButton()
 {
     const TierGeometry& tier = Tier();
@@ -141,7 +216,11 @@ void CDialogChInputVol::PlaceCloseButton()
     CRect client;
     GetClientRect(&client);
     const int x = client.Width() - 3 * (bitmap.cx / 2);
-    const int y = (tier.titleBand - bitmap.cy + 1) / 2;
+    int y = (tier.titleBand - bitmap.cy + 1) / 2;
+    // A window shorter than its background squeezes the band: the button stays above the panel.
+    const CRect panel = Panel();
+    if (!panel.IsRectEmpty() && y + bitmap.cy > panel.top)
+        y = std::max(0, static_cast<int>(panel.top - bitmap.cy));
     if (CWnd* close = GetDlgItem(IDCANCEL))
         close->SetWindowPos(nullptr, x, y, bitmap.cx, bitmap.cy, SWP_NOZORDER);
 }
@@ -177,6 +256,13 @@ void CDialogChInputVol::LayoutGridLabels()
     const TierGeometry& tier = Tier();
     m_columnLabelFont.CreateFont(ScaleByDpi(14), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, u"黑体");
     const int columns = ShownChannelCount(m_layoutModel);
+    // The labels stand inside the panel's frame: where the window is taller or shorter than its
+    // background the frame moves, and the tier's y would cut its top line through the text.
+    const CRect panel = Panel();
+    const int columnLabelY =
+        panel.IsRectEmpty() ? tier.columnLabelY : std::max(tier.columnLabelY, static_cast<int>(panel.top));
+    const int rowLabelX =
+        panel.IsRectEmpty() ? tier.rowLabelX : std::max(tier.rowLabelX, static_cast<int>(panel.left));
     for (int c = 0; c < kChannels; ++c) {
         CWnd* label = GetDlgItem(kGridLabelIds[c]);
         if (label == nullptr)
@@ -186,7 +272,7 @@ void CDialogChInputVol::LayoutGridLabels()
             continue;
         }
         label->SetFont(&m_columnLabelFont, TRUE);
-        label->SetWindowPos(nullptr, tier.columnLabelX0 + c * tier.columnPitch, tier.columnLabelY, 0, 0,
+        label->SetWindowPos(nullptr, tier.columnLabelX0 + c * tier.columnPitch, columnLabelY, 0, 0,
                             SWP_NOSIZE | SWP_NOZORDER);
     }
 
@@ -200,8 +286,13 @@ void CDialogChInputVol::LayoutGridLabels()
         if (row < 0) {
             label->ShowWindow(SW_HIDE);
         } else {
-            label->SetWindowPos(nullptr, tier.rowLabelX, tier.rowLabelY0 + row * tier.rowPitch, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER);
+            // A row label reaches up to its row's first field and no further: the template's width,
+            // taken in the dialog units of the screen's DPI, would run under the field.
+            CRect r;
+            label->GetWindowRect(&r);
+            const int width = std::max(1, tier.fieldX0 - 1 - rowLabelX);
+            label->SetWindowPos(nullptr, rowLabelX, tier.rowLabelY0 + row * tier.rowPitch, width, r.Height(),
+                                SWP_NOZORDER);
         }
     }
     const bool usb = g_AudioSource == kSourceUsb;
@@ -219,8 +310,15 @@ void CDialogChInputVol::LayoutGridLabels()
         text.LoadString(stringId);
         label->SetWindowText(text);
     }
-    if (CWnd* title = GetDlgItem(kTitleId))
+    if (CWnd* title = GetDlgItem(kTitleId)) {
         title->SetFont(&m_rowLabelFont, TRUE);
+        // The title stays in the band: a template box taller than the band ends at the panel's frame.
+        CRect r;
+        title->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if (!panel.IsRectEmpty() && r.bottom > panel.top && panel.top > r.top)
+            title->SetWindowPos(nullptr, 0, 0, r.Width(), panel.top - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    }
 }
 
 void CDialogChInputVol::LayoutVolumeEdits()

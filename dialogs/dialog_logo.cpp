@@ -138,10 +138,14 @@ BOOL CDialogLogo::OnInitDialog()
     CSkinnedDialog::OnInitDialog();
 
     const LogoBitmaps& bitmaps = LogoBitmapsForDpi(g_Dpi);
+    CRect templateClient;
+    GetClientRect(&templateClient);
     // The window is exactly the background: no caption and no border, so client and window agree.
-    if (LoadBackground(bitmaps.background))
+    if (LoadBackground(bitmaps.background)) {
         SetWindowPos(nullptr, 0, 0, m_backgroundHeader.bmWidth, m_backgroundHeader.bmHeight,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        DrawControlsIntoPicture(templateClient.Size());
+    }
     SetTextColour(kLogoTextColour);
 
     m_pick = LogoModelCodeToPick(g_ModelCode.load());
@@ -175,6 +179,30 @@ BOOL CDialogLogo::OnInitDialog()
     if (g_DeviceInfoReceived.load() == 1)
         EndDialog(IDOK);
     return TRUE;
+}
+
+// Above a tier's own DPI the template's units outgrow the tier's picture, and the controls the template
+// places near its right and bottom edges would land outside the window: their places (and the labels'
+// sizes) shrink by the picture's share of the template. A picture at least as large leaves them.
+void CDialogLogo::DrawControlsIntoPicture(CSize templateSize)
+{
+    const int w = m_backgroundHeader.bmWidth;
+    const int h = m_backgroundHeader.bmHeight;
+    if (templateSize.cx <= 0 || templateSize.cy <= 0 || (w >= templateSize.cx && h >= templateSize.cy))
+        return;
+    const auto across = [&](LONG v) {
+        return w >= templateSize.cx ? v : static_cast<LONG>(static_cast<long long>(v) * w / templateSize.cx);
+    };
+    const auto down = [&](LONG v) {
+        return h >= templateSize.cy ? v : static_cast<LONG>(static_cast<long long>(v) * h / templateSize.cy);
+    };
+    for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect r;
+        child->GetWindowRect(&r);
+        ScreenToClient(&r);
+        child->SetWindowPos(nullptr, across(r.left), down(r.top), across(r.Width()), down(r.Height()),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CDialogLogo::PickModel(int pick)

@@ -88,6 +88,7 @@ protected:
     afx_msg void OnConfirmModel();
     afx_msg void OnBnClickedCancel();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void DrawControlsIntoPicture(CSize templateSize);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     // Only the two shown buttons can change their look.

@@ -1,5 +1,7 @@
 #include "dialogs/filter_setup.h"
 
+#include <algorithm>
+
 #include "app/ui_state.h"
 #include "model/messages.h"
 #include "model/parameter_model.h"
@@ -101,8 +103,20 @@ BOOL CDialogFilterSetup::OnInitDialog()
 
 void CDialogFilterSetup::SizeFrequencyFields()
 {
-    SizeControl(kHighPassFreq, ScaleByDpi(70), ScaleByDpi(13));
-    SizeControl(kLowPassFreq, ScaleByDpi(70), ScaleByDpi(13));
+    for (int id : {kHighPassFreq, kLowPassFreq}) {
+        // ScaleByDpi(13) is a pixel short of the field font's line at most DPIs, which cut the digits'
+        // feet: the field is at least the line high, with the edit's one-pixel top margin.
+        int height = ScaleByDpi(13);
+        if (CWnd* field = GetDlgItem(id)) {
+            CClientDC dc(field);
+            CFont* old = dc.SelectObject(field->GetFont());
+            TEXTMETRIC metrics{};
+            dc.GetTextMetrics(&metrics);
+            dc.SelectObject(old);
+            height = std::max(height, static_cast<int>(metrics.tmHeight) + 1);
+        }
+        SizeControl(id, ScaleByDpi(70), height);
+    }
 }
 
 void CDialogFilterSetup::PlaceCloseButton()

@@ -124,6 +124,14 @@ void CSkinnedDialog::AddCloseButton(int id)
     m_buttons.push_back({id, true, {0, 0}, 0, 0});
 }
 
+UINT CSkinnedDialog::CaptionStringOf(int id) const
+{
+    for (const SkinButton& button : m_buttons)
+        if (button.id == id)
+            return button.captionStringId;
+    return 0;
+}
+
 void CSkinnedDialog::SizeControl(int id, int width, int height)
 {
     if (CWnd* control = GetDlgItem(id))
@@ -133,6 +141,19 @@ void CSkinnedDialog::SizeControl(int id, int width, int height)
 void CSkinnedDialog::SizeCloseButtonForDpi(int id)
 {
     SizeControl(id, ScaleByDpi(42), ScaleByDpi(22));
+    // The template puts the button at the top right in dialog units, which do not grow in step with
+    // ScaleByDpi at every DPI: one that would run past the right edge moves left until it fits.
+    CWnd* button = GetDlgItem(id);
+    if (button == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CRect r;
+    button->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (r.right > client.right)
+        button->SetWindowPos(nullptr, std::max(0, static_cast<int>(client.right - r.Width())), r.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CSkinnedDialog::OnNcHitTest(CPoint point)

@@ -47,6 +47,8 @@ public:
 
     // The loaded background and its size in pixels (0 x 0 before OnInitDialog loaded it).
     const BITMAP& BackgroundHeader() const { return m_backgroundHeader; }
+    // The string drawn as the caption of bitmap button `id`, 0 when it has none.
+    UINT CaptionStringOf(int id) const;
 
 protected:
     // ---- set-up, from the dialog's OnInitDialog ----

@@ -189,7 +189,9 @@ TEST_F(InputVolumeDialog, LayoutShowsTheModelsCellsStackedWithoutGaps)
     const LayoutCase cases[] = {
         {"model 9", {.model = 9}, {1245, 730}, 12, {0,  1,  2, 3, 4,  5,  12, 13, 16, 17,
                                                     18, 19, 6, 7, 14, 15, 8,  9,  10, 11}},
-        {"model 5", {.model = 5}, {846, 390}, 8, {0, 1, 2, 3, 6, 7, 8, 9, 10, 11}},
+        // Models 5 and 6 at 846 pixels would leave CH8's trackbar over the panel's right frame: the
+        // window grows until the panel holds it.
+        {"model 5", {.model = 5}, {854, 395}, 8, {0, 1, 2, 3, 6, 7, 8, 9, 10, 11}},
         {"model 1, AUX-3/4 absent",
          {.model = 1, .aux34Hidden = true},
          {850, 458},
@@ -199,7 +201,7 @@ TEST_F(InputVolumeDialog, LayoutShowsTheModelsCellsStackedWithoutGaps)
         {"model 2", {.model = 2}, {1245, 590}, 12, {0, 1, 2, 3, 4, 5, 12, 13, 6, 7, 14, 15, 8, 9, 10, 11}},
         {"model 6, AUX-3/4 absent",
          {.model = 6, .aux34Hidden = true},
-         {846, 590},
+         {851, 590},
          8,
          {0, 1, 2, 3, 4, 5, 12, 13, 6, 7, 14, 15, 8, 9, 10, 11}},
         {"model 8", {.model = 8}, {1245, 650}, 12, {0, 1, 2, 3, 4, 5, 12, 13, 16, 17, 6, 7, 8, 9, 10, 11}},
@@ -264,12 +266,13 @@ TEST_F(InputVolumeDialog, Model9PlacesItsCornersFromTheTierGeometry)
          {122 + 115 * 11, 84},
          86 + 36 * 19,
          Rect(1490 - 75, 7, 50, 27)},
+        // 2472 pixels would leave CH12's trackbar 10 pixels over the panel's frame: the window grows.
         {192,
-         {2472, 1528},
+         {2490, 1528},
          Rect(160 + 194 * 11, 136, 58, 32),
          {220 + 194 * 11, 134},
          136 + 56 * 19,
-         Rect(2472 - 120, 14, 80, 44)},
+         Rect(2490 - 120, 14, 80, 44)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " DPI");

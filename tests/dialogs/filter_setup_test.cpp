@@ -154,9 +154,11 @@ TEST_F(FilterSetup, ListsFieldsAndCloseButtonFollowTheScreensDpi)
         int closeWidth, closeHeight;
     };
     const Case cases[] = {
-        {160, 30, kTier3Colour, 116, 21, 70, 36},
+        // The frequency fields are ScaleByDpi(13) high, or the field font's line and its top margin
+        // where that is a pixel more.
+        {160, 30, kTier3Colour, 116, 22, 70, 36},
         {170, 30, kWideColour, 123, 23, 74, 38},
-        {190, 40, kWideColour, 138, 25, 83, 43},
+        {190, 40, kWideColour, 138, 26, 83, 43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
