@@ -502,13 +502,19 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
     // generous for a loaded machine.
     enum class Replug { AtOnce, WhenThePickerAsks };
     Run([&](CZephal_ConsoleDlg& dlg) {
+        // Where the transcript stood at the last cut: a read of the connection after it is sent later.
+        uint64_t cutAt = 0;
         for (int cycle = 0; cycle < kCycles; ++cycle) {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
-            ASSERT_TRUE(PumpUntil(
-                [&] { return Commands(CMD_READ_DEVICE, 0).size() == size_t(cycle) + 1 && InStep(dlg); },
-                20000));
+            // A read of this connection and the console in step after it. A loaded machine may have the
+            // read watchdog start a read again, so the reads are not counted.
+            ASSERT_TRUE(
+                PumpUntil([&] { return !Commands(CMD_READ_DEVICE, cutAt).empty() && InStep(dlg); }, 20000))
+                << Commands(CMD_READ_DEVICE, cutAt).size() << " reads since the cut, USB connected "
+                << g_HidConnected.load() << ", network state " << dlg.m_tcpClient.GetState();
             const Replug replug = cycle % 2 == 0 ? Replug::AtOnce : Replug::WhenThePickerAsks;
             const int pickers = pickersShown;
+            cutAt = sim->transcript().nextSeq();
             if (link == Link::Hid) {
                 sim->hid().detach();
                 ASSERT_TRUE(
@@ -528,7 +534,8 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
                         << ModelPickerOpen();
             }
         }
-        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 20000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return !Commands(CMD_READ_DEVICE, cutAt).empty() && InStep(dlg); }, 20000));
         if (link == Link::Hid)
             EXPECT_GE(pickersShown, kCycles / 2);
     });
