@@ -51,6 +51,8 @@ int g_KeepAliveTick = 0;
 int g_ShownSavedMode = 0;
 int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
+// g_HidConnections as the status tick last saw it.
+unsigned g_ShownHidConnections = 0;
 int g_ShownNetState = -1;  // none yet: the first status tick has the picture painted
 int g_UpgradeStatusTicks = 0;
 
@@ -279,6 +281,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
     g_ShownHidConnected = 0;
+    g_ShownHidConnections = g_HidConnections.load(std::memory_order_acquire);
     g_ShownNetState = -1;
     g_UpgradeStatusTicks = 0;
     SetTimer(TIMER_KEEP_ALIVE, kKeepAlivePeriodMs, nullptr);
@@ -383,8 +386,13 @@ void CZephal_ConsoleDlg::OnStatusTick()
         InvalidateStatusPicture(IDC_NET_INDICATOR);
     }
 
+    // The count first: a device counted is marked connected already, so a count that moved while the
+    // flag reads 0 is a device that came and went since the last tick, a loss like any other.
+    const unsigned hidConnections = g_HidConnections.load(std::memory_order_acquire);
     const int hid = g_HidConnected.load();
-    if (hid != g_ShownHidConnected) {
+    const bool lostBetweenTicks = hid == 0 && hidConnections != g_ShownHidConnections;
+    g_ShownHidConnections = hidConnections;
+    if (hid != g_ShownHidConnected || lostBetweenTicks) {
         g_ShownHidConnected = hid;
         InvalidateStatusPicture(IDC_USB_INDICATOR);
         CString text;

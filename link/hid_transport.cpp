@@ -23,6 +23,7 @@
 #include "model/device_state.h"
 
 std::atomic<uint8_t> g_HidWriterRunning{0};
+std::atomic<unsigned> g_HidConnections{0};
 
 namespace {
 
@@ -80,6 +81,7 @@ void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
         ResetUsbRings();
     g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
     g_HidConnected.store(1, std::memory_order_release);
+    g_HidConnections.fetch_add(1, std::memory_order_release);
     ::SetEvent(g_HidReadOv.hEvent);
     WakeLinkThread(LinkWake::HidSend);  // reports kept for a processor waiting for an image go out now
     if (upgradeMode)

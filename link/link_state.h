@@ -79,6 +79,10 @@ extern std::atomic<HWND> g_LinkWindow;
 // loop tells a new connection by it even when the old one dropped and the new one came up between two of
 // its ticks.
 extern std::atomic<unsigned> g_LinkGeneration;
+// Counts the USB devices accepted, raised once the device is marked connected. The status tick tells by it
+// a device that came back and was pulled again between two of its ticks, which the connected flag alone
+// shows as never back.
+extern std::atomic<unsigned> g_HidConnections;
 
 // ---- locks ----------------------------------------------------------------------------------------
 extern std::mutex g_LinkLock;

@@ -4,7 +4,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends \
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config make ccache \
+    cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config make ccache \
     qt6-base-dev libgl-dev libhidapi-dev zlib1g-dev \
     fonts-wqy-microhei \
     libgtest-dev libgmock-dev libbenchmark-dev \

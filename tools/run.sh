@@ -10,7 +10,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export ZEPHAL_SCREENSHOT_DIR="${ZEPHAL_SCREENSHOT_DIR:-$PWD/screenshots}"
     export ZEPHAL_EXIT_AFTER_MS="${ZEPHAL_EXIT_AFTER_MS:-3000}"
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF
+# The compiler cache and the linker as tools/test.sh configures them: the same commands in build/, so the
+# test command run after this one builds only the tests.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF)
+if command -v ld.lld > /dev/null; then
+    cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+fi
+if command -v ccache > /dev/null; then
+    export CCACHE_BASEDIR="$PWD"
+    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build "${cmake_args[@]}"
 cmake --build build -j "$(nproc)"
 program=build/zephal-console
 if [ -x build/sim/dsp-sim ]; then

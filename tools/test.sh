@@ -3,14 +3,19 @@
 #   tools/test.sh                         normal build in build/
 #   tools/test.sh --sanitize address,undefined [-- ctest args]
 #   tools/test.sh --sanitize thread -- -L 'link|sim'
+#   tools/test.sh --programs REGEX        build only the test programs whose name matches (a subset run)
 #   tools/test.sh --no-install           skip the package step
+# Every run configures what it needs itself (tests on, whatever tools/run.sh left in build/), and a run
+# that finds no test to run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=""
+programs=""
 install=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="$2"; shift 2 ;;
+        --programs) programs="$2"; shift 2 ;;
         --no-install) install=0; shift ;;
         --) shift; break ;;
         *) break ;;
@@ -23,7 +28,12 @@ export ZEPHAL_DEVICE_ADDR=127.0.0.1
 export ZEPHAL_LOOPBACK_ONLY=1
 
 build=build
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_BUILD_BENCH=ON
+            "-DZEPHAL_TEST_PROGRAMS=$programs")
+# Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
+if command -v ld.lld > /dev/null; then
+    cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+fi
 # The three builds of a CI run (plain, address and thread sanitizer) share nothing, so a compiler cache
 # keyed on paths relative to the checkout is what keeps repeated runs short.
 if command -v ccache > /dev/null; then
@@ -32,11 +42,13 @@ if command -v ccache > /dev/null; then
 fi
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
-    cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    # Line tables are all a sanitizer report needs; full debug information makes the build and links slow.
+    cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+                 "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1")
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
 fi
 cmake -S . -B "$build" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -131,6 +133,43 @@ double ShareOf(const XGeometry& g, Pred pred)
     return all ? static_cast<double>(hits) / all : 0.0;
 }
 
+// What the screen shows of a window: an X window the program has not painted yet is black (the server
+// draws no background of its own here), so a painted one is mostly not black, not one flat colour, and
+// shows its text in the near-white the skins write every caption and label in.
+struct Paint {
+    double notBlack = 0;
+    double notFlat = 0;
+    int textPixels = 0;
+
+    bool Painted() const { return notBlack > 0.8 && notFlat > 0.2 && textPixels >= kMinTextPixels; }
+    static constexpr int kMinTextPixels = 40;
+};
+
+bool IsTextColour(uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) >= 0xE8 && ((rgb >> 8) & 0xFF) >= 0xE8 && (rgb & 0xFF) >= 0xE8;
+}
+
+Paint PaintOf(const zephal::test::ScreenImage& image, const XGeometry& g)
+{
+    Paint p;
+    p.notBlack = ShareOf(g, [&](int x, int y) { return image.At(x, y) != 0; });
+    const uint32_t first = image.At(g.x + 2, g.y + 2);
+    p.notFlat = ShareOf(g, [&](int x, int y) { return image.At(x, y) != first; });
+    // Every pixel: text strokes are thinner than the grid above.
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x)
+            p.textPixels += IsTextColour(image.At(x, y)) ? 1 : 0;
+    return p;
+}
+
+std::ostream& operator<<(std::ostream& out, const Paint& p)
+{
+    return out << "not black " << p.notBlack << " (wants > 0.8), not flat " << p.notFlat
+               << " (wants > 0.2), text pixels " << p.textPixels << " (wants >= " << Paint::kMinTextPixels
+               << ")";
+}
+
 class RealDisplay : public testing::Test {
 protected:
     void SetUp() override
@@ -225,7 +264,6 @@ protected:
             [&] { return !TreeFile(kLoadingTemplate, "closed").empty() && OnlyMainWindowOpen(); }, 20s))
             << "the first reading of the processor did not end, or a window in front of the main window "
                "stayed open";
-        std::this_thread::sleep_for(300ms);  // the last paints reach the server
     }
 
     // Every window but the main one that showed has closed again.
@@ -250,6 +288,23 @@ protected:
     zephal::test::ScreenImage Shot(const std::string& name) const
     {
         return m_x.Screenshot(kShotDir / (m_shotPrefix + name + ".png"));
+    }
+
+    // Reads the screen until the window at `g` is painted and `more` holds of the picture too (a slow
+    // machine paints late), at most `bound`; the last picture read, saved as `name`.
+    zephal::test::ScreenImage PaintedShot(
+        const std::string& name, const XGeometry& g,
+        const std::function<bool(const zephal::test::ScreenImage&)>& more = {},
+        std::chrono::milliseconds bound = 20s) const
+    {
+        zephal::test::ScreenImage image;
+        WaitUntil(
+            [&] {
+                image = Shot(name);
+                return image.Valid() && PaintOf(image, g).Painted() && (!more || more(image));
+            },
+            bound);
+        return image;
     }
 
     // A press on (x, y), moved in steps by (dx, dy), released there: a user's drag.
@@ -308,12 +363,11 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     ASSERT_TRUE(at.viewable);
     ASSERT_LE(at.x + at.width, kScreenWidth);
     ASSERT_LE(at.y + at.height, kScreenHeight);
-    const zephal::test::ScreenImage shown = Shot("01-main-window");
+    const zephal::test::ScreenImage shown = PaintedShot("01-main-window", at);
     ASSERT_TRUE(shown.Valid()) << "no screenshot of " << m_x.Name();
-    // The skin: mostly dark, and not one flat colour (a window that never painted is one colour).
+    EXPECT_TRUE(PaintOf(shown, at).Painted()) << PaintOf(shown, at);
+    // The skin: mostly dark.
     EXPECT_GT(ShareOf(at, [&](int x, int y) { return IsDark(shown.At(x, y)); }), 0.6);
-    const uint32_t first = shown.At(at.x + 2, at.y + 2);
-    EXPECT_GT(ShareOf(at, [&](int x, int y) { return shown.At(x, y) != first; }), 0.2);
 
     // A drag on the bare skin moves the window by the drag.
     int bx = 0, by = 0;
@@ -329,7 +383,8 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
         << "the window is at " << m_x.Geometry(m_main).x << "," << m_x.Geometry(m_main).y << ", expected "
         << at.x + kDx << "," << at.y + kDy;
     at = m_x.Geometry(m_main);
-    Shot("02-after-drag");
+    const zephal::test::ScreenImage moved = PaintedShot("02-after-drag", at);
+    EXPECT_TRUE(PaintOf(moved, at).Painted()) << "after the drag: " << PaintOf(moved, at);
 
     // Its own minimise button: the manager iconifies it.
     const Control* minimise = m_tree.Find(kMinimiseButton);
@@ -345,8 +400,11 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     // The manager gives it back (as a task bar would); it shows and answers input again: a second drag
     // takes it back where it was.
     ASSERT_EQ(m_x.Client({"xdotool", "windowactivate", std::to_string(m_main)}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !Iconic(m_main) && m_x.Geometry(m_main).viewable; }, 3s));
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitUntil([&] { return !Iconic(m_main) && m_x.Geometry(m_main).viewable; }, 10s));
+    // Back on the screen once it has painted again.
+    const zephal::test::ScreenImage back = PaintedShot("03b-shown-again", m_x.Geometry(m_main));
+    EXPECT_TRUE(PaintOf(back, m_x.Geometry(m_main)).Painted())
+        << "shown again: " << PaintOf(back, m_x.Geometry(m_main));
     Drag(at.x + bx, at.y + by, -kDx, -kDy);
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -356,7 +414,8 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
         3s))
         << "after its restore the window did not follow a drag";
     at = m_x.Geometry(m_main);
-    const zephal::test::ScreenImage restored = Shot("04-restored");
+    const zephal::test::ScreenImage restored = PaintedShot("04-restored", at);
+    EXPECT_TRUE(PaintOf(restored, at).Painted()) << "restored: " << PaintOf(restored, at);
     EXPECT_GT(ShareOf(at, [&](int x, int y) { return IsDark(restored.At(x, y)); }), 0.6);
 
     // A dialog it opens stands above it, also once the user clicks the (disabled) main window.
@@ -375,9 +434,7 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
         WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree.cx, dialogTree.cy)) != 0; }, 5s));
     EXPECT_EQ(m_x.Property(dialog, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
     EXPECT_GT(StackIndex(dialog), StackIndex(m_main));
-    std::this_thread::sleep_for(300ms);
     const XGeometry d = m_x.Geometry(dialog);
-    const zephal::test::ScreenImage withDialog = Shot("05-dialog-above");
     // Where it overlaps the main window, the screen shows the dialog, not the main window's skin.
     const XGeometry overlap{0,
                             std::max(d.x, at.x),
@@ -387,7 +444,14 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
                             true};
     ASSERT_GT(overlap.width, 20);
     ASSERT_GT(overlap.height, 20);
-    EXPECT_GT(ShareOf(overlap, [&](int x, int y) { return withDialog.At(x, y) != restored.At(x, y); }), 0.5);
+    const auto coversSkin = [&](const zephal::test::ScreenImage& image) {
+        return ShareOf(overlap, [&](int x, int y) { return image.At(x, y) != restored.At(x, y); });
+    };
+    const zephal::test::ScreenImage withDialog =
+        PaintedShot("05-dialog-above", d,
+                    [&](const zephal::test::ScreenImage& image) { return coversSkin(image) > 0.5; });
+    EXPECT_TRUE(PaintOf(withDialog, d).Painted()) << "the dialog: " << PaintOf(withDialog, d);
+    EXPECT_GT(coversSkin(withDialog), 0.5);
 
     // A click on the main window beside the dialog: the dialog stays in front.
     int ox = -1, oy = -1;
@@ -406,6 +470,7 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     std::this_thread::sleep_for(400ms);
     EXPECT_GT(StackIndex(dialog), StackIndex(m_main)) << "a click on the main window buried its dialog";
     const zephal::test::ScreenImage afterClick = Shot("06-dialog-after-owner-click");
+    EXPECT_TRUE(PaintOf(afterClick, d).Painted()) << "the dialog after the click: " << PaintOf(afterClick, d);
     EXPECT_GT(ShareOf(overlap, [&](int x, int y) { return afterClick.At(x, y) == withDialog.At(x, y); }),
               0.9);
 
@@ -446,7 +511,8 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     const XGeometry g = m_x.Geometry(m_main);
     EXPECT_EQ(g.width, m_tree.cx);
     EXPECT_EQ(g.height, m_tree.cy);
-    Shot("01-main-window");
+    const zephal::test::ScreenImage shown = PaintedShot("01-main-window", g);
+    EXPECT_TRUE(PaintOf(shown, g).Painted()) << PaintOf(shown, g);
     const Control* close = m_tree.Find(kCloseButton);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));

@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/layout_model.h"
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/output_block.h"
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
@@ -496,22 +498,30 @@ class Reconnections : public SyncLoop {};
 TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
 {
     constexpr int kCycles = 50;
+    // Every wait below is for the event it names; the deadlines only end a run that went wrong, and are
+    // generous for a loaded machine.
     enum class Replug { AtOnce, WhenThePickerAsks };
     Run([&](CZephal_ConsoleDlg& dlg) {
+        // Where the transcript stood at the last cut: a read of the connection after it is sent later.
+        uint64_t cutAt = 0;
         for (int cycle = 0; cycle < kCycles; ++cycle) {
             SCOPED_TRACE("cycle " + std::to_string(cycle));
-            ASSERT_TRUE(PumpUntil(
-                [&] { return Commands(CMD_READ_DEVICE, 0).size() == size_t(cycle) + 1 && InStep(dlg); },
-                8000));
+            // A read of this connection and the console in step after it. A loaded machine may have the
+            // read watchdog start a read again, so the reads are not counted.
+            ASSERT_TRUE(
+                PumpUntil([&] { return !Commands(CMD_READ_DEVICE, cutAt).empty() && InStep(dlg); }, 20000))
+                << Commands(CMD_READ_DEVICE, cutAt).size() << " reads since the cut, USB connected "
+                << g_HidConnected.load() << ", network state " << dlg.m_tcpClient.GetState();
             const Replug replug = cycle % 2 == 0 ? Replug::AtOnce : Replug::WhenThePickerAsks;
             const int pickers = pickersShown;
+            cutAt = sim->transcript().nextSeq();
             if (link == Link::Hid) {
                 sim->hid().detach();
                 ASSERT_TRUE(
-                    PumpUntil([&] { return g_HidConnected.load() == 0 || pickersShown > pickers; }, 3000));
+                    PumpUntil([&] { return g_HidConnected.load() == 0 || pickersShown > pickers; }, 20000));
             } else {
                 sim->disconnectTcpClient();
-                ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() == 0; }, 3000));
+                ASSERT_TRUE(PumpUntil([&] { return dlg.m_tcpClient.GetState() == 0; }, 20000));
             }
             // Changed while no processor listens: must wait for the next read, not go out stale.
             g_BandGain[cycle % kChannelCount][cycle % kBandCount] = 150 + cycle % 7;
@@ -519,10 +529,13 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
                 if (replug == Replug::AtOnce && !sim->hid().attached())
                     sim->hid().attach();
                 else
-                    ASSERT_TRUE(PumpUntil([&] { return pickersShown > pickers; }, 3000)) << "no picker";
+                    ASSERT_TRUE(PumpUntil([&] { return pickersShown > pickers; }, 20000))
+                        << "no picker; USB connected " << g_HidConnected.load() << ", a picker open "
+                        << ModelPickerOpen();
             }
         }
-        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 8000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return !Commands(CMD_READ_DEVICE, cutAt).empty() && InStep(dlg); }, 20000));
         if (link == Link::Hid)
             EXPECT_GE(pickersShown, kCycles / 2);
     });
@@ -630,6 +643,39 @@ TEST_P(SyncLoopUsb, LostLinkShowsThePickerThenReadsAfreshAndSendsNothingStale)
         EXPECT_EQ(sim->state().output[output_block::kSystemVolumeOffset],
                   g_OutputBlockShadow[output_block::kSystemVolumeOffset]);
         PumpFor(400);
+        EXPECT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
+    });
+}
+
+// The device is pulled again after it came back but before the status tick saw it back: the console
+// shows the picker for that loss as for any other, though the tick read "not connected" both times.
+// The status ticks run here only when the test sends them.
+TEST_P(SyncLoopUsb, PulledAgainBetweenTwoStatusTicksStillShowsThePicker)
+{
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000));
+        ASSERT_TRUE(dlg.KillTimer(TIMER_STATUS));
+        const auto statusTick = [&] { dlg.SendMessage(WM_TIMER, TIMER_STATUS, 0); };
+        statusTick();
+        ASSERT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
+
+        // Pulled; the tick sees it gone, the picker plugs it back in and closes once it answers.
+        sim->hid().detach();
+        ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 10000));
+        statusTick();
+        ASSERT_TRUE(PumpUntil([&] { return pickersShown == 1 && InStep(dlg); }, 20000))
+            << "no picker for the first removal, or no read after it";
+        ASSERT_EQ(g_HidConnected.load(), 1);
+
+        // Pulled again before the next tick.
+        sim->hid().detach();
+        ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 10000));
+        statusTick();
+        EXPECT_TRUE(PumpUntil([&] { return pickersShown == 2 && InStep(dlg); }, 20000))
+            << "the second removal showed no picker";
+        EXPECT_EQ(g_HidConnected.load(), 1);
+        EXPECT_TRUE(Shows(dlg, 1463, "Disconnect", "未连接"));
+        statusTick();
         EXPECT_TRUE(Shows(dlg, 1463, "Connected", "已连接"));
     });
 }
