@@ -2,6 +2,7 @@
 #include "model/output_block.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/value_codes.h"
 
@@ -84,6 +85,9 @@ void UnpackOutputBlock(int delays[kChannelCount])
     for (int c = 0; c < kChannelCount; ++c)
         delays[c] = (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)];
 
+    int gainBefore[kChannelCount];
+    std::copy(std::begin(g_ChannelGain), std::end(g_ChannelGain), gainBefore);
+    const int volumeBefore = g_SystemVolume;
     for (int c = 0; c < kChannelCount; ++c) {
         uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
         uint8_t& levelLow = g_OutputBlock[LevelLowOffset(c)];
@@ -106,7 +110,7 @@ void UnpackOutputBlock(int delays[kChannelCount])
     if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
-    ForgetSavedLevelsAtOff();
+    ForgetSavedLevelsReadAtOff(gainBefore, volumeBefore);
 
     for (int c = 0; c < kChannelCount; ++c) {
         for (int b = 0; b < kBandCount; ++b)

@@ -92,6 +92,16 @@ void ForgetSavedLevelsAtOff()
         g_SavedSystemVolume = kMutedVolume;
 }
 
+void ForgetSavedLevelsReadAtOff(const int gainBefore[kChannelCount], int volumeBefore)
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (g_ChannelGain[c] == kMutedLevel && gainBefore[c] != kMutedLevel)
+            g_SavedGain[c] = kMutedLevel;
+    }
+    if (g_SystemVolume == kMutedVolume && volumeBefore != kMutedVolume)
+        g_SavedSystemVolume = kMutedVolume;
+}
+
 namespace {
 
 using MaskRow = int[kChannelCount];

@@ -60,6 +60,10 @@ extern int g_SavedSystemVolume;
 void StoreEditedChannelGain(int channel, int level);
 void StoreEditedSystemVolume(int volume);
 void ForgetSavedLevelsAtOff();
+// The same for a block read from the processor, except where the level already stood at OFF before the
+// read: that OFF is the console's own (a mute pressed before a reconnection or a mode recall), and the
+// level the user left then is still the one to come back to.
+void ForgetSavedLevelsReadAtOff(const int gainBefore[kChannelCount], int volumeBefore);
 
 // ---- equaliser, [channel][band] ----
 extern int g_BandFreq[kChannelCount][kBandCount];       // Hz 20..20000

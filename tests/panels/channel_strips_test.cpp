@@ -553,13 +553,16 @@ TEST_F(ChannelStrips, InGroupModeEachChannelDraggedToOffUnmutesToItsOwnEarlierLe
     });
 }
 
-TEST_F(ChannelStrips, AChannelOrSystemVolumeReadAtOffHasNoEarlierLevelAndAnUnmuteLeavesItOff)
+TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToButAMutePressedBeforeItStillUndoes)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        // A mute press earlier in the session saved a level: a read that finds OFF replaces it.
+        // CH4 muted by its button before the read (a reconnection, a mode recall): the processor gives back
+        // the console's own OFF, and the level the user left is still the one to come back to. CH10 and
+        // the system volume were at a level and the read brings OFF: nothing earlier is known of that OFF.
         ShowLevels(dlg, {{3, 150}});
         ClickControl(dlg, kMuteButtonIds[3]);
         ASSERT_EQ(g_SavedGain[3], 150);
+        g_SavedGain[9] = 50;
         g_SystemVolume = 15;
         dlg.ShowSystemVolume();
 
@@ -578,20 +581,21 @@ TEST_F(ChannelStrips, AChannelOrSystemVolumeReadAtOffHasNoEarlierLevelAndAnUnmut
         ASSERT_EQ(g_SystemVolume, 60);
         dlg.SetDlgItemText(IDC_SYSTEM_MUTE, u"静音");
 
-        for (int c : {3, 9}) {
-            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
-            ClickControl(dlg, kMuteButtonIds[c]);
-            EXPECT_EQ(g_ChannelGain[c], 600);
-            EXPECT_EQ(dlg.m_sliderGain[c].GetPos(), 600);
-            EXPECT_EQ(DlgItemText(dlg, kGainEditIds[c]), "OFF");
-            EXPECT_TRUE(Muted(c)) << "it stays OFF and shows it";
-            EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), kMuted);
-        }
+        ClickControl(dlg, kMuteButtonIds[9]);
+        EXPECT_EQ(g_ChannelGain[9], 600);
+        EXPECT_EQ(dlg.m_sliderGain[9].GetPos(), 600);
+        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[9]), "OFF");
+        EXPECT_TRUE(Muted(9)) << "it stays OFF and shows it";
+        EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[9]), kMuted);
         ClickControl(dlg, IDC_SYSTEM_MUTE);
         EXPECT_EQ(g_SystemVolume, 60);
         EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "OFF");
         EXPECT_EQ(DlgItemText(dlg, IDC_SYSTEM_MUTE), kMuted);
         EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
+
+        ClickControl(dlg, kMuteButtonIds[3]);
+        EXPECT_EQ(g_ChannelGain[3], 150) << "the mute pressed before the read is undone as ever";
+        EXPECT_FALSE(Muted(3));
 
         // A channel read at a level is muted and unmuted as ever.
         ClickControl(dlg, kMuteButtonIds[10]);

@@ -31,13 +31,22 @@ FaultRule OnPacket(FaultKind kind, uint8_t index)
     return r;
 }
 
-// Indices of the good output packets the console receives for one read (reads until a pause).
-std::vector<int> ReadIndices(NetClient& c, std::chrono::milliseconds quiet = 150ms)
+constexpr int kLastPacket = 98;
+
+// Indices of the good output packets the console receives for one read: until the block's last packet,
+// or until nothing more comes for `quiet` (a read that a fault cut short). The pause is long enough that
+// a loaded machine's scheduling gaps do not end a whole read early.
+std::vector<int> ReadIndices(NetClient& c, std::chrono::milliseconds quiet = 3000ms)
 {
     c.sendPayload({0x0F, 0x63, 0xFF});
     std::vector<int> indices;
-    while (auto p = c.next(quiet))
-        if ((*p)[0] == 0x04) indices.push_back((*p)[1]);
+    while (auto p = c.next(quiet)) {
+        if ((*p)[0] != 0x04)
+            continue;
+        indices.push_back((*p)[1]);
+        if (indices.back() == kLastPacket)
+            break;
+    }
     return indices;
 }
 
@@ -95,7 +104,8 @@ TEST(Faults, BadLengthFrameIsRefusedByTheConsolesRules)
         sim.addFault(r);
         const auto got = ReadIndices(c);
         EXPECT_EQ(std::count(got.begin(), got.end(), 10), 0) << length;
-        EXPECT_EQ(got.back(), 98);
+        ASSERT_FALSE(got.empty()) << length;
+        EXPECT_EQ(got.back(), kLastPacket);
         ASSERT_GE(c.skipped.size(), 2u);
         EXPECT_EQ(c.skipped[0], 0xA5);
         EXPECT_EQ(c.skipped[1], length);
@@ -161,7 +171,7 @@ TEST(Faults, StallHoldsEveryLaterReplyUntilItEnds)
     FaultRule timed = OnPacket(FaultKind::Stall, 5);
     timed.durationMs = 200;
     sim.addFault(timed);
-    EXPECT_EQ(ReadIndices(c, 1500ms), Range(0, 98));  // a timed stall ends by itself
+    EXPECT_EQ(ReadIndices(c), Range(0, 98));  // a timed stall ends by itself
 }
 
 TEST(Faults, SlowReplyComesLateButInOrder)
