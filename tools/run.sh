@@ -18,6 +18,8 @@ if command -v ld.lld > /dev/null; then
 fi
 if command -v ccache > /dev/null; then
     export CCACHE_BASEDIR="$PWD"
+    # Debug information names the folder it was built in; a clone elsewhere still hits the cache.
+    export CCACHE_NOHASHDIR=1
     cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build "${cmake_args[@]}"

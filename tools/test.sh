@@ -38,6 +38,8 @@ fi
 # keyed on paths relative to the checkout is what keeps repeated runs short.
 if command -v ccache > /dev/null; then
     export CCACHE_BASEDIR="$PWD"
+    # Debug information names the folder it was built in; a clone elsewhere still hits the cache.
+    export CCACHE_NOHASHDIR=1
     cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 if [ -n "$sanitize" ]; then
