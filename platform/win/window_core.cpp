@@ -466,9 +466,7 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     if (!OnUiThread()) return FALSE;
     MSG m{};
     for (;;) {
-        // Input comes ahead of paint and timers, so Qt's events run first; but right after a wait (or
-        // a handler that took no time) they just ran, and a miss below waits, which runs them anyway.
-        RunQtEventsIfStale();
+        WaitForWork(0);
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
         if (VirtualClockActive() && due > 0) {

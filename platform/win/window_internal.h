@@ -206,9 +206,6 @@ void Wake();
 bool PeekCore(MSG* msg, HWND filter, UINT min, UINT max, bool remove);
 // Blocks until something may be pending (Qt events, a timer due, a request, a post).
 void WaitForWork(int maxMs);
-// Runs Qt's pending events unless they ran within the last moments. For a loop that waits when it finds
-// nothing (and so runs them then): the usual tick of an idle window costs one pass, not three.
-void RunQtEventsIfStale();
 // Retrieves, pre-translates and dispatches one message; waits if `wait`. Returns false on WM_QUIT
 // (re-posted) or, when not waiting, when nothing was pending.
 bool PumpOne(bool wait, HWND dialog);

@@ -283,17 +283,12 @@ void Wake()
     if (!c.wakePending.exchange(true)) g_dispatcher->Signal();
 }
 
-namespace {
-// When Qt's events last ran (a pass of their own or the end of a wait for them).
-std::chrono::steady_clock::time_point g_lastQtPass;
-constexpr std::chrono::milliseconds kQtPassInterval{2};
-}  // namespace
-
 void WaitForWork(int maxMs)
 {
-    using namespace std::chrono;
     if (maxMs == 0) {
         // Keep Qt's input and paint flowing without paying a poll for every message of a busy loop.
+        using namespace std::chrono;
+        static steady_clock::time_point last;
         auto now = steady_clock::now();
         bool pending;
         {
@@ -301,25 +296,14 @@ void WaitForWork(int maxMs)
             std::lock_guard<std::mutex> lk(C().lock);
             pending = !C().posted.empty();
         }
-        if (now - g_lastQtPass < kQtPassInterval && pending)
-            return;
-        g_lastQtPass = now;
+        if (now - last < milliseconds(2) && pending) return;
+        last = now;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
     if (maxMs > 0) g_wakeTimer->start(maxMs);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (maxMs > 0) g_wakeTimer->stop();
-    g_lastQtPass = steady_clock::now();
-}
-
-void RunQtEventsIfStale()
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (now - g_lastQtPass < kQtPassInterval)
-        return;
-    g_lastQtPass = now;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void CreateSurface(Window* top)
