@@ -3,3 +3,8 @@
 foreach(_name IN LISTS soak_console_soak_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 300)
 endforeach()
+# Each damaged-file case loads a hundred or more files through the window: minutes under the address
+# sanitizer on a two-core machine.
+foreach(_name IN LISTS soak_settings_corruption_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 300)
+endforeach()
