@@ -10,18 +10,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export ZEPHAL_SCREENSHOT_DIR="${ZEPHAL_SCREENSHOT_DIR:-$PWD/screenshots}"
     export ZEPHAL_EXIT_AFTER_MS="${ZEPHAL_EXIT_AFTER_MS:-3000}"
 fi
-# The compiler cache and the linker as tools/test.sh configures them: the same commands in build/, so the
-# test command run after this one builds only the tests.
+# The same compiler cache and linker as tools/test.sh, in build/: the test command run after this one
+# builds only the tests.
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF)
-if command -v ld.lld > /dev/null; then
-    cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
-fi
-if command -v ccache > /dev/null; then
-    export CCACHE_BASEDIR="$PWD"
-    # Debug information names the folder it was built in; a clone elsewhere still hits the cache.
-    export CCACHE_NOHASHDIR=1
-    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source tools/build_tools.sh
 cmake -S . -B build "${cmake_args[@]}"
 cmake --build build -j "$(nproc)"
 program=build/zephal-console

@@ -30,18 +30,7 @@ export ZEPHAL_LOOPBACK_ONLY=1
 build=build
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_BUILD_BENCH=ON
             "-DZEPHAL_TEST_PROGRAMS=$programs")
-# Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
-if command -v ld.lld > /dev/null; then
-    cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
-fi
-# The three builds of a CI run (plain, address and thread sanitizer) share nothing, so a compiler cache
-# keyed on paths relative to the checkout is what keeps repeated runs short.
-if command -v ccache > /dev/null; then
-    export CCACHE_BASEDIR="$PWD"
-    # Debug information names the folder it was built in; a clone elsewhere still hits the cache.
-    export CCACHE_NOHASHDIR=1
-    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source tools/build_tools.sh
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
     # Line tables are all a sanitizer report needs; full debug information makes the build and links slow.

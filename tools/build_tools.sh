@@ -1,0 +1,14 @@
+# Sourced by tools/run.sh and tools/test.sh: the linker and compiler cache both builds use, appended to the
+# caller's cmake_args, so that the test command run after the program builds only what it adds.
+# Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
+if command -v ld.lld > /dev/null; then
+    cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+fi
+# The three builds of a CI run (plain, address and thread sanitizer) share nothing, so a compiler cache
+# keyed on paths relative to the checkout is what keeps repeated runs short.
+if command -v ccache > /dev/null; then
+    export CCACHE_BASEDIR="$PWD"
+    # Debug information names the folder it was built in; a clone elsewhere still hits the cache.
+    export CCACHE_NOHASHDIR=1
+    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
