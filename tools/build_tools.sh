@@ -1,6 +1,10 @@
 # Sourced by tools/run.sh and tools/test.sh: the linker and compiler cache both builds use, appended to the
 # caller's cmake_args, so that the test command run after the program builds only what it adds.
 # Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
+# Line tables are all a backtrace, a sanitizer report or a debugger's step needs; full debug information
+# made each test program some 36 MB, several GB for the tree, and its links slow.
+cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+             "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1")
 if command -v ld.lld > /dev/null; then
     cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 fi

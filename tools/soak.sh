@@ -18,10 +18,7 @@ export ZEPHAL_DEVICE_ADDR=127.0.0.1
 export ZEPHAL_LOOPBACK_ONLY=1
 
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if command -v ccache > /dev/null; then
-    export CCACHE_BASEDIR="$PWD"
-    cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source tools/build_tools.sh
 cmake -S . -B "$build" "${cmake_args[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)" --target soak_console_soak_test
 

@@ -33,9 +33,7 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -
 source tools/build_tools.sh
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
-    # Line tables are all a sanitizer report needs; full debug information makes the build and links slow.
-    cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-                 "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1")
+    cmake_args+=("-DZEPHAL_SANITIZE=${sanitize//,/;}" -DZEPHAL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"

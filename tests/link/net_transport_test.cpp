@@ -175,10 +175,17 @@ TEST_F(NetTransport, FramesQueuedBeforeALossNeverReachTheNewConnection)
             int queued = 0;
             while (SendAudioSource(1))
                 ++queued;
+            const uint64_t cutSeq = sim->transcript().nextSeq();
             sim->disconnectTcpClient();
             ASSERT_TRUE(PumpUntil([&] { return !LinkUp(dlg); }, 3000));
             EXPECT_EQ(g_NetTxRead.load(), g_NetTxWrite.load());
-            const uint64_t lossSeq = sim->transcript().nextSeq();
+            // The simulator still reads what the old connection had in its buffers before it logs that
+            // connection's end; whatever comes after that entry came on the new one.
+            TranscriptEntry closed;
+            ASSERT_TRUE(sim->transcript().waitFor(
+                [](const TranscriptEntry& e) { return e.kind == EntryKind::Event && e.note == "client disconnected"; },
+                std::chrono::milliseconds(3000), cutSeq, &closed));
+            const uint64_t lossSeq = closed.seq + 1;
             ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg) && sim->tcpClientConnected(); }, 5000));
             // A frame queued now goes out on the new connection; the old ones do not.
             ASSERT_TRUE(RequestChannelNames());
