@@ -183,7 +183,11 @@ UINT NetSendThread(LPVOID param)
         if (g_NetFirmwarePending.load(std::memory_order_acquire) == 1) {
             bool have = false;
             {
-                std::lock_guard lock(g_LinkLock);
+                // As for the ring below: the close clears the flag under the ring's lock, and a frame
+                // set after it belongs to the next connection.
+                std::scoped_lock lock(g_LinkLock, g_TxRingLock);
+                if (client.GetSocket() != s)
+                    continue;
                 if (g_NetFirmwareFrame != nullptr) {
                     std::memcpy(firmware, g_NetFirmwareFrame, NET_FW_FRAME_SIZE);
                     have = true;
@@ -200,11 +204,15 @@ UINT NetSendThread(LPVOID param)
             }
         } else {
             // The slot is copied out under the producers' lock: a close on another thread may drop
-            // it meanwhile, and a producer may then fill it again.
+            // it meanwhile, and a producer may then fill it again. A connection that went away since
+            // `s` was read takes nothing: the frame may already be one queued for the next connection,
+            // and the failed send on the old socket would drop it.
             int read = -1;
             int length = 0;
             {
                 std::lock_guard lock(g_TxRingLock);
+                if (client.GetSocket() != s)
+                    continue;
                 if (const uint8_t* slot = NetTxRing().OldestSlot(&read)) {
                     length = g_NetTxLen[read];
                     if (length < 0 || length > NET_TX_SLOT_SIZE)
