@@ -245,6 +245,32 @@ protected:
         return 0;
     }
 
+    // Clicks the main window's button `id` (the main window at `at`) and waits for the dialog it opens:
+    // its tree written and its X window mapped at the tree's size. 0 (with a failure added) when none did.
+    long OpenDialogFrom(const XGeometry& at, int id, Tree* dialogTree) const
+    {
+        const Control* button = m_tree.Find(id);
+        if (button == nullptr) {
+            ADD_FAILURE() << "no visible button " << id;
+            return 0;
+        }
+        const size_t treesBefore = ShownTrees().size();
+        if (!m_x.Click(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2) ||
+            !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 5s)) {
+            ADD_FAILURE() << "button " << id << " opened no dialog";
+            return 0;
+        }
+        std::vector<fs::path> trees = ShownTrees();
+        std::sort(trees.begin(), trees.end());
+        *dialogTree = ReadTree(trees.back());
+        long dialog = 0;
+        if (!WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree->cx, dialogTree->cy)) != 0; },
+                       5s))
+            ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
+                          << dialogTree->cy;
+        return dialog;
+    }
+
     // Waits for the main window: its tree written, its X window mapped at the tree's size.
     void WaitForMainWindow()
     {
@@ -419,19 +445,9 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     EXPECT_GT(ShareOf(at, [&](int x, int y) { return IsDark(restored.At(x, y)); }), 0.6);
 
     // A dialog it opens stands above it, also once the user clicks the (disabled) main window.
-    const Control* calculator = m_tree.Find(kDelayCalculatorButton);
-    ASSERT_NE(calculator, nullptr);
-    const size_t treesBefore = ShownTrees().size();
-    ASSERT_TRUE(
-        m_x.Click(at.x + calculator->x + calculator->cx / 2, at.y + calculator->y + calculator->cy / 2));
-    ASSERT_TRUE(WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 5s))
-        << "the delay calculator did not open";
-    std::vector<fs::path> trees = ShownTrees();
-    std::sort(trees.begin(), trees.end());
-    const Tree dialogTree = ReadTree(trees.back());
-    long dialog = 0;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree.cx, dialogTree.cy)) != 0; }, 5s));
+    Tree dialogTree;
+    const long dialog = OpenDialogFrom(at, kDelayCalculatorButton, &dialogTree);
+    ASSERT_NE(dialog, 0) << "the delay calculator did not open";
     EXPECT_EQ(m_x.Property(dialog, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
     EXPECT_GT(StackIndex(dialog), StackIndex(m_main));
     const XGeometry d = m_x.Geometry(dialog);
@@ -490,7 +506,7 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
 // The DPI the X server gives (the desktop's Xft.dpi) lays the window out: the window takes its tier's
 // size (grown only where sizes that follow the DPI reach past it), larger than at 96 from 144 on and not
 // the template's own size at the DPI between the tiers' (109 DPI gave 1454x772), and the X window is
-// exactly that size.
+// exactly that size. A dialog it opens there shows whole on the screen at its own laid-out size.
 class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<int> {};
 
 TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
@@ -498,7 +514,8 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     const int dpi = GetParam();
     m_shotPrefix = "dpi" + std::to_string(dpi) + "-";
     // A screen large enough for the window at that tier.
-    StartDisplay("Xft.dpi:\t" + std::to_string(dpi) + "\n", 2560, 1600);
+    constexpr int kWide = 2560, kTall = 1600;
+    StartDisplay("Xft.dpi:\t" + std::to_string(dpi) + "\n", kWide, kTall);
     StartConsole();
     WaitForMainWindow();
     const Size2 expected = WindowClientSizeAt(dpi);
@@ -513,6 +530,23 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     EXPECT_EQ(g.height, m_tree.cy);
     const zephal::test::ScreenImage shown = PaintedShot("01-main-window", g);
     EXPECT_TRUE(PaintOf(shown, g).Painted()) << PaintOf(shown, g);
+
+    // A secondary dialog at the same DPI: on the screen whole, exactly its laid-out size, painted.
+    Tree dialogTree;
+    const long dialog = OpenDialogFrom(g, kDelayCalculatorButton, &dialogTree);
+    ASSERT_NE(dialog, 0) << "the delay calculator did not open";
+    const XGeometry d = m_x.Geometry(dialog);
+    EXPECT_EQ(d.width, dialogTree.cx);
+    EXPECT_EQ(d.height, dialogTree.cy);
+    EXPECT_GE(d.x, 0);
+    EXPECT_GE(d.y, 0);
+    EXPECT_LE(d.x + d.width, kWide);
+    EXPECT_LE(d.y + d.height, kTall);
+    const zephal::test::ScreenImage withDialog = PaintedShot("02-delay-calculator", d);
+    EXPECT_TRUE(PaintOf(withDialog, d).Painted()) << "the dialog: " << PaintOf(withDialog, d);
+    ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s)) << "Escape left the dialog open";
+
     const Control* close = m_tree.Find(kCloseButton);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));
