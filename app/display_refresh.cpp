@@ -148,10 +148,6 @@ void RestoreSwitchedLabelTexts(CZephal_ConsoleDlg& dlg, int channel, int source)
         const int id = kSourceLabelIds[channel][label.sourceBit];
         CString text;
         text.LoadString(SwitchedSourceString(label, g_ModelCode.load(), source));
-        CString shown;
-        dlg.GetDlgItemText(id, shown);
-        if (shown == text)
-            continue;
         dlg.SetDlgItemText(id, text);
         dlg.InvalidateControlArea(id);
     }
@@ -200,7 +196,7 @@ void CZephal_ConsoleDlg::RedrawSourceLabels()
         }
         // Leaving USB for a source other than Bluetooth: "USB-L"/"USB-R" would otherwise stay until the
         // next relayout.
-        if (shown == kAudioSourceUsb && source != 3 && source != kAudioSourceUsb)
+        if (shown == kAudioSourceUsb && source != kAudioSourceBluetooth && source != kAudioSourceUsb)
             RestoreSwitchedLabelTexts(*this, c, source);
     }
 }

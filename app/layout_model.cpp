@@ -24,7 +24,6 @@ constexpr UINT kBackgroundEnglish = 701;
 constexpr UINT kBackgroundOther = 151;
 constexpr LANGID kLanguageEnglish = 1033;
 constexpr uint8_t kDeviceFlagNoAux34 = 0x40;
-constexpr int kAudioSourceBluetooth = 3;
 
 bool g_ModelPickerRunning = false;
 

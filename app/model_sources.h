@@ -44,6 +44,7 @@ inline constexpr SwitchedSourceLabel kSwitchedSourceLabels[6] = {
     {0, 231, 187, 187}, {1, 232, 188, 188},  {6, 235, 193, 193},
     {7, 236, 194, 194}, {10, 233, 233, 197}, {11, 234, 234, 198},
 };
+inline constexpr int kAudioSourceBluetooth = 3;
 inline constexpr int kAudioSourceUsb = 9;
 
 // The string id label `label` shows for `modelCode` while the processor's audio source is `audioSource`.

@@ -144,7 +144,7 @@ BOOL CDialogLogo::OnInitDialog()
     if (LoadBackground(bitmaps.background)) {
         SetWindowPos(nullptr, 0, 0, m_backgroundHeader.bmWidth, m_backgroundHeader.bmHeight,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        DrawControlsIntoPicture(templateClient.Size());
+        FitControlsIntoPicture(templateClient.Size());
     }
     SetTextColour(kLogoTextColour);
 
@@ -184,7 +184,7 @@ BOOL CDialogLogo::OnInitDialog()
 // Above a tier's own DPI the template's units outgrow the tier's picture, and the controls the template
 // places near its right and bottom edges would land outside the window: their places (and the labels'
 // sizes) shrink by the picture's share of the template. A picture at least as large leaves them.
-void CDialogLogo::DrawControlsIntoPicture(CSize templateSize)
+void CDialogLogo::FitControlsIntoPicture(CSize templateSize)
 {
     const int w = m_backgroundHeader.bmWidth;
     const int h = m_backgroundHeader.bmHeight;

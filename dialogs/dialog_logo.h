@@ -88,12 +88,13 @@ protected:
     afx_msg void OnConfirmModel();
     afx_msg void OnBnClickedCancel();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
-    void DrawControlsIntoPicture(CSize templateSize);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     // Only the two shown buttons can change their look.
     void RedrawModelButtons();
     void PickModel(int pick);
+    // Above a tier's own DPI: the template's controls move (and labels shrink) into the tier's picture.
+    void FitControlsIntoPicture(CSize templateSize);
 
     int m_pick = 2;
 

@@ -84,12 +84,9 @@ void StoreEditedSystemVolume(int volume)
 
 void ForgetSavedLevelsAtOff()
 {
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (g_ChannelGain[c] == kMutedLevel)
-            g_SavedGain[c] = kMutedLevel;
-    }
-    if (g_SystemVolume == kMutedVolume)
-        g_SavedSystemVolume = kMutedVolume;
+    // As a read after which nothing stood at OFF before.
+    int noneAtOff[kChannelCount] = {};
+    ForgetSavedLevelsReadAtOff(noneAtOff, 0);
 }
 
 void ForgetSavedLevelsReadAtOff(const int gainBefore[kChannelCount], int volumeBefore)

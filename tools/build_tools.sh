@@ -1,5 +1,6 @@
-# Sourced by tools/run.sh and tools/test.sh: the linker and compiler cache both builds use, appended to the
-# caller's cmake_args, so that the test command run after the program builds only what it adds.
+# Sourced by tools/run.sh, tools/test.sh, tools/soak.sh and tools/fuzz.sh: the debug information, linker
+# and compiler cache their builds use, appended to the caller's cmake_args, so that the test command run
+# after the program builds only what it adds.
 # Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
 # Line tables are all a backtrace, a sanitizer report or a debugger's step needs; full debug information
 # made each test program some 36 MB, several GB for the tree, and its links slow.

@@ -12,12 +12,12 @@ export ZEPHAL_LOOPBACK_ONLY=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
 build=build-fuzz
-# Line tables only: a crash report names its lines, and the build of the whole console instrumented for
-# coverage stays short.
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
-    -DZEPHAL_BUILD_FUZZ=ON -DZEPHAL_SANITIZE=address -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF
+# Line tables only, as every build: a crash report names its lines, and the build of the whole console
+# instrumented for coverage stays short.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_FUZZ=ON -DZEPHAL_SANITIZE=address
+            -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF)
+source tools/build_tools.sh
+CC=clang CXX=clang++ cmake -S . -B "$build" "${cmake_args[@]}"
 targets=()
 for src in tests/fuzz/*_fuzz.cpp; do
     targets+=("$(basename "$src" .cpp)")
