@@ -410,6 +410,10 @@ TEST_P(DialogsEveryDpi, WholeAtEveryDpiInBothLanguages)
                     if (faults.size() > kShown)
                         ADD_FAILURE() << c.name << " at " << dpi << " DPI, language " << language << ": "
                                       << faults.size() - kShown << " more";
+                    // Pictures at two DPIs between the tiers, for a reviewer's eye.
+                    if (dpi == 109 || dpi == 157)
+                        dialogtest::SaveScreenshot(h, std::string("every_dpi_") + c.name + "_" + std::to_string(dpi) + "_" +
+                                                          (language == 2052 ? "zh" : "en"));
                 },
                 &ran);
             EXPECT_TRUE(ran) << c.name << " at " << dpi << " DPI, language " << language << " did not open";
