@@ -1,6 +1,7 @@
 // Editing a cell of the input-volume dialog: the refresh after a field stepped its level, the commit of
-// typed text (and only typed text), and the trackbars, whose every move is stored at once. A change touches
-// its own cell only: input levels are never copied to a bridged partner or a group.
+// typed text (and only typed text), and the trackbars, whose every move is stored at once and whose steps
+// start from the stored level. A change touches its own cell only: input levels are never copied to a
+// bridged partner or a group.
 #include "app/value_codes_ui.h"
 #include "dialogs/ch_input_vol.h"
 #include "model/routing_block.h"
@@ -59,9 +60,9 @@ BOOL CDialogChInputVol::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg != nullptr) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
-        const bool stepKey = pMsg->message == WM_KEYDOWN &&
-                             (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN ||
-                              key == VK_PRIOR || key == VK_NEXT);
+        const bool stepKey =
+            pMsg->message == WM_KEYDOWN && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP ||
+                                            key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT);
         // A press on the thumb's own window reaches the trackbar as a drag, which goes where the mouse
         // goes; a press on the track itself pages.
         const bool press = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK;
