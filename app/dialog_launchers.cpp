@@ -55,11 +55,18 @@ void CZephal_ConsoleDlg::OnAudioSourceDialog()
     CInputAudioSource dialog(index, g_HighLevelMixOn != 0, nullptr);
     if (dialog.DoModal() != IDOK)
         return;
-    const int chosen = SourceCodeFromListIndex(dialog.GetSource());
-    if (chosen != 0)
-        g_AudioSource = chosen;
-    g_HighLevelMixOn = dialog.GetHighLevelMix() ? 1 : 0;
-    SendAudioSource(1);
+    // The timers run under the dialog: the processor reports its source with every device information and
+    // a reconnection reads the mix switch again. Only what the user chose is applied, and the source is
+    // sent only when chosen, so an untouched OK leaves what the processor reported meanwhile.
+    if (dialog.IsSourceChosen()) {
+        const int chosen = SourceCodeFromListIndex(dialog.GetSource());
+        if (chosen != 0) {
+            g_AudioSource = chosen;
+            SendAudioSource(1);
+        }
+    }
+    if (dialog.IsHighLevelMixChosen())
+        g_HighLevelMixOn = dialog.GetHighLevelMix() ? 1 : 0;
     // The selector and the mix button follow as well.
     ShowAudioSourceChange();
 }

@@ -5,11 +5,17 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
+int CCutFreqEdit::Channel() const
+{
+    return m_heldChannel >= 0 ? m_heldChannel : g_CurChannel;
+}
+
 int* CCutFreqEdit::StoredFreq() const
 {
-    if (!IsChannelIndex(g_CurChannel))
+    const int c = Channel();
+    if (!IsChannelIndex(c))
         return nullptr;
-    return m_kind == 1 ? &g_HighPassFreq[g_CurChannel] : &g_LowPassFreq[g_CurChannel];
+    return m_kind == 1 ? &g_HighPassFreq[c] : &g_LowPassFreq[c];
 }
 
 void CCutFreqEdit::WriteStoredFreq()
@@ -31,15 +37,16 @@ void CCutFreqEdit::StepValue(UINT key, BOOL)
         return;
     WriteStoredFreq();
     if (m_kind == 1)
-        PropagateHighPassFreq();
+        PropagateHighPassFreq(Channel());
     else
-        PropagateLowPassFreq();
+        PropagateLowPassFreq(Channel());
 }
 
 void CCutFreqEdit::CommitText()
 {
-    // A newly stored value stays on screen as typed (0440 keeps its zero) until the next rewrite.
-    if (ParseFrequencyText(GetFieldText(), 0, m_kind) == 0) {
+    // A newly stored value stays on screen as typed (0440 keeps its zero) until the next rewrite. A text
+    // the user did not type is not read at all: it shows the stored value again.
+    if (!GetModify() || ParseCrossoverFrequencyText(GetFieldText(), Channel(), m_kind) == 0) {
         WriteStoredFreq();
         SelectAllText(FALSE);
     }

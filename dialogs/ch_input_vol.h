@@ -113,6 +113,10 @@ public:
     CEditGain* pInputVolEditCrtl[input_volume::kChannels][input_volume::kSources] = {};
     CNewSliderCtrl* pInputVolSliderCrtl[input_volume::kChannels][input_volume::kSources] = {};
 
+    // Before a step key or a press on a trackbar of the grid reaches it, the trackbar is moved to its
+    // cell's stored level (see MoveTrackbarToStoredLevel).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -137,6 +141,10 @@ protected:
     afx_msg LRESULT OnCellStepped(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCellCommit(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // A trackbar stands where the opening or its own last move put it, while a reconnection may load newer
+    // levels under the dialog: the step that follows must start from the stored level. Anything but a
+    // trackbar of the grid is left alone.
+    void MoveTrackbarToStoredLevel(HWND bar);
     // The routing-mask bit of a message's source bit value, or -1 when it is not one bit 0..19 or the
     // channel is outside 0..11.
     static int CellBit(WPARAM channel, LPARAM sourceBit);

@@ -1,6 +1,7 @@
 // Editing a cell of the input-volume dialog: the refresh after a field stepped its level, the commit of
-// typed text (and only typed text), and the trackbars, whose every move is stored at once. A change touches
-// its own cell only: input levels are never copied to a bridged partner or a group.
+// typed text (and only typed text), and the trackbars, whose every move is stored at once and whose steps
+// start from the stored level. A change touches its own cell only: input levels are never copied to a
+// bridged partner or a group.
 #include "app/value_codes_ui.h"
 #include "dialogs/ch_input_vol.h"
 #include "model/routing_block.h"
@@ -53,6 +54,42 @@ LRESULT CDialogChInputVol::OnCellCommit(WPARAM wParam, LPARAM lParam)
     field->SetWindowText(text);
     field->SetSel(0, -1, TRUE);
     return 0;
+}
+
+BOOL CDialogChInputVol::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg != nullptr) {
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        const bool stepKey =
+            pMsg->message == WM_KEYDOWN && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP ||
+                                            key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT);
+        // A press on the thumb's own window reaches the trackbar as a drag, which goes where the mouse
+        // goes; a press on the track itself pages.
+        const bool press = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK;
+        if (stepKey || press)
+            MoveTrackbarToStoredLevel(pMsg->hwnd);
+    }
+    return CSkinnedDialog::PreTranslateMessage(pMsg);
+}
+
+void CDialogChInputVol::MoveTrackbarToStoredLevel(HWND bar)
+{
+    if (bar == nullptr || ::GetParent(bar) != GetSafeHwnd())
+        return;
+    const int id = ::GetDlgCtrlID(bar);
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kSources; ++k) {
+            CNewSliderCtrl* slider = pInputVolSliderCrtl[c][k];
+            if (kVolumeSliderIds[c][k] != id || slider == nullptr || slider->GetSafeHwnd() != bar)
+                continue;
+            const int level = GetInputVolume(c, 1 << k);
+            if (slider->GetPos() != level) {
+                slider->SetPos(level);
+                slider->Invalidate(TRUE);
+            }
+            return;
+        }
+    }
 }
 
 void CDialogChInputVol::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)

@@ -146,10 +146,13 @@ void CDialogFilterSetup::FillFilterControls()
         combo->SetItemHeight(-1, height);
     }
 
-    // The dialog shows the channel that was being edited when it opened, and stays on it.
+    // The dialog shows the channel that was being edited when it opened, and stays on it: a relayout for
+    // another processor model may make another channel the one being edited meanwhile.
     const int c = g_CurChannel;
     if (!IsChannelIndex(c))
         return;
+    m_editLowCut.HoldChannel(c);
+    m_editHighCut.HoldChannel(c);
     CString text;
     FormatFrequency(text, g_LowPassFreq[c]);
     SetDlgItemText(kLowPassFreq, text);

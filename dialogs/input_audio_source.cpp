@@ -62,8 +62,10 @@ BOOL CInputAudioSource::OnInitDialog()
 
 void CInputAudioSource::OnSelchangeSource()
 {
-    if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_AUDIO_SOURCE_LIST)))
+    if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_AUDIO_SOURCE_LIST))) {
         m_sourceIndex = list->GetCurSel();
+        m_sourceChosen = true;
+    }
     if (CWnd* button = GetDlgItem(IDC_AUDIO_SOURCE_MIX_SWITCH))
         button->Invalidate(TRUE);
 }
@@ -74,6 +76,7 @@ void CInputAudioSource::OnClickedHighLevelMix()
     if (m_sourceIndex == 0)
         return;
     m_highLevelMix = !m_highLevelMix;
+    m_highLevelMixChosen = true;
     if (CWnd* button = GetDlgItem(IDC_AUDIO_SOURCE_MIX_SWITCH))
         button->Invalidate(TRUE);
 }

@@ -24,6 +24,8 @@ inline constexpr UINT kAudioSourceItemStrings[5] = {129, 130, 131, 133, 240};
 
 // OK (or Enter) returns IDOK, anything else IDCANCEL. GetSource is the chosen list index, or the index
 // the dialog opened with when the user chose nothing (also one outside 0..4, which selects no item).
+// The processor may report another source or mix switch while the dialog is open, so the caller applies
+// only what the user chose: IsSourceChosen and IsHighLevelMixChosen tell which.
 class CInputAudioSource : public CSkinnedDialog {
 public:
     CInputAudioSource(int sourceIndex, bool highLevelMix, CWnd* pParent = nullptr);
@@ -31,6 +33,10 @@ public:
 
     int GetSource() const { return m_sourceIndex; }
     bool GetHighLevelMix() const { return m_highLevelMix; }
+    // The user picked an item of the list (the one shown at opening included).
+    bool IsSourceChosen() const { return m_sourceChosen; }
+    // The user switched the mix at least once.
+    bool IsHighLevelMixChosen() const { return m_highLevelMixChosen; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -41,6 +47,8 @@ protected:
 
     int m_sourceIndex;
     bool m_highLevelMix;
+    bool m_sourceChosen = false;
+    bool m_highLevelMixChosen = false;
 
     DECLARE_DYNAMIC(CInputAudioSource)
     DECLARE_MESSAGE_MAP()

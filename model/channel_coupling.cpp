@@ -37,11 +37,10 @@ Coupling CouplingOf(int channel, bool withLinkGroups = true)
     return {CouplingKind::Alone, 1 << channel};
 }
 
-// Copies entry g_CurChannel of `values` to every channel the current channel's edit reaches.
+// Copies entry `c` of `values` to every channel an edit of that channel reaches.
 template <typename T>
-void CopyFromCurrent(T* values)
+void CopyFromChannel(T* values, int c)
 {
-    const int c = g_CurChannel;
     const int mask = CoupledChannelMask(c);
     for (int x = 0; x < kChannelCount; ++x) {
         if ((mask & (1 << x)) != 0)
@@ -136,14 +135,24 @@ void PropagateBandQ(int band)
 
 void PropagateLowPassFreq()
 {
-    if (IsChannelIndex(g_CurChannel))
-        CopyFromCurrent(g_LowPassFreq);
+    PropagateLowPassFreq(g_CurChannel);
+}
+
+void PropagateLowPassFreq(int channel)
+{
+    if (IsChannelIndex(channel))
+        CopyFromChannel(g_LowPassFreq, channel);
 }
 
 void PropagateHighPassFreq()
 {
-    if (IsChannelIndex(g_CurChannel))
-        CopyFromCurrent(g_HighPassFreq);
+    PropagateHighPassFreq(g_CurChannel);
+}
+
+void PropagateHighPassFreq(int channel)
+{
+    if (IsChannelIndex(channel))
+        CopyFromChannel(g_HighPassFreq, channel);
 }
 
 // ---- band bypass ----

@@ -31,6 +31,9 @@ void PropagateBandGain(int band);
 void PropagateBandQ(int band);
 void PropagateLowPassFreq();
 void PropagateHighPassFreq();
+// The same from `channel`, which need not be the channel being edited.
+void PropagateLowPassFreq(int channel);
+void PropagateHighPassFreq(int channel);
 
 // The band bypass of band `band` over the current channel's coupled set: a band whose deciding channel is
 // not flat is saved and flattened on every member, otherwise every member gets its saved gain back. The

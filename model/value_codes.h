@@ -38,6 +38,9 @@ void FormatDelayText(const int* delay, CString& text, BOOL cm);
 // ---- parsing: 1 when a new value was stored, 0 when the text was rejected or gave the stored value ----
 // kind 1 high-pass, 2 low-pass, anything else the band's frequency, of the channel being edited.
 int ParseFrequencyText(CString text, int band, int kind);
+// The same for a crossover frequency (kind 1 or 2) of `channel`, which need not be the channel being
+// edited; its coupled channels follow. 0 for any other kind or channel.
+int ParseCrossoverFrequencyText(const CString& text, int channel, int kind);
 int ParseBandGainText(int band, CString& text);
 int ParseBandQText(int band, CString& text);
 // sourceBit 0: the output level (coupled channels follow); otherwise that source's input level.

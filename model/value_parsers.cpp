@@ -128,42 +128,53 @@ int ParseInputLevel(const CString& text, int channel, int sourceBit)
     return 1;
 }
 
+// Whole hertz within 20..20000 written as decimal digits only, at most eight of them; -1 for anything else.
+int ReadFrequency(const CString& text)
+{
+    const int length = text.GetLength();
+    if (length == 0 || length > 8)
+        return -1;
+    for (int i = 0; i < length; ++i) {
+        if (!IsDigit(text.GetAt(i)))
+            return -1;
+    }
+    const double number = ReadDecimal(text, 0, length);
+    if (number < kMinFreq || number > kMaxFreq)
+        return -1;
+    return static_cast<int>(number);
+}
+
 }  // namespace
 
 int ParseFrequencyText(CString text, int band, int kind)
 {
     if (!IsChannelIndex(g_CurChannel))
         return 0;
-    const bool bandKind = kind != 1 && kind != 2;
-    if (bandKind && !IsBandIndex(band))
+    if (kind == 1 || kind == 2)
+        return ParseCrossoverFrequencyText(text, g_CurChannel, kind);
+    if (!IsBandIndex(band))
         return 0;
-    const int length = text.GetLength();
-    if (length == 0 || length > 8)
+    const int freq = ReadFrequency(text);
+    if (freq < 0 || freq == g_BandFreq[g_CurChannel][band])
         return 0;
-    for (int i = 0; i < length; ++i) {
-        if (!IsDigit(text.GetAt(i)))
-            return 0;
-    }
-    const double number = ReadDecimal(text, 0, length);
-    if (number < kMinFreq || number > kMaxFreq)
+    g_BandFreq[g_CurChannel][band] = freq;
+    PropagateBandFreq(band);
+    return 1;
+}
+
+int ParseCrossoverFrequencyText(const CString& text, int channel, int kind)
+{
+    if (!IsChannelIndex(channel) || (kind != 1 && kind != 2))
         return 0;
-    const int freq = static_cast<int>(number);
-    if (kind == 1) {
-        if (freq == g_HighPassFreq[g_CurChannel])
-            return 0;
-        g_HighPassFreq[g_CurChannel] = freq;
-        PropagateHighPassFreq();
-    } else if (kind == 2) {
-        if (freq == g_LowPassFreq[g_CurChannel])
-            return 0;
-        g_LowPassFreq[g_CurChannel] = freq;
-        PropagateLowPassFreq();
-    } else {
-        if (freq == g_BandFreq[g_CurChannel][band])
-            return 0;
-        g_BandFreq[g_CurChannel][band] = freq;
-        PropagateBandFreq(band);
-    }
+    const int freq = ReadFrequency(text);
+    int& stored = kind == 1 ? g_HighPassFreq[channel] : g_LowPassFreq[channel];
+    if (freq < 0 || freq == stored)
+        return 0;
+    stored = freq;
+    if (kind == 1)
+        PropagateHighPassFreq(channel);
+    else
+        PropagateLowPassFreq(channel);
     return 1;
 }
 

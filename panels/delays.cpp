@@ -20,11 +20,13 @@ bool IsRingStop(CWnd* field)
 
 }  // namespace
 
-// A refused text only snaps back; a typed value beyond the last step is clamped by the parser.
+// A refused text only snaps back; a typed value beyond the last step is clamped by the parser. A field
+// the user only passed through stores nothing: its delay may have been loaded above the limit of the
+// processor connected now, and a bridged partner that differs is not the user's doing either.
 void CZephal_ConsoleDlg::CommitDelayField(int channel)
 {
     CChannelDelayEdit* field = DelayField(channel);
-    if (field == nullptr)
+    if (field == nullptr || !field->GetModify())
         return;
     CString text;
     GetDlgItemText(kDelayEditIds[channel], text);

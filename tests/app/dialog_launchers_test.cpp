@@ -21,6 +21,7 @@
 #include "model/parameter_model.h"
 #include "test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -276,13 +277,13 @@ TEST_F(DialogLaunchers, AudioSourceDialogOpensOnTheCodesItemAndOkStoresTheChoice
         BYTE mixAfter;
     };
     const Case cases[] = {
-        // The listed codes round-trip through a plain OK.
+        // A plain OK keeps every code, listed or not, and sends nothing.
         {Way::Button, 1, 0, 0, -2, false, true, 1, 0},
         {Way::Button, 2, 1, 1, -2, false, true, 2, 1},
         {Way::MenuCommand, 3, 0, 2, -2, false, true, 3, 0},
         {Way::Button, 5, 0, 3, -2, false, true, 5, 0},
         {Way::MenuCommand, 9, 1, 4, -2, false, true, 9, 1},
-        // Codes without an item open on nothing and a plain OK keeps them.
+        // Codes without an item open on nothing.
         {Way::Button, 4, 0, -1, -2, false, true, 4, 0},
         {Way::MenuCommand, 6, 1, -1, -2, false, true, 6, 1},
         // A choice and the mix switch.
@@ -325,8 +326,70 @@ TEST_F(DialogLaunchers, AudioSourceDialogOpensOnTheCodesItemAndOkStoresTheChoice
             EXPECT_EQ(g_AudioSource.load(), c.codeAfter);
             EXPECT_EQ(g_HighLevelMixOn, c.mixAfter);
             const std::vector<Payload> sent =
-                c.ok ? std::vector<Payload>{Payload({0x10, static_cast<uint8_t>(c.codeAfter)})}
-                     : std::vector<Payload>{};
+                c.ok && c.choose != -2
+                    ? std::vector<Payload>{Payload({0x10, static_cast<uint8_t>(c.codeAfter)})}
+                    : std::vector<Payload>{};
+            EXPECT_EQ(QueuedPayloads(), sent);
+            hooks::ResetScripts();
+        }
+    });
+}
+
+// The main window's timers run under the dialog: the processor reports its source with every device
+// information and a reconnection reads the mix switch again. OK or Enter applies and sends only what the
+// user chose in the dialog; what the user left alone keeps what the processor reported meanwhile.
+TEST_F(DialogLaunchers, AudioSourceDialogAppliesOnlyWhatTheUserChoseOverWhatWasReportedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        int choose;  // -1: no choice
+        bool toggleMix;
+        bool enterKey;
+        int codeAfter;
+        BYTE mixAfter;
+        bool sends;
+    };
+    // Opened on USB with the mix off; meanwhile the processor reports Bluetooth with the mix on.
+    const Case cases[] = {
+        {"OK untouched", -1, false, false, 3, 1, false},
+        {"Enter untouched", -1, false, true, 3, 1, false},
+        {"Low Level chosen", 1, false, false, 2, 1, true},
+        {"USB chosen again", 4, false, true, 9, 1, true},
+        {"the switch clicked", -1, true, false, 3, 1, false},
+        {"Optical/coaxial and the switch", 3, true, true, 5, 1, true},
+    };
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_AudioSource = 9;
+            g_HighLevelMixOn = 0;
+            Drain();
+            hooks::SetModalResponder([&](HWND h, UINT templateId) {
+                if (templateId != IDD_INPUT_AUDIO_SOURCE)
+                    return false;
+                g_AudioSource = 3;
+                g_HighLevelMixOn = 1;
+                if (c.choose >= 0) {
+                    HWND list = ::GetDlgItem(h, IDC_AUDIO_SOURCE_LIST);
+                    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(c.choose), 0);
+                    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_AUDIO_SOURCE_LIST, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(list));
+                }
+                if (c.toggleMix)
+                    hooks::ClickDialogItem(h, IDC_AUDIO_SOURCE_MIX_SWITCH);
+                hooks::Settle();
+                if (c.enterKey)
+                    hooks::SimulateKey(VK_RETURN);
+                else
+                    hooks::ClickDialogItem(h, IDOK);
+                return true;
+            });
+            Command(dlg, IDC_SOURCE_DIALOG);
+            EXPECT_EQ(g_AudioSource.load(), c.codeAfter);
+            EXPECT_EQ(g_HighLevelMixOn, c.mixAfter);
+            const std::vector<Payload> sent =
+                c.sends ? std::vector<Payload>{Payload({0x10, static_cast<uint8_t>(c.codeAfter)})}
+                        : std::vector<Payload>{};
             EXPECT_EQ(QueuedPayloads(), sent);
             hooks::ResetScripts();
         }

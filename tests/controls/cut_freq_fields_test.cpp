@@ -154,6 +154,26 @@ TEST(CutFreqFields, EnterStoresANewValueAsTypedAndRestoresEverythingElseSelected
     });
 }
 
+// A text the user did not type may be older than the model (a read replaced the value under it): Enter
+// stores nothing from it and shows the stored value.
+TEST(CutFreqFields, EnterWithoutTypingStoresNothingAndShowsTheStoredValue)
+{
+    RunHost([](CFieldHostDlg& dlg) {
+        g_CurChannel = 3;
+        for (CWnd* field : {static_cast<CWnd*>(&dlg.m_highPass), static_cast<CWnd*>(&dlg.m_lowPass)}) {
+            int& stored = field == &dlg.m_highPass ? g_HighPassFreq[3] : g_LowPassFreq[3];
+            field->SetWindowText(u"1000");
+            stored = 500;
+            ClickInto(*field);
+            SimulateKeyDown(VK_RETURN);
+            EXPECT_EQ(stored, 500);
+            EXPECT_EQ(TextOf(*field), u"500");
+            EXPECT_TRUE(AllSelected(*field));
+            SimulateKeyUp(VK_RETURN);
+        }
+    });
+}
+
 TEST(CutFreqFields, LeftAndRightToggleTheFocusBetweenTheTwoFields)
 {
     RunHost([](CFieldHostDlg& dlg) {

@@ -590,10 +590,10 @@ TEST_F(InputVolumeDialog, ATrackbarStoresItsOwnCellOnlyAndRewritesOnlyItsField)
         for (int c = 0; c < 12; ++c)
             for (int k = 0; k < 20; ++k)
                 before.push_back(ControlText(h, kVolumeEditIds[c][k]));
+        // CH3 AUX-2: one step right from 24 with the keyboard, through the trackbar's own notification.
+        g_InputVolume[2][9] = 24;
         int levels[12][20];
         std::memcpy(levels, g_InputVolume, sizeof levels);
-
-        // CH3 AUX-2: one step right from 24 with the keyboard, through the trackbar's own notification.
         const HWND bar = Slider(h, 2, 7);
         ::SendMessageW(bar, TBM_SETPOS, TRUE, 24);
         ::SetFocus(bar);
@@ -613,6 +613,47 @@ TEST_F(InputVolumeDialog, ATrackbarStoresItsOwnCellOnlyAndRewritesOnlyItsField)
                 else
                     EXPECT_EQ(text, before[static_cast<size_t>(c * 20 + k)]) << "CH" << c + 1 << " bit " << k;
             }
+        }
+    });
+}
+
+// A reconnection reads the routing block again while the dialog is open, and the trackbars still stand
+// where the opening put them: a key or page step starts from the level read since, not from the position
+// shown, and the cell's field follows.
+TEST_F(InputVolumeDialog, ATrackbarStepStartsFromTheLevelReadMeanwhile)
+{
+    struct Case {
+        const char* how;
+        std::function<void(HWND bar)> step;
+        int level;
+    };
+    const Case cases[] = {
+        {"Right", [](HWND) { SimulateKey(VK_RIGHT); }, 31},
+        {"Left", [](HWND) { SimulateKey(VK_LEFT); }, 29},
+        {"Page Down", [](HWND) { SimulateKey(VK_NEXT); }, 50},
+        {"Page Up", [](HWND) { SimulateKey(VK_PRIOR); }, 10},
+        {"a press on the track at its right end",
+         [](HWND bar) {
+             RECT r{};
+             ::GetClientRect(bar, &r);
+             zephal::test::SimulateClick(bar, r.right - 2, r.bottom / 2);
+         },
+         50},
+    };
+    RunInputVolume({.model = 9, .source = 2}, [&](HWND h, CDialogChInputVol&) {
+        // CH3 AUX-2, level index 9.
+        const HWND bar = Slider(h, 2, 7);
+        ASSERT_EQ(::SendMessageW(bar, TBM_GETPAGESIZE, 0, 0), 20);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.how);
+            ::SendMessageW(bar, TBM_SETPOS, TRUE, 24);
+            g_InputVolume[2][9] = 30;
+            ::SetFocus(bar);
+            c.step(bar);
+            dialogtest::Settle();
+            EXPECT_EQ(g_InputVolume[2][9], c.level);
+            EXPECT_EQ(SliderPos(bar), c.level);
+            EXPECT_EQ(ControlText(h, kVolumeEditIds[2][7]), "-" + std::to_string(c.level) + "dB");
         }
     });
 }

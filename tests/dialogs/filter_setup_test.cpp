@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "app/layout_geometry.h"
 #include "app/zephal_consoledlg.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
@@ -226,6 +228,63 @@ TEST_F(FilterSetup, FrequencyFieldsStepTheModelAndMoveTheFocusOnlyBetweenEachOth
         SimulateKey(VK_RETURN);
         EXPECT_EQ(g_HighPassFreq[1], 990);
         EXPECT_EQ(g_HighPassFreq[0], 990);
+        EXPECT_TRUE(::IsWindowVisible(h));
+    });
+}
+
+// The main window's timers run under the dialog: a reconnection reads the crossover again, and a processor
+// of another model lays the main window out anew, which makes CH1 the channel being edited when the old one
+// is beyond the new model's channels. The fields keep the texts of their opening meanwhile: Enter without
+// typing stores nothing, and what is typed or stepped goes to the channel the dialog opened for.
+TEST_F(FilterSetup, FrequencyFieldsCommitOnlyTypedTextsAndOnlyToTheChannelTheyOpenedFor)
+{
+    constexpr int kTwelveChannels = 2;
+    constexpr int kEightChannels = 1;
+    ASSERT_EQ(ChannelCountOf(kTwelveChannels), 12);
+    ASSERT_EQ(ChannelCountOf(kEightChannels), 8);
+    g_ModelCode = kTwelveChannels;
+    g_CurChannel = 9;
+    g_HighPassFreq[9] = 100;
+    g_LowPassFreq[9] = 9000;
+    g_HighPassFreq[0] = 60;
+    g_LowPassFreq[0] = 18000;
+    RunInFrontOfMainWindow([&](CZephal_ConsoleDlg& main, HWND h) {
+        ASSERT_EQ(ControlText(h, kHpFreq), "100");
+        ASSERT_EQ(ControlText(h, kLpFreq), "9000");
+        // What a read loads meanwhile.
+        g_HighPassFreq[9] = 250;
+        g_LowPassFreq[9] = 5000;
+
+        for (int id : {kHpFreq, kLpFreq}) {
+            ClickCentre(h, id);
+            SimulateKey(VK_RETURN);
+        }
+        EXPECT_EQ(g_HighPassFreq[9], 250);
+        EXPECT_EQ(g_LowPassFreq[9], 5000);
+        // A field passed through shows what the model holds.
+        EXPECT_EQ(ControlText(h, kHpFreq), "250");
+        EXPECT_EQ(ControlText(h, kLpFreq), "5000");
+
+        g_ModelCode = kEightChannels;
+        main.SendMessage(WM_APPLY_MODEL_LAYOUT, 0, 0);
+        ASSERT_EQ(g_CurChannel, 0);
+        g_BridgeFlag910 = 1;
+        for (int id : {kHpFreq, kLpFreq}) {
+            ClickCentre(h, id);
+            SimulateKey(VK_RETURN);
+        }
+        ClickCentre(h, kLpFreq);
+        zephal::test::SimulateText(u"4000");
+        SimulateKey(VK_RETURN);
+        ClickCentre(h, kHpFreq);
+        SimulateKey(VK_UP);
+        EXPECT_EQ(g_LowPassFreq[9], 4000);
+        EXPECT_EQ(g_HighPassFreq[9], 251);
+        EXPECT_EQ(ControlText(h, kHpFreq), "251");
+        EXPECT_EQ(g_LowPassFreq[8], 4000) << "the bridged partner of the dialog's channel follows";
+        EXPECT_EQ(g_HighPassFreq[8], 251);
+        EXPECT_EQ(g_HighPassFreq[0], 60) << "CH1 is not the dialog's channel";
+        EXPECT_EQ(g_LowPassFreq[0], 18000);
         EXPECT_TRUE(::IsWindowVisible(h));
     });
 }

@@ -62,13 +62,14 @@ void ClickControl(CZephal_ConsoleDlg& dlg, int id)
     zephal::test::ClickAlternating(Item(dlg, id), 3);
 }
 
-// The user puts the focus into field `id`, leaves `text` in it and moves on, so that the field's loss of
-// focus commits what it holds.
+// The user puts the focus into field `id`, types `text` over what it held and moves on, so that the
+// field's loss of focus commits what it holds.
 void TypeAndLeave(CZephal_ConsoleDlg& dlg, int id, const std::u16string& text)
 {
     ::SetFocus(Item(dlg, id));
     ASSERT_EQ(::GetFocus(), Item(dlg, id));
     dlg.SetDlgItemText(id, text.c_str());
+    ::SendMessageW(Item(dlg, id), EM_SETMODIFY, TRUE, 0);
     ::SetFocus(Item(dlg, IDC_FREQ_CAPTION));
 }
 
@@ -303,6 +304,36 @@ TEST_F(ChannelStrips, TypedDelaysAreStoredClampedOrRefusedOnLeavingTheField)
                 EXPECT_EQ(dlg.DelayField(c ^ 1)->GetDelay(), 3) << "no bridge, no mirror";
             }
         }
+    });
+}
+
+// A delay loaded from a newer processor may lie above the limit of the one connected now. A field the
+// user only passes through stores nothing: no clamp into the field, no mirror into a bridged partner.
+TEST_F(ChannelStrips, DelayFieldsPassedThroughKeepDelaysAboveTheLimit)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_FirmwareNumber = 211117;  // limit 599
+        g_BridgeFlag34 = 1;
+        dlg.DelayField(2)->SetDelay(700);
+        dlg.DelayField(3)->SetDelay(650);
+        const std::string shown[2] = {DlgItemText(dlg, kDelayEditIds[2]), DlgItemText(dlg, kDelayEditIds[3])};
+        // Into CH3 with the mouse, on to CH4 and CH5 with Right, then away with the mouse.
+        ClickControl(dlg, kDelayEditIds[2]);
+        ASSERT_EQ(::GetFocus(), Item(dlg, kDelayEditIds[2]));
+        zephal::test::SimulateKey(VK_RIGHT);
+        ASSERT_EQ(::GetFocus(), Item(dlg, kDelayEditIds[3]));
+        zephal::test::SimulateKey(VK_RIGHT);
+        ClickControl(dlg, kGainEditIds[0]);
+        zephal::test::Settle();
+        EXPECT_EQ(dlg.DelayField(2)->GetDelay(), 700);
+        EXPECT_EQ(dlg.DelayField(3)->GetDelay(), 650);
+        EXPECT_EQ(DlgItemText(dlg, kDelayEditIds[2]), shown[0]);
+        EXPECT_EQ(DlgItemText(dlg, kDelayEditIds[3]), shown[1]);
+
+        // What the user types is still clamped to the limit, and the partner follows.
+        TypeAndLeave(dlg, kDelayEditIds[2], u"14.583");
+        EXPECT_EQ(dlg.DelayField(2)->GetDelay(), 599);
+        EXPECT_EQ(dlg.DelayField(3)->GetDelay(), 599);
     });
 }
 
