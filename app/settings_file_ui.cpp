@@ -109,6 +109,8 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
         ShowMessage(kLoadFailedString);
         return;
     }
+    // A channel whose level/phase word was damaged keeps its phase (its level loads as OFF).
+    KeepModelPhasesOfRejectedWords(load);
     const SettingsSnapshot& v = load.staging;
 
     // What the buttons show changes only where the value does.

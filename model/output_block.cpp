@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/device_model.h"
+#include "model/parameter_defaults.h"
 #include "model/value_codes.h"
 
 using namespace output_block;
@@ -47,6 +49,13 @@ void UnpackFilters(int c)
     g_LowPassSlope[c] = std::min<int>(g_OutputBlock[LowPassSlopeOffset(c)], kSlopeOff);
 }
 
+// Whether the read filled the channel's bytes: the short block of old model-1 firmware ends after CH8.
+bool CarriedByTheBlockRead(int channel)
+{
+    const int recordSize = IsFront(channel) ? kFrontRecordSize : kRearRecordSize;
+    return OutputRecordOffset(channel) + recordSize <= GetOutputBlockSize();
+}
+
 }  // namespace
 
 void PackOutputBlock(const int delays[kChannelCount])
@@ -82,13 +91,21 @@ void PackOutputBlock(const int delays[kChannelCount])
 void UnpackOutputBlock(int delays[kChannelCount])
 {
     // Delays are taken as they come: a newer processor may allow more than this one's limit.
-    for (int c = 0; c < kChannelCount; ++c)
-        delays[c] = (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)];
+    for (int c = 0; c < kChannelCount; ++c) {
+        delays[c] = CarriedByTheBlockRead(c)
+                        ? (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)]
+                        : 0;
+    }
 
     int gainBefore[kChannelCount];
     std::copy(std::begin(g_ChannelGain), std::end(g_ChannelGain), gainBefore);
     const int volumeBefore = g_SystemVolume;
     for (int c = 0; c < kChannelCount; ++c) {
+        if (!CarriedByTheBlockRead(c)) {
+            // Bytes the processor never sent: the channel it does not have stays at the defaults.
+            ResetOutputChannel(c);
+            continue;
+        }
         uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
         uint8_t& levelLow = g_OutputBlock[LevelLowOffset(c)];
         if ((levelLow & 0x80) != 0)
@@ -98,11 +115,11 @@ void UnpackOutputBlock(int delays[kChannelCount])
 
         int level = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
         if (level > kMutedLevel) {
-            // Only the working copy is corrected: the shadow keeps what the processor holds, so the
-            // next synchronisation sends level 0 for this channel.
-            level = 0;
-            levelLow &= 0x80;
-            levelDelay &= 0x0F;
+            // No level the console knows: the channel is silenced. Only the working copy is corrected,
+            // the shadow keeps what the processor holds, so the next synchronisation sends OFF.
+            level = kMutedLevel;
+            levelLow = static_cast<uint8_t>((levelLow & 0x80) | (kMutedLevel & 0x7F));
+            levelDelay = static_cast<uint8_t>((levelDelay & 0x0F) | ((kMutedLevel >> 3) & 0xF0));
         }
         g_ChannelGain[c] = level;
     }
@@ -113,6 +130,8 @@ void UnpackOutputBlock(int delays[kChannelCount])
     ForgetSavedLevelsReadAtOff(gainBefore, volumeBefore);
 
     for (int c = 0; c < kChannelCount; ++c) {
+        if (!CarriedByTheBlockRead(c))
+            continue;
         for (int b = 0; b < kBandCount; ++b)
             UnpackBand(c, b);
         UnpackFilters(c);

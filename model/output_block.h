@@ -108,8 +108,10 @@ constexpr int QCode(double q)
 void PackOutputBlock(const int delays[kChannelCount]);
 
 // Loads the model from g_OutputBlock and gives back the twelve delays, taken as they come. Values outside
-// the model's ranges are clamped into the model; a level above 600 loads as 0 and loses its level bits in
-// the working copy too (phase and delay bits stay), so that the next synchronisation sends level 0; a
-// system volume above 60 is rewritten to 60 in the working copy. The shadow is never touched. The mute
-// bits are left to the window, which sets them from the levels together with the mute captions.
+// the model's ranges are clamped into the model; a level above 600 loads as OFF (600), never as 0 dB, and
+// gets the bits of 600 in the working copy too (phase and delay bits stay), so that the next
+// synchronisation sends OFF; a system volume above 60 is rewritten to 60 in the working copy. The shadow
+// is never touched. The channels a short block (GetOutputBlockSize) does not carry are not read: they
+// get the reset's values (ResetOutputChannel) and delay 0. The mute bits are left to the window, which
+// sets them from the levels together with the mute captions.
 void UnpackOutputBlock(int delays[kChannelCount]);

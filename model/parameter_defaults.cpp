@@ -3,6 +3,25 @@
 
 #include "model/parameter_model.h"
 
+void ResetOutputChannel(int channel)
+{
+    if (!IsChannelIndex(channel))
+        return;
+    const int c = channel;
+    g_ChannelGain[c] = 0;
+    g_PhaseBits &= ~(1 << c);
+    for (int b = 0; b < kBandCount; ++b) {
+        g_BandGain[c][b] = kFlatGainCode;
+        g_BandFreq[c][b] = kEqFreqTable[b];
+        g_BandQ[c][b] = kDefaultQ;
+        g_BandQIndex[c][b] = kDefaultQIndex;
+    }
+    g_HighPassSlope[c] = g_LowPassSlope[c] = kSlopeOff;
+    g_HighPassType[c] = g_LowPassType[c] = 0;
+    g_HighPassFreq[c] = kMinFreq;
+    g_LowPassFreq[c] = kMaxFreq;
+}
+
 void ResetParametersToDefaults()
 {
     g_HighLevelMixVolume = 0;
@@ -10,26 +29,18 @@ void ResetParametersToDefaults()
 
     // Every mute goes, the bits beyond the channels' and the system's included.
     g_MuteBits = 0;
-    for (int c = 0; c < kChannelCount; ++c) {
-        g_SavedGain[c] = 0;
-        g_ChannelGain[c] = 0;
-    }
     g_PhaseBits = 0;
     g_SystemVolume = 0;
-
-    for (int b = 0; b < kBandCount; ++b) {
-        for (int c = 0; c < kChannelCount; ++c) {
-            g_BandGain[c][b] = g_CurveBandGain[c][b] = g_SavedBandGain[c][b] = kFlatGainCode;
-            g_BandFreq[c][b] = g_CurveBandFreq[c][b] = kEqFreqTable[b];
-            g_BandQ[c][b] = g_CurveBandQ[c][b] = kDefaultQ;
-            g_BandQIndex[c][b] = kDefaultQIndex;
-        }
-    }
     for (int c = 0; c < kChannelCount; ++c) {
-        g_HighPassSlope[c] = g_LowPassSlope[c] = kSlopeOff;
-        g_HighPassType[c] = g_LowPassType[c] = 0;
-        g_HighPassFreq[c] = g_CurveHighPassFreq[c] = kMinFreq;
-        g_LowPassFreq[c] = g_CurveLowPassFreq[c] = kMaxFreq;
+        g_SavedGain[c] = 0;
+        ResetOutputChannel(c);
+        for (int b = 0; b < kBandCount; ++b) {
+            g_CurveBandGain[c][b] = g_SavedBandGain[c][b] = kFlatGainCode;
+            g_CurveBandFreq[c][b] = kEqFreqTable[b];
+            g_CurveBandQ[c][b] = kDefaultQ;
+        }
+        g_CurveHighPassFreq[c] = kMinFreq;
+        g_CurveLowPassFreq[c] = kMaxFreq;
     }
 
     ApplyDefaultMixMasks(false);

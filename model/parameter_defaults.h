@@ -9,6 +9,11 @@
 // switch, names and the audio source stay.
 void ResetParametersToDefaults();
 
+// The reset's values of what the output block holds of one channel (its delay aside, the delay field's):
+// level 0, phase not inverted, every band flat, crossovers off over the whole audio band. The saved
+// levels and gains and the response display's copies stay.
+void ResetOutputChannel(int channel);
+
 // Flattens every band of every channel (gain 0 dB, table frequency, Q 4.32) and forgets every bypass's
 // saved gain. 1 when a band of the channel being edited changed, else 0.
 int FlattenAllBands();

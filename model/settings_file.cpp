@@ -288,16 +288,20 @@ private:
             break;
         }
         case LineKind::kLevelWord: {
+            // A damaged word silences its channel; its phase bit is no more to be trusted than its level.
             const unsigned level = DecodeLevelFromWord(static_cast<unsigned>(value));
-            v.channelGain[c] = Checked(level <= static_cast<unsigned>(kMutedLevel), static_cast<int>(level), 0);
-            if ((value & 0x80) != 0)
+            const bool accepted = level <= static_cast<unsigned>(kMutedLevel);
+            v.channelGain[c] = Checked(accepted, static_cast<int>(level), kMutedLevel);
+            if (!accepted)
+                m_out.phaseKept |= 1 << c;
+            if (accepted && (value & 0x80) != 0)
                 v.phaseBits |= 1 << c;
             else
                 v.phaseBits &= ~(1 << c);
             break;
         }
         case LineKind::kSystemVolume:
-            v.systemVolume = Checked(AtMost(value, kMutedVolume), value, 0);
+            v.systemVolume = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
             break;
         case LineKind::kBandFreq:
             v.bandFreq[c][slot.index] =
@@ -329,10 +333,10 @@ private:
             break;
         case LineKind::kMixLine:
             v.highLevelMixOn = (value & 0x80) != 0 ? 1 : 0;
-            v.highLevelMixVolume = Checked((value & 0x7F) <= kMutedVolume, value & 0x7F, 0);
+            v.highLevelMixVolume = Checked((value & 0x7F) <= kMutedVolume, value & 0x7F, kMutedVolume);
             break;
         case LineKind::kInputLevel:
-            v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, 0);
+            v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
             break;
         case LineKind::kLinkMask:
             v.linkMask[c] = value;
@@ -496,6 +500,12 @@ SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int 
         v.displayMask = 0;
     }
     return SettingsLoadResult::kLoaded;
+}
+
+void KeepModelPhasesOfRejectedWords(SettingsLoad& load)
+{
+    int& bits = load.staging.phaseBits;
+    bits = (bits & ~load.phaseKept) | (g_PhaseBits & load.phaseKept);
 }
 
 void CaptureModelSettings(SettingsSnapshot& v)

@@ -67,15 +67,24 @@ enum class SettingsLoadResult {
 struct SettingsLoad {
     SettingsSnapshot staging;
     bool replaced = false;  // a value out of its range was replaced by its default (the file-error mark)
+    // Bit c: channel c's level/phase word was out of range. Such a word says nothing about the phase
+    // either: KeepModelPhasesOfRejectedWords gives the staging the phase the channel has now.
+    int phaseKept = 0;
 };
 
 // Parses the bytes of a file. The file is sound when it is at most kSettingsMaxFileBytes long, line 0
 // holds the marker, no line reaches kSettingsMaxLineChars and it has exactly the 2311 lines a save
 // writes (the last one may lack its line end); text after a NUL character is not read. Out-of-range
-// values are replaced and mark the load. The delay limit follows `firmwareNumber`, and before
-// kFirstFirmwareWithCoupling the links, bridges and curve selection load empty.
+// values are replaced and mark the load; a level-like value (a channel level, the system volume, the
+// high-level mix volume, an input level) is replaced by the quietest of its range, OFF, never by 0 dB.
+// The delay limit follows `firmwareNumber`, and before kFirstFirmwareWithCoupling the links, bridges and
+// curve selection load empty.
 SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int firmwareNumber,
                                      SettingsLoad& out);
+
+// The channels of `load.phaseKept` get the phase the model holds now in the staging, so that storing it
+// leaves their phase as it was.
+void KeepModelPhasesOfRejectedWords(SettingsLoad& load);
 
 // The model's values into a snapshot. Delays, the display mask and the channel names live elsewhere
 // (the delay fields, the response display, the link-guarded name table): the caller fills them in.

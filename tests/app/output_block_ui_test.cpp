@@ -67,15 +67,17 @@ TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
         EXPECT_EQ(dlg.m_sliderGain[2].GetPos(), 600);
         EXPECT_EQ(DlgItemText(dlg, 1037), " 180°");
 
-        EXPECT_EQ(g_ChannelGain[0], 0);
-        EXPECT_EQ(DlgItemText(dlg, 1014), "0.0dB");
-        EXPECT_EQ(dlg.m_sliderGain[0].GetPos(), 0);
-        EXPECT_EQ(DlgItemText(dlg, 1041), "非静音");
+        // A level the console does not know is silenced, never taken as 0 dB.
+        EXPECT_EQ(g_ChannelGain[0], 600);
+        EXPECT_EQ(DlgItemText(dlg, 1014), "OFF");
+        EXPECT_EQ(dlg.m_sliderGain[0].GetPos(), 600);
+        EXPECT_EQ(DlgItemText(dlg, 1041), "静音");
+        EXPECT_EQ(g_SavedGain[0], 600) << "an unmute would bring back a level the processor never had";
         EXPECT_EQ(DlgItemText(dlg, 1035), " 180°");
         EXPECT_EQ(dlg.m_editDelayFL.GetDelay(), 0x3FF);
-        // Only the working copy loses the bad level: the phase and delay bits stay.
-        EXPECT_EQ(g_OutputBlock[0], 0x03);
-        EXPECT_EQ(g_OutputBlock[12], 0x80);
+        // Only the working copy gets OFF in place of the bad level: the phase and delay bits stay.
+        EXPECT_EQ(g_OutputBlock[0], 0x43);
+        EXPECT_EQ(g_OutputBlock[12], 0xD8);
         EXPECT_EQ(g_OutputBlockShadow[0], 0xF3);
         EXPECT_EQ(g_OutputBlockShadow[12], 0xFF);
 
@@ -86,12 +88,12 @@ TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
         EXPECT_EQ(DlgItemText(dlg, 1481), "  0°");
         EXPECT_EQ(DlgItemText(dlg, 1485), "非静音");
         EXPECT_EQ(g_PhaseBits, 0x005);
-        EXPECT_EQ(g_MuteBits, MuteBitOfChannel(2));
+        EXPECT_EQ(g_MuteBits, MuteBitOfChannel(0) | MuteBitOfChannel(2));
 
-        // The next packing sends level 0 for CH1 and keeps everything else as loaded.
+        // The next packing sends OFF for CH1 and keeps everything else as loaded.
         dlg.PackOutputBlock();
-        EXPECT_EQ(g_OutputBlock[0], 0x03);
-        EXPECT_EQ(g_OutputBlock[12], 0x80);
+        EXPECT_EQ(g_OutputBlock[0], 0x43);
+        EXPECT_EQ(g_OutputBlock[12], 0xD8);
         EXPECT_EQ(g_OutputBlock[4], 0x40);
         EXPECT_EQ(g_OutputBlock[14], 0xD8);
         EXPECT_EQ(g_OutputBlock[1381], 0x23);

@@ -376,8 +376,63 @@ TEST_F(SettingsFileUi, OutOfRangeValuesAreReplacedAndReportedOnceAtTheEnd)
         EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 48);
         EXPECT_DOUBLE_EQ(g_BandQ[0][4], 4.32);
         EXPECT_EQ(g_BandQIndex[0][4], 87);
-        EXPECT_EQ(g_ChannelGain[11], 0);
+        EXPECT_EQ(g_ChannelGain[11], kMutedLevel);
         EXPECT_EQ(g_SystemVolume, 12) << "the rest of the file loads";
+    });
+}
+
+// A file damaged in its levels: CH1's and CH2's words 99999 and -5 (both with the phase bit), the system
+// volume 200, the mix volume and an input level 61, loaded over CH1 and CH2 at -50 dB. Each loads as the
+// quietest of its range, muted and captioned so, and the processor is sent OFF, not 0 dB; the damaged
+// words leave the phases as they were.
+TEST_F(SettingsFileUi, DamagedLevelsLoadSilentWithTheirMutesAndKeepThePhases)
+{
+    const fs::path path = dir.path() / "damaged.txt";
+    std::vector<std::string> lines = HandMadeLines();
+    lines[7] = "99999";
+    lines[8] = "-5";
+    lines[13] = "200";
+    lines[822] = "61";
+    lines[823 + 16 * 2 + 4] = "61";  // CH3, source 4
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        g_ChannelGain[0] = g_ChannelGain[1] = 500;
+        g_PhaseBits = 1 << 1;  // CH2 inverted before the load
+        g_SystemVolume = 12;
+        g_MuteBits = 0;
+        dlg.ShowAllChannelStrips();
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+        for (int c : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+            EXPECT_EQ(g_ChannelGain[c], kMutedLevel);
+            EXPECT_EQ(hooks::DlgItemText(dlg, kGainEditIds[c]), "OFF");
+            EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[c]), "静音");
+            EXPECT_NE(g_MuteBits & MuteBitOfChannel(c), 0);
+            EXPECT_EQ(g_SavedGain[c], kMutedLevel) << "an unmute would bring a level back";
+        }
+        EXPECT_EQ(g_PhaseBits, (1 << 1) | (1 << 7)) << "CH1 and CH2 as before, CH8 as the file has it";
+        EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[0]), "  0°");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[1]), " 180°");
+        EXPECT_EQ(g_SystemVolume, kMutedVolume);
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "OFF");
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), "静音");
+        EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
+        EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
+        EXPECT_EQ(g_InputVolume[2][4], kMutedVolume);
+        EXPECT_EQ(g_ChannelGain[3], 0) << "a sound line loads as it stands";
+
+        // What the next synchronisation sends: CH1 at 600 (high nibble 4, low bits 0x58), no phase; CH2
+        // at 600 with its phase; the system volume 60.
+        dlg.PackOutputBlock();
+        EXPECT_EQ(g_OutputBlock[0] & 0xF0, 0x40);
+        EXPECT_EQ(g_OutputBlock[12], 0x58);
+        EXPECT_EQ(g_OutputBlock[2] & 0xF0, 0x40);
+        EXPECT_EQ(g_OutputBlock[13], 0xD8);
+        EXPECT_EQ(g_OutputBlock[18], kMutedVolume);
     });
 }
 

@@ -328,6 +328,49 @@ TEST_P(SyncLoop, FirstReadStartsAtTheFirstTickAfterTheDeviceInformation)
     zephal::test::UseVirtualClock(false);
 }
 
+// The processor holds levels the console has no value for (CH1 at 700, CH9 at 2047, CH1 inverted): the
+// read loads them as OFF, muted, and the synchronisation that follows leaves the processor at OFF, never
+// at 0 dB; the phase and the delays stay as they were.
+TEST_P(SyncLoop, LevelAboveOffInTheProcessorIsReadAsOffAndStaysSilent)
+{
+    struct Planted {
+        int channel;
+        int level;
+        bool inverted;
+        int delay;
+    };
+    const Planted planted[] = {{0, 700, true, 0x123}, {8, 2047, false, 0x0A5}};
+    const auto levelOf = [](const zephal::sim::OutputBlock& block, int c) {
+        return (block[output_block::LevelDelayOffset(c)] >> 4) * 128 +
+               (block[output_block::LevelLowOffset(c)] & 0x7F);
+    };
+    sim->updateState([&](zephal::sim::DeviceState& state) {
+        for (const Planted& p : planted) {
+            state.output[output_block::LevelDelayOffset(p.channel)] =
+                static_cast<uint8_t>((p.level >> 7) << 4 | p.delay >> 8);
+            state.output[output_block::DelayLowOffset(p.channel)] = static_cast<uint8_t>(p.delay);
+            state.output[output_block::LevelLowOffset(p.channel)] =
+                static_cast<uint8_t>((p.level & 0x7F) | (p.inverted ? 0x80 : 0));
+        }
+    });
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 15000)) << "never in step after the first read";
+        const zephal::sim::DeviceState state = sim->state();
+        for (const Planted& p : planted) {
+            SCOPED_TRACE(testing::Message() << "CH" << p.channel + 1);
+            EXPECT_EQ(levelOf(state.output, p.channel), kMutedLevel);
+            EXPECT_EQ((state.output[output_block::LevelLowOffset(p.channel)] & 0x80) != 0, p.inverted);
+            EXPECT_EQ((state.output[output_block::LevelDelayOffset(p.channel)] & 0x0F) << 8 |
+                          state.output[output_block::DelayLowOffset(p.channel)],
+                      p.delay);
+            EXPECT_EQ(g_ChannelGain[p.channel], kMutedLevel);
+            EXPECT_EQ(DlgItemText(dlg, kGainEditIds[p.channel]), "OFF");
+            EXPECT_NE(g_MuteBits & MuteBitOfChannel(p.channel), 0);
+            EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[p.channel]), "静音");
+        }
+    });
+}
+
 // The routing block's last packet is held back by the processor: the request goes out four times in all,
 // then the read fails with the message. Once the held packets come through, every routing block they
 // complete is late: none is loaded over the user's edits, and nothing is written on this connection.

@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!InRange(load.staging, firmware))
         std::abort();
+    KeepModelPhasesOfRejectedWords(load);
     StoreModelSettings(load.staging);
     std::memcpy(g_ChannelNames, load.staging.channelNames, sizeof g_ChannelNames);
 

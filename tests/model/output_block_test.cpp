@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/device_model.h"
+#include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "tests/model/support/model_fixture.h"
@@ -138,11 +140,11 @@ struct LevelBytes {
 TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
 {
     const LevelBytes cases[] = {
-        {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 0, true, 0x3FF, 0x03, 0x80},          // 2047 is no level: 0, bits cut
-        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0xD8},            // 4 * 128 + 0x58, muted
-        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0x01},           // CH5 in the header
-        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02},         // CH6: 1 * 128 + 2
-        {6, 1183, 1184, 1185, 0x45, 0x00, 0x59, 0, false, 1280, 0x05, 0x00},  // 601 is one too many
+        {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 600, true, 0x3FF, 0x43, 0xD8},          // 2047 is no level: OFF
+        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0xD8},              // 4 * 128 + 0x58, muted
+        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0x01},             // CH5 in the header
+        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02},           // CH6: 1 * 128 + 2
+        {6, 1183, 1184, 1185, 0x55, 0x00, 0x3C, 600, false, 1280, 0x45, 0x58},  // 700: OFF, not 0 dB
         {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0x2C},
         {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 4095, 0x0F, 0x00},  // any 12-bit delay
     };
@@ -176,6 +178,58 @@ TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
     EXPECT_EQ(g_ChannelGain[1], 0);
     // The mutes follow the levels in the window, with their captions.
     EXPECT_EQ(g_MuteBits, MuteBitOfChannel(11));
+    // A level read at OFF where the channel was not leaves nothing louder to unmute to.
+    EXPECT_EQ(g_SavedGain[0], kMutedLevel);
+    EXPECT_EQ(g_SavedGain[6], kMutedLevel);
+}
+
+// Old model-1 firmware reads back only the first 1579 bytes: CH9..CH12 come from bytes the read never
+// filled (zero before any read: 0 dB, every band at +15 dB). They stay at the model's defaults instead,
+// and so does what a settings file saved afterwards carries of them.
+TEST_F(OutputBlock, ShortBlockLeavesTheChannelsItDoesNotCarryAtTheDefaults)
+{
+    g_ModelCode = 1;
+    g_FirmwareNumber = 190820;
+    ASSERT_EQ(GetOutputBlockSize(), OUTPUT_BLOCK_SIZE_SHORT);
+    // What the read brought: CH1..CH8 with values of their own; nothing beyond.
+    int sent[kChannelCount];
+    zephal::test::FillEveryOutputValue(sent);
+    PackOutputBlock(sent);
+    std::memset(g_OutputBlock + OUTPUT_BLOCK_SIZE_SHORT, 0, OUTPUT_BLOCK_SIZE - OUTPUT_BLOCK_SIZE_SHORT);
+    // The model as a user left it before, CH10 muted and inverted.
+    SetFlatModel();
+    g_ChannelGain[9] = kMutedLevel;
+    g_PhaseBits = 1 << 9;
+    g_BandGain[9][4] = 90;
+
+    int delays[kChannelCount];
+    std::fill(delays, delays + kChannelCount, -1);
+    UnpackOutputBlock(delays);
+
+    for (int c = 0; c < kChannelCount; ++c) {
+        SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+        if (c < 8) {
+            EXPECT_EQ(delays[c], sent[c]);
+            EXPECT_EQ(g_ChannelGain[c], 17 + 49 * c);
+            EXPECT_EQ(g_BandGain[c][0], c * 31 * 7 % 301);
+            continue;
+        }
+        EXPECT_EQ(delays[c], 0);
+        EXPECT_EQ(g_ChannelGain[c], 0);
+        EXPECT_EQ((g_PhaseBits >> c) & 1, 0);
+        for (int b = 0; b < kBandCount; ++b) {
+            ASSERT_EQ(g_BandGain[c][b], kFlatGainCode) << "band " << b + 1;
+            ASSERT_EQ(g_BandFreq[c][b], kEqFreqTable[b]) << "band " << b + 1;
+            ASSERT_DOUBLE_EQ(g_BandQ[c][b], kDefaultQ) << "band " << b + 1;
+            ASSERT_EQ(g_BandQIndex[c][b], kDefaultQIndex) << "band " << b + 1;
+        }
+        EXPECT_EQ(g_HighPassType[c], 0);
+        EXPECT_EQ(g_HighPassFreq[c], kMinFreq);
+        EXPECT_EQ(g_HighPassSlope[c], kSlopeOff);
+        EXPECT_EQ(g_LowPassType[c], 0);
+        EXPECT_EQ(g_LowPassFreq[c], kMaxFreq);
+        EXPECT_EQ(g_LowPassSlope[c], kSlopeOff);
+    }
 }
 
 TEST_F(OutputBlock, UnpackClampsTheSystemVolumeInModelAndWorkingCopy)

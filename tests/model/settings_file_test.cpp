@@ -344,9 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false},
         LineCase{"word 1280 decodes above 600", kNewFirmware, 1255, "1280",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.channelGain[11], 0); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.channelGain[11], kMutedLevel); }, true},
         LineCase{"system volume 61", kNewFirmware, 13, "61",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 0); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, kMutedVolume); }, true},
         LineCase{"system volume 60", kNewFirmware, 13, "60",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 60); }, false},
         LineCase{"negative band frequency", kNewFirmware, 14 + 17, "-1000",
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"mix volume 61, switch on", kNewFirmware, 822, "189",
                  [](const SettingsSnapshot& s) {
                      EXPECT_EQ(s.highLevelMixOn, 1);
-                     EXPECT_EQ(s.highLevelMixVolume, 0);
+                     EXPECT_EQ(s.highLevelMixVolume, kMutedVolume);
                  },
                  true},
         LineCase{"mix volume 60, switch off", kNewFirmware, 822, "60",
@@ -388,9 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false},
         LineCase{"input level 61", kNewFirmware, 1355 + 63, "61",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[11][15], 0); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[11][15], kMutedVolume); }, true},
         LineCase{"input level of source 17 negative", kNewFirmware, 1905 + 4 * 3 + 1, "-5",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[3][17], 0); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[3][17], kMutedVolume); }, true},
         LineCase{"routing mask taken as it is", kNewFirmware, 815, "-2",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[5], -2); }, false},
         LineCase{"display mask above 0xFFFF dropped quietly", kNewFirmware, 1435, "65536",
@@ -574,6 +574,60 @@ TEST_F(SettingsFileModel, StoringALoadSetsQStepsEndsTheGroupModeAndLeavesTheMute
     captured.displayMask = load.staging.displayMask;
     std::memcpy(captured.channelNames, load.staging.channelNames, sizeof captured.channelNames);
     EXPECT_EQ(FormatSettingsFile(captured), FormatSettingsFile(load.staging));
+}
+
+// A damaged file never loads loud: every level-like value out of its range loads as OFF, the quietest of
+// its range, and an unmute has nothing louder to bring back. A damaged level/phase word tells nothing
+// about the phase either (99999 and -5 carry the phase bit, 1280 does not): the channel keeps its own.
+TEST_F(SettingsFileModel, DamagedLevelsLoadAsOffAndKeepTheChannelsPhase)
+{
+    std::vector<std::string> lines = HandMadeLines();
+    lines[7] = "99999";      // CH1
+    lines[8] = "-5";         // CH2
+    lines[710] = "1280";     // CH8
+    lines[13] = "200";       // system volume
+    lines[822] = "189";      // mix volume 61, switch on
+    lines[823 + 5] = "61";   // CH1, source 5
+    lines[1905 + 3] = "-1";  // CH1, source 19
+    const std::vector<uint8_t> file = Utf16(JoinLines(lines));
+    SettingsLoad load;
+    ASSERT_EQ(ParseSettingsFile(file.data(), file.size(), kNewFirmware, load), SettingsLoadResult::kLoaded);
+    EXPECT_TRUE(load.replaced);
+    EXPECT_EQ(load.phaseKept, zephal::test::Bits({0, 1, 7}));
+    const SettingsSnapshot& s = load.staging;
+    for (int c : {0, 1, 7})
+        EXPECT_EQ(s.channelGain[c], kMutedLevel) << "CH" << c + 1;
+    EXPECT_EQ(s.systemVolume, kMutedVolume);
+    EXPECT_EQ(s.highLevelMixVolume, kMutedVolume);
+    EXPECT_EQ(s.highLevelMixOn, 1);
+    EXPECT_EQ(s.inputVolume[0][5], kMutedVolume);
+    EXPECT_EQ(s.inputVolume[0][19], kMutedVolume);
+    // The sound lines load as they stand.
+    EXPECT_EQ(s.channelGain[2], kMutedLevel);
+    EXPECT_EQ(s.channelGain[3], 0);
+    EXPECT_EQ(s.inputVolume[9][4], 33);
+
+    // CH8 and CH5 inverted before the load, CH1 and CH2 not.
+    g_PhaseBits = zephal::test::Bits({4, 7});
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_ChannelGain[c] = 500;
+        g_SavedGain[c] = 100;
+    }
+    g_SystemVolume = 5;
+    g_SavedSystemVolume = 3;
+    KeepModelPhasesOfRejectedWords(load);
+    StoreModelSettings(load.staging);
+
+    // CH5's sound word (0) clears its phase; each damaged word's channel keeps its own.
+    EXPECT_EQ(g_PhaseBits, zephal::test::Bits({7}));
+    for (int c : {0, 1, 7}) {
+        EXPECT_EQ(g_ChannelGain[c], kMutedLevel) << "CH" << c + 1;
+        EXPECT_EQ(g_SavedGain[c], kMutedLevel) << "CH" << c + 1 << " would unmute to a level of before";
+    }
+    EXPECT_EQ(g_SystemVolume, kMutedVolume);
+    EXPECT_EQ(g_SavedSystemVolume, kMutedVolume);
+    EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
+    EXPECT_EQ(g_InputVolume[0][5], kMutedVolume);
 }
 
 // The level an unmute brings back belongs to this session: no file carries it, and a file that holds a

@@ -487,14 +487,16 @@ protected:
         const fs::path path = dir.path() / "damaged.txt";
         hooks::WriteBytes(path, d.file);
         const Picture before = Picture::Take(dlg);
+        // What the format makes of the file, a damaged level/phase word keeping the phase of before.
+        SettingsLoad parsed;
+        const bool parses = ParseSettingsFile(d.file.data(), d.file.size(), g_FirmwareNumber.load(),
+                                              parsed) == SettingsLoadResult::kLoaded;
+        KeepModelPhasesOfRejectedWords(parsed);
         // With the processor in step, anything sent from here on comes from this load.
         const bool quiet = hooks::InStep(*sim, dlg);
         const uint64_t from = sim->transcript().nextSeq();
         const std::vector<std::string> boxes = UseMenu(CDialogFile::kLoadFromPcButton, path);
 
-        SettingsLoad parsed;
-        const bool parses = ParseSettingsFile(d.file.data(), d.file.size(), g_FirmwareNumber.load(),
-                                              parsed) == SettingsLoadResult::kLoaded;
         const bool sizeRefused = d.file.size() > kSettingsMaxFileBytes;
         if (boxes == std::vector<std::string>{kLoadFailed}) {
             ++refused;
