@@ -164,7 +164,7 @@ TEST_F(SpectrumInteractionTest, ValueLabelShowsTheGainTheBandHolds)
             CString expected;
             expected.Format(u"F:%d Q:4.32 G:", static_cast<int>(s.GetBandFreqs()[17]));
             expected += field;
-            EXPECT_EQ(s.GetBandValueLabel(17), expected);
+            EXPECT_EQ(s.GetBandValueLabel(17).ToUtf8(), expected.ToUtf8());
             CString rounded;
             rounded.Format(u"%.1lf", dragged);
             roundedOff += rounded != field;
