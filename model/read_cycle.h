@@ -19,7 +19,8 @@ enum class ReadState : uint8_t {
     // watchdog does) when packets keep it waiting for `kQuietGiveUpTicks`.
     Quiet,
     // The output block was asked for (the connection's read or a recall); the watchdog counts its ticks
-    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s.
+    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s. Four requests in
+    // all: the last one gets 4.1 s whether packets keep coming or not.
     AwaitingOutput,
     // The output block was loaded and its load asked for the routing block; the watchdog asks again every
     // second, three times, then gives up.
