@@ -194,9 +194,10 @@ void CZephal_ConsoleDlg::RedrawSourceLabels()
             default:
                 break;
         }
-        // Leaving USB for a source other than Bluetooth: "USB-L"/"USB-R" would otherwise stay until the
-        // next relayout.
-        if (shown == kAudioSourceUsb && source != kAudioSourceBluetooth && source != kAudioSourceUsb)
+        // Leaving USB or Bluetooth for a source that is neither: "USB-L"/"USB-R" or " BT-L"/" BT-R" would
+        // otherwise stay until the next relayout, where the model has words of its own for the pair.
+        const bool leftSwitched = shown == kAudioSourceUsb || shown == kAudioSourceBluetooth;
+        if (leftSwitched && source != kAudioSourceBluetooth && source != kAudioSourceUsb)
             RestoreSwitchedLabelTexts(*this, c, source);
     }
 }

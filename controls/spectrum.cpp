@@ -590,14 +590,26 @@ void CSpectrum::DrawWidthHandles(CDC* dc)
     g.FillPolygon(m_widthDrag != 0 ? &dragged : &idle, second, 10, Gdiplus::FillModeAlternate);
 }
 
+CString CSpectrum::GetBandValueLabel(int b) const
+{
+    CString text;
+    if (b < 0 || b >= kBandCount)
+        return text;
+    // A drag leaves the point between two tenths; the band takes the gain's code, so the label shows
+    // that and not the point's gain rounded, which may be a tenth off what the band and its field hold.
+    const int code = BandGainCodeFromDb(m_bandGain[b]);
+    text.Format(u"F:%d Q:%.2lf G:%.1lf", static_cast<int>(m_bandFreq[b]), m_bandQ[b],
+                (kFlatGainCode - code) / 10.0);
+    return text;
+}
+
 void CSpectrum::DrawBandValueLabel(CDC* dc)
 {
     const int b = m_hoveredBand;
     if (b < 0 || b >= kBandCount)
         return;
     const CPoint centre = GetBandCentre(b);
-    CString text;
-    text.Format(u"F:%d Q:%.2lf G:%.1lf", static_cast<int>(m_bandFreq[b]), m_bandQ[b], m_bandGain[b]);
+    const CString text = GetBandValueLabel(b);
     int x = centre.x - 50;
     if (x < m_layout.plotLeft + 2)
         x = m_layout.plotLeft + 2;

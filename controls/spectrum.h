@@ -83,6 +83,10 @@ public:
     // paint into an off-screen image).
     void Render(CDC* dc, const CRect& client);
 
+    // The value label of band b: its frequency, Q and the gain the band holds (a dragged point's gain as
+    // the main window takes it into the band, in whole tenths of a dB toward 0 dB).
+    CString GetBandValueLabel(int b) const;
+
     // The band whose value label is shown and the marker (0 "H", 1 "L") whose frequency label is shown,
     // -1 for none; the main window clears both when it refreshes the display.
     int m_hoveredBand = -1;

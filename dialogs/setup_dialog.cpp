@@ -3,6 +3,7 @@
 #include "app/ui_state.h"
 #include "model/device_state.h"
 #include "model/messages.h"
+#include "model/parameter_model.h"
 
 namespace {
 
@@ -209,6 +210,10 @@ void CDialogSetup::Report(UINT message, WPARAM wParam)
 
 LRESULT CDialogSetup::OnStepMixVolume(WPARAM key, LPARAM)
 {
+    // The step starts from the volume the model holds now: a reconnection under the dialog reads the
+    // processor's again, and a step from the one of the dialog's opening would write that back.
+    if (g_HighLevelMixVolume >= 0 && g_HighLevelMixVolume <= 60)
+        m_mixVolume = g_HighLevelMixVolume;
     if (key == VK_DOWN && m_mixVolume < 60) {
         ++m_mixVolume;
         Report(WM_MIX_VOLUME_CHANGED, static_cast<WPARAM>(m_mixVolume));
@@ -225,7 +230,12 @@ LRESULT CDialogSetup::OnCommitMixVolume(WPARAM, LPARAM)
     CString text;
     GetDlgItemText(IDC_SETUP_MIX_VOLUME, text);
     const int n = text.GetLength();
-    bool changed = true;
+    // Only a text the user typed is read. The field keeps the text of the last step or commit while a
+    // reconnection may read a newer volume under the dialog: a field passed through (a click and Tab, a
+    // click elsewhere, the dialog closed) must not report its old value back over it.
+    CWnd* field = GetDlgItem(IDC_SETUP_MIX_VOLUME);
+    const bool typed = field != nullptr && field->SendMessage(EM_GETMODIFY, 0, 0) != 0;
+    bool changed = typed;
     // A character outside ASCII has no place in any form of the value; read by its low byte alone it
     // could pass for a digit (a Chinese character typed at -12 dB would set 0 dB). The whole text is
     // refused and the field snaps back.
@@ -236,7 +246,7 @@ LRESULT CDialogSetup::OnCommitMixVolume(WPARAM, LPARAM)
         changed = false;
     // Longer texts are the field's own canonical form ("-12dB"): they are not read at all, and the
     // value the field holds is reported again.
-    if (ascii && n <= 3) {
+    if (typed && ascii && n <= 3) {
         BYTE c[3] = {0, 0, 0};
         int length = n;
         for (int i = 0; i < n; ++i)

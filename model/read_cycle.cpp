@@ -50,6 +50,7 @@ ReadActions ReadCycle::LinkLost()
     }
     progressOpen_ = false;
     state_ = Waiting();
+    quietWaitTicks_ = 0;
     return Do(bits);
 }
 
@@ -68,6 +69,10 @@ ReadActions ReadCycle::KeepAliveTick(bool canRead)
     quietTicks_ = std::min(quietTicks_ + 1, kQuietTicks);
     if (state_ == ReadState::Quiet)
         state_ = Waiting();
+    if (state_ != ReadState::Quiet)
+        quietWaitTicks_ = 0;
+    else if (canRead && ++quietWaitTicks_ > kQuietGiveUpTicks)
+        return GiveUp();
     if (state_ == ReadState::Idle && canRead)
         return StartConnectionRead();
     return {};
@@ -77,6 +82,8 @@ ReadActions ReadCycle::StartConnectionRead()
 {
     state_ = ReadState::AwaitingOutput;
     watchTicks_ = 0;
+    outputRequests_ = 1;
+    lastRequestTicks_ = 0;
     progressOpen_ = true;
     return Do(kStopSync | kDropStore | kRestartProgress | kSendReadRequest | kStartWatchdog | kOpenProgress);
 }
@@ -86,11 +93,19 @@ ReadActions ReadCycle::WatchdogTick()
     switch (state_) {
         case ReadState::AwaitingOutput: {
             const int ticks = ++watchTicks_;
+            ++lastRequestTicks_;
             if (ticks > kOutputGiveUpTicks)
                 return GiveUp();
+            if (outputRequests_ >= kOutputRequests) {
+                if (lastRequestTicks_ > kOutputLastRequestTicks)
+                    return GiveUp();
+                return {};
+            }
             if (std::find(std::begin(kOutputRepeatTicks), std::end(kOutputRepeatTicks), ticks) ==
                 std::end(kOutputRepeatTicks))
                 return {};
+            ++outputRequests_;
+            lastRequestTicks_ = 0;
             // Asked again for the current settings also for a recall: its processor has switched already.
             return Do(kSendReadRequest | (progressOpen_ ? kRestartProgress : 0));
         }
@@ -148,5 +163,7 @@ ReadActions ReadCycle::Recall()
     // not. A connection read it replaces keeps its progress window until the recalled block is in.
     state_ = ReadState::AwaitingOutput;
     watchTicks_ = 0;
+    outputRequests_ = 1;
+    lastRequestTicks_ = 0;
     return Do(kStopSync | kDropStore | kSendRecallRequest | kStartWatchdog);
 }

@@ -15,17 +15,19 @@ enum class ReadState : uint8_t {
     Idle,
     // No read runs, but output packets of an earlier read (one cut off by a lost link, one that was given
     // up, or one nobody asked for) may still be on their way and would count for a new one: the read
-    // waits for `kQuietTicks` keep-alive ticks without an output packet.
+    // waits for `kQuietTicks` keep-alive ticks without an output packet, and gives the read up (as the
+    // watchdog does) when packets keep it waiting for `kQuietGiveUpTicks`.
     Quiet,
     // The output block was asked for (the connection's read or a recall); the watchdog counts its ticks
-    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s.
+    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s. Four requests in
+    // all: the last one gets 4.1 s whether packets keep coming or not.
     AwaitingOutput,
     // The output block was loaded and its load asked for the routing block; the watchdog asks again every
     // second, three times, then gives up.
     AwaitingRouting,
     // Both blocks of this connection were read: the synchronisation tick compares and writes.
     InStep,
-    // The watchdog gave up ("Import failed" was shown): nothing is read or written until the link drops
+    // The read was given up ("Import failed" was shown): nothing is read or written until the link drops
     // or the user recalls a stored mode.
     Failed,
 };
@@ -64,10 +66,20 @@ public:
     // read still on their way would otherwise count for the new one. Counted from the tick that saw the
     // last packet, so a read waits between 190 and 200 ms.
     static constexpr int kQuietTicks = 20;
+    // The quiet wait has an end too: output packets that keep coming at least every 200 ms (a processor
+    // that streams them unasked) would hold it for ever. Keep-alive ticks it may last while a read could
+    // start, as long as the output read's silence before it is given up; then the read is given up.
+    static constexpr int kQuietGiveUpTicks = 710;
     // Output read: watchdog ticks (100 ms) since the last output packet at which the request is repeated,
     // and the count above which the read is given up.
     static constexpr int kOutputRepeatTicks[3] = {10, 20, 30};
     static constexpr int kOutputGiveUpTicks = 70;
+    // The output block is asked for four times in all (the first request and the three repeats), however
+    // many packets come in between: the packets of every answer reset the silence count, so a processor
+    // that never delivers one packet of the block would otherwise be asked every two seconds for ever.
+    // After the fourth request the read has the time the silent watchdog gives it, packets or not.
+    static constexpr int kOutputRequests = 4;
+    static constexpr int kOutputLastRequestTicks = kOutputGiveUpTicks - kOutputRepeatTicks[2];
     // Routing read: asked again after every 10 watchdog ticks, three times, then given up.
     static constexpr int kRoutingRepeatTicks = 10;
     static constexpr int kRoutingRepeats = 3;
@@ -109,8 +121,11 @@ private:
     // Keep-alive ticks since the tick that saw the last output packet, counted in every state (up to
     // kQuietTicks) so that a link lost in the middle of a read knows whether its packets could still come.
     int quietTicks_ = kQuietTicks;
+    int quietWaitTicks_ = 0;     // Quiet: keep-alive ticks spent in it while a read could start
     int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet;
                                  // AwaitingRouting: since the routing block was last asked for
+    int outputRequests_ = 0;     // AwaitingOutput: output requests sent for this read (the recall's too)
+    int lastRequestTicks_ = 0;   // AwaitingOutput: watchdog ticks since the last of them
     int routingRepeats_ = 0;     // AwaitingRouting: repeated routing requests
     bool progressOpen_ = false;  // the connection's read shows its progress window until the output
                                  // block is in (the link sets the progress to 1000 with its last packet)

@@ -11,8 +11,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export ZEPHAL_EXIT_AFTER_MS="${ZEPHAL_EXIT_AFTER_MS:-3000}"
 fi
 # The same compiler cache and linker as tools/test.sh, in build/: the test command run after this one
-# builds only the tests.
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF)
+# builds only the tests. Every setting the build needs is given here, whatever an earlier command left in
+# build/ (no sanitizer, no fuzz targets).
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF
+            -DZEPHAL_BUILD_FUZZ=OFF -DZEPHAL_SANITIZE=)
 source tools/build_tools.sh
 cmake -S . -B build "${cmake_args[@]}"
 cmake --build build -j "$(nproc)"
@@ -25,5 +27,10 @@ if [ -x build/sim/dsp-sim ]; then
     port=$(head -n1 build/dsp-sim.out | grep -Eo '[0-9]+$' || true)
     [ -n "$port" ] && export ZEPHAL_DEVICE_PORT="$port"
 fi
-"$program"
-[ -n "${ZEPHAL_SCREENSHOT_DIR:-}" ] && echo "screenshots in $ZEPHAL_SCREENSHOT_DIR"
+# The console's own exit status is the script's: 0 after a normal session.
+status=0
+"$program" || status=$?
+if [ -n "${ZEPHAL_SCREENSHOT_DIR:-}" ]; then
+    echo "screenshots in $ZEPHAL_SCREENSHOT_DIR"
+fi
+exit "$status"

@@ -29,7 +29,7 @@ export ZEPHAL_LOOPBACK_ONLY=1
 
 build=build
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_BUILD_BENCH=ON
-            "-DZEPHAL_TEST_PROGRAMS=$programs")
+            -DZEPHAL_BUILD_FUZZ=OFF -DZEPHAL_SANITIZE= "-DZEPHAL_TEST_PROGRAMS=$programs")
 source tools/build_tools.sh
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"

@@ -1,6 +1,7 @@
 // "msctls_trackbar32". Geometry in ctl/trackbar_geometry.h. The skinned slider paints over all of it
-// and forwards presses on its own thumb window here, so the drag, the capture and the notifications
-// are this control's. Only user input notifies; TBM_SETPOS and the range messages never do.
+// and forwards presses on its own thumb window here (its wheel turns reach this control as its parent),
+// so the drag, the keys, the wheel, the capture and the notifications are this control's. Only user input
+// notifies; TBM_SETPOS and the range messages never do.
 #include <QPainter>
 
 #include "ctl/ctl_internal.h"
@@ -23,6 +24,7 @@ struct TrackbarState {
     bool paging = false;    // button held after a press on the channel
     bool paged = false;     // that press moved the position (TB_ENDTRACK owed at release)
     UINT keyPending = 0;    // a key that sent a notification and owes TB_ENDTRACK at its key up
+    int wheelRest = 0;      // wheel delta short of a whole notch, kept for the next turn the same way
 };
 
 StateTable<TrackbarState> g_trackbars;
@@ -167,6 +169,31 @@ void OnKeyDown(HWND hwnd, TrackbarState& st, UINT vk)
     Notify(hwnd, code, 0);
 }
 
+// The wheel steps as the line keys do: each whole notch away from the user is a TB_LINEUP (toward the
+// minimum), each toward the user a TB_LINEDOWN, and the turn ends the track as a released key does. A
+// high-resolution wheel's partial deltas add up to notches; a turn the other way starts the count afresh.
+void OnWheel(HWND hwnd, TrackbarState& st, int delta)
+{
+    if (delta == 0) {
+        return;
+    }
+    if (st.wheelRest != 0 && (st.wheelRest > 0) != (delta > 0)) {
+        st.wheelRest = 0;
+    }
+    st.wheelRest += delta;
+    const int notches = st.wheelRest / WHEEL_DELTA;
+    if (notches == 0) {
+        return;
+    }
+    st.wheelRest -= notches * WHEEL_DELTA;
+    const bool up = notches > 0;
+    for (int i = 0; i < (up ? notches : -notches); ++i) {
+        MoveTo(hwnd, st, up ? st.pos - st.line : st.pos + st.line);
+        Notify(hwnd, up ? TB_LINEUP : TB_LINEDOWN, 0);
+    }
+    Notify(hwnd, TB_ENDTRACK, 0);
+}
+
 void Paint(HWND hwnd, TrackbarState& st)
 {
     PaintScope paint(hwnd);
@@ -245,6 +272,12 @@ LRESULT CALLBACK TrackbarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_KEYDOWN:
             OnKeyDown(hwnd, *st, static_cast<UINT>(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            // Not while the thumb is held or a channel press pages: the button's own track runs.
+            if (!st->dragging && !st->paging) {
+                OnWheel(hwnd, *st, GET_WHEEL_DELTA_WPARAM(wParam));
+            }
             return 0;
         case WM_KEYUP:
             if (st->keyPending && st->keyPending == wParam) {

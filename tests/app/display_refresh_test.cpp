@@ -88,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Leaving USB gives the inputs back the words of the model under the new source.
                     SwitchCase{9, 2, " BT-L", " BT-R"}, SwitchCase{9, 1, " BT-L", " BT-R"},
                     SwitchCase{9, 4, " BT-L", " BT-R"}, SwitchCase{9, 2, "USB-L", "USB-R", 7},
-                    // Other sources leave the texts alone.
-                    SwitchCase{3, 5, "before", "before"}, SwitchCase{1, 4, "before", "before"}),
+                    // So does leaving Bluetooth (model 7 calls them USB-L/USB-R under every other source).
+                    SwitchCase{3, 1, "USB-L", "USB-R", 7}, SwitchCase{3, 2, "USB-L", "USB-R", 7},
+                    SwitchCase{3, 5, " BT-L", " BT-R"},
+                    // Other changes leave the texts alone.
+                    SwitchCase{1, 4, "before", "before"}, SwitchCase{2, 5, "before", "before", 7}),
     [](const testing::TestParamInfo<SwitchCase>& info) {
         return "from" + std::to_string(info.param.from) + "to" + std::to_string(info.param.to) + "model" +
                std::to_string(info.param.model);

@@ -8,6 +8,8 @@
 
 #include "controls/spectrum.h"
 #include "layer.h"
+#include "model/parameter_model.h"
+#include "model/value_codes.h"
 #include "test/test_hooks.h"
 #include "tests/controls/support/skin_fixture.h"
 #include "tests/controls/support/spectrum_host.h"
@@ -138,6 +140,39 @@ TEST_F(SpectrumInteractionTest, BandDragChangesFrequencyOnlyInParametricMode)
             EXPECT_EQ(s.GetBandCentre(c.band), CPoint(c.peq == 1 ? p.X(p.F(to.x)) : from.x, p.Y(p.G(to.y))));
         });
     }
+}
+
+// A dragged point stands between two tenths of a dB; the band takes its gain in whole tenths toward 0 dB.
+// The label beside the point shows the gain the band then holds, as its gain field writes it, and not the
+// point's gain rounded (which said "G:5.8" while the band held 5.9).
+TEST_F(SpectrumInteractionTest, ValueLabelShowsTheGainTheBandHolds)
+{
+    const int channel = g_CurChannel;
+    const int code = g_BandGain[0][17];
+    g_CurChannel = 0;
+    WithDisplay(1, [&](CSpectrum& s, HWND hwnd, const Plot& p) {
+        int roundedOff = 0;  // positions where the rounded gain is not the band's
+        for (int y = p.Y(14.5); y <= p.Y(-14.5); y += 7) {
+            SCOPED_TRACE(y);
+            const CPoint to(p.X(1000), y);
+            Drag(hwnd, s.GetBandCentre(17), {to});
+            const double dragged = s.GetBandGains()[17];
+            ASSERT_DOUBLE_EQ(dragged, p.G(y));
+            g_BandGain[0][17] = BandGainCodeFromDb(dragged);
+            CString field;
+            FormatBandGain(field, 17);
+            CString expected;
+            expected.Format(u"F:%d Q:4.32 G:", static_cast<int>(s.GetBandFreqs()[17]));
+            expected += field;
+            EXPECT_EQ(s.GetBandValueLabel(17).ToUtf8(), expected.ToUtf8());
+            CString rounded;
+            rounded.Format(u"%.1lf", dragged);
+            roundedOff += rounded != field;
+        }
+        EXPECT_GT(roundedOff, 0) << "no position of the sweep would have shown the fault";
+    });
+    g_BandGain[0][17] = code;
+    g_CurChannel = channel;
 }
 
 TEST_F(SpectrumInteractionTest, OutsideThePlotTheLastValuesInsideStay)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -31,7 +32,8 @@ using dialogtest::RunModal;
 using dialogtest::UiScope;
 
 // The application's main window as the dialog sees it: it records the reports, and for each one whether
-// the settings dialog had already ended when it came.
+// the settings dialog had already ended when it came; a mix volume it stores in the model, as the main
+// window does.
 class RecordingMainWindow : public CWnd {
 public:
     struct Report {
@@ -71,6 +73,8 @@ protected:
         if (message == WM_MIX_VOLUME_CHANGED || message == WM_SETTINGS_COMMAND) {
             reports.push_back(
                 {message, wParam, lParam, dialog != nullptr && zephal::win::IsDialogEnded(dialog)});
+            if (message == WM_MIX_VOLUME_CHANGED)
+                g_HighLevelMixVolume = static_cast<int>(wParam);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -115,6 +119,7 @@ protected:
     void SetUp() override
     {
         m_savedChoice = g_LanguageChoice;
+        m_savedMixVolume = g_HighLevelMixVolume;
         g_NoSignalMute = 0;
     }
     void TearDown() override
@@ -122,9 +127,11 @@ protected:
         hooks::ResetScripts();
         hooks::UseVirtualClock(false);
         g_LanguageChoice = m_savedChoice;
+        g_HighLevelMixVolume = m_savedMixVolume;
         g_NoSignalMute = 0;
     }
     int m_savedChoice = 0;
+    int m_savedMixVolume = 0;
 };
 
 // ---- the mix-volume field ------------------------------------------------------------------------------
@@ -169,6 +176,7 @@ TEST_F(SetupDialogTest, CommittedTextIsReadByItsGrammarAndReportedOnlyWhenItChan
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.typed).ToUtf8() + " at " + std::to_string(c.start));
         RecordingMainWindow main;
+        g_HighLevelMixVolume = c.start;
         CDialogSetup dlg(c.start);
         std::vector<RecordingMainWindow::Report> reports;
         int volume = -1;
@@ -194,10 +202,9 @@ TEST_F(SetupDialogTest, CommittedTextIsReadByItsGrammarAndReportedOnlyWhenItChan
             EXPECT_TRUE(reports.empty());
             EXPECT_EQ(volume, c.start);
         }
-        // Closing the dialog took the focus from the field: a commit of its canonical text, which only
-        // repeats the value.
-        for (const auto& r : main.Of(WM_MIX_VOLUME_CHANGED))
-            EXPECT_EQ(r.wParam, static_cast<WPARAM>(volume));
+        // Closing the dialog took the focus from the field: its canonical text was not typed, so that
+        // commit reports nothing.
+        EXPECT_EQ(main.Of(WM_MIX_VOLUME_CHANGED).size(), reports.size());
     }
 }
 
@@ -221,6 +228,7 @@ TEST_F(SetupDialogTest, ArrowKeysStepByOneAndStopAtTheLimitsWithoutReporting)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + (c.key == VK_UP ? " up" : " down"));
         RecordingMainWindow main;
+        g_HighLevelMixVolume = c.start;
         CDialogSetup dlg(c.start);
         std::vector<RecordingMainWindow::Report> reports;
         RunModal(dlg, [&](HWND h) {
@@ -235,6 +243,63 @@ TEST_F(SetupDialogTest, ArrowKeysStepByOneAndStopAtTheLimitsWithoutReporting)
             EXPECT_EQ(Values(reports), std::vector<WPARAM>{static_cast<WPARAM>(*c.reported)});
         else
             EXPECT_TRUE(reports.empty());
+    }
+}
+
+// The main window's timers run under the dialog: a reconnection reads the processor's mix volume (30)
+// while the field still shows the one of the opening (-12dB). Passing through the field reports nothing,
+// so nothing writes the old value back; a step starts from the volume the model holds; a typed text is
+// read as ever (a typed "-12dB" is the field's own form and reports the field's value).
+TEST_F(SetupDialogTest, FieldPassedThroughAfterAReReadReportsNothingAndStepsStartFromTheModel)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> act;
+        std::vector<WPARAM> reported;
+        int model;  // the model's volume afterwards
+    };
+    const Case cases[] = {
+        {"a click into it and Tab",
+         [](HWND h) {
+             ClickCentre(h, IDC_SETUP_MIX_VOLUME);
+             hooks::SimulateKey(VK_TAB);
+         },
+         {}, 30},
+        {"a click into it and Enter",
+         [](HWND h) {
+             ClickCentre(h, IDC_SETUP_MIX_VOLUME);
+             hooks::SimulateKey(VK_RETURN);
+         },
+         {}, 30},
+        {"a click into it, then the dialog closes", [](HWND h) { ClickCentre(h, IDC_SETUP_MIX_VOLUME); }, {},
+         30},
+        {"Down", [](HWND h) {
+             ClickCentre(h, IDC_SETUP_MIX_VOLUME);
+             hooks::SimulateKey(VK_DOWN);
+         },
+         {31}, 31},
+        {"Up twice", [](HWND h) {
+             ClickCentre(h, IDC_SETUP_MIX_VOLUME);
+             hooks::SimulateKey(VK_UP);
+             hooks::SimulateKey(VK_UP);
+         },
+         {29, 28}, 28},
+        {"-5 typed", [](HWND h) { RetypeMixField(h, u"-5"); hooks::SimulateKey(VK_RETURN); }, {5}, 5},
+        {"-12dB typed", [](HWND h) { RetypeMixField(h, u"-12dB"); hooks::SimulateKey(VK_RETURN); }, {12}, 12},
+    };
+    UiScope ui(1033, 96);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingMainWindow main;
+        g_HighLevelMixVolume = 12;
+        CDialogSetup dlg(12);
+        RunModal(dlg, [&](HWND h) {
+            main.dialog = h;
+            g_HighLevelMixVolume = 30;  // the reconnection's read
+            c.act(h);
+        });
+        EXPECT_EQ(Values(main.Of(WM_MIX_VOLUME_CHANGED)), c.reported);
+        EXPECT_EQ(g_HighLevelMixVolume, c.model);
     }
 }
 

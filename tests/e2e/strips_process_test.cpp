@@ -16,6 +16,7 @@
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "model/device_state.h"
+#include "model/output_block.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "sim/device_state.h"
@@ -213,6 +214,54 @@ TEST_P(StripsProcess, SliderTypedLevelArrowKeyAndSystemMuteReachTheOutputBlock)
             << ", system " << int(Output()[18]);
         // Bytes the edits do not touch stay as the processor had them: CH3's delay, for one.
         EXPECT_EQ(DelayOf(Output(), 2), DelayOf(before, 2));
+    });
+}
+
+// The wheel turned over a slider (over its thumb or its track, with the focus elsewhere) moves it a line
+// per notch, toward the minimum for a turn away from the user, and its owner handles it as a key step:
+// the field shows the new value and the processor gets it. A level slider, the system volume slider and a
+// band slider of the equaliser.
+TEST_P(StripsProcess, WheelOverALevelTheSystemVolumeAndABandSliderReachesTheProcessor)
+{
+    StartProcessor(4);
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        const std::vector<uint8_t> before = Output();
+        const int level = LevelOf(before, 1);
+        const int volume = before[output_block::kSystemVolumeOffset];
+        ASSERT_GT(level, 0);
+        ASSERT_LT(level + 2, 600);
+        ASSERT_GT(volume, 0);
+        const int channel = g_CurChannel;
+        ASSERT_GE(channel, 0);
+        const int gainAt = output_block::BandGainOffset(channel, 4);
+        const int gain = before[gainAt] << 8 | before[gainAt + 1];
+        ASSERT_GT(gain, 0);
+        ASSERT_EQ(gain, g_BandGain[channel][4]);
+
+        auto wheel = [](CNewSliderCtrl& slider, int delta, bool overThumb) {
+            CRect thumb;
+            slider.GetThumbRect(&thumb);
+            CRect bar;
+            slider.GetClientRect(&bar);
+            const int y = overThumb ? thumb.CenterPoint().y : (thumb.top > bar.Height() / 2 ? 2 : bar.bottom - 3);
+            zephal::test::SimulateWheel(slider.GetSafeHwnd(), bar.Width() / 2, y, delta);
+        };
+        ::SetFocus(Item(dlg, IDC_SYSTEM_MUTE));
+        wheel(dlg.m_sliderGain[1], -WHEEL_DELTA, true);  // toward the user: one line quieter
+        wheel(dlg.m_sliderGain[1], -WHEEL_DELTA, false);
+        EXPECT_EQ(dlg.m_sliderGain[1].GetPos(), level + 2);
+        EXPECT_EQ(g_ChannelGain[1], level + 2);
+        wheel(dlg.m_sliderSystemVol, WHEEL_DELTA, true);  // away from the user: toward the minimum
+        EXPECT_EQ(dlg.m_sliderSystemVol.GetPos(), volume - 1);
+        for (int i = 0; i < 4; ++i)  // a fine wheel's quarter notches
+            wheel(dlg.m_sliderBand[4], -WHEEL_DELTA / 4, true);
+        EXPECT_EQ(g_BandGain[channel][4], gain + 1);
+
+        EXPECT_TRUE(ProcessorHolds([&](const auto& b) {
+            return LevelOf(b, 1) == level + 2 && b[output_block::kSystemVolumeOffset] == volume - 1 &&
+                   (b[gainAt] << 8 | b[gainAt + 1]) == gain + 1;
+        })) << "CH2 " << LevelOf(Output(), 1) << ", system " << int(Output()[output_block::kSystemVolumeOffset])
+            << ", band gain " << (Output()[gainAt] << 8 | Output()[gainAt + 1]);
     });
 }
 

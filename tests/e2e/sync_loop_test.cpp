@@ -649,6 +649,44 @@ TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstT
     zephal::test::SetMessageBoxResponder(nullptr);
 }
 
+// The processor never delivers one packet of the output block: every request brings the rest of it, and
+// each packet restarts the watchdog's silence count. The block is asked for four times in all, then the
+// read fails as the watchdog's does: the progress window closes and "Import failed" says why. Nothing is
+// asked for or written after that.
+TEST_P(SyncLoop, OutputReadMissingOnePacketForEverFailsAfterItsFourRequests)
+{
+    sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_OUTPUT_PACKET, .index = 20, .times = 0});
+    zephal::test::ClearMessageBoxLog();
+    // Waited for inside the progress window's loop, which a read that never ends never leaves: a fifth
+    // request has the processor deliver the whole block, so that the window closes all the same.
+    onProgress = [&] {
+        if (progressShown != 1)
+            return;
+        PumpUntil([&] { return ImportFailedShown() || Commands(CMD_READ_DEVICE, 0).size() > 4; }, 40000);
+        if (!ImportFailedShown())
+            sim->clearFaults();
+    };
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil(
+            [&] { return ImportFailedShown() || Commands(CMD_READ_DEVICE, 0).size() > 4; }, 45000));
+        ASSERT_TRUE(ImportFailedShown())
+            << "the read never gave up; " << Commands(CMD_READ_DEVICE, 0).size() << " requests";
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 4u);
+        EXPECT_EQ(g_TransferProgress.load(), 1000u) << "the progress window was not closed";
+        EXPECT_EQ(progressShown, 1);
+        EXPECT_GE(LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1), 3u)
+            << "the processor did not answer the requests";
+
+        // Given up: the processor's answers to the last request change nothing, and nothing more is asked.
+        const uint64_t after = sim->transcript().nextSeq();
+        PumpFor(2500);
+        EXPECT_EQ(SettledCount(CMD_READ_DEVICE, after), 0u);
+        EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, 0).empty());
+        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
+        EXPECT_FALSE(InStep(dlg));
+    });
+}
+
 // Cases run on the virtual USB device only.
 class SyncLoopUsb : public SyncLoop {};
 

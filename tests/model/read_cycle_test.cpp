@@ -287,6 +287,90 @@ TEST(ReadCycle, RecallIsAskedAgainAsTheCurrentSettingsAndFailsWithoutAProgressWi
               Describe(Acts(kStopWatchdog | kStopSync | kDropStore | kCloseProgress)));
 }
 
+// A processor that never delivers one packet of the output block answers every request with the rest of
+// it: each answer resets the silence count, and the request used to go out every two seconds for ever. The
+// block is asked for four times in all, and the fourth request gets the time the silent watchdog gives it
+// (41 ticks), whether packets keep coming or not. A connection's read and a recall alike.
+TEST(ReadCycle, OutputReadThatNeverCompletesIsAskedFourTimesThoughPacketsKeepComing)
+{
+    // One second of packets (one before each watchdog tick), then one without, in which the tenth tick
+    // since the last packet asks again. The fourth request goes out at step 89, and the round that ends at
+    // step 150 holds its 41st watchdog tick.
+    std::vector<Event> answered;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            answered.push_back(Event::OutputPacket);
+            answered.push_back(Event::Watchdog);
+        }
+        answered.insert(answered.end(), 10, Event::Watchdog);
+    }
+
+    struct Case {
+        const Start& from;
+        ReadActions repeat;
+        ReadActions failed;
+    };
+    const Case cases[] = {
+        {kReading, Acts(kRestartProgress | kSendReadRequest),
+         Acts(kStopWatchdog | kStopSync | kCloseProgress | kShowImportFailed)},
+        {kRecalling, Acts(kSendReadRequest), Acts(kStopWatchdog | kStopSync | kShowImportFailed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.name);
+        ReadCycle cycle = CycleAt(c.from);
+        EXPECT_EQ(Answers(cycle, answered), (std::vector<std::pair<int, std::string>>{{29, Describe(c.repeat)},
+                                                                                      {59, Describe(c.repeat)},
+                                                                                      {89, Describe(c.repeat)},
+                                                                                      {150, Describe(c.failed)}}));
+        EXPECT_EQ(cycle.state(), ReadState::Failed);
+    }
+
+    // A block completed within the fourth request's time is loaded as ever.
+    ReadCycle late = CycleAt(kReading);
+    std::vector<Event> events(answered.begin(), answered.begin() + 149);
+    events.push_back(Event::OutputBlock);
+    const auto answers = Answers(late, events);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.back(), (std::pair<int, std::string>{150, Describe(Acts(kStartWatchdog | kLoadBlock))}));
+    EXPECT_EQ(late.state(), ReadState::AwaitingRouting);
+}
+
+// Output packets that keep coming at least every 200 ms (a processor streaming them unasked) used to hold
+// the quiet wait before a read for ever. It lasts 710 keep-alive ticks in which a read could start; the
+// next one gives the read up as the watchdog does. Ticks without a link or device information do not count.
+TEST(ReadCycle, QuietWaitThatPacketsNeverEndIsGivenUpAfterSevenSeconds)
+{
+    std::vector<Event> events;
+    int ticks = 0;
+    int failedAt = 0;
+    while (failedAt == 0) {
+        events.push_back(Event::OutputPacket);
+        events.push_back(Event::TickWithoutDevice);  // no device information yet: not counted
+        for (int i = 0; i < 15; ++i) {
+            events.push_back(Event::TickWithDevice);
+            if (++ticks == ReadCycle::kQuietGiveUpTicks + 1) {
+                failedAt = static_cast<int>(events.size());
+                break;
+            }
+        }
+    }
+    ReadCycle cycle = CycleAt(kQuiet);
+    EXPECT_EQ(ReadCycle::kQuietGiveUpTicks, 710);
+    EXPECT_EQ(Answers(cycle, events),
+              (std::vector<std::pair<int, std::string>>{
+                  {failedAt, Describe(Acts(kStopWatchdog | kStopSync | kShowImportFailed))}}));
+    EXPECT_EQ(cycle.state(), ReadState::Failed);
+
+    // The count is of one wait: a wait that ended (or a lost link) starts the next one from nothing.
+    ReadCycle again = CycleAt(kQuiet);
+    std::vector<Event> first(events.begin(), events.begin() + failedAt - 32);
+    EXPECT_TRUE(Answers(again, first).empty());
+    again.LinkLost();
+    again.OutputPacket();
+    EXPECT_TRUE(Answers(again, std::vector<Event>(events.begin(), events.begin() + failedAt - 32)).empty());
+    EXPECT_EQ(again.state(), ReadState::Quiet);
+}
+
 TEST(ReadCycle, RoutingReadIsAskedAgainEverySecondThreeTimesThenGivenUp)
 {
     const std::string repeat = Describe(Acts(kSendRoutingRequest));

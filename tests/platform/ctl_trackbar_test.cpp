@@ -172,6 +172,62 @@ TEST_F(TrackbarTest, KeysStepAndEndTheTrack)
     }
 }
 
+// The wheel over the trackbar, focused or not (and over a skin's thumb window on it): a whole notch away
+// from the user is one line toward the minimum, as VK_UP, and the turn ends the track as the key's
+// release does; the partial deltas of a high-resolution wheel add up to notches, in either direction.
+TEST_F(TrackbarTest, WheelStepsALinePerNotchAndEndsTheTrack)
+{
+    slider->SetLineSize(5);
+    RECT thumb{};
+    slider->GetThumbRect(&thumb);
+    HWND skin = CreateWindowExW(0, u"CtlTestThumb", u"", WS_CHILD | WS_VISIBLE, thumb.left, thumb.top,
+                                thumb.right - thumb.left, thumb.bottom - thumb.top, bar, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(skin, nullptr);
+    struct Case {
+        const char* what;
+        HWND focus;
+        std::vector<int> deltas;
+        std::vector<UINT> codes;
+        int pos;  // from 30
+    };
+    const Case cases[] = {
+        {"one notch away", edit, {120}, {TB_LINEUP, TB_ENDTRACK}, 25},
+        {"one notch toward, focused", bar, {-120}, {TB_LINEDOWN, TB_ENDTRACK}, 35},
+        {"two notches at once", edit, {240}, {TB_LINEUP, TB_LINEUP, TB_ENDTRACK}, 20},
+        {"four quarter notches", edit, {30, 30, 30, 30}, {TB_LINEUP, TB_ENDTRACK}, 25},
+        {"a half notch, then the other way", edit, {60, -60, -60}, {TB_LINEDOWN, TB_ENDTRACK}, 35},
+        // At the limit a notch still notifies, as a key there does.
+        {"past the minimum", edit, {120 * 7},
+         {TB_LINEUP, TB_LINEUP, TB_LINEUP, TB_LINEUP, TB_LINEUP, TB_LINEUP, TB_LINEUP, TB_ENDTRACK}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slider->SetPos(30);
+        SetFocus(c.focus);
+        rec.events.clear();
+        for (int delta : c.deltas)
+            zephal::test::SimulateWheel(bar, 15, 190, delta);
+        std::vector<UINT> codes;
+        for (const Event& e : rec.Of(WM_VSCROLL)) {
+            EXPECT_EQ(e.from, bar);
+            codes.push_back(e.code);
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(slider->GetPos(), c.pos);
+        EXPECT_EQ(GetFocus(), c.focus);
+    }
+
+    // Over the skin's thumb window the turn reaches the trackbar below it.
+    slider->SetPos(30);
+    slider->GetThumbRect(&thumb);
+    MoveWindow(skin, thumb.left, thumb.top, thumb.right - thumb.left, thumb.bottom - thumb.top, TRUE);
+    rec.events.clear();
+    zephal::test::SimulateWheel(skin, 2, 2, -120);
+    EXPECT_EQ(rec.Of(WM_VSCROLL).size(), 2u);
+    EXPECT_EQ(slider->GetPos(), 35);
+}
+
 TEST_F(TrackbarTest, GeometryPutsTheMinimumAtTheTopAndTheThumbInsideTheChannel)
 {
     RECT channel{};
