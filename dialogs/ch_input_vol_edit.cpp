@@ -68,6 +68,11 @@ BOOL CDialogChInputVol::PreTranslateMessage(MSG* pMsg)
         const bool press = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK;
         if (stepKey || press)
             MoveTrackbarToStoredLevel(pMsg->hwnd);
+        // A wheel turn steps the trackbar under the mouse, or the one whose thumb window is under it.
+        if (pMsg->message == WM_MOUSEWHEEL) {
+            MoveTrackbarToStoredLevel(pMsg->hwnd);
+            MoveTrackbarToStoredLevel(::GetParent(pMsg->hwnd));
+        }
     }
     return CSkinnedDialog::PreTranslateMessage(pMsg);
 }

@@ -639,6 +639,7 @@ TEST_F(InputVolumeDialog, ATrackbarStepStartsFromTheLevelReadMeanwhile)
              zephal::test::SimulateClick(bar, r.right - 2, r.bottom / 2);
          },
          50},
+        {"a wheel notch toward the user", [](HWND bar) { zephal::test::SimulateWheel(bar, 4, 4, -120); }, 31},
     };
     RunInputVolume({.model = 9, .source = 2}, [&](HWND h, CDialogChInputVol&) {
         // CH3 AUX-2, level index 9.
