@@ -127,7 +127,10 @@ Picture PaintedBehindControls(CZephal_ConsoleDlg& dlg)
     HGDIOBJ old = ::SelectObject(memory, bitmap);
     ::BitBlt(memory, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
     const auto* words = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(words, words + static_cast<size_t>(picture.width) * picture.height);
+    if (words != nullptr)
+        picture.pixels.assign(words, words + static_cast<size_t>(picture.width) * picture.height);
+    else
+        picture.width = picture.height = 0;
     for (uint32_t& p : picture.pixels) {
         p &= 0xFFFFFF;
         // The window's white marks (the system volume's ticks) are drawn on the panel, not frames of it.
