@@ -125,7 +125,11 @@ Picture PaintedBehindControls(CZephal_ConsoleDlg& dlg)
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
+    // In bands of a few rows: a copy of the whole client at once is split by the painting library over its
+    // own threads, which the thread sanitizer cannot follow.
+    const int band = std::max(1, 16384 / std::max(1, picture.width));
+    for (int y = 0; y < picture.height; y += band)
+        ::BitBlt(memory, 0, y, picture.width, std::min(band, picture.height - y), window, 0, y, SRCCOPY);
     const auto* words = static_cast<const uint32_t*>(bits);
     if (words != nullptr)
         picture.pixels.assign(words, words + static_cast<size_t>(picture.width) * picture.height);
@@ -153,30 +157,27 @@ Picture PaintedBehindControls(CZephal_ConsoleDlg& dlg)
 // where the colour is none of `surfaces`.
 std::vector<int> Regions(const Picture& p, std::initializer_list<uint32_t> surfaces)
 {
-    std::vector<int> label(p.pixels.size(), -1);
+    const int w = p.width;
+    const int count = w * p.height;
+    std::vector<int> label(static_cast<size_t>(count), -1);
+    std::vector<int> stack;
     int next = 0;
-    std::vector<std::pair<int, int>> stack;
-    for (int y0 = 0; y0 < p.height; ++y0) {
-        for (int x0 = 0; x0 < p.width; ++x0) {
-            const uint32_t colour = p.At(x0, y0);
-            if (label[static_cast<size_t>(y0) * p.width + x0] != -1 ||
-                std::find(surfaces.begin(), surfaces.end(), colour) == surfaces.end())
-                continue;
-            const int region = next++;
-            stack.assign(1, {x0, y0});
-            label[static_cast<size_t>(y0) * p.width + x0] = region;
-            while (!stack.empty()) {
-                const auto [x, y] = stack.back();
-                stack.pop_back();
-                const std::pair<int, int> around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& [nx, ny] : around) {
-                    if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height)
-                        continue;
-                    int& l = label[static_cast<size_t>(ny) * p.width + nx];
-                    if (l == -1 && p.At(nx, ny) == colour) {
-                        l = region;
-                        stack.push_back({nx, ny});
-                    }
+    for (int start = 0; start < count; ++start) {
+        const uint32_t colour = p.pixels[start];
+        if (label[start] != -1 || std::find(surfaces.begin(), surfaces.end(), colour) == surfaces.end())
+            continue;
+        const int region = next++;
+        label[start] = region;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % w;
+            const int around[] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, i - w, i + w};
+            for (int n : around) {
+                if (n >= 0 && n < count && label[n] == -1 && p.pixels[n] == colour) {
+                    label[n] = region;
+                    stack.push_back(n);
                 }
             }
         }
@@ -184,26 +185,19 @@ std::vector<int> Regions(const Picture& p, std::initializer_list<uint32_t> surfa
     return label;
 }
 
-// The region most of the control's pixels lie on (-1: none), and how many of its pixels lie elsewhere.
+// The region under the control's middle (-1: no surface there), and how many of the control's pixels lie
+// off it (outside the client too).
 std::pair<int, int> HoldingRegion(const Picture& p, const std::vector<int>& regions, const CRect& r)
 {
-    std::map<int, int> count;
+    const CPoint middle = r.CenterPoint();
+    if (middle.x < 0 || middle.y < 0 || middle.x >= p.width || middle.y >= p.height)
+        return {-1, r.Width() * r.Height()};
+    const int region = regions[static_cast<size_t>(middle.y) * p.width + middle.x];
+    int on = 0;
     for (int y = std::max(0, int(r.top)); y < std::min(p.height, int(r.bottom)); ++y)
         for (int x = std::max(0, int(r.left)); x < std::min(p.width, int(r.right)); ++x)
-            ++count[regions[static_cast<size_t>(y) * p.width + x]];
-    int best = -1;
-    int bestCount = 0;
-    int total = 0;
-    for (const auto& [region, n] : count) {
-        total += n;
-        if (region != -1 && n > bestCount) {
-            best = region;
-            bestCount = n;
-        }
-    }
-    // Pixels outside the client count as off the panel too.
-    total = std::max(total, r.Width() * r.Height());
-    return {best, total - bestCount};
+            on += regions[static_cast<size_t>(y) * p.width + x] == region ? 1 : 0;
+    return {region, r.Width() * r.Height() - on};
 }
 
 using Pair = std::pair<int, int>;
