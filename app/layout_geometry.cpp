@@ -463,7 +463,9 @@ constexpr CellColumns kCellColumns[kLayouts][kTiers] = {
 };
 constexpr int kCellSize[kTiers] = {12, 15, 18, 21, 24};
 constexpr int kCellSizeModel9[kTiers] = {10, 13, 18, 20, 24};
-constexpr CellColumns kSourceLabelX[kTiers] = {{14, 62}, {12, 70}, {18, 89}, {23, 107}, {23, 114}};
+// The right column stands one label's width (ScaleByDpi(48) at the tier's DPI) or more right of the left
+// one, so that the two labels of a row never lie over each other.
+constexpr CellColumns kSourceLabelX[kTiers] = {{14, 62}, {12, 72}, {18, 90}, {23, 107}, {23, 119}};
 
 // The client area that template 102 takes at the tier's own DPI (96, 120, 144, 168, 192): the 9-point
 // dialog font's units there are 7x14, 8x18, 10x22, 12x25 and 13x28 pixels.

@@ -20,8 +20,10 @@ int g_LayoutModelCode = 255;
 namespace {
 
 constexpr int kNoLayoutYet = 255;
-constexpr UINT kBackgroundEnglish = 701;
-constexpr UINT kBackgroundOther = 151;
+// The background by tier (1..5): each is drawn at its tier's client size, with the panels' frames around
+// the controls of that tier, so no one picture is stretched over the five layouts.
+constexpr UINT kBackgroundEnglish[5] = {701, 760, 761, 762, 763};
+constexpr UINT kBackgroundOther[5] = {151, 764, 765, 766, 767};
 constexpr LANGID kLanguageEnglish = 1033;
 constexpr uint8_t kDeviceFlagNoAux34 = 0x40;
 
@@ -77,7 +79,9 @@ void CZephal_ConsoleDlg::RelayoutAll()
 void CZephal_ConsoleDlg::OnLayoutSwitchChanged()
 {
     m_background.DeleteObject();
-    m_background.LoadBitmap(g_LanguageId == kLanguageEnglish ? kBackgroundEnglish : kBackgroundOther);
+    const int tier = DpiTier(g_Dpi) - 1;
+    const UINT* background = g_LanguageId == kLanguageEnglish ? kBackgroundEnglish : kBackgroundOther;
+    m_background.LoadBitmap(background[tier]);
     std::memset(&m_backgroundInfo, 0, sizeof m_backgroundInfo);
     if (m_background.GetSafeHandle() != nullptr)
         m_background.GetBitmap(&m_backgroundInfo);

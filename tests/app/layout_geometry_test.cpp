@@ -427,7 +427,7 @@ TEST(MixMatrix, RowGeometryCellsAndLabels)
     }
 
     const int xl[5] = {14, 12, 18, 23, 23};
-    const int xr[5] = {62, 70, 89, 107, 114};
+    const int xr[5] = {62, 72, 90, 107, 119};  // a label's width right of the left column, or more
     for (int t = 0; t < 5; ++t) {
         EXPECT_EQ(SourceLabelRect(dpi[t], 3, false).x, xl[t]);
         EXPECT_EQ(SourceLabelRect(dpi[t], 3, true).x, xr[t]);

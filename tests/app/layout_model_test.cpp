@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/layout_geometry.h"
 #include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -589,6 +590,25 @@ TEST_F(LayoutModel, BackgroundFollowsTheUiLanguage)
         dlg.RelayoutAll();
         EXPECT_EQ(SizeOf(dlg.m_backgroundInfo), "40x20");
     });
+}
+
+TEST_F(LayoutModel, EachTierPaintsItsOwnBackgroundAtItsClientSize)
+{
+    // One picture stretched over the five tiers' clients would put the panels' frames where the tier's
+    // controls are: every tier has a picture of its own, as large as its client area.
+    for (int tier = 1; tier <= 5; ++tier) {
+        for (LANGID language : {LANGID{1033}, LANGID{2052}}) {
+            SCOPED_TRACE("tier " + std::to_string(tier) + ", language " + std::to_string(language));
+            hooks::SetDpiOverride(TierDpi(tier));
+            SetUiLanguage(language);
+            hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+                dlg.RelayoutAll();
+                const Size2 size = WindowClientSize(tier);
+                const std::string expected = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+                EXPECT_EQ(SizeOf(dlg.m_backgroundInfo), expected);
+            });
+        }
+    }
 }
 
 // ---- the callers: a lost link and a device information after a pick by hand

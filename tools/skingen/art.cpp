@@ -184,25 +184,44 @@ void Bars(Image& img, double cx, double cy, double width, double height, Rgb c)
 
 // ---- roles ------------------------------------------------------------------------------------------
 
-void MainBackground(Image& img, const Entry&)
+// The main window's panels in each tier, at the tier's own client size (the layout's 96, 120, 144, 168
+// and 192 DPI windows: 1272x676 .. 2363x1351), so that the picture lies on the client pixel for pixel.
+// The frames are drawn around the controls the layout places in the tier, for every channel layout:
+//   - the work panel: the crossover and source column, the curve toggles and the response display above
+//     a divider, the equaliser bands (with the dialog launchers at their left) below it;
+//   - the right column: system volume and the panel buttons;
+//   - the row titles with the input labels, and beside them the channel strips with the input matrix.
+// The crossover lists and the curve toggles stand a few pixels apart in every tier: no frame fits between
+// them, so the left column and the display share the work panel.
+struct PanelBox {
+    int x0, y0, x1, y1;  // outer edges, end exclusive
+};
+struct MainPanels {
+    int topLine;  // y of the line under the top bar
+    int frame;    // width of the frame lines
+    int radius;
+    PanelBox work;
+    int divider;  // y of the line between the display and the bands
+    PanelBox right;
+    PanelBox rows;
+    PanelBox strips;
+};
+constexpr MainPanels kMainPanels[5] = {
+    {35, 1, 4, {2, 37, 1150, 439}, 263, {1159, 37, 1270, 427}, {2, 443, 113, 637}, {129, 443, 1270, 637}},
+    {43, 1, 5, {3, 46, 1321, 563}, 337, {1324, 46, 1452, 547}, {3, 568, 135, 817}, {149, 568, 1452, 817}},
+    {52, 2, 6, {3, 57, 1652, 690}, 411, {1655, 57, 1815, 665}, {3, 695, 167, 1005}, {185, 695, 1815, 1005}},
+    {60, 2, 7, {3, 66, 1977, 784}, 465, {1985, 66, 2178, 762}, {3, 791, 197, 1148}, {221, 791, 2178, 1148}},
+    {70, 2, 8, {4, 75, 2134, 904}, 524, {2153, 75, 2359, 884}, {4, 912, 221, 1317}, {224, 912, 2359, 1317}},
+};
+
+void MainBackground(Image& img, const Entry& e)
 {
-    // The panels of the main window at its 96-DPI client size; the paint stretches the whole bitmap over
-    // the client area at every tier, so the frames are placed in proportion.
-    const double sx = img.Width() / 1272.0, sy = img.Height() / 676.0;
-    img.FillRect(0, 0, img.Width(), static_cast<int>(38 * sy), Darken(kBase, 0.2));
-    img.FillRect(0, static_cast<int>(38 * sy), img.Width(), static_cast<int>(38 * sy) + 1, kPanelEdge);
-    const double panels[][4] = {
-        {126, 42, 1152, 258},   // response display and its curve toggles
-        {126, 262, 1152, 442},  // equaliser bands
-        {6, 42, 122, 442},      // left column: dialog launchers
-        {1156, 42, 1266, 442},  // right column: system volume, panel buttons
-        {6, 446, 122, 644},     // row titles and source labels
-        {126, 446, 1266, 644},  // channel strips and the input-mix matrix
-    };
-    for (const auto& p : panels)
-        img.Panel(p[0] * sx, p[1] * sy, p[2] * sx, p[3] * sy, 6 * sx, kPanelFill, kPanelEdge);
-    img.FillRect(static_cast<int>(6 * sx), static_cast<int>(652 * sy), static_cast<int>(1266 * sx),
-                 static_cast<int>(652 * sy) + 1, kPanelEdge);
+    const MainPanels& p = kMainPanels[std::clamp(e.tier, 1, 5) - 1];
+    img.FillRect(0, 0, img.Width(), p.topLine, Darken(kBase, 0.2));
+    img.FillRect(0, p.topLine, img.Width(), p.topLine + p.frame, kPanelEdge);
+    for (const PanelBox& b : {p.work, p.right, p.rows, p.strips})
+        img.Panel(b.x0, b.y0, b.x1, b.y1, p.radius, kPanelFill, kPanelEdge, p.frame);
+    img.FillRect(p.work.x0, p.divider, p.work.x1, p.divider + p.frame, kPanelEdge);
 }
 
 void DialogBackground(Image& img, const Entry& e)
