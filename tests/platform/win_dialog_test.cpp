@@ -253,4 +253,44 @@ TEST_F(WinDialog, WorkerMessageBoxIsModelessAndWaitsForTheClick)
     setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
 }
 
+// A message box is drawn for the screen's DPI as the desktop draws its own: at 192 DPI about twice its
+// 96-DPI size each way, its text in a font as much larger, and its buttons where the scaled geometry puts
+// them. Before, it was 240x112 with a 12-pixel font at every DPI.
+TEST_F(WinDialog, MessageBoxIsDrawnForTheScreensDpi)
+{
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "0", 1);  // these boxes are answered by a real click
+    HWND owner = Keep(Top(0, 0, 600, 400));
+    RECT at96{};
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        SetDpiOverride(dpi);
+        auto s = [dpi](int v) { return (v * dpi + 48) / 96; };
+        std::atomic<int> answer{-1};
+        std::thread worker([&] {
+            answer = MessageBoxExW(owner, u"The processor did not answer.\nCheck its cable and try again.",
+                                   u"Console", MB_YESNO, 1033);
+        });
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            box = GetActiveWindow();
+            return box && box != owner;
+        }));
+        RECT rc;
+        GetClientRect(box, &rc);
+        if (dpi == 96) {
+            at96 = rc;
+        } else {
+            EXPECT_GE(rc.right * 10, at96.right * 19) << rc.right << " wide against " << at96.right;
+            EXPECT_GE(rc.bottom * 10, at96.bottom * 19) << rc.bottom << " high against " << at96.bottom;
+        }
+        // The second button ("No"), from the box's geometry at this DPI.
+        SimulateClick(box, rc.right - s(12) - s(40), rc.bottom - s(36) + s(10));
+        ASSERT_TRUE(PumpUntil([&] { return answer.load() != -1; }));
+        worker.join();
+        EXPECT_EQ(answer.load(), IDNO);
+    }
+    SetDpiOverride(0);
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+}
+
 }  // namespace
