@@ -201,14 +201,15 @@ TEST(SingleControls, TierOneAndTierFive)
         EXPECT_EQ(r.cx, c.tier5.cx) << c.id;
         EXPECT_EQ(r.cy, c.tier5.cy) << c.id;
     }
-    // The file buttons and the 84x18 buttons at odd DPIs of tiers 1 and 2.
+    // The file buttons, and the 84x18 buttons at a DPI inside tier 1 (its own size, not 87 wide) and at
+    // tier 2's own.
     PixelRect r{};
     ASSERT_TRUE(SingleControlRect(1274, ChannelLayout::Eight, 96, &r));
     EXPECT_TRUE(SameRect(r, {1140, 414, 84, 18}));
     ASSERT_TRUE(SingleControlRect(1271, ChannelLayout::Eight, 96, &r));
     EXPECT_TRUE(SameRect(r, {1040, 380, 84, 18}));
     ASSERT_TRUE(SingleControlRect(1236, ChannelLayout::Eight, 100, &r));
-    EXPECT_EQ(r.cx, 87);
+    EXPECT_EQ(r.cx, 84);
     EXPECT_EQ(r.cy, 18);
     ASSERT_TRUE(SingleControlRect(1236, ChannelLayout::Eight, 120, &r));
     EXPECT_EQ(r.cx, 105);

@@ -285,8 +285,14 @@ TEST_F(WinDialog, MessageBoxIsDrawnForTheScreensDpi)
         }
         // The second button ("No"), from the box's geometry at this DPI.
         SimulateClick(box, rc.right - s(12) - s(40), rc.bottom - s(36) + s(10));
-        ASSERT_TRUE(PumpUntil([&] { return answer.load() != -1; }));
+        const bool clicked = PumpUntil([&] { return answer.load() != -1; });
+        if (!clicked) {
+            // The click missed: Return answers with the first button, so that the worker ends.
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+            PumpUntil([&] { return answer.load() != -1; });
+        }
         worker.join();
+        EXPECT_TRUE(clicked) << "no button where the box's geometry at " << dpi << " DPI puts \"No\"";
         EXPECT_EQ(answer.load(), IDNO);
     }
     SetDpiOverride(0);
