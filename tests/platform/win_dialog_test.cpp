@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "res/dialog_template.h"
 #include "support/dialog_template.h"
@@ -297,6 +298,46 @@ TEST_F(WinDialog, MessageBoxIsDrawnForTheScreensDpi)
     }
     SetDpiOverride(0);
     setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+}
+
+// The layer's system menu is drawn for the screen's DPI too: at 192 DPI twice its 96-DPI size each way,
+// and a click where the scaled geometry puts its second item ("Close") chooses that item.
+TEST_F(WinDialog, SystemMenuIsDrawnForTheScreensDpi)
+{
+    HWND owner = Keep(Top(0, 0, 600, 400));
+    std::vector<WPARAM> chosen;
+    Rec().handlers[WM_SYSCOMMAND] = [&](HWND, WPARAM command, LPARAM, LRESULT*) {
+        if ((command & 0xFFF0) == SC_KEYMENU)
+            return false;  // the layer opens the menu
+        chosen.push_back(command & 0xFFF0);
+        return true;
+    };
+    SIZE at96{};
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        SetDpiOverride(dpi);
+        auto s = [dpi](int v) { return (v * dpi + 48) / 96; };
+        SendMessageW(owner, WM_SYSCOMMAND, SC_KEYMENU, u' ');
+        HWND menu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            menu = GetFocus();
+            return menu && menu != owner;
+        }));
+        RECT rc;
+        GetClientRect(menu, &rc);
+        if (dpi == 96) {
+            at96 = {rc.right, rc.bottom};
+        } else {
+            EXPECT_EQ(rc.right, 2 * at96.cx);
+            EXPECT_EQ(rc.bottom, 2 * at96.cy);
+        }
+        chosen.clear();
+        SimulateClick(menu, s(40), s(22) + s(11));
+        EXPECT_TRUE(PumpUntil([&] { return !chosen.empty(); }));
+        EXPECT_EQ(chosen, (std::vector<WPARAM>{SC_CLOSE}));
+        EXPECT_FALSE(IsWindow(menu));
+    }
+    SetDpiOverride(0);
 }
 
 }  // namespace
