@@ -506,9 +506,9 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
 }
 
 // The DPI the X server gives (the desktop's Xft.dpi) lays the window out: the window takes its tier's
-// size (grown only where sizes that follow the DPI reach past it), larger than at 96 from 144 on and not
-// the template's own size at the DPI between the tiers' (109 DPI gave 1454x772), and the X window is
-// exactly that size. A dialog it opens there shows whole on the screen at its own laid-out size.
+// size, larger than at 96 from 144 on and not the template's own size at the DPI between the tiers' (109
+// DPI gave 1454x772), and the X window is exactly that size. A dialog it opens there shows whole on the
+// screen at its own laid-out size.
 class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<int> {};
 
 TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
