@@ -77,7 +77,7 @@ void CZephal_ConsoleDlg::ApplyCaptions()
         if (label == nullptr)
             continue;
         label->SetFont(&m_bandLabelFont);
-        const PixelRect r = BandFieldRect(g_Dpi, i, kBandLabelRow);
+        const PixelRect r = BandFieldRect(LayoutDpi(), i, kBandLabelRow);
         PlaceControl(kBandLabelIds[i], r.x, r.y, r.cx, r.cy);
     }
 

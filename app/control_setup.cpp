@@ -57,7 +57,7 @@ void PlaceBandRow(CZephal_ConsoleDlg& dlg, const std::array<Field*, 31>& fields,
 {
     for (int i = 0; i < kBandCount; ++i) {
         fields[i]->SetFont(font, TRUE);
-        const PixelRect r = BandFieldRect(g_Dpi, i, row);
+        const PixelRect r = BandFieldRect(LayoutDpi(), i, row);
         dlg.PlaceControl(fields[i]->GetDlgCtrlID(), r.x, r.y, r.cx, r.cy);
     }
 }
@@ -217,13 +217,13 @@ void CZephal_ConsoleDlg::SetupBandQEdits()
 
 void CZephal_ConsoleDlg::SetupBandSliders()
 {
-    const SliderSkin& skin = BandSliderSkin(DpiTier(g_Dpi));
+    const SliderSkin& skin = BandSliderSkin(LayoutTier());
     for (int i = 0; i < kBandCount; ++i) {
         CNewSliderCtrl& slider = m_sliderBand[i];
         slider.SetThumbOffset(skin.thumbOffset);
         slider.SetThumbBitmap(skin.thumb, skin.thumbCx, skin.thumbCy);
         slider.SetChannelBitmaps(skin.after, skin.before);
-        const PixelRect r = BandSliderRect(g_Dpi, i);
+        const PixelRect r = BandSliderRect(LayoutDpi(), i);
         PlaceControl(kBandSliderIds[i], r.x, r.y, r.cx, r.cy);
     }
     for (CNewSliderCtrl& slider : m_sliderBand) {
@@ -276,7 +276,7 @@ void CZephal_ConsoleDlg::SetupChannelGainEdits()
 
 void CZephal_ConsoleDlg::FillComboBoxes()
 {
-    const int tier = DpiTier(g_Dpi);
+    const int tier = LayoutTier();
     for (int n = 0; n < 10; ++n) {
         CMyComboBox& combo = this->*kComboItems[n].combo;
         for (int item : kComboItems[n].items) {

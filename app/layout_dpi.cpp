@@ -51,7 +51,7 @@ void PlaceStripRow(CZephal_ConsoleDlg& dlg, StripGroup group, std::span<const in
 {
     const ChannelLayout layout = CurrentLayout();
     for (int c = 0; c < static_cast<int>(ids.size()); ++c)
-        PlaceRect(dlg, ids[c], StripRect(group, layout, g_Dpi, c));
+        PlaceRect(dlg, ids[c], StripRect(group, layout, LayoutDpi(), c));
 }
 
 // Controls with one place each.
@@ -60,7 +60,7 @@ void PlaceSingles(CZephal_ConsoleDlg& dlg, std::span<const int> ids)
     const ChannelLayout layout = CurrentLayout();
     for (int id : ids) {
         PixelRect r{};
-        if (SingleControlRect(id, layout, g_Dpi, &r))
+        if (SingleControlRect(id, layout, LayoutDpi(), &r))
             PlaceRect(dlg, id, r);
     }
 }
@@ -86,7 +86,7 @@ void SetSliderRange(CNewSliderCtrl& slider, int max)
 // hold a line (the next row of the panel stays well below). Runs with every relayout, after the fonts.
 void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
 {
-    const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
+    const PixelRect toggle = CurveToggleRect(CurrentLayout(), LayoutDpi(), 0);
     constexpr int kCombos[] = {IDC_HIGH_PASS_TYPE, IDC_HIGH_PASS_SLOPE, IDC_LOW_PASS_TYPE,
                                IDC_LOW_PASS_SLOPE};
     for (int id : kCombos) {
@@ -168,7 +168,7 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
     const ChannelLayout layout = CurrentLayout();
     if (CWnd* source = dlg.GetDlgItem(IDC_AUDIO_SOURCE)) {
         const CRect rect = ClientRectOf(dlg, IDC_AUDIO_SOURCE);
-        const PixelRect toggle = CurveToggleRect(layout, g_Dpi, 0);
+        const PixelRect toggle = CurveToggleRect(layout, LayoutDpi(), 0);
         const int right = std::max(static_cast<int>(rect.right), toggle.x - ScaleByTierDpi(3));
         const int height = std::max(static_cast<int>(rect.Height()), 2 * LineHeightOf(source));
         dlg.PlaceControl(IDC_AUDIO_SOURCE, rect.left, rect.top, right - rect.left, height);
@@ -176,8 +176,8 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
 
     CRect client;
     dlg.GetClientRect(&client);
-    const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, g_Dpi, 0);
-    const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, g_Dpi, 0);
+    const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, LayoutDpi(), 0);
+    const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, LayoutDpi(), 0);
     const int rowBottom = std::max(delay.y + delay.cy, unit.y + unit.cy);
     for (int id : {IDC_DEVICE_VERSION, IDC_UPGRADE_STATUS, IDC_VERSION_TEXT}) {
         const CRect rect = ClientRectOf(dlg, id);
@@ -205,9 +205,9 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
     }
 
     // The band panel's titles and scale end where its first column starts.
-    const PixelRect bandColumn[] = {BandFieldRect(g_Dpi, 0, 0), BandFieldRect(g_Dpi, 0, 1),
-                                    BandFieldRect(g_Dpi, 0, 2), BandFieldRect(g_Dpi, 0, 3),
-                                    BandSliderRect(g_Dpi, 0),   BandButtonRect(g_Dpi, 0)};
+    const PixelRect bandColumn[] = {BandFieldRect(LayoutDpi(), 0, 0), BandFieldRect(LayoutDpi(), 0, 1),
+                                    BandFieldRect(LayoutDpi(), 0, 2), BandFieldRect(LayoutDpi(), 0, 3),
+                                    BandSliderRect(LayoutDpi(), 0),   BandButtonRect(LayoutDpi(), 0)};
     auto endBeforeBands = [&bandColumn](int top, int bottom, int right) {
         for (const PixelRect& band : bandColumn)
             if (top < band.y + band.cy && bottom > band.y)
@@ -226,8 +226,7 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
         if (right != rect.right)
             dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
     }
-    // Far above 192 DPI the dialog launchers, ScaleByDpi wide at the tier's x, reach under the scale's
-    // lowest label, which then moves right of them.
+    // Where a dialog launcher reaches under the scale's lowest label, the label moves right of it.
     const CRect launchers[] = {ClientRectOf(dlg, IDC_INPUT_VOLUME), ClientRectOf(dlg, IDC_DELAY_CALC)};
     for (int id : kBandScaleLabelIds) {
         if (dlg.GetDlgItem(id) == nullptr)
@@ -271,9 +270,9 @@ void CZephal_ConsoleDlg::PlaceControl(int id, int x, int y, int cx, int cy)
 // decade, 30 pixels in from the left for the dB scale. The template's width falls a little short of that
 // at every tier, which would leave the 20 kHz end of the curve and the low-pass marker, where it starts,
 // outside the control where nobody can see or grab it; the display is widened to hold the plot with its
-// margins. The dB labels stand ScaleByDpi(24) left of the plot, which from 144 DPI on is more than the
-// 30 pixels of scale room: the display is widened by that much again on both sides (it centres the plot)
-// and starts just right of the curve toggles, so neither the toggles nor the control's edges cut the
+// margins. The dB labels stand 24 pixels at 96 DPI (scaled) left of the plot, which from 144 DPI on is more
+// than the 30 pixels of scale room: the display is widened by that much again on both sides (it centres the
+// plot) and starts just right of the curve toggles, so neither the toggles nor the control's edges cut the
 // labels, and its right end (the "20K" label) stays clear of the right-hand panel. Top and height stay the
 // template's.
 void CZephal_ConsoleDlg::FitResponseDisplay()
@@ -286,15 +285,14 @@ void CZephal_ConsoleDlg::FitResponseDisplay()
     CRect rect;
     display->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    // The labels are drawn at the texts' DPI, which never exceeds the tier's: room for them at the tier's
-    // DPI gives one display for the whole tier.
+    // The labels are drawn at the tier's own DPI: one display for the whole tier.
     const int labelOverhang = std::max(0, ScaleByTierDpi(24) - 30 + ScaleByTierDpi(2));
-    const int width =
-        std::max(static_cast<int>(rect.Width()),
-                 kDecades * spectrum_geometry::GetPixelsPerDecade(g_Dpi) + kMargins + 2 * labelOverhang);
+    const int width = std::max(
+        static_cast<int>(rect.Width()),
+        kDecades * spectrum_geometry::GetPixelsPerDecade(LayoutDpi()) + kMargins + 2 * labelOverhang);
     int left = static_cast<int>(rect.left);
     if (labelOverhang > 0) {
-        const PixelRect toggle = CurveToggleRect(CurrentLayout(), g_Dpi, 0);
+        const PixelRect toggle = CurveToggleRect(CurrentLayout(), LayoutDpi(), 0);
         left = toggle.x + toggle.cx + ScaleByTierDpi(2);
     }
     PlaceControl(IDC_SPECTRUM, left, rect.top, width, rect.Height());
@@ -302,10 +300,10 @@ void CZephal_ConsoleDlg::FitResponseDisplay()
 
 void CZephal_ConsoleDlg::SizeWindowForTier()
 {
-    // The template already takes the tier's size at the tier's own DPI; between those DPIs, or far above
-    // them, the window grows until every control the tier places fits. It never shrinks: controls the
-    // layout leaves where the template put them must stay inside.
-    Size2 client = WindowClientSizeAt(g_Dpi);
+    // The template is built at the tier's own DPI and takes the tier's size; the window grows only where a
+    // control the tier places would not fit. It never shrinks: controls the layout leaves where the
+    // template put them must stay inside.
+    Size2 client = WindowClientSizeAt(LayoutDpi());
     CRect outer;
     CRect inner;
     GetWindowRect(&outer);
@@ -317,8 +315,8 @@ void CZephal_ConsoleDlg::SizeWindowForTier()
         CRect line;
         version->GetWindowRect(&line);
         for (ChannelLayout layout : {ChannelLayout::Eight, ChannelLayout::Ten, ChannelLayout::Twelve}) {
-            const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, g_Dpi, 0);
-            const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, g_Dpi, 0);
+            const PixelRect delay = StripRect(StripGroup::DelayEdits, layout, LayoutDpi(), 0);
+            const PixelRect unit = StripRect(StripGroup::DelayUnitButtons, layout, LayoutDpi(), 0);
             client.cy = std::max(
                 client.cy, std::max(delay.y + delay.cy, unit.y + unit.cy) + static_cast<int>(line.Height()));
         }
@@ -331,7 +329,7 @@ void CZephal_ConsoleDlg::SizeWindowForTier()
 
 void CZephal_ConsoleDlg::SetupGainSliders()
 {
-    const SliderSkin& skin = LevelSliderSkin(DpiTier(g_Dpi));
+    const SliderSkin& skin = LevelSliderSkin(LayoutTier());
     for (CNewSliderCtrl& slider : m_sliderGain)
         SkinSlider(slider, skin);
     for (CNewSliderCtrl& slider : m_sliderGain)
@@ -340,7 +338,7 @@ void CZephal_ConsoleDlg::SetupGainSliders()
 
 void CZephal_ConsoleDlg::SetupSystemVolume()
 {
-    SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(DpiTier(g_Dpi)));
+    SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(LayoutTier()));
     SetSliderRange(m_sliderSystemVol, kSystemVolumeRangeMax);
     m_editSystemVol.SubclassDlgItem(IDC_SYSTEM_VOLUME_EDIT, this);
     m_editSystemVol.Init(&m_sliderSystemVol, GetDlgItem(IDC_SYSTEM_MUTE));
@@ -352,7 +350,7 @@ void CZephal_ConsoleDlg::LayoutPanelButtons()
 {
     PlaceSingles(*this, kPanelButtonIds);
     for (int i = 0; i < 31; ++i)
-        PlaceRect(*this, kBandButtonIds[i], BandButtonRect(g_Dpi, i));
+        PlaceRect(*this, kBandButtonIds[i], BandButtonRect(LayoutDpi(), i));
 }
 
 void CZephal_ConsoleDlg::LayoutTopBarButtons()
@@ -420,7 +418,7 @@ void CZephal_ConsoleDlg::LayoutCurveButtons()
 {
     const ChannelLayout layout = CurrentLayout();
     for (int c = 0; c < 12; ++c)
-        PlaceRect(*this, kCurveButtonIds[c], CurveToggleRect(layout, g_Dpi, c));
+        PlaceRect(*this, kCurveButtonIds[c], CurveToggleRect(layout, LayoutDpi(), c));
 }
 
 void CZephal_ConsoleDlg::LayoutScaleLabels()
@@ -429,7 +427,7 @@ void CZephal_ConsoleDlg::LayoutScaleLabels()
     for (int c = 0; c < 12; ++c)
         for (int row = 0; row < 3; ++row)
             PlaceRect(*this, kScaleLabelIds[c][row],
-                      StripRect(StripGroup::ScaleLabels, layout, g_Dpi, c, row));
+                      StripRect(StripGroup::ScaleLabels, layout, LayoutDpi(), c, row));
 }
 
 void CZephal_ConsoleDlg::DrawSystemVolumeTicks()
@@ -440,7 +438,7 @@ void CZephal_ConsoleDlg::DrawSystemVolumeTicks()
     CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
     CPen* previous = dc->SelectObject(&pen);
     int count = 0;
-    const auto lines = SystemVolumeTickLines(DpiTier(g_Dpi), &count);
+    const auto lines = SystemVolumeTickLines(LayoutTier(), &count);
     for (int i = 0; i < count; ++i) {
         dc->MoveTo(lines[i].x1, lines[i].y);
         // The end point of a line is not drawn: one past the tick's last pixel.

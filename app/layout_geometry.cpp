@@ -22,9 +22,11 @@ int NormalDpi(int dpi)
     return dpi <= 0 ? 96 : dpi;
 }
 
+// A size that follows the DPI, at the own DPI of `dpi`'s tier: the places are the tier's constants, drawn
+// for that DPI only, so every DPI of a tier takes the same sizes with them.
 int ScaleAt(int value, int dpi)
 {
-    return static_cast<int>(static_cast<long long>(value) * NormalDpi(dpi) / 96);
+    return static_cast<int>(static_cast<long long>(value) * TierDpi(DpiTier(NormalDpi(dpi))) / 96);
 }
 
 int TierIndex(int tier)
@@ -38,7 +40,7 @@ int LayoutIndex(ChannelLayout layout)
 }
 
 // A size entry of the single-control table: a positive number is pixels, a negative one -n stands for
-// ScaleByDpi(n) at the DPI being laid out.
+// n scaled to the DPI of the tier being laid out.
 int SizeAt(int entry, int dpi)
 {
     return entry < 0 ? ScaleAt(-entry, dpi) : entry;
@@ -274,7 +276,7 @@ constexpr BandButtonRow kBandButtonRow[kTiers] = {
     {284, 55, 754, 22, 20}, {317, 59, 876, 24, 22},
 };
 
-// ---- single controls: x and y per tier, width and height per tier (negative: ScaleByDpi base) ----
+// ---- single controls: x and y per tier, width and height per tier (negative: a 96-DPI base) ----
 struct SingleRow {
     int id;
     int x[kTiers];
@@ -409,7 +411,7 @@ constexpr SingleRow kSingles[] = {
 #undef SCALED
 
 // Bridge buttons (kBridgeButtonIds): one column, tier 4 as tier 3; 14, 16, 20, 20 square in
-// tiers 1 to 4 and ScaleByDpi(14) in tier 5.
+// tiers 1 to 4 and 14 scaled to 192 DPI (28) in tier 5.
 constexpr int kBridgeX[kTiers] = {1127, 1295, 1620, 1620, 2092};
 constexpr int kBridgeSize[kTiers] = {14, 16, 20, 20, -14};
 struct BridgeRows {
@@ -642,7 +644,7 @@ Size2 WindowClientSize(int tier)
 
 Size2 WindowClientSizeAt(int dpi)
 {
-    Size2 size = WindowClientSize(DpiTier(dpi));
+    Size2 size = WindowClientSize(DpiTier(NormalDpi(dpi)));
     auto grow = [&size](const PixelRect& r) {
         size.cx = std::max(size.cx, r.x + r.cx);
         size.cy = std::max(size.cy, r.y + r.cy);
@@ -673,4 +675,16 @@ Size2 WindowClientSizeAt(int dpi)
     }
     // The mix matrix lies between the strip rows, in the strips' own columns: it adds nothing.
     return size;
+}
+
+int ScreenFitTier(int dpi, Size2 workArea)
+{
+    int tier = DpiTier(NormalDpi(dpi));
+    while (tier > 1) {
+        const Size2 window = WindowClientSizeAt(TierDpi(tier));
+        if (window.cx <= workArea.cx && window.cy <= workArea.cy)
+            break;
+        --tier;
+    }
+    return tier;
 }

@@ -23,8 +23,8 @@ int StripPitch(ChannelLayout layout, int tier);
 
 // ---- sizes ----
 
-// How a control's size is found in a tier: a constant of the tier, ScaleByDpi of a base, or the size of a
-// skin bitmap of the tier.
+// How a control's size is found in a tier: a constant of the tier, a base scaled to the tier's DPI, or the
+// size of a skin bitmap of the tier.
 enum class SizeRule { Constant, Scaled, Bitmap };
 
 struct Size2 {
@@ -52,7 +52,7 @@ struct StripPlace {
     int x0;
     int y;
     int width;           // a constant of the tier (0 when the size comes from a bitmap)
-    int height;          // the ScaleByDpi base of the height (0 when the size comes from a bitmap)
+    int height;          // the 96-DPI base of the height, scaled to the tier's DPI (0: from a bitmap)
     int scaleLabelStep;  // ScaleLabels only: y distance between the three labels
 };
 // Where the strip row `group` of `layout` stands in `tier`.
@@ -89,7 +89,8 @@ PixelRect CurveToggleRect(ChannelLayout layout, int dpi, int channel);
 PixelRect BandFieldRect(int dpi, int band, int row);  // row 0 label, 1 frequency, 2 Q, 3 gain
 PixelRect BandSliderRect(int dpi, int band);
 PixelRect BandButtonRect(int dpi, int band);
-// Height of the band fields' font: -10 below 110 DPI, -11 for 110..131, -ScaleByDpi(10) from 132 on.
+// Height of the band fields' font: -10 below 110 DPI, -11 for 110..131, -(10 x the tier's DPI / 96) from 132
+// on.
 int BandFontHeight(int dpi);
 
 // ---- single controls: one rectangle each, by id ----
@@ -120,7 +121,7 @@ struct MatrixRows {
     int pitch;
 };
 MatrixRows MatrixRowGeometry(int modelCode, int tier);
-// x of the left and right source label of each row, their size ScaleByDpi(48) x ScaleByDpi(16); y is 0, the
+// x of the left and right source label of each row, their size 48 x 16 scaled to the tier's DPI; y is 0, the
 // row's y comes from MatrixRowGeometry of the model.
 PixelRect SourceLabelRect(int dpi, int row, bool right);
 // Left and right cell of `channel` on `row` for `modelCode`; cells are square.
@@ -130,6 +131,9 @@ PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool righ
 // Client size of the main window in `tier`: the background is stretched over it, so it is as large as the
 // tier's geometry needs.
 Size2 WindowClientSize(int tier);
-// The client size for `dpi`: the tier's, grown where sizes that follow the DPI (ScaleByDpi) reach past it
-// at a DPI far above the tier's own.
+// The client size for `dpi`: that of its tier (grown where a place of the tables reaches past it).
 Size2 WindowClientSizeAt(int dpi);
+// The tier the main window is laid out in at `dpi` on a screen whose work area (the screen less the
+// desktop's panels) is `workArea`: the tier of `dpi`, or the highest one below it whose (borderless)
+// window fits the work area; tier 1 when none does.
+int ScreenFitTier(int dpi, Size2 workArea);

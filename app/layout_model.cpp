@@ -123,11 +123,11 @@ void CZephal_ConsoleDlg::RelabelSwitchedSources()
 void CZephal_ConsoleDlg::LayoutSourceLabels()
 {
     const int placement = MatrixPlacementModel(g_ModelCode.load());
-    const MatrixRows rows = MatrixRowGeometry(placement, DpiTier(g_Dpi));
+    const MatrixRows rows = MatrixRowGeometry(placement, LayoutTier());
     for (const MatrixPairRow& pair : MatrixRowsOf(placement)) {
         const int y = rows.y0 + rows.pitch * pair.row;
         for (int side = 0; side < 2; ++side) {
-            const PixelRect r = SourceLabelRect(g_Dpi, pair.row, side == 1);
+            const PixelRect r = SourceLabelRect(LayoutDpi(), pair.row, side == 1);
             PlaceControl(kSourceLabelIds[0][pair.leftBit + side], r.x, y, r.cx, r.cy);
         }
     }
@@ -141,7 +141,7 @@ void CZephal_ConsoleDlg::LayoutMixMatrix()
     for (const MatrixPairRow& pair : MatrixRowsOf(placement)) {
         for (int c = 0; c < channels; ++c) {
             for (int side = 0; side < 2; ++side) {
-                const PixelRect r = MatrixCellRect(placement, g_Dpi, pair.row, c, side == 1);
+                const PixelRect r = MatrixCellRect(placement, LayoutDpi(), pair.row, c, side == 1);
                 PlaceControl(kMixButtonIds[c][pair.leftBit + side], r.x, r.y, r.cx, r.cy);
             }
         }

@@ -96,7 +96,7 @@ void CZephal_ConsoleDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruc
     if (lpDrawItemStruct != nullptr && lpDrawItemStruct->CtlType == ODT_BUTTON) {
         const bool pressed = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
         const SkinItem item =
-            ChooseSkinItem(nIDCtl, pressed, CurrentSkinModel(*this), DpiTier(g_Dpi), g_ModelCode.load());
+            ChooseSkinItem(nIDCtl, pressed, CurrentSkinModel(*this), LayoutTier(), g_ModelCode.load());
         if (item.bitmap != 0)
             DrawSkinItem(*lpDrawItemStruct, item);
     }
@@ -107,7 +107,7 @@ void CZephal_ConsoleDlg::LoadLinkGroupBitmap(int channelBit, CBitmap* bitmap)
 {
     if (bitmap == nullptr)
         return;
-    bitmap->LoadBitmap(LinkGroupBitmap(g_LinkMask, static_cast<unsigned>(channelBit), DpiTier(g_Dpi)));
+    bitmap->LoadBitmap(LinkGroupBitmap(g_LinkMask, static_cast<unsigned>(channelBit), LayoutTier()));
 }
 
 void CZephal_ConsoleDlg::RedrawCurveToggles()

@@ -42,7 +42,7 @@ void DrawLinkPicture(CZephal_ConsoleDlg& dlg, int controlId, int state)
         return;
     MakePictureStatic(*control);
     // A hidden picture shows nothing (the Chinese window has no network picture).
-    const int bitmap = StatusPictureBitmap(controlId, state, DpiTier(g_Dpi));
+    const int bitmap = StatusPictureBitmap(controlId, state, LayoutTier());
     if (bitmap == 0 || !control->IsWindowVisible())
         return;
     CDC* dc = control->GetDC();
@@ -84,7 +84,7 @@ void CZephal_ConsoleDlg::DrawHeaderBitmap()
     if (control == nullptr)
         return;
     MakePictureStatic(*control);
-    const int bitmap = StatusPictureBitmap(IDC_HEADER_PICTURE, 0, DpiTier(g_Dpi));
+    const int bitmap = StatusPictureBitmap(IDC_HEADER_PICTURE, 0, LayoutTier());
     if (bitmap == 0 || !control->IsWindowVisible())
         return;
     // Centred on the window rather than on its control, so it is drawn on the window itself.

@@ -27,11 +27,22 @@ int TierDpi(int tier)
     return kTierDpi[tier < 1 ? 0 : (tier > 5 ? 4 : tier - 1)];
 }
 
-int TextDpi()
+int LayoutTier()
 {
     const int dpi = g_Dpi > 0 ? g_Dpi : 96;
-    const int tierDpi = TierDpi(DpiTier(dpi));
-    return dpi < tierDpi ? dpi : tierDpi;
+    const int fit = g_ScreenFitTier < 1 ? 1 : g_ScreenFitTier;
+    const int tier = DpiTier(dpi);
+    return tier < fit ? tier : fit;
+}
+
+int LayoutDpi()
+{
+    return TierDpi(LayoutTier());
+}
+
+int TextDpi()
+{
+    return LayoutDpi();
 }
 
 int ScaleTextByDpi(int value)
@@ -41,6 +52,5 @@ int ScaleTextByDpi(int value)
 
 int ScaleByTierDpi(int value)
 {
-    const int dpi = g_Dpi > 0 ? g_Dpi : 96;
-    return static_cast<int>(static_cast<long long>(value) * TierDpi(DpiTier(dpi)) / 96);
+    return static_cast<int>(static_cast<long long>(value) * LayoutDpi() / 96);
 }

@@ -19,6 +19,8 @@ extern CString g_FirmwarePath;
 
 // Horizontal screen DPI, captured once when the main window starts.
 extern int g_Dpi;
+// The highest tier whose main window fits the screen's work area, captured with g_Dpi; 5 until then.
+extern int g_ScreenFitTier;
 
 // The five layout tiers of the main window and the dialogs: 1 below 110 DPI, 2 below 132, 3 below 158,
 // 4 below 188, 5 from 188 on.
@@ -27,14 +29,18 @@ int DpiTier(int dpi);
 int ScaleByDpi(int value);
 // The DPI a tier's geometry is drawn for: 96, 120, 144, 168, 192 for tiers 1..5.
 int TierDpi(int tier);
-// The DPI the main window's texts are drawn at: the screen's, but never above the DPI its tier is drawn
-// for. Places and widths are constants of the tier, so a text no larger than at the tier's own DPI fits
-// wherever it fits there; below that DPI the sizes that follow the DPI shrink, and the text with them.
+// The tier the main window is laid out in: the tier of g_Dpi, or the highest tier below it whose window
+// fits the screen (g_ScreenFitTier) when the screen's tier does not.
+int LayoutTier();
+// The DPI the main window is laid out and its texts drawn at: the own DPI of its tier. Every DPI of a tier
+// gives the same window, sizes and fonts included, as the tier's places are drawn for its own DPI only.
+int LayoutDpi();
+// The DPI the main window's texts are drawn at: LayoutDpi().
 int TextDpi();
 // value x TextDpi() / 96, truncated toward zero: the heights of the main window's fonts.
 int ScaleTextByDpi(int value);
-// value x TierDpi(tier of g_Dpi) / 96, truncated toward zero: a size of the main window that is one for
-// the whole tier.
+// value x LayoutDpi() / 96, truncated toward zero: a size of the main window that is one for the whole
+// tier.
 int ScaleByTierDpi(int value);
 
 // Captions of the mute buttons, the same in both languages.

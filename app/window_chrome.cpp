@@ -54,7 +54,7 @@ bool SourceLabelIsActive(int kind, int source)
 CRect SystemVolumeTickArea()
 {
     int count = 0;
-    const auto lines = SystemVolumeTickLines(DpiTier(g_Dpi), &count);
+    const auto lines = SystemVolumeTickLines(LayoutTier(), &count);
     CRect area;
     for (int i = 0; i < count; ++i) {
         const CRect line(lines[i].x1, lines[i].y, lines[i].x2 + 1, lines[i].y + 1);

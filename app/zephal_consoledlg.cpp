@@ -12,13 +12,13 @@
 
 namespace {
 
-// The main window's geometry is drawn for the tiers' own DPIs: its template is built at the DPI of the
-// screen's tier, so that the controls the template places stand with the ones the layout places at every
-// DPI of the tier, and its font at the DPI of its texts.
+// The main window's geometry is drawn for the tiers' own DPIs: its template is built, units and font, at
+// the own DPI of the tier it is laid out in (the screen's, or a lower one whose window fits the screen),
+// so that the controls the template places stand with the ones the layout places at every DPI of the tier.
 zephal::win::TemplateDpi MainWindowTemplateDpi(int dpi)
 {
-    const int tierDpi = TierDpi(DpiTier(dpi));
-    return {tierDpi, dpi < tierDpi ? dpi : tierDpi};
+    const int tierDpi = TierDpi(MainWindowFitTier(dpi));
+    return {tierDpi, tierDpi};
 }
 
 }  // namespace

@@ -21,6 +21,10 @@
 #include "link/tcp_client.h"
 #include "model/device_state.h"
 
+// The tier the main window is laid out in at `dpi` on this screen: the tier of `dpi`, or the highest one
+// below it whose window fits the screen's work area.
+int MainWindowFitTier(int dpi);
+
 class CZephal_ConsoleDlg : public CDialogEx {
 public:
     explicit CZephal_ConsoleDlg(CWnd* pParent = nullptr);
@@ -30,7 +34,8 @@ public:
     // Start-up steps of OnInitDialog.
     // Ends the process (exit code 0) after telling the user when another instance runs.
     void CheckSingleInstance();
-    // Sets g_Dpi from the dialog's device context; 96 without one.
+    // Sets g_Dpi from the dialog's device context (96 without one), and g_ScreenFitTier from the screen's
+    // work area.
     void CaptureScreenDpi();
 
     // ---- control set-up (once, from OnInitDialog) ----

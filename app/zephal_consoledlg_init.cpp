@@ -1,11 +1,13 @@
 // Start-up of the main window: the single-instance guard, the screen DPI and OnInitDialog.
 #include "app/control_ids.h"
+#include "app/layout_geometry.h"
 #include "app/layout_model.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 
 int g_Dpi = 96;
+int g_ScreenFitTier = 5;
 // Tests that drive the model and the link by hand set it.
 bool g_OpenMainWindowBare = false;
 
@@ -106,6 +108,14 @@ void CZephal_ConsoleDlg::CheckSingleInstance()
     ExitProcess(0);
 }
 
+int MainWindowFitTier(int dpi)
+{
+    CRect work;
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty())
+        return DpiTier(dpi);
+    return ScreenFitTier(dpi, Size2{work.Width(), work.Height()});
+}
+
 void CZephal_ConsoleDlg::CaptureScreenDpi()
 {
     CDC* dc = GetDC();
@@ -115,4 +125,7 @@ void CZephal_ConsoleDlg::CaptureScreenDpi()
     } else {
         g_Dpi = 96;
     }
+    // Held only where it lowers the tier: a tier of 5 leaves every DPI its own.
+    const int fit = MainWindowFitTier(g_Dpi);
+    g_ScreenFitTier = fit < DpiTier(g_Dpi) ? fit : 5;
 }

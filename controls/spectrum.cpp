@@ -273,7 +273,7 @@ void CSpectrum::SelectFilter(int which)
 
 int CSpectrum::GetPixelsPerDecade() const
 {
-    return geo::GetPixelsPerDecade(g_Dpi);
+    return geo::GetPixelsPerDecade(LayoutDpi());
 }
 
 void CSpectrum::CalcLayout()
@@ -383,7 +383,7 @@ void CSpectrum::Render(CDC* dc, const CRect& client)
     if (!HasLayout()) {
         FillBackground(&mem);
     } else {
-        if (!m_underlayValid || m_underlaySize != CSize(w, h) || m_underlayDpi != g_Dpi)
+        if (!m_underlayValid || m_underlaySize != CSize(w, h) || m_underlayDpi != LayoutDpi())
             BuildUnderlay(dc, w, h);
         CDC under;
         under.CreateCompatibleDC(nullptr);
@@ -416,7 +416,8 @@ void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
         m_underlay.CreateCompatibleBitmap(like, w, h);
         m_underlaySize = CSize(w, h);
     }
-    if (!m_gridValid || m_gridSize != CSize(w, h) || m_gridDpi != g_Dpi || m_grid.GetSafeHandle() == nullptr) {
+    if (!m_gridValid || m_gridSize != CSize(w, h) || m_gridDpi != LayoutDpi() ||
+        m_grid.GetSafeHandle() == nullptr) {
         if (m_gridSize != CSize(w, h) || m_grid.GetSafeHandle() == nullptr) {
             m_grid.DeleteObject();
             m_grid.CreateCompatibleBitmap(like, w, h);
@@ -430,7 +431,7 @@ void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
         DrawGrid(&grid);
         grid.SelectObject(oldGrid);
         grid.DeleteDC();
-        m_gridDpi = g_Dpi;
+        m_gridDpi = LayoutDpi();
         m_gridValid = true;
     }
     CDC grid;
@@ -446,7 +447,7 @@ void CSpectrum::BuildUnderlay(CDC* like, int w, int h)
     DrawOtherChannels(&under);
     under.SelectObject(old);
     under.DeleteDC();
-    m_underlayDpi = g_Dpi;
+    m_underlayDpi = LayoutDpi();
     m_underlayValid = true;
 }
 
@@ -546,7 +547,7 @@ void CSpectrum::DrawBandNumbers(CDC* dc)
     dc->SetTextColor(kLabelText);
     CFont font;
     static constexpr int kHeightByTier[5] = {16, 16, 20, 20, 24};
-    SelectSwissFont(font, kHeightByTier[DpiTier(g_Dpi) - 1]);
+    SelectSwissFont(font, kHeightByTier[LayoutTier() - 1]);
     CFont* oldFont = dc->SelectObject(&font);
     for (int b = 0; b < kBandCount; ++b) {
         const CPoint pos = m_bezier.GetBandLabelPos(static_cast<unsigned>(b));

@@ -619,23 +619,25 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
+    // The screen's work area: a window centred on the screen stays clear of the desktop's panels.
+    CRect work;
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty())
+        work.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
     HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
     if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
         ::GetWindowRect(owner, &area);
     else
-        area.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
+        area = work;
     int x = area.left + (area.Width() - self.Width()) / 2;
     int y = area.top + (area.Height() - self.Height()) / 2;
-    const int screenW = ScreenMetric(SM_CXSCREEN);
-    const int screenH = ScreenMetric(SM_CYSCREEN);
-    if (screenW > 0 && x + self.Width() > screenW)
-        x = screenW - self.Width();
-    if (screenH > 0 && y + self.Height() > screenH)
-        y = screenH - self.Height();
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
+    if (x + self.Width() > work.right)
+        x = work.right - self.Width();
+    if (y + self.Height() > work.bottom)
+        y = work.bottom - self.Height();
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

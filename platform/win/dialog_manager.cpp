@@ -225,7 +225,8 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
     int cx = px(t->cx), cy = py(t->cy);
     int x = px(t->x), y = py(t->y);
     if (!child) {
-        RECT area{0, 0, 1920, 1080};
+        RECT area{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         if (owner) GetWindowRect(TopOf(owner)->handle, &area);
         if (style & DS_CENTER) {
             x = area.left + (area.right - area.left - cx) / 2;

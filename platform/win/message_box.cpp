@@ -1,4 +1,5 @@
-// Message boxes and the system menu: small windows of the layer's own, drawn with Qt.
+// Message boxes and the system menu: small windows of the layer's own, drawn with Qt for the screen's
+// DPI as the desktop draws its own (font, sizes and margins scaled from their 96-DPI values).
 //
 // On the UI thread a box is modal to its owner and runs the layer's modal loop (timers and
 // cross-thread sends keep going). From a worker the box is modeless: it disables its owner and the
@@ -32,7 +33,11 @@ struct Box {
     UINT type = 0;
     std::vector<BoxButton> buttons;
     int cancelId = 0;
+    int dpi = 96;  // the layer DPI when the box was made: it is laid out and painted for it
 };
+
+// A 96-DPI length at `dpi`.
+int At(int dpi, int v) { return (v * dpi + 48) / 96; }
 
 std::u16string Label(int id, bool chinese)
 {
@@ -62,10 +67,11 @@ std::vector<int> ButtonIds(UINT type, int* cancelId)
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-QFont BoxFont()
+// The desktop's message font: 9 points, 12 pixels at 96 DPI.
+QFont BoxFont(int dpi)
 {
     QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(12);
+    f.setPixelSize(At(dpi, 12));
     return f;
 }
 
@@ -94,13 +100,16 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (QPainter* p = zephal::gdi::PainterOf(dc); p && b) {
             RECT rc;
             GetClientRect(h, &rc);
+            auto at = [b](int v) { return At(b->dpi, v); };
             p->fillRect(QRect(0, 0, rc.right, rc.bottom), QColor(255, 255, 255));
-            p->fillRect(QRect(0, 0, rc.right, 24), QColor(225, 225, 225));
-            p->fillRect(QRect(0, rc.bottom - 44, rc.right, 44), QColor(240, 240, 240));
+            p->fillRect(QRect(0, 0, rc.right, at(24)), QColor(225, 225, 225));
+            p->fillRect(QRect(0, rc.bottom - at(44), rc.right, at(44)), QColor(240, 240, 240));
             p->setPen(QColor(0, 0, 0));
-            p->setFont(BoxFont());
-            p->drawText(QRect(8, 0, rc.right - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, Q(b->caption));
-            p->drawText(QRect(16, 36, rc.right - 32, rc.bottom - 36 - 52), Qt::TextWordWrap | Qt::AlignLeft, Q(b->text));
+            p->setFont(BoxFont(b->dpi));
+            p->drawText(QRect(at(8), 0, rc.right - at(16), at(24)), Qt::AlignVCenter | Qt::AlignLeft,
+                        Q(b->caption));
+            p->drawText(QRect(at(16), at(36), rc.right - at(32), rc.bottom - at(36) - at(52)),
+                        Qt::TextWordWrap | Qt::AlignLeft, Q(b->text));
             for (const auto& bt : b->buttons) {
                 QRect r(bt.rect.left, bt.rect.top, bt.rect.right - bt.rect.left, bt.rect.bottom - bt.rect.top);
                 p->fillRect(r, QColor(253, 253, 253));
@@ -132,7 +141,7 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         LRESULT r = DefWindowProcW(h, msg, wParam, lParam);
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ScreenToClient(h, &pt);
-        return (r == HTCLIENT && pt.y < 24) ? HTCAPTION : r;
+        return (r == HTCLIENT && b && pt.y < At(b->dpi, 24)) ? HTCAPTION : r;
     }
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
@@ -169,19 +178,23 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     b->type = type;
     bool chinese = PRIMARYLANGID(lang) == LANG_CHINESE;
     std::vector<int> ids = ButtonIds(type, &b->cancelId);
-    QFontMetrics fm(BoxFont());
-    QRect tr = fm.boundingRect(QRect(0, 0, 420, 2000), Qt::TextWordWrap, Q(text));
-    int bw = 80, bh = 26, gap = 8;
-    int width = std::max<int>({tr.width() + 32, fm.horizontalAdvance(Q(caption)) + 32,
-                               static_cast<int>(ids.size()) * (bw + gap) + 24, 240});
-    int height = 36 + std::max(tr.height(), 16) + 16 + 44;
-    int x = width - 12 - static_cast<int>(ids.size()) * (bw + gap) + gap;
+    b->dpi = zephal::gdi::LayerDpi();
+    auto at = [b](int v) { return At(b->dpi, v); };
+    QFontMetrics fm(BoxFont(b->dpi));
+    QRect tr = fm.boundingRect(QRect(0, 0, at(420), at(2000)), Qt::TextWordWrap, Q(text));
+    int bw = at(80), bh = at(26), gap = at(8);
+    int width = std::max<int>({tr.width() + at(32), fm.horizontalAdvance(Q(caption)) + at(32),
+                               static_cast<int>(ids.size()) * (bw + gap) + at(24), at(240)});
+    int height = at(36) + std::max(tr.height(), at(16)) + at(16) + at(44);
+    int x = width - at(12) - static_cast<int>(ids.size()) * (bw + gap) + gap;
     for (int id : ids) {
-        b->buttons.push_back(BoxButton{id, Label(id, chinese), RECT{x, height - 36, x + bw, height - 36 + bh}});
+        const int top = height - at(36);
+        b->buttons.push_back(BoxButton{id, Label(id, chinese), RECT{x, top, x + bw, top + bh}});
         x += bw + gap;
     }
     Window* o = TopOf(W(owner));
-    RECT area{0, 0, 1920, 1080};
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     if (o) area = o->rect;
     int px = area.left + (area.right - area.left - width) / 2;
     int py = area.top + (area.bottom - area.top - height) / 2;
@@ -216,7 +229,12 @@ std::vector<std::pair<HWND, Menu*>>& SystemMenus()
     return menus;
 }
 
+// Heights at 96 DPI of an item and of a separator.
 constexpr int kItemHeight = 22;
+constexpr int kSeparatorHeight = 9;
+
+// The layer DPI the system menu is drawn for.
+int MenuDpi() { return zephal::gdi::LayerDpi(); }
 
 LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -228,19 +246,22 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (QPainter* p = zephal::gdi::PainterOf(dc); p && m) {
             RECT rc;
             GetClientRect(h, &rc);
+            const int dpi = MenuDpi();
+            auto at = [dpi](int v) { return At(dpi, v); };
             p->fillRect(QRect(0, 0, rc.right, rc.bottom), QColor(242, 242, 242));
-            p->setFont(BoxFont());
+            p->setFont(BoxFont(dpi));
             int y = 0;
             for (const auto& it : m->items) {
                 if (it.flags & MF_SEPARATOR) {
                     p->setPen(QColor(200, 200, 200));
-                    p->drawLine(4, y + 4, rc.right - 4, y + 4);
-                    y += 9;
+                    p->drawLine(at(4), y + at(4), rc.right - at(4), y + at(4));
+                    y += at(kSeparatorHeight);
                     continue;
                 }
                 p->setPen(QColor(0, 0, 0));
-                p->drawText(QRect(12, y, rc.right - 16, kItemHeight), Qt::AlignVCenter, Q(it.text));
-                y += kItemHeight;
+                p->drawText(QRect(at(12), y, rc.right - at(16), at(kItemHeight)), Qt::AlignVCenter,
+                            Q(it.text));
+                y += at(kItemHeight);
             }
         }
         EndPaint(h, &ps);
@@ -253,7 +274,7 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         UINT_PTR chosen = 0;
         if (m)
             for (const auto& it : m->items) {
-                int hgt = (it.flags & MF_SEPARATOR) ? 9 : kItemHeight;
+                int hgt = At(MenuDpi(), (it.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight);
                 if (py >= y && py < y + hgt && !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) chosen = it.id;
                 y += hgt;
             }
@@ -410,12 +431,14 @@ void ShowSystemMenu(HWND top)
 {
     auto* m = reinterpret_cast<Menu*>(GetSystemMenu(top, FALSE));
     if (!m) return;
+    const int dpi = MenuDpi();
     int height = 0;
-    for (const auto& it : m->items) height += (it.flags & MF_SEPARATOR) ? 9 : kItemHeight;
+    for (const auto& it : m->items)
+        height += At(dpi, (it.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight);
     RECT r;
     GetWindowRect(top, &r);
-    HWND h = CreateWindowExW(WS_EX_TOOLWINDOW, kMenuClass, u"", WS_POPUP, r.left, r.top, 200, height, top, nullptr,
-                             nullptr, nullptr);
+    HWND h = CreateWindowExW(WS_EX_TOOLWINDOW, kMenuClass, u"", WS_POPUP, r.left, r.top, At(dpi, 200), height,
+                             top, nullptr, nullptr, nullptr);
     if (!h) return;
     SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m));
     ShowWindow(h, SW_SHOW);

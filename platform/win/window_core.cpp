@@ -1563,3 +1563,13 @@ int GetSystemMetrics(int index)
     default: return 0;
     }
 }
+
+BOOL SystemParametersInfoW(UINT action, UINT, PVOID param, UINT)
+{
+    if (action != SPI_GETWORKAREA || param == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    zephal::win::core::WorkArea(static_cast<RECT*>(param));
+    return TRUE;
+}

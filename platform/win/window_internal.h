@@ -235,9 +235,13 @@ void SyncSurfaceVisibility(Window* top);
 QWidget* WidgetOf(Window* top);
 void DeliverMouseFromSurface(Window* top, UINT msg, POINT local, WPARAM keys, int delta);
 void WriteScreenshot(Window* top, const char* why);
-// The screen's size in pixels: the primary screen's on a real display, a fixed 1920 x 1080 on the offscreen
-// and minimal platforms (whose screens stand for nothing).
+// The screen's size in pixels: the primary screen's on a real display; on the offscreen and minimal
+// platforms (whose screens stand for nothing) 1920 x 1080 at 96 DPI, growing with the layer DPI.
 void ScreenSize(int* cx, int* cy);
+// The screen's work area (the screen less the desktop's panels and docks), in screen pixels: the primary
+// screen's available area on a real display, the whole screen on the offscreen and minimal platforms;
+// ZEPHAL_WORK_AREA stands for it on every platform.
+void WorkArea(RECT* area);
 void ApplyExitAfter();
 
 // Input routing (window_input.cpp)

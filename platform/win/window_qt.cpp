@@ -21,8 +21,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "gdi/dc_surface.h"
 #include "sys/settings.h"
@@ -376,20 +378,79 @@ void KeepAboveOwner(Window* top)
 
 }  // namespace
 
+namespace {
+
+// Whether the platform's screens stand for nothing (no display to ask).
+bool VirtualScreen()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+// The virtual screen: 1920 x 1080 at 96 DPI, with as many more pixels as the layer DPI is above that (a
+// 4K screen at 192 DPI), as a desktop's scaling is chosen for its screen.
+void VirtualScreenSize(int* cx, int* cy)
+{
+    const int dpi = zephal::gdi::LayerDpi();
+    *cx = 1920 * dpi / 96;
+    *cy = 1080 * dpi / 96;
+}
+
+// ZEPHAL_WORK_AREA: "WIDTHxHEIGHT" or "WIDTHxHEIGHT+X+Y", in pixels.
+bool WorkAreaSetting(RECT* area)
+{
+    const std::string text = zephal::GetSetting("ZEPHAL_WORK_AREA");
+    if (text.empty())
+        return false;
+    int cx = 0, cy = 0, x = 0, y = 0;
+    const int read = std::sscanf(text.c_str(), "%dx%d+%d+%d", &cx, &cy, &x, &y);
+    if (read < 2 || cx <= 0 || cy <= 0) {
+        std::fprintf(stderr, "zephal: ZEPHAL_WORK_AREA \"%s\" is not WIDTHxHEIGHT[+X+Y], ignored\n",
+                     text.c_str());
+        return false;
+    }
+    if (read < 4)
+        x = y = 0;
+    *area = RECT{x, y, x + cx, y + cy};
+    return true;
+}
+
+}  // namespace
+
 void ScreenSize(int* cx, int* cy)
 {
-    *cx = 1920;
-    *cy = 1080;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    VirtualScreenSize(cx, cy);
+    if (VirtualScreen())
         return;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->geometry().size() * screen->devicePixelRatio();
         if (!size.isEmpty()) {
             *cx = size.width();
             *cy = size.height();
+        }
+    }
+}
+
+void WorkArea(RECT* area)
+{
+    if (WorkAreaSetting(area))
+        return;
+    int cx = 0, cy = 0;
+    VirtualScreenSize(&cx, &cy);
+    *area = RECT{0, 0, cx, cy};
+    if (VirtualScreen())
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Qt's logical pixels, in the layer's device pixels.
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect available = screen->availableGeometry();
+        if (!available.isEmpty()) {
+            *area = RECT{static_cast<LONG>(std::lround(available.left() * ratio)),
+                         static_cast<LONG>(std::lround(available.top() * ratio)),
+                         static_cast<LONG>(std::lround((available.left() + available.width()) * ratio)),
+                         static_cast<LONG>(std::lround((available.top() + available.height()) * ratio))};
         }
     }
 }

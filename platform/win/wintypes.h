@@ -613,6 +613,7 @@ void SetLastError(DWORD code);
 #define SM_CYDOUBLECLK 37
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
+#define SPI_GETWORKAREA 0x0030
 
 // ---- dialog ids, message boxes ---------------------------------------------------------------------
 #define IDOK 1

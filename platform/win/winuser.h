@@ -121,6 +121,9 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp);
 HWND WindowFromPoint(POINT pt);
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA only: the screen's work area (the screen less the desktop's panels) into the RECT at
+// `param`.
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);
 
 // ---- focus, capture, keyboard and mouse state ----------------------------------------------------
 HWND SetFocus(HWND hWnd);

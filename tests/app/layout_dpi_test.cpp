@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -248,50 +251,205 @@ TEST_F(LayoutDpiTest, NothingCoversTheDisplayTheVersionOrTheCutFields)
     zephal::test::SetDpiOverride(0);
 }
 
-// A DPI inside a tier lays the window out as the tier's own DPI does: the controls the template places,
-// the response display, the client area and the template's font are those of the tier's DPI. (Only the
-// sizes the layout scales with the DPI itself, and what stands beside them, differ.) Before, the
-// template's units followed the DPI between the tiers' while the tables did not: at 109 DPI the display
-// covered the band rows and the client grew to 1454x772.
-TEST_F(LayoutDpiTest, ADpiInsideATierLaysTheTemplateOutAsTheTiersOwnDpi)
+// ---- the whole laid-out window, compared between DPIs ----
+
+// What a user sees of the window: its client size and every child's rectangle, whether it shows, and the
+// height of the font it draws with.
+struct ChildSeen {
+    int id;
+    Place place;
+    bool visible;
+    LONG fontHeight;
+    bool operator==(const ChildSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ChildSeen& c)
 {
-    constexpr int kTemplatePlaced[] = {IDC_SPECTRUM,       IDC_HIGH_PASS_TITLE,   IDC_HIGH_PASS_TYPE,
-                                       IDC_LOW_PASS_SLOPE, IDC_HIGH_CUT_FREQ,     IDC_SYSTEM_VOLUME_CAPTION,
-                                       IDC_FREQ_CAPTION,   IDC_BAND_NUMBER_TITLE, IDC_AUDIO_SOURCE};
-    struct Seen {
-        std::vector<Place> places;
-        Place client;
-        LONG fontHeight = 0;
-    };
-    auto look = [&](int dpi) {
-        Seen seen;
-        zephal::test::SetDpiOverride(dpi);
-        g_ModelCode.store(2);
-        RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
-            for (int id : kTemplatePlaced)
-                seen.places.push_back(PlaceOf(dlg, id));
-            CRect client;
-            dlg.GetClientRect(&client);
-            seen.client = {0, 0, client.Width(), client.Height()};
-            LOGFONT lf{};
-            dlg.GetFont()->GetLogFont(&lf);
-            seen.fontHeight = lf.lfHeight;
-        });
-        return seen;
-    };
-    for (auto [dpi, tierDpi] : {std::pair{109, 96}, std::pair{131, 120}, std::pair{157, 144},
-                                std::pair{187, 168}, std::pair{216, 192}}) {
-        SCOPED_TRACE(testing::Message() << dpi << " DPI against " << tierDpi);
-        const Seen inside = look(dpi);
-        const Seen own = look(tierDpi);
-        for (size_t i = 0; i < std::size(kTemplatePlaced); ++i)
-            EXPECT_EQ(inside.places[i], own.places[i]) << "control " << kTemplatePlaced[i];
-        EXPECT_EQ(inside.fontHeight, own.fontHeight);
-        // The tier's client, grown only where the sizes that follow the DPI itself reach past it.
-        const Size2 size = WindowClientSizeAt(dpi);
-        EXPECT_EQ(inside.client, (Place{0, 0, size.cx, size.cy}));
+    return os << "control " << c.id << " " << c.place << (c.visible ? " shown" : " hidden") << " font "
+              << c.fontHeight;
+}
+
+struct WindowSeen {
+    Place client;
+    LONG dialogFontHeight = 0;
+    std::vector<ChildSeen> children;
+};
+
+LONG FontHeightOf(CWnd* window)
+{
+    CFont* font = window->GetFont();
+    LOGFONT lf{};
+    if (font != nullptr)
+        font->GetLogFont(&lf);
+    return lf.lfHeight;
+}
+
+WindowSeen SeeWindow(CZephal_ConsoleDlg& dlg)
+{
+    WindowSeen seen;
+    CRect client;
+    dlg.GetClientRect(&client);
+    seen.client = {0, 0, client.Width(), client.Height()};
+    seen.dialogFontHeight = FontHeightOf(&dlg);
+    for (CWnd* child = dlg.GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        const int id = child->GetDlgCtrlID();
+        seen.children.push_back(
+            {id, PlaceOf(dlg, id), child->IsWindowVisible() != FALSE, FontHeightOf(child)});
     }
+    return seen;
+}
+
+// A model of each channel layout: 8, 10 and 12 channels.
+constexpr int kLayoutModels[] = {1, 4, 2};
+
+// The window at the layer DPI `dpi` (and the work area `workArea`, when given), laid out for each
+// channel layout in turn, in `language`.
+std::vector<WindowSeen> LayOut(int dpi, LANGID language, const char* workArea = nullptr)
+{
+    std::vector<WindowSeen> seen;
+    SetThreadUILanguage(language);
+    zephal::test::SetDpiOverride(dpi);
+    if (workArea != nullptr)
+        ::setenv("ZEPHAL_WORK_AREA", workArea, 1);
+    g_OpenMainWindowBare = true;
+    g_ModelCode.store(kLayoutModels[0]);
+    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        for (int model : kLayoutModels) {
+            g_ModelCode.store(model);
+            dlg.RelayoutAll();
+            zephal::test::Settle();
+            seen.push_back(SeeWindow(dlg));
+        }
+    });
+    ::unsetenv("ZEPHAL_WORK_AREA");
     zephal::test::SetDpiOverride(0);
+    g_OpenMainWindowBare = false;
+    SetThreadUILanguage(1033);
+    return seen;
+}
+
+// Every difference between two windows, one failure each (the control's id and both places).
+void ExpectSameWindow(const std::vector<WindowSeen>& got, const std::vector<WindowSeen>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t l = 0; l < got.size(); ++l) {
+        SCOPED_TRACE(testing::Message() << ChannelCountOf(kLayoutModels[l]) << " channels");
+        EXPECT_EQ(got[l].client, want[l].client) << "client size";
+        EXPECT_EQ(got[l].dialogFontHeight, want[l].dialogFontHeight) << "the window's font";
+        ASSERT_EQ(got[l].children.size(), want[l].children.size());
+        int differing = 0;
+        for (size_t i = 0; i < got[l].children.size(); ++i) {
+            if (got[l].children[i] == want[l].children[i])
+                continue;
+            if (++differing <= 20)
+                ADD_FAILURE() << got[l].children[i] << ", at the tier's own DPI " << want[l].children[i];
+        }
+        EXPECT_EQ(differing, 0) << "controls that differ from the tier's own DPI";
+    }
+}
+
+struct InsideTier {
+    int dpi;
+    LANGID language;
+};
+
+class LayoutInsideTier : public testing::TestWithParam<InsideTier> {
+protected:
+    void TearDown() override
+    {
+        ResetModelToStartValues();
+        zephal::test::ResetScripts();
+    }
+};
+
+// A DPI inside a tier lays the window out exactly as the tier's own DPI: the same client, every control at
+// the same rectangle, shown or hidden alike, in the same fonts, for the three channel layouts. Before, the
+// positions were the tier's while the sizes and fonts followed the DPI itself and the client grew to hold
+// them: at 240 DPI the link and phase row lay over the channel buttons and the mute buttons over the delay
+// fields, and at 157 the right column ran past the window's edge.
+TEST_P(LayoutInsideTier, IsTheWindowOfTheTiersOwnDpi)
+{
+    const InsideTier& c = GetParam();
+    const int tierDpi = TierDpi(DpiTier(c.dpi));
+    SCOPED_TRACE(testing::Message() << c.dpi << " DPI against " << tierDpi << ", "
+                                    << (c.language == 1033 ? "English" : "Chinese"));
+    const std::vector<WindowSeen> inside = LayOut(c.dpi, c.language);
+    const std::vector<WindowSeen> own = LayOut(tierDpi, c.language);
+    ExpectSameWindow(inside, own);
+    const Size2 size = WindowClientSize(DpiTier(c.dpi));
+    EXPECT_EQ(own.front().client, (Place{0, 0, size.cx, size.cy}));
+}
+
+std::vector<InsideTier> InsideTierCases()
+{
+    std::vector<InsideTier> cases;
+    for (LANGID language : {LANGID(1033), LANGID(2052)})
+        for (int dpi : {100, 109, 130, 157, 187, 200, 216, 240})
+            cases.push_back({dpi, language});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DpisAndLanguages, LayoutInsideTier, testing::ValuesIn(InsideTierCases()),
+                         [](const testing::TestParamInfo<InsideTier>& info) {
+                             return "dpi" + std::to_string(info.param.dpi) +
+                                    (info.param.language == 1033 ? "_en" : "_zh");
+                         });
+
+// A screen whose work area cannot hold the tier's window gets the window of the highest tier that fits,
+// whole, inside the work area; one that can holds its own tier. 166 DPI on a 1920x1080 screen gave the
+// 2181x1206 window of tier 4, its right column and bottom rows off the screen.
+TEST(LayoutScreenFit, TheWindowOfTheHighestTierThatFitsTheWorkArea)
+{
+    const struct {
+        int dpi;
+        const char* workArea;
+        int tierDpi;  // the window expected: the one at this DPI with room to spare
+        RECT inside;  // the work area as a rectangle
+    } cases[] = {
+        {166, "1920x1080", 144, {0, 0, 1920, 1080}},
+        {192, "1920x1080", 144, {0, 0, 1920, 1080}},
+        // A panel along the top: tier 3 is 1062 high, more than what is left.
+        {166, "1920x1040+0+40", 120, {0, 40, 1920, 1080}},
+        {240, "1400x800+100+0", 96, {100, 0, 1500, 800}},
+        // A 4K screen holds the tier's own window.
+        {166, "3840x2160", 168, {0, 0, 3840, 2160}},
+        // Nothing fits: the smallest window.
+        {144, "1024x600", 96, {0, 0, 1024, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI on a work area of " << c.workArea);
+        // The window and where it stands on the screen.
+        std::vector<WindowSeen> fitted;
+        CRect at;
+        {
+            SetThreadUILanguage(1033);
+            zephal::test::SetDpiOverride(c.dpi);
+            ::setenv("ZEPHAL_WORK_AREA", c.workArea, 1);
+            g_OpenMainWindowBare = true;
+            g_ModelCode.store(2);
+            RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+                dlg.ResetAllToDefaults();
+                dlg.RelayoutAll();
+                zephal::test::Settle();
+                dlg.GetWindowRect(&at);
+                EXPECT_EQ(g_Dpi, c.dpi);
+                EXPECT_EQ(LayoutDpi(), c.tierDpi);
+            });
+            ::unsetenv("ZEPHAL_WORK_AREA");
+            zephal::test::SetDpiOverride(0);
+            g_OpenMainWindowBare = false;
+        }
+        EXPECT_GE(at.left, c.inside.left);
+        EXPECT_GE(at.top, c.inside.top);
+        if (c.tierDpi > 96) {
+            EXPECT_LE(at.right, c.inside.right);
+            EXPECT_LE(at.bottom, c.inside.bottom);
+        }
+        // Laid out for every channel layout exactly as at the fitting tier's own DPI.
+        ExpectSameWindow(LayOut(c.dpi, 1033, c.workArea), LayOut(c.tierDpi, 1033));
+    }
+    g_ScreenFitTier = 5;
+    ResetModelToStartValues();
 }
 
 }  // namespace

@@ -89,7 +89,6 @@ bool InTable(int id, const int (&ids)[N])
 struct AllowedOverlap {
     bool (*first)(int id);
     bool (*second)(int id);
-    bool onlyAboveTierDpi;  // appears only at DPIs above the tier's own
     const char* reason;
 };
 
@@ -109,38 +108,20 @@ bool IsBelowASelector(int id)
 {
     return IsCrossoverSelector(id) || InList(id, {IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_PASS_FREQ_UNIT});
 }
-bool IsStripControl(int id)
-{
-    for (int c = 0; c < 12; ++c) {
-        if (InList(id, {kChannelButtonIds[c], kLinkButtonIds[c], kPhaseButtonIds[c], kGainEditIds[c],
-                        kGainSliderIds[c], kMuteButtonIds[c], kDelayUnitButtonIds[c], kDelayEditIds[c],
-                        kScaleLabelIds[c][0], kScaleLabelIds[c][1], kScaleLabelIds[c][2]}))
-            return true;
-        if (InTable(id, kMixButtonIds[c]))
-            return true;
-    }
-    return IsSourceLabel(id) || IsRowTitle(id) || id == IDC_CHANNEL_ROW_TITLE || id == kDelayLabelIds[0];
-}
-
 const AllowedOverlap kAllowedOverlaps[] = {
-    {IsSourceLabel, IsSourceLabel, false,
-     "the input labels are ScaleByDpi(48) x ScaleByDpi(16) on the tier's two label columns and on matrix "
+    {IsSourceLabel, IsSourceLabel,
+     "the input labels are 48 x 16 (at 96 DPI) on the tier's two label columns and on matrix "
      "rows as little as 12 pixels apart (model 9 at tier 1): neighbours overlap by their empty margins"},
-    {IsRowTitle, IsRowTitle, false,
-     "the link and phase row titles stand at x 10 and 58 (tier 1) and are ScaleByDpi(51) wide"},
-    {IsCrossoverSelector, IsBelowASelector, false,
+    {IsRowTitle, IsRowTitle,
+     "the link and phase row titles stand at x 10 and 58 (tier 1) and are 51 wide (at 96 DPI)"},
+    {IsCrossoverSelector, IsBelowASelector,
      "the selectors' fields are 18, 23, 30, 30, 40 high by tier (plus their frame) on the template's "
      "rows, 12 dialog units apart: a field reaches a few pixels into the row below"},
-    {IsStripControl, IsStripControl, true,
-     "the strip rows stand at the tier's constant y while their heights are ScaleByDpi of their base: "
-     "above the tier's own DPI a row reaches into the next"},
 };
 
-bool OverlapAllowed(int a, int b, int dpi)
+bool OverlapAllowed(int a, int b)
 {
     for (const AllowedOverlap& o : kAllowedOverlaps) {
-        if (o.onlyAboveTierDpi && dpi <= TierDpi(DpiTier(dpi)))
-            continue;
         if ((o.first(a) && o.second(b)) || (o.first(b) && o.second(a)))
             return true;
     }
@@ -243,7 +224,7 @@ protected:
     }
 
     // Every check on the window as it is laid out now; `where` names DPI, layout and language.
-    void CheckWindow(CZephal_ConsoleDlg& dlg, int dpi, const std::string& where)
+    void CheckWindow(CZephal_ConsoleDlg& dlg, const std::string& where)
     {
         CRect client;
         dlg.GetClientRect(&client);
@@ -269,7 +250,7 @@ protected:
                 CRect both;
                 if (!both.IntersectRect(&shown[i].rect, &shown[j].rect))
                     continue;
-                if (OverlapAllowed(shown[i].id, shown[j].id, dpi))
+                if (OverlapAllowed(shown[i].id, shown[j].id))
                     continue;
                 ADD_FAILURE() << where << ": control " << shown[i].id << " " << Describe(shown[i].rect)
                               << " and control " << shown[j].id << " " << Describe(shown[j].rect)
@@ -362,7 +343,7 @@ protected:
         }
         if (className == u"Button" && (style & BS_TYPEMASK) == BS_OWNERDRAW) {
             for (const SkinModel& model : CaptionStates()) {
-                const SkinItem item = ChooseSkinItem(id, false, model, DpiTier(g_Dpi), g_ModelCode.load());
+                const SkinItem item = ChooseSkinItem(id, false, model, LayoutTier(), g_ModelCode.load());
                 if (!item.HasCaption())
                     continue;
                 CString caption = item.text;
@@ -396,7 +377,7 @@ TEST_P(LayoutEveryDpi, EveryLayoutIsWholeAndReadable)
                                       std::to_string(ChannelCountOf(model)) + " channels (model " +
                                       std::to_string(model) + "), " +
                                       (c.language == 1033 ? "English" : "Chinese");
-            CheckWindow(dlg, c.dpi, where);
+            CheckWindow(dlg, where);
         }
     });
 }

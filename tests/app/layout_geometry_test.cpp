@@ -130,19 +130,20 @@ TEST(StripGeometry, TierFiveTellingRowsAndDpiScaledHeights)
     EXPECT_TRUE(SameRect(StripRect(StripGroup::DelayEdits, ChannelLayout::Twelve, 192, 3),
                          {307 + 3 * 175, 1280, 88, 32}));
 
-    // Positions and widths stay the tier's; heights follow the DPI; bitmaps do not.
+    // A DPI inside a tier takes the tier's own sizes with its places: the heights that follow the DPI
+    // are those of the tier's DPI (22 at 109, not 24; 44 at 240, not 55, which lay over the next row).
     EXPECT_TRUE(
-        SameRect(StripRect(StripGroup::ChannelButtons, ChannelLayout::Eight, 109, 0), {150, 449, 100, 24}));
+        SameRect(StripRect(StripGroup::ChannelButtons, ChannelLayout::Eight, 109, 0), {150, 449, 100, 22}));
     EXPECT_TRUE(
-        SameRect(StripRect(StripGroup::ChannelButtons, ChannelLayout::Twelve, 240, 0), {251, 927, 144, 55}));
+        SameRect(StripRect(StripGroup::ChannelButtons, ChannelLayout::Twelve, 240, 0), {251, 927, 144, 44}));
     EXPECT_TRUE(
-        SameRect(StripRect(StripGroup::DelayEdits, ChannelLayout::Twelve, 240, 0), {307, 1280, 88, 40}));
+        SameRect(StripRect(StripGroup::DelayEdits, ChannelLayout::Twelve, 240, 0), {307, 1280, 88, 32}));
     EXPECT_TRUE(
         SameRect(StripRect(StripGroup::GainSliders, ChannelLayout::Twelve, 240, 0), {357, 1050, 40, 186}));
     PixelRect bridge{};
     ASSERT_TRUE(SingleControlRect(1396, ChannelLayout::Eight, 240, &bridge));
-    EXPECT_EQ(bridge.cx, 35);
-    EXPECT_EQ(bridge.cy, 35);
+    EXPECT_EQ(bridge.cx, 28);
+    EXPECT_EQ(bridge.cy, 28);
     EXPECT_EQ(bridge.x, 2092);
 }
 
@@ -200,14 +201,15 @@ TEST(SingleControls, TierOneAndTierFive)
         EXPECT_EQ(r.cx, c.tier5.cx) << c.id;
         EXPECT_EQ(r.cy, c.tier5.cy) << c.id;
     }
-    // The file buttons and the 84x18 buttons at odd DPIs of tiers 1 and 2.
+    // The file buttons, and the 84x18 buttons at a DPI inside tier 1 (its own size, not 87 wide) and at
+    // tier 2's own.
     PixelRect r{};
     ASSERT_TRUE(SingleControlRect(1274, ChannelLayout::Eight, 96, &r));
     EXPECT_TRUE(SameRect(r, {1140, 414, 84, 18}));
     ASSERT_TRUE(SingleControlRect(1271, ChannelLayout::Eight, 96, &r));
     EXPECT_TRUE(SameRect(r, {1040, 380, 84, 18}));
     ASSERT_TRUE(SingleControlRect(1236, ChannelLayout::Eight, 100, &r));
-    EXPECT_EQ(r.cx, 87);
+    EXPECT_EQ(r.cx, 84);
     EXPECT_EQ(r.cy, 18);
     ASSERT_TRUE(SingleControlRect(1236, ChannelLayout::Eight, 120, &r));
     EXPECT_EQ(r.cx, 105);
@@ -520,20 +522,51 @@ TEST(LayoutSweep, WindowSizes)
         EXPECT_EQ(WindowClientSize(t).cx, expected[t - 1].cx) << t;
         EXPECT_EQ(WindowClientSize(t).cy, expected[t - 1].cy) << t;
     }
-    EXPECT_EQ(WindowClientSizeAt(96).cx, 1272);
-    EXPECT_EQ(WindowClientSizeAt(109).cy, 676);
-    // Far above tier 5's own DPI the DPI-scaled sizes outgrow the tier's window: the window grows with them.
-    for (int dpi : {240, 600}) {
-        const Size2 at = WindowClientSizeAt(dpi);
-        EXPECT_GE(at.cx, WindowClientSize(5).cx);
-        PixelRect r{};
-        ASSERT_TRUE(SingleControlRect(1410, ChannelLayout::Eight, dpi, &r));
-        EXPECT_LE(r.x + r.cx, at.cx) << dpi;
-        const PixelRect delay = StripRect(StripGroup::DelayUnitButtons, ChannelLayout::Twelve, dpi, 11);
-        EXPECT_LE(delay.y + delay.cy, at.cy) << dpi;
+    // Every DPI of a tier, far above tier 5's own included, has the tier's window.
+    for (int dpi : {96, 109, 110, 131, 157, 187, 192, 240, 600}) {
+        EXPECT_EQ(WindowClientSizeAt(dpi).cx, WindowClientSize(DpiTier(dpi)).cx) << dpi;
+        EXPECT_EQ(WindowClientSizeAt(dpi).cy, WindowClientSize(DpiTier(dpi)).cy) << dpi;
     }
-    EXPECT_EQ(WindowClientSizeAt(192).cx, WindowClientSize(5).cx);
-    EXPECT_EQ(WindowClientSizeAt(192).cy, WindowClientSize(5).cy);
+}
+
+// The tier whose borderless window fits a work area: the DPI's own where it fits, else the highest below
+// it that does, else tier 1.
+TEST(LayoutSweep, ScreenFitTier)
+{
+    const struct {
+        int dpi;
+        Size2 workArea;
+        int tier;
+    } cases[] = {
+        {166, {1920, 1080}, 3}, {166, {2181, 1206}, 4}, {166, {2180, 1206}, 3}, {166, {1920, 1040}, 2},
+        {240, {3840, 2160}, 5}, {240, {2362, 1351}, 4}, {96, {800, 600}, 1},    {144, {1453, 2000}, 1},
+        {109, {1920, 1080}, 1}, {130, {1920, 1080}, 2}, {0, {1920, 1080}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenFitTier(c.dpi, c.workArea), c.tier)
+            << c.dpi << " DPI on " << c.workArea.cx << "x" << c.workArea.cy;
+}
+
+// The main window's DPI: the own DPI of the screen DPI's tier, lowered to the tier that fits the screen.
+TEST(ScaleByDpiTest, TheMainWindowTakesItsTiersOwnDpi)
+{
+    const int savedDpi = g_Dpi;
+    const int savedFit = g_ScreenFitTier;
+    const struct {
+        int dpi;
+        int fit;
+        int layoutDpi;
+    } cases[] = {{0, 5, 96},    {100, 5, 96},  {109, 5, 96},  {115, 5, 120}, {130, 5, 120}, {157, 5, 144},
+                 {187, 5, 168}, {200, 5, 192}, {240, 5, 192}, {166, 3, 144}, {240, 1, 96},  {109, 3, 96}};
+    for (const auto& c : cases) {
+        g_Dpi = c.dpi;
+        g_ScreenFitTier = c.fit;
+        EXPECT_EQ(LayoutDpi(), c.layoutDpi) << c.dpi << " DPI, fit " << c.fit;
+        EXPECT_EQ(TextDpi(), c.layoutDpi) << c.dpi << " DPI, fit " << c.fit;
+        EXPECT_EQ(ScaleByTierDpi(22), 22 * c.layoutDpi / 96) << c.dpi << " DPI, fit " << c.fit;
+    }
+    g_Dpi = savedDpi;
+    g_ScreenFitTier = savedFit;
 }
 
 TEST(ScaleByDpiTest, UncapturedDpiCountsAs96)

@@ -192,12 +192,14 @@ protected:
         ASSERT_TRUE(m_x.Start(width, height, resources, &error)) << error;
     }
 
-    void StartConsole()
+    // The console with the test hooks `hooks` (every message box answered by default), at the X server's
+    // DPI or at `dpi`.
+    void StartConsole(const std::string& hooks = "msgbox * = IDOK\n", const std::string& dpi = "")
     {
-        auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, "msgbox * = IDOK\n");
+        auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, hooks);
         settings["DISPLAY"] = m_x.Name();
         settings["QT_QPA_PLATFORM"] = "xcb";
-        settings["ZEPHAL_DPI"] = "";  // the X server's
+        settings["ZEPHAL_DPI"] = dpi;  // empty: the X server's
         settings["ZEPHAL_HID_BACKEND"] = "sim-socket";
         settings["ZEPHAL_HID_SIM_SOCKET"] = (m_dir / "nobody.sock").string();
         // A console that never ends by itself still ends.
@@ -504,9 +506,9 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
 }
 
 // The DPI the X server gives (the desktop's Xft.dpi) lays the window out: the window takes its tier's
-// size (grown only where sizes that follow the DPI reach past it), larger than at 96 from 144 on and not
-// the template's own size at the DPI between the tiers' (109 DPI gave 1454x772), and the X window is
-// exactly that size. A dialog it opens there shows whole on the screen at its own laid-out size.
+// size, larger than at 96 from 144 on and not the template's own size at the DPI between the tiers' (109
+// DPI gave 1454x772), and the X window is exactly that size. A dialog it opens there shows whole on the
+// screen at its own laid-out size.
 class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<int> {};
 
 TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
@@ -555,10 +557,109 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     EXPECT_EQ(out.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TierAndBetween, RealDisplayDpi, testing::Values(96, 109, 144, 157),
+INSTANTIATE_TEST_SUITE_P(TierAndBetween, RealDisplayDpi, testing::Values(96, 109, 144, 157, 192),
                          [](const testing::TestParamInfo<int>& info) {
                              return "dpi" + std::to_string(info.param);
                          });
+
+// A 1920x1080 screen at 166 DPI cannot hold the 2181x1206 window of tier 4: the window of tier 3 shows
+// whole on it, every control on the screen. Before, the right column and the bottom rows were off it.
+TEST_F(RealDisplay, AWindowTooLargeForTheScreenTakesATierThatFits)
+{
+    m_shotPrefix = "fit-166dpi-";
+    constexpr int kWide = 1920, kTall = 1080;
+    StartDisplay("Xft.dpi:\t166\n", kWide, kTall);
+    StartConsole();
+    WaitForMainWindow();
+    const Size2 fitting = WindowClientSize(3);
+    EXPECT_EQ(m_tree.cx, fitting.cx);
+    EXPECT_EQ(m_tree.cy, fitting.cy);
+    const XGeometry g = m_x.Geometry(m_main);
+    EXPECT_GE(g.x, 0);
+    EXPECT_GE(g.y, 0);
+    EXPECT_LE(g.x + g.width, kWide);
+    EXPECT_LE(g.y + g.height, kTall);
+    for (const Control& c : m_tree.controls) {
+        if (!c.visible)
+            continue;
+        EXPECT_TRUE(g.x + c.x >= 0 && g.y + c.y >= 0 && g.x + c.x + c.cx <= kWide &&
+                    g.y + c.y + c.cy <= kTall)
+            << "control " << c.id << " at " << c.x << "," << c.y << " " << c.cx << "x" << c.cy
+            << " is not on the screen";
+    }
+    const zephal::test::ScreenImage shown = PaintedShot("01-main-window", g);
+    EXPECT_TRUE(PaintOf(shown, g).Painted()) << PaintOf(shown, g);
+
+    const Control* close = m_tree.Find(kCloseButton);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));
+    const zephal::test::ChildOutcome out = m_console.Wait(10s);
+    EXPECT_TRUE(out.exited);
+    EXPECT_EQ(out.status, 0);
+}
+
+// A message box is drawn for the screen's DPI as the desktop draws its own: the reset-all question at 192
+// DPI is at least 1.6 times its 96-DPI size each way, whole on the screen, painted. Before, it was 240x112
+// with a small font at every DPI.
+class RealDisplayBox : public RealDisplay {
+protected:
+    // The console at `dpi` (empty: the server's) asks its reset-all question: the box's X window as the
+    // screen shows it. The box is answered and the console closed again.
+    XGeometry AskResetAll(const std::string& dpi, const std::string& label)
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir / "shots", ec);
+        m_shotPrefix = "box-" + label + "-";
+        // No answer for the boxes: the question shows on the screen.
+        StartConsole("", dpi);
+        WaitForMainWindow();
+        const XGeometry main = m_x.Geometry(m_main);
+        const Control* reset = m_tree.Find(kResetAllButton);
+        if (reset == nullptr) {
+            ADD_FAILURE() << "no visible reset-all button";
+            return {};
+        }
+        const size_t before = ShownTrees().size();
+        EXPECT_TRUE(m_x.Click(main.x + reset->x + reset->cx / 2, main.y + reset->y + reset->cy / 2));
+        EXPECT_TRUE(WaitUntil([&] { return ShownTrees().size() > before; }, 5s)) << "no box showed";
+        std::vector<fs::path> trees = ShownTrees();
+        std::sort(trees.begin(), trees.end());
+        const Tree box = ReadTree(trees.back());
+        long window = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (window = ViewableWindowOfSize(box.cx, box.cy)) != 0; }, 5s))
+            << "no mapped X window of the box's size " << box.cx << "x" << box.cy;
+        XGeometry at = m_x.Geometry(window);
+        const zephal::test::ScreenImage shot = PaintedShot("01-reset-all-question", at);
+        EXPECT_GT(ShareOf(at, [&](int x, int y) { return shot.At(x, y) != 0; }), 0.9)
+            << "the box is not painted";
+        // Return answers the question with its first button; the close button then ends the console.
+        EXPECT_EQ(m_x.Client({"xdotool", "key", "Return"}).status, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 5s)) << "the box stayed open";
+        const Control* close = m_tree.Find(kCloseButton);
+        if (close != nullptr)
+            EXPECT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));
+        EXPECT_TRUE(m_console.Wait(10s).exited) << "the close button did not end the console";
+        return at;
+    }
+
+    static constexpr int kResetAllButton = 1236;
+};
+
+TEST_F(RealDisplayBox, AtTwiceTheDpiTheBoxIsAtLeastOneAndAHalfTimesAsLarge)
+{
+    constexpr int kWide = 2560, kTall = 1600;
+    StartDisplay("Xft.dpi:\t192\n", kWide, kTall);
+    const XGeometry at96 = AskResetAll("96", "96dpi");
+    const XGeometry at192 = AskResetAll("", "192dpi");
+    ASSERT_GT(at96.width, 0);
+    ASSERT_GT(at192.width, 0);
+    EXPECT_GE(at192.width * 10, at96.width * 16) << at192.width << " wide against " << at96.width;
+    EXPECT_GE(at192.height * 10, at96.height * 16) << at192.height << " high against " << at96.height;
+    EXPECT_GE(at192.x, 0);
+    EXPECT_GE(at192.y, 0);
+    EXPECT_LE(at192.x + at192.width, kWide);
+    EXPECT_LE(at192.y + at192.height, kTall);
+}
 
 // Without the X server or the window manager installed, the test says which Debian package is missing
 // instead of passing over the display quietly.

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "res/dialog_template.h"
 #include "support/dialog_template.h"
@@ -251,6 +252,92 @@ TEST_F(WinDialog, WorkerMessageBoxIsModelessAndWaitsForTheClick)
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(IsWindow(box));
     setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+}
+
+// A message box is drawn for the screen's DPI as the desktop draws its own: at 192 DPI about twice its
+// 96-DPI size each way, its text in a font as much larger, and its buttons where the scaled geometry puts
+// them. Before, it was 240x112 with a 12-pixel font at every DPI.
+TEST_F(WinDialog, MessageBoxIsDrawnForTheScreensDpi)
+{
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "0", 1);  // these boxes are answered by a real click
+    HWND owner = Keep(Top(0, 0, 600, 400));
+    RECT at96{};
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        SetDpiOverride(dpi);
+        auto s = [dpi](int v) { return (v * dpi + 48) / 96; };
+        std::atomic<int> answer{-1};
+        std::thread worker([&] {
+            answer = MessageBoxExW(owner, u"The processor did not answer.\nCheck its cable and try again.",
+                                   u"Console", MB_YESNO, 1033);
+        });
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            box = GetActiveWindow();
+            return box && box != owner;
+        }));
+        RECT rc;
+        GetClientRect(box, &rc);
+        if (dpi == 96) {
+            at96 = rc;
+        } else {
+            EXPECT_GE(rc.right * 10, at96.right * 19) << rc.right << " wide against " << at96.right;
+            EXPECT_GE(rc.bottom * 10, at96.bottom * 19) << rc.bottom << " high against " << at96.bottom;
+        }
+        // The second button ("No"), from the box's geometry at this DPI.
+        SimulateClick(box, rc.right - s(12) - s(40), rc.bottom - s(36) + s(10));
+        const bool clicked = PumpUntil([&] { return answer.load() != -1; });
+        if (!clicked) {
+            // The click missed: Return answers with the first button, so that the worker ends.
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+            PumpUntil([&] { return answer.load() != -1; });
+        }
+        worker.join();
+        EXPECT_TRUE(clicked) << "no button where the box's geometry at " << dpi << " DPI puts \"No\"";
+        EXPECT_EQ(answer.load(), IDNO);
+    }
+    SetDpiOverride(0);
+    setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+}
+
+// The layer's system menu is drawn for the screen's DPI too: at 192 DPI twice its 96-DPI size each way,
+// and a click where the scaled geometry puts its second item ("Close") chooses that item.
+TEST_F(WinDialog, SystemMenuIsDrawnForTheScreensDpi)
+{
+    HWND owner = Keep(Top(0, 0, 600, 400));
+    std::vector<WPARAM> chosen;
+    Rec().handlers[WM_SYSCOMMAND] = [&](HWND, WPARAM command, LPARAM, LRESULT*) {
+        if ((command & 0xFFF0) == SC_KEYMENU)
+            return false;  // the layer opens the menu
+        chosen.push_back(command & 0xFFF0);
+        return true;
+    };
+    SIZE at96{};
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        SetDpiOverride(dpi);
+        auto s = [dpi](int v) { return (v * dpi + 48) / 96; };
+        SendMessageW(owner, WM_SYSCOMMAND, SC_KEYMENU, u' ');
+        HWND menu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            menu = GetFocus();
+            return menu && menu != owner;
+        }));
+        RECT rc;
+        GetClientRect(menu, &rc);
+        if (dpi == 96) {
+            at96 = {rc.right, rc.bottom};
+        } else {
+            EXPECT_EQ(rc.right, 2 * at96.cx);
+            EXPECT_EQ(rc.bottom, 2 * at96.cy);
+        }
+        chosen.clear();
+        SimulateClick(menu, s(40), s(22) + s(11));
+        EXPECT_TRUE(PumpUntil([&] { return !chosen.empty(); }));
+        EXPECT_EQ(chosen, (std::vector<WPARAM>{SC_CLOSE}));
+        EXPECT_FALSE(IsWindow(menu));
+    }
+    SetDpiOverride(0);
 }
 
 }  // namespace
