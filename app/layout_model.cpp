@@ -79,7 +79,8 @@ void CZephal_ConsoleDlg::RelayoutAll()
 void CZephal_ConsoleDlg::OnLayoutSwitchChanged()
 {
     m_background.DeleteObject();
-    const int tier = DpiTier(g_Dpi) - 1;
+    // The tier the window is laid out for, which a small screen may take below the DPI's own.
+    const int tier = LayoutTier() - 1;
     const UINT* background = g_LanguageId == kLanguageEnglish ? kBackgroundEnglish : kBackgroundOther;
     m_background.LoadBitmap(background[tier]);
     std::memset(&m_backgroundInfo, 0, sizeof m_backgroundInfo);

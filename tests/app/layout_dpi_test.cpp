@@ -434,6 +434,10 @@ TEST(LayoutScreenFit, TheWindowOfTheHighestTierThatFitsTheWorkArea)
                 dlg.GetWindowRect(&at);
                 EXPECT_EQ(g_Dpi, c.dpi);
                 EXPECT_EQ(LayoutDpi(), c.tierDpi);
+                // The fitting tier's own background, its panel frames around that tier's controls.
+                const Size2 client = WindowClientSize(DpiTier(c.tierDpi));
+                EXPECT_EQ(dlg.m_backgroundInfo.bmWidth, client.cx);
+                EXPECT_EQ(dlg.m_backgroundInfo.bmHeight, client.cy);
             });
             ::unsetenv("ZEPHAL_WORK_AREA");
             zephal::test::SetDpiOverride(0);
