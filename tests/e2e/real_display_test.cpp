@@ -172,6 +172,9 @@ std::ostream& operator<<(std::ostream& out, const Paint& p)
 
 class RealDisplay : public testing::Test {
 protected:
+    // The processor model the simulator plays: 2 has twelve channel strips, 4 ten.
+    virtual int SimulatedModel() const { return 2; }
+
     void SetUp() override
     {
         ASSERT_EQ(::access(kConsole.c_str(), X_OK), 0) << kConsole << " is not built";
@@ -179,7 +182,9 @@ protected:
         fs::create_directories(kShotDir);
         std::string port;
         ASSERT_TRUE(
-            m_sim.StartReadingLine({kSimulator, "--model", "2", "--listen", "127.0.0.1:0"}, {}, &port, 10s))
+            m_sim.StartReadingLine({kSimulator, "--model", std::to_string(SimulatedModel()), "--listen",
+                                   "127.0.0.1:0"},
+                                  {}, &port, 10s))
             << "dsp-sim did not report its port";
         m_port = std::atoi(port.c_str());
         ASSERT_GT(m_port, 0) << "dsp-sim printed '" << port << "'";
@@ -509,12 +514,25 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
 // size, larger than at 96 from 144 on and not the template's own size at the DPI between the tiers' (109
 // DPI gave 1454x772), and the X window is exactly that size. A dialog it opens there shows whole on the
 // screen at its own laid-out size.
-class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<int> {};
+struct DpiCase {
+    int dpi;
+    int model;
+};
+
+std::string DpiCaseName(const DpiCase& c)
+{
+    return "dpi" + std::to_string(c.dpi) + (c.model == 4 ? "_10ch" : "");
+}
+
+class RealDisplayDpi : public RealDisplay, public testing::WithParamInterface<DpiCase> {
+protected:
+    int SimulatedModel() const override { return GetParam().model; }
+};
 
 TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
 {
-    const int dpi = GetParam();
-    m_shotPrefix = "dpi" + std::to_string(dpi) + "-";
+    const int dpi = GetParam().dpi;
+    m_shotPrefix = DpiCaseName(GetParam()) + "-";
     // A screen large enough for the window at that tier.
     constexpr int kWide = 2560, kTall = 1600;
     StartDisplay("Xft.dpi:\t" + std::to_string(dpi) + "\n", kWide, kTall);
@@ -557,10 +575,10 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     EXPECT_EQ(out.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TierAndBetween, RealDisplayDpi, testing::Values(96, 109, 144, 157, 192),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "dpi" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(TierAndBetween, RealDisplayDpi,
+                         testing::Values(DpiCase{96, 2}, DpiCase{109, 2}, DpiCase{144, 2}, DpiCase{157, 2},
+                                         DpiCase{192, 2}, DpiCase{192, 4}),
+                         [](const testing::TestParamInfo<DpiCase>& info) { return DpiCaseName(info.param); });
 
 // A 1920x1080 screen at 166 DPI cannot hold the 2181x1206 window of tier 4: the window of tier 3 shows
 // whole on it, every control on the screen. Before, the right column and the bottom rows were off it.
