@@ -58,8 +58,8 @@ ReadResult ReadImageFile(const CString& path, std::vector<uint8_t>& bytes)
     return ReadResult::Read;
 }
 
-// While the progress window is shown: a transfer whose link went away, or whose processor stopped
-// asking for blocks, never ends by itself; the watch ends it, which closes the window.
+// While the progress window is shown: a transfer whose link went away, or that its processor takes no
+// further, never ends by itself; the watch ends it, which closes the window.
 void CALLBACK WatchTransferInWindow(HWND, UINT, UINT_PTR, DWORD time)
 {
     if (g_WatchedWindow != nullptr)
