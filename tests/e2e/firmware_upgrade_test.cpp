@@ -515,33 +515,49 @@ TEST_F(FirmwareUpgrade, ImageChosenEarlierSurvivesARefusedNameButNotABadSum)
     });
 }
 
-// A processor that stops asking for blocks while its link stays up has given the transfer up: after
-// 30 s without a request the progress window closes, upgrade mode ends as it does for a lost link, and
-// "Import failed" says why. The 30 s pass on the layer's virtual clock once the simulator has stalled.
-TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWithImportFailed)
+struct StallCase {
+    const char* name;
+    zephal::sim::FaultKind kind;
+    const char* note;  // the simulator's record of the fault's beginning
+};
+
+void PrintTo(const StallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpgradeStall : public FirmwareUpgrade, public testing::WithParamInterface<StallCase> {};
+
+// A processor that takes the transfer no further while its link stays up has given it up, whether it
+// stops asking for blocks or asks for the same block again and again: 30 s after the last step forward
+// the progress window closes, upgrade mode ends as it does for a lost link, and "Import failed" says
+// why. The 30 s pass on the layer's virtual clock once the simulator's fault has begun.
+TEST_P(FirmwareUpgradeStall, TransferThatGetsNoFurtherForThirtySecondsEndsWithImportFailed)
 {
     zephal::sim::SimOptions options;
     Start(options, Link::Tcp);
-    // From the third block request on the processor says nothing more, the connection staying open.
-    zephal::sim::FaultRule stall;
-    stall.kind = zephal::sim::FaultKind::Stall;
-    stall.replyCode = REPLY_FIRMWARE_REQUEST;
-    stall.link = Link::Tcp;
-    stall.skip = 2;
-    sim->addFault(stall);
+    // From the third block request on the processor says nothing more, or asks for the second block
+    // again for ever, the connection staying open.
+    zephal::sim::FaultRule fault;
+    fault.kind = GetParam().kind;
+    fault.replyCode = REPLY_FIRMWARE_REQUEST;
+    fault.link = Link::Tcp;
+    fault.skip = 2;
+    fault.times = GetParam().kind == zephal::sim::FaultKind::Repeat ? 0 : 1;
+    sim->addFault(fault);
     const Bytes image = FirmwareImage(512 * 6 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);
 
-    // Inside the progress window's loop: real time until the simulator has stalled, virtual time after.
+    // Inside the progress window's loop: real time until the fault has begun, virtual time after.
     static std::atomic<bool> stalled{false};
     static uint64_t virtualFrom = 0;
     static bool runningAt29s = false;
     stalled = false;
     progressWindowLimitMs = 60000;  // on the virtual clock, past the 30 s the test waits for
+    const std::string note = GetParam().note;
     std::thread watcher([&] {
         stalled = sim->transcript().waitFor(
-            [](const zephal::sim::TranscriptEntry& e) { return e.note == "fault stall begins"; },
-            std::chrono::seconds(20));
+            [&](const zephal::sim::TranscriptEntry& e) { return e.note == note; }, std::chrono::seconds(20));
     });
     onTransferWindow = [] {
         ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -585,6 +601,13 @@ TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWit
     sim->resume(Link::Tcp);
     watcher.join();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , FirmwareUpgradeStall,
+    testing::Values(StallCase{"ProcessorStopsAsking", zephal::sim::FaultKind::Stall, "fault stall begins"},
+                    StallCase{"ProcessorAsksForTheSameBlockForEver", zephal::sim::FaultKind::Repeat,
+                              "fault repeat begins"}),
+    [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 // While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
 // the upgrade mode is ignored.
