@@ -609,6 +609,53 @@ INSTANTIATE_TEST_SUITE_P(
                               "fault repeat begins"}),
     [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
+// The transfer the processor's USB reply 254 starts runs without a progress window; asked for the same
+// block again and again it ends all the same, 30 s after its last step forward, with "Import failed".
+TEST_F(FirmwareUpgrade, UsbReply254TransferThatGetsNoFurtherEndsWithImportFailedWithoutAWindow)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, Link::Hid);
+    zephal::sim::FaultRule repeat;
+    repeat.kind = zephal::sim::FaultKind::Repeat;
+    repeat.skip = 3;
+    repeat.times = 0;
+    sim->addFault(repeat);
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] {
+                    for (const auto& e : sim->transcript().entries())
+                        if (e.note == "fault repeat begins")
+                            return true;
+                    return false;
+                },
+                20000));
+            hooks::PumpFor(100);  // the console has answered the repeated request at least once
+            hooks::UseVirtualClock(true);
+            hooks::PumpFor(29000);
+            const bool runningAt29s = g_UpgradeMode.load() == 1;
+            hooks::PumpFor(2000);
+            hooks::UseVirtualClock(false);
+            EXPECT_TRUE(runningAt29s) << "ended before the 30 s were up";
+            EXPECT_EQ(g_UpgradeMode.load(), 0) << "still running 31 s after the last step forward";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            EXPECT_EQ(transferProgressWindows, 0);
+            EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_FALSE(sim->firmware().done);
+            EXPECT_EQ(sim->firmware().blocks, 3);
+        },
+        true);
+}
+
 // While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
 // the upgrade mode is ignored.
 TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
