@@ -15,7 +15,8 @@ inline constexpr UINT ID_IMPORT_FIRMWARE = 32824;
 inline constexpr UINT IDS_FIRMWARE_WRONG_FILE = 154;     // "Error file, upgrade failed!"
 inline constexpr UINT IDS_FIRMWARE_BAD_SUM = 155;        // "Error checksum, upgrade failed!"
 inline constexpr UINT IDS_FIRMWARE_IMPORT = 156;         // "Please import the upgrade file."
-inline constexpr UINT IDS_FIRMWARE_IMPORT_FAILED = 143;  // "Import failed": the transfer stalled
+inline constexpr UINT IDS_FIRMWARE_IMPORT_FAILED = 143;  // "Import failed": the transfer stalled, or
+                                                         // lost its network link
 
 // The largest image a transfer can carry: 65535 blocks of 56 bytes over USB (the block number is two
 // bytes), and the trailer. The network's 512-byte blocks would carry more, but the image must fit

@@ -343,17 +343,42 @@ TEST_F(FirmwareUpgrade, ProcessorAskingForAnImageTakesAnyModelsImage)
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
 }
 
+struct NetworkLossCase {
+    const char* name;
+    bool cutFault;  // the processor's connection breaks as its sixth block request goes out (else the
+                    // simulator drops the client as soon as the processor asks for the first block)
+};
+
+void PrintTo(const NetworkLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade, public testing::WithParamInterface<NetworkLossCase> {};
+
 // A transfer whose network link falls never ends by itself: its progress window closes all the same and
-// the link is no longer held to the firmware commands.
-TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
+// the link is no longer held to the firmware commands. The processor still waits for an image and,
+// reconnected, answers nothing: the user is told that the upgrade failed ("Import failed"), as for a
+// transfer that stalled.
+TEST_P(FirmwareUpgradeNetworkLoss, ClosesItsProgressWindowAndTellsTheUpgradeFailed)
 {
     zephal::sim::SimOptions options;
     options.pacing.frame = std::chrono::milliseconds(40);  // a transfer long enough to cut
+    const Bytes image = FirmwareImage(GetParam().cutFault ? 5001 : 512 * 20 + 1);
+    options.expectedImageSize = image.size();
     Start(options, Link::Tcp);
-    const Bytes image = FirmwareImage(512 * 20 + 1);
+    if (GetParam().cutFault) {
+        zephal::sim::FaultRule cut;
+        cut.kind = zephal::sim::FaultKind::CutConnection;
+        cut.replyCode = REPLY_FIRMWARE_REQUEST;
+        cut.skip = 5;
+        cut.times = 1;
+        sim->addFault(cut);
+    }
     const fs::path path = WriteImage("system_TarskF.img", image);
-    // Cuts the connection as soon as the processor asks for the first block.
     std::thread cutter([&] {
+        if (GetParam().cutFault)
+            return;
         const bool receiving = sim->waitUntil(
             [](const zephal::sim::DeviceState&, zephal::sim::UpgradeState s) {
                 return s == zephal::sim::UpgradeState::Receiving;
@@ -371,13 +396,24 @@ TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
             // The progress window runs inside this wait and must have closed for it to end.
             ASSERT_TRUE(hooks::PumpUntil(
                 [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; }, 20000));
+            hooks::PumpFor(100);
             EXPECT_EQ(g_TransferProgress.load(), 1000u);
             EXPECT_FALSE(sim->firmware().done);
             EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            if (GetParam().cutFault)
+                EXPECT_EQ(sim->firmware().blocks, 5);
         },
         true);
     cutter.join();
 }
+
+INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeNetworkLoss,
+                         testing::Values(NetworkLossCase{"ClientDroppedAtTheFirstRequest", false},
+                                         NetworkLossCase{"ConnectionCutAtTheSixthRequest", true}),
+                         [](const testing::TestParamInfo<NetworkLossCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A USB removal ends the transfer: its progress window closes and the link is no longer held to the
 // firmware commands, so the processor returning in upgrade mode gets the chosen image again from its start.
