@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/layout_model.h"
 #include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -209,8 +210,12 @@ LRESULT CZephal_ConsoleDlg::OnDeviceUpgradeMode(WPARAM, LPARAM)
     // A transfer, or the wait for its image, is under way already.
     if (!AwaitFirmwareImage())
         return 0;
-    if (StartFirmwareUpgrade() == 0)
+    if (StartFirmwareUpgrade() == 0) {
+        // The console ends. A processor waiting for an image never tells its model, so the model picker
+        // of the start-up may stand in front of this window: it goes too, or the close waits behind it.
         PostMessage(WM_CLOSE);
+        EndModelPicker();
+    }
     return 0;
 }
 

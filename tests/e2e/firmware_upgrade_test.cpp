@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/layout_model.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
@@ -355,6 +356,40 @@ void PrintTo(const NetworkLossCase& c, std::ostream* os)
 }
 
 class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade, public testing::WithParamInterface<NetworkLossCase> {};
+
+// A processor that comes up on USB waiting for an image, and the user who cancels the image choice: the
+// console ends at once. The model picker of the start-up, open in front of the main window because the
+// processor never tells its model, goes with it instead of keeping the console alive.
+TEST_F(FirmwareUpgrade, UsbProcessorWaitingForAnImageWhoseChoiceIsCancelledEndsTheConsole)
+{
+    zephal::sim::SimOptions options;
+    options.startInUpgradeMode = true;
+    Start(options, Link::Hid);
+    hooks::CancelFileDialogs();
+    hooks::SetStartPicker(hooks::kStartPickerSelfClosing);
+    // A picker still open 10 s on is taken away by hand, so that the test fails instead of hanging.
+    static bool pickerForced = false;
+    pickerForced = false;
+    const UINT_PTR guard = ::SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (!ModelPickerOpen())
+            return;
+        pickerForced = true;
+        ::EndDialog(::GetActiveWindow(), IDCANCEL);
+    });
+    // Should the main window's loop start at all, the close is already on its way.
+    bool stayedOpen = false;
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            stayedOpen = !hooks::PumpUntil([&] { return !::IsWindowVisible(dlg.GetSafeHwnd()); }, 3000);
+        },
+        true);
+    ::KillTimer(nullptr, guard);
+    EXPECT_FALSE(pickerForced) << "the console stayed open with the model picker";
+    EXPECT_FALSE(stayedOpen) << "the main window stayed open after the picker";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+}
 
 // A transfer whose network link falls never ends by itself: its progress window closes all the same and
 // the link is no longer held to the firmware commands. The processor still waits for an image and,
