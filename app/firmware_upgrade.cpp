@@ -8,9 +8,11 @@
 // transfer is never touched: not even by an import whose file dialog was open when the transfer started.
 #include "app/firmware_upgrade.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/layout_model.h"
 #include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -40,6 +42,8 @@ constexpr UINT kTransferWatchMs = 50;
 
 // The window whose links the progress window's watch follows, while it runs.
 CZephal_ConsoleDlg* g_WatchedWindow = nullptr;
+// How the progress window's watch ended the transfer, when it did.
+std::optional<TransferEnd> g_WatchedEnd;
 
 enum class ReadResult { Read, TooLarge };
 
@@ -58,12 +62,14 @@ ReadResult ReadImageFile(const CString& path, std::vector<uint8_t>& bytes)
     return ReadResult::Read;
 }
 
-// While the progress window is shown: a transfer whose link went away, or whose processor stopped
-// asking for blocks, never ends by itself; the watch ends it, which closes the window.
+// While the progress window is shown: a transfer whose link went away, or that its processor takes no
+// further, never ends by itself; the watch ends it, which closes the window.
 void CALLBACK WatchTransferInWindow(HWND, UINT, UINT_PTR, DWORD time)
 {
-    if (g_WatchedWindow != nullptr)
-        WatchFirmwareTransfer(time, g_WatchedWindow->AnyLinkUp());
+    if (g_WatchedWindow == nullptr)
+        return;
+    if (const std::optional<TransferEnd> end = WatchFirmwareTransfer(time, g_WatchedWindow->AnyLinkUp()))
+        g_WatchedEnd = end;
 }
 
 }  // namespace
@@ -180,13 +186,21 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
         return 1;
     }
 
+    // A processor asked over the network that loses its link keeps waiting for an image, and answers
+    // nothing once the console has reconnected; a USB processor that comes back waiting asks again.
+    const bool overNetwork = g_HidConnected.load() == 0 && m_tcpClient.GetState() != 0;
+    g_WatchedEnd.reset();
     g_WatchedWindow = this;
     const UINT_PTR watch = ::SetTimer(nullptr, 0, kTransferWatchMs, WatchTransferInWindow);
     CLoadPercent progress(this);
     progress.DoModal();
     ::KillTimer(nullptr, watch);
     g_WatchedWindow = nullptr;
-    if (TakeTransferStallReport())
+    // The window may have been closed for the lost link before the watch saw it go.
+    if (FirmwareTransferRunning() && !AnyLinkUp() && EndFirmwareTransfer(TransferEnd::LinkLost))
+        g_WatchedEnd = TransferEnd::LinkLost;
+    const bool cutOff = overNetwork && g_WatchedEnd == TransferEnd::LinkLost;
+    if (TakeTransferStallReport() || cutOff)
         ShowMessage(IDS_FIRMWARE_IMPORT_FAILED);
     return 1;
 }
@@ -196,8 +210,12 @@ LRESULT CZephal_ConsoleDlg::OnDeviceUpgradeMode(WPARAM, LPARAM)
     // A transfer, or the wait for its image, is under way already.
     if (!AwaitFirmwareImage())
         return 0;
-    if (StartFirmwareUpgrade() == 0)
+    if (StartFirmwareUpgrade() == 0) {
+        // The console ends. A processor waiting for an image never tells its model, so the model picker
+        // of the start-up may stand in front of this window: it goes too, or the close waits behind it.
         PostMessage(WM_CLOSE);
+        EndModelPicker();
+    }
     return 0;
 }
 

@@ -15,7 +15,8 @@ inline constexpr UINT ID_IMPORT_FIRMWARE = 32824;
 inline constexpr UINT IDS_FIRMWARE_WRONG_FILE = 154;     // "Error file, upgrade failed!"
 inline constexpr UINT IDS_FIRMWARE_BAD_SUM = 155;        // "Error checksum, upgrade failed!"
 inline constexpr UINT IDS_FIRMWARE_IMPORT = 156;         // "Please import the upgrade file."
-inline constexpr UINT IDS_FIRMWARE_IMPORT_FAILED = 143;  // "Import failed": the processor stopped asking
+inline constexpr UINT IDS_FIRMWARE_IMPORT_FAILED = 143;  // "Import failed": the transfer stalled, or
+                                                         // lost its network link
 
 // The largest image a transfer can carry: 65535 blocks of 56 bytes over USB (the block number is two
 // bytes), and the trailer. The network's 512-byte blocks would carry more, but the image must fit
@@ -40,6 +41,7 @@ FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size);
 
 class CZephal_ConsoleDlg;
 // The watch of a transfer that runs without a progress window (the USB reply 254 starts one): for a tick
-// of the main window's timers, `time` its message time. A transfer whose processor stopped asking for
-// blocks ends and the user is told so.
+// of the main window's timers, `time` its message time. A transfer that got no further for
+// kTransferStallMs (its processor silent, or asking again and again for what it had) ends and the user
+// is told so.
 void WatchFirmwareTransferWithoutWindow(CZephal_ConsoleDlg& dlg, DWORD time);

@@ -28,6 +28,8 @@ constexpr LANGID kLanguageEnglish = 1033;
 constexpr uint8_t kDeviceFlagNoAux34 = 0x40;
 
 bool g_ModelPickerRunning = false;
+// The picker RunModelPicker runs, while it runs.
+CDialogLogo* g_RunningPicker = nullptr;
 
 bool HasSource(uint32_t sources, int bit)
 {
@@ -42,7 +44,9 @@ INT_PTR RunModelPicker()
         return -1;
     g_ModelPickerRunning = true;
     CDialogLogo picker;
+    g_RunningPicker = &picker;
     const INT_PTR result = picker.DoModal();
+    g_RunningPicker = nullptr;
     g_ModelPickerRunning = false;
     return result;
 }
@@ -50,6 +54,12 @@ INT_PTR RunModelPicker()
 bool ModelPickerOpen()
 {
     return g_ModelPickerRunning;
+}
+
+void EndModelPicker()
+{
+    if (g_RunningPicker != nullptr && ::IsWindow(g_RunningPicker->GetSafeHwnd()))
+        g_RunningPicker->EndDialog(IDCANCEL);
 }
 
 void CZephal_ConsoleDlg::RelayoutAll()

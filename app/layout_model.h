@@ -13,3 +13,6 @@ extern int g_LayoutModelCode;
 INT_PTR RunModelPicker();
 // A picker opened by RunModelPicker is running now.
 bool ModelPickerOpen();
+// Ends the picker opened by RunModelPicker as cancelled, without the model it would decide, when one
+// runs: the console is ending and must not wait behind it.
+void EndModelPicker();

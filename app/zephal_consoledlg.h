@@ -170,6 +170,12 @@ public:
     // Starts the write of send-ring slot `slot`; 1 when written or pending, 0 when nothing was started.
     int StartHidWrite(int slot);
     afx_msg BOOL OnDeviceChange(UINT eventType, DWORD_PTR data);
+    // Posted by the USB writer (wParam: the connection, as counted by g_HidConnections) when the device
+    // has taken no report within the write deadline: the connection ends as a removal ends it.
+    LRESULT OnUsbWriteStalled(WPARAM connection, LPARAM);
+    // The USB device is gone for the console: progress window, transfer and handles closed, the next
+    // device a new connection.
+    void DropUsbDevice();
     void CloseDeviceHandles();
     // The keep-alive: asks the processor for its device information.
     bool RequestDeviceInfo();

@@ -49,8 +49,14 @@ std::atomic<TransferStage> g_Stage{S::Idle};
 // Counts the starts, so that a reply thread that sent a block while the transfer ended and another began
 // does not move the new one. Under g_LinkLock.
 unsigned g_Serial = 0;
-// Moves with every start and every block request: the watch takes a change for a processor at work.
-std::atomic<unsigned> g_Activity{0};
+// Moves with every start and every request that takes the transfer further: a block beyond every block
+// asked for before in this transfer, or its first trailer. The watch takes a change for a processor at
+// work; a processor asking again and again for what it had already moves nothing.
+std::atomic<unsigned> g_Progress{0};
+// The furthest block asked for since the start (-1: none yet) and whether the trailer went out once.
+// Under g_LinkLock.
+int g_FurthestBlock = -1;
+bool g_TrailerAsked = false;
 std::atomic<bool> g_StallReport{false};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
@@ -134,6 +140,21 @@ FirmwareBlock PlanFirmwareBlock(uint64_t imageSize, unsigned block, unsigned blo
     return plan;
 }
 
+// Whether answering a request with `action` takes the running transfer further, noting it if so. With
+// g_LinkLock held.
+bool TakesFurther(TransferAction action, int block)
+{
+    if (action == A::SendBlock && block > g_FurthestBlock) {
+        g_FurthestBlock = block;
+        return true;
+    }
+    if (action == A::SendTrailer && !g_TrailerAsked) {
+        g_TrailerAsked = true;
+        return true;
+    }
+    return false;
+}
+
 unsigned BlockSize(TransferLink link)
 {
     return link == TransferLink::Usb ? FW_BLOCK_SIZE_HID : FW_BLOCK_SIZE_NET;
@@ -181,7 +202,9 @@ TransferBegin BeginFirmwareTransfer()
         g_TransferProgress = 0;
         Enter(step.next);
         serial = ++g_Serial;
-        g_Activity.fetch_add(1);
+        g_FurthestBlock = -1;
+        g_TrailerAsked = false;
+        g_Progress.fetch_add(1);
     }
     if (SendSimpleCommand(CMD_FIRMWARE_START))
         return TransferBegin::Started;
@@ -201,8 +224,6 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low)
     {
         std::lock_guard lock(g_LinkLock);
         stage = g_Stage.load();
-        if (Running(stage))
-            g_Activity.fetch_add(1);
         TransferEvent event = E::EndRequest;
         if (!endRequest) {
             // Without an image there is nothing to answer with.
@@ -213,6 +234,8 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low)
         }
         step = StepTransfer(stage, event);
         serial = g_Serial;
+        if (Running(stage) && TakesFurther(step.action, high * 256 + low))
+            g_Progress.fetch_add(1);
     }
 
     bool sent = false;
@@ -259,8 +282,8 @@ bool EndFirmwareTransfer(TransferEnd reason)
 
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
 {
-    // The user-interface thread's own record of the last time it saw the processor at work.
-    static unsigned seenActivity = 0;
+    // The user-interface thread's own record of the last time it saw the transfer get further.
+    static unsigned seenProgress = 0;
     static uint64_t seenAt = 0;
     if (!FirmwareTransferRunning())
         return std::nullopt;
@@ -269,9 +292,9 @@ std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
             return TransferEnd::LinkLost;
         return std::nullopt;
     }
-    const unsigned activity = g_Activity.load();
-    if (activity != seenActivity || nowMs < seenAt) {
-        seenActivity = activity;
+    const unsigned progress = g_Progress.load();
+    if (progress != seenProgress || nowMs < seenAt) {
+        seenProgress = progress;
         seenAt = nowMs;
         return std::nullopt;
     }

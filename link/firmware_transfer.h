@@ -1,6 +1,6 @@
 // The firmware transfer, with one owner. The processor asks for the image block by block; the console
 // answers each request, sends the trailer after the last block and ends the transfer when the processor
-// says so, when the link goes or when the processor stops asking.
+// says so, when the link goes or when the processor stops taking it further.
 //
 // Everything a transfer changes (its stage, g_UpgradeMode and g_LastBlockSent as the rest of the console
 // reads them, the chosen image and its trailer, the network firmware frame, the progress window) is
@@ -33,7 +33,7 @@ enum class TransferEvent : uint8_t {
     LastBlockRequest,  // reply 255 naming the last block, or one past it
     EndRequest,        // reply 255 FF FF: the processor has the image
     LinkLost,          // the link the transfer runs on went away
-    Stalled,           // no block request for kTransferStallMs while the link stayed up
+    Stalled,           // the transfer got no further for kTransferStallMs while the link stayed up
     Abandon,           // no image after all, or the start could not be queued
 };
 inline constexpr int kTransferEventCount = 8;
@@ -61,7 +61,10 @@ struct TransferStep {
 // the stage as it was, so the processor's repeated request gets the same answer.
 TransferStep StepTransfer(TransferStage stage, TransferEvent event);
 
-// The processor that asks for nothing this long while its link stays up has given up on the transfer.
+// The processor that takes the transfer no further this long while its link stays up has given up on
+// it: whether it fell silent or keeps asking for what it already had (the same block again, the trailer
+// over and over). Further is a block beyond every block asked for before in the transfer, or its first
+// trailer.
 inline constexpr uint64_t kTransferStallMs = 30000;
 
 enum class TransferLink : uint8_t { Usb, Network };
@@ -91,7 +94,7 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low);
 // new upgrade needs a new image), as a processor cut off or silent may come back asking for this one.
 bool EndFirmwareTransfer(TransferEnd reason);
 // Looks at a running transfer (user-interface thread, at least every few hundred milliseconds): one whose
-// link is down ends as lost, one whose processor asked for no block for kTransferStallMs ends as stalled.
+// link is down ends as lost, one that got no further for kTransferStallMs ends as stalled.
 // `nowMs` is the layer's clock. Returns the reason when it ended the transfer now.
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp);
 // True once after a transfer ended as stalled: whoever tells the user takes it.

@@ -9,6 +9,7 @@
 // lost to it.
 #include "link/hid_transport.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -26,6 +27,10 @@ std::atomic<uint8_t> g_HidWriterRunning{0};
 std::atomic<unsigned> g_HidConnections{0};
 
 namespace {
+
+// A report the device has not taken this long, the write before it still under way or every try
+// refused, ends the connection as a removal does.
+constexpr auto kHidWriteDeadline = std::chrono::seconds(5);
 
 std::atomic<HANDLE> g_HidReadHandle{INVALID_HANDLE_VALUE};
 std::atomic<HANDLE> g_HidWriteHandle{INVALID_HANDLE_VALUE};
@@ -208,6 +213,10 @@ UINT HidWriteThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
     g_HidWriterRunning = 1;
+    // The report at the head of the ring, of which connection, and since when it waits for the device.
+    int waitingSlot = -1;
+    unsigned waitingConnection = 0;
+    std::chrono::steady_clock::time_point waitingSince{};
     while (g_HidWriterRunning.load() != 0) {
         // The ring is emptied under the producers' lock when a device is accepted; the write itself runs
         // outside it, so that a device slow to take a report never holds up the senders.
@@ -220,13 +229,26 @@ UINT HidWriteThread(LPVOID param)
         if (!queued || g_HidConnected.load(std::memory_order_acquire) == 0) {
             // Nothing to write (also the whole time no device is open): blocks until a report is queued
             // or a device accepted. A report waiting for the previous write keeps the 5 ms pace below.
+            waitingSlot = -1;
             WaitForLinkWork(LinkWake::HidSend, LINK_IDLE_WAIT_MS);
             continue;
         }
+        const unsigned connection = g_HidConnections.load(std::memory_order_acquire);
+        if (read != waitingSlot || connection != waitingConnection) {
+            waitingSlot = read;
+            waitingConnection = connection;
+            waitingSince = std::chrono::steady_clock::now();
+        }
         if (g_HidWriteBusy.load() == 0 && dlg->StartHidWrite(read) == 1) {
+            waitingSlot = -1;
             std::lock_guard lock(g_TxRingLock);
             if (g_HidTxGeneration == g_HidWriteGeneration)
                 HidTxRing().Release(read);
+        } else if (std::chrono::steady_clock::now() - waitingSince >= kHidWriteDeadline) {
+            // The device has taken nothing for so long, the write before still under way or every try
+            // refused: the connection is as good as removed. The window ends it as it ends a removal.
+            waitingSlot = -1;
+            ::PostMessageW(g_LinkWindow.load(std::memory_order_acquire), WM_USB_WRITE_STALLED, connection, 0);
         }
         ::Sleep(5);
     }
@@ -291,6 +313,29 @@ void CZephal_ConsoleDlg::CloseDeviceHandles()
     g_HidConnected = 0;
 }
 
+LRESULT CZephal_ConsoleDlg::OnUsbWriteStalled(WPARAM connection, LPARAM)
+{
+    // Only the connection whose write stalled: a later one may have been accepted meanwhile.
+    if (g_HidConnected.load() != 1 || g_HidConnections.load() != static_cast<unsigned>(connection))
+        return 0;
+    DropUsbDevice();
+    return 0;
+}
+
+void CZephal_ConsoleDlg::DropUsbDevice()
+{
+    // An open progress window closes itself, whether it shows a read or a transfer. A transfer cut off by
+    // the removal is over: ordinary commands flow again, and a device that comes back asking for an image
+    // starts a new one.
+    CloseProgressWindow();
+    EndFirmwareTransfer(TransferEnd::LinkLost);
+    CloseDeviceHandles();
+    // The next device is a new connection: its first information and read start over.
+    g_DeviceInfoReceived = 0;
+    g_MediaVersionReceived = 0;
+    KillTimer(TIMER_PARAM_SYNC);
+}
+
 BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
 {
     if (eventType != DBT_DEVICEREMOVECOMPLETE || data == 0)
@@ -306,16 +351,7 @@ BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)
     }
     if (!ours || g_HidConnected.load() != 1)
         return TRUE;
-    // An open progress window closes itself, whether it shows a read or a transfer. A transfer cut off by
-    // the removal is over: ordinary commands flow again, and a device that comes back asking for an image
-    // starts a new one.
-    CloseProgressWindow();
-    EndFirmwareTransfer(TransferEnd::LinkLost);
-    CloseDeviceHandles();
-    // The next device is a new connection: its first information and read start over.
-    g_DeviceInfoReceived = 0;
-    g_MediaVersionReceived = 0;
-    KillTimer(TIMER_PARAM_SYNC);
+    DropUsbDevice();
     return TRUE;
 }
 
@@ -344,5 +380,6 @@ void CZephal_ConsoleDlg::StartHidLink()
 // clang-format off
 BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, hidTransport)
     ON_WM_DEVICECHANGE()
+    ON_MESSAGE(WM_USB_WRITE_STALLED, &CZephal_ConsoleDlg::OnUsbWriteStalled)
 END_MESSAGE_MAP_PART()
 // clang-format on

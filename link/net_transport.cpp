@@ -3,6 +3,7 @@
 // that drains the send ring, the firmware frame first.
 #include "link/net_transport.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -60,22 +61,63 @@ namespace {
 
 CZephal_ConsoleDlg* Dialog(LPVOID param) { return static_cast<CZephal_ConsoleDlg*>(param); }
 
+// A frame the connection has not taken this long, blocked in the send or asked to be tried again, ends
+// the connection as a lost link: a processor that takes nothing more may still be talking, and its
+// bytes alone would keep a dead link up for good.
+constexpr auto kSendDeadline = std::chrono::seconds(5);
+
+// The send under way: since when its frame waits for the connection, and on which socket. The send
+// thread writes it, the connect thread looks at it.
+struct PendingSend {
+    std::mutex lock;
+    SOCKET socket = INVALID_SOCKET;
+    std::chrono::steady_clock::time_point since{};
+    bool waiting = false;
+};
+PendingSend g_PendingSend;
+
 // Sends one whole frame; false when the connection failed (it is closed then). `retry` is set when
 // the socket only asked to be tried again later.
 bool SendFrame(CTcpClient& client, SOCKET s, const uint8_t* bytes, int length, bool* retry)
 {
     *retry = false;
-    if (send(s, reinterpret_cast<const char*>(bytes), length, 0) != SOCKET_ERROR) {
-        client.NoteTraffic();
-        return true;
+    {
+        // A frame tried again keeps the time of its first try.
+        std::lock_guard lock(g_PendingSend.lock);
+        if (!g_PendingSend.waiting || g_PendingSend.socket != s) {
+            g_PendingSend.socket = s;
+            g_PendingSend.since = std::chrono::steady_clock::now();
+            g_PendingSend.waiting = true;
+        }
     }
-    const int error = WSAGetLastError();
-    if (error == WSAEWOULDBLOCK) {
+    const bool sent = send(s, reinterpret_cast<const char*>(bytes), length, 0) != SOCKET_ERROR;
+    const int error = sent ? 0 : WSAGetLastError();
+    if (!sent && error == WSAEWOULDBLOCK) {
         *retry = true;
         return false;
     }
+    {
+        std::lock_guard lock(g_PendingSend.lock);
+        g_PendingSend.waiting = false;
+    }
+    if (sent) {
+        client.NoteTraffic();
+        return true;
+    }
     client.CloseIf(s);
     return false;
+}
+
+// Ends the connection whose frame has waited past the deadline (the close wakes a send blocked in it).
+void EndOverdueSend(CTcpClient& client)
+{
+    SOCKET overdue = INVALID_SOCKET;
+    {
+        std::lock_guard lock(g_PendingSend.lock);
+        if (g_PendingSend.waiting && std::chrono::steady_clock::now() - g_PendingSend.since >= kSendDeadline)
+            overdue = g_PendingSend.socket;
+    }
+    client.CloseIf(overdue);
 }
 
 }  // namespace
@@ -102,6 +144,7 @@ UINT NetConnectThread(LPVOID param)
                 client.Connect();
         } else {
             client.CheckNetworkAlive();
+            EndOverdueSend(client);
             Sleep(300);
         }
     }

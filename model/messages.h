@@ -23,6 +23,7 @@
 #define WM_LINK_LOST (WM_USER + 0x74)
 #define WM_DEVICE_INFO (WM_USER + 0x76)
 #define WM_NO_SIGNAL_MUTE_CHANGED (WM_USER + 0x79)
+#define WM_USB_WRITE_STALLED (WM_USER + 0x7A)
 
 // Window timers of the main window.
 #define TIMER_KEEP_ALIVE 2

@@ -63,9 +63,14 @@ Behaviour
   --reset-restart MS        a factory reset drops the link and (USB) comes back after MS
   --fault SPEC              inject a fault (repeatable), SPEC = KIND[:key=value,...]
                             KIND: drop duplicate reorder corrupt wrong-sum bad-length cut stall slow
+                                  repeat
                             keys: code=N (reply code), index=N (packet index p1), link=tcp|hid,
                                   skip=N, times=N (0 = always), value=N, ms=N
+                            repeat: firmware block requests only; after skip=N requests that go as
+                                  usual, the processor takes each block it gets and asks for the same
+                                  block again instead of the next, times=N times (0 = for ever)
                             e.g. --fault drop:code=4,index=50   --fault stall:code=4,index=10,ms=1500
+                                 --fault repeat:skip=5,times=0
 
 Output
   --verbose                 log every frame both ways to standard error

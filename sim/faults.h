@@ -21,6 +21,9 @@ enum class FaultKind {
                     // closed; USB: the device is removed before the reply goes out
     Stall,          // from this reply on nothing is sent on the link for `durationMs` (0: until resumed)
     Slow,           // the reply waits `durationMs` longer than the normal pacing
+    Repeat,         // firmware block requests (reply 255) only: the processor takes the block it gets and
+                    // asks for the same one again instead of the next; after `skip` requests that go as
+                    // usual, `times` requests are repeats (0: every one from then on)
 };
 
 const char* FaultName(FaultKind kind);

@@ -122,8 +122,21 @@ void Simulator::clearProtocolErrors()
     errors_.clear();
 }
 
-void Simulator::addFault(const FaultRule& rule) { pacer_->addFault(rule); }
-void Simulator::clearFaults() { pacer_->clearFaults(); }
+void Simulator::addFault(const FaultRule& rule)
+{
+    if (rule.kind != FaultKind::Repeat) return pacer_->addFault(rule);
+    std::lock_guard lock(mutex_);
+    repeats_.push_back({rule});
+}
+
+void Simulator::clearFaults()
+{
+    {
+        std::lock_guard lock(mutex_);
+        repeats_.clear();
+    }
+    pacer_->clearFaults();
+}
 void Simulator::resume(Link link) { pacer_->resume(link); }
 void Simulator::setPacing(Pacing pacing) { pacer_->setPacing(pacing); }
 
@@ -436,12 +449,26 @@ void Simulator::requestBlock(Link link, int block)
     reply(link, {kReplyFirmwareRequest, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block & 0xFF)});
 }
 
+bool Simulator::repeatsRequest(Link link, bool* began)
+{
+    for (auto& r : repeats_) {
+        if (r.rule.link && *r.rule.link != link) continue;
+        if (r.rule.replyCode && *r.rule.replyCode != kReplyFirmwareRequest) continue;
+        if (r.rule.times > 0 && r.fired >= r.rule.times) continue;
+        if (r.seen++ < r.rule.skip) continue;
+        if (r.fired++ == 0) *began = true;
+        return true;
+    }
+    return false;
+}
+
 void Simulator::onFirmwareFrame(Link link, std::span<const uint8_t> payload) { handleFirmware(link, payload); }
 
 void Simulator::handleFirmware(Link link, std::span<const uint8_t> p)
 {
     const uint8_t code = p[0];
     const size_t n = p.size();
+    bool repeatBegan = false;  // a repeat fault fired for the first time: noted once the lock is let go
     std::unique_lock lock(mutex_);
     auto error = [&](const std::string& what) {
         const std::string line = what + " (upgrade state " + UpgradeStateName(upgrade_) + "): " + Hex(p);
@@ -457,6 +484,7 @@ void Simulator::handleFirmware(Link link, std::span<const uint8_t> p)
         firmware_.started = true;
         upgrade_ = UpgradeState::Receiving;
         nextBlock_ = 0;
+        repeatsRequest(link, &repeatBegan);  // the first request has nothing before it to repeat, but it counts
         requestBlock(link, 0);
         break;
     case kCmdFirmwareBlock: {
@@ -470,8 +498,10 @@ void Simulator::handleFirmware(Link link, std::span<const uint8_t> p)
         firmware_.image.insert(firmware_.image.end(), p.begin() + 3, p.end());
         firmware_.blocks = block + 1;
         // The processor writes the block, then asks for the next; it does not know the image size, so
-        // it keeps asking until the console answers with the trailer instead.
-        requestBlock(link, ++nextBlock_);
+        // it keeps asking until the console answers with the trailer instead. A repeat fault has it ask
+        // for the same block again.
+        if (!repeatsRequest(link, &repeatBegan)) ++nextBlock_;
+        requestBlock(link, nextBlock_);
         break;
     }
     case kCmdFirmwareTrailer:
@@ -502,6 +532,14 @@ void Simulator::handleFirmware(Link link, std::span<const uint8_t> p)
         break;
     }
     if (lock.owns_lock()) lock.unlock();
+    if (repeatBegan) {
+        TranscriptEntry e;
+        e.direction = Direction::FromDevice;
+        e.link = link;
+        e.kind = EntryKind::Event;
+        e.note = "fault repeat begins";
+        transcript_.add(std::move(e));
+    }
     changed_.notify_all();
 }
 

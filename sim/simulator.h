@@ -135,6 +135,9 @@ private:
     void sendModeNames(Link link);
     void handleFirmware(Link link, std::span<const uint8_t> payload);
     void requestBlock(Link link, int block);
+    // Whether the block request due now asks for the last block again (a repeat fault fires); `began`
+    // is set when a repeat fault fires for the first time. Lock held.
+    bool repeatsRequest(Link link, bool* began);
     void checkTrailer(uint8_t trailer);
     void enterUpgrade(Link link);
     void reenumerate(uint16_t productId);
@@ -147,6 +150,14 @@ private:
     UpgradeState upgrade_ = UpgradeState::Normal;
     FirmwareResult firmware_;
     int nextBlock_ = 0;
+    // The repeat faults: they change what the processor asks for, not how its replies travel, so they
+    // are kept here rather than with the reply pacer's faults.
+    struct RepeatRule {
+        FaultRule rule;
+        int seen = 0;
+        int fired = 0;
+    };
+    std::vector<RepeatRule> repeats_;
     bool infoSent_[2] = {false, false};  // first reply 1 of the connection went out
     std::vector<std::string> errors_;
 

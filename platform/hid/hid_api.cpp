@@ -1,10 +1,13 @@
 // SetupDi enumeration, HID attributes and the file calls on HID device paths, over the active backend.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +25,9 @@ constexpr int kReportSize = 65;
 // How long the reader thread waits in the backend before it looks for a close again: the bound on
 // how long CloseHandle waits for it.
 constexpr int kReaderSliceMs = 50;
+// How long an overlapped write is waited for before WriteFile reports it pending: a device that takes
+// its reports completes every write at once, as on Windows.
+constexpr int kWriteAtOnceMs = 500;
 
 // {4D1E55B2-F16F-11CF-88CB-001111000030}, the HID interface class.
 constexpr GUID kHidGuid = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
@@ -138,6 +144,48 @@ public:
         return true;
     }
 
+    enum class WriteStart { Done, Failed, Pending };
+
+    // An overlapped write: handed to the handle's writer thread and waited for a while. Done or Failed
+    // when it ended meanwhile (`error` set for Failed; nothing signalled then); else Pending, and `event`
+    // is set when it ends, whatever its result. A device that never takes the report never ends it: the
+    // close of the handle does, as aborted, without waiting for the device. `self` is this handle: its
+    // writer thread holds it until the handle closes.
+    WriteStart StartWrite(const std::shared_ptr<HidFile>& self, const OVERLAPPED* key, const uint8_t* report,
+                          HANDLE event, DWORD* error)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_closing || !m_connection) {
+            *error = ERROR_INVALID_HANDLE;
+            return WriteStart::Failed;
+        }
+        if (m_gone) {
+            *error = ERROR_DEVICE_NOT_CONNECTED;
+            return WriteStart::Failed;
+        }
+        auto job = std::make_shared<WriteJob>();
+        job->key = key;
+        job->event = event;
+        std::memcpy(job->report, report, kReportSize);
+        m_ops[key] = Operation{};
+        m_jobs.push_back(job);
+        if (!m_writerStarted) {
+            m_writerStarted = true;
+            std::thread([this, self] { WriterLoop(); }).detach();
+        }
+        m_cv.notify_all();
+        m_cv.wait_for(lock, std::chrono::milliseconds(kWriteAtOnceMs), [&] { return m_ops[key].done; });
+        const Operation op = m_ops[key];
+        if (!op.done) {
+            job->reportedPending = true;
+            return WriteStart::Pending;
+        }
+        if (op.status == ERROR_SUCCESS)
+            return WriteStart::Done;
+        *error = op.status;
+        return WriteStart::Failed;
+    }
+
     // Writes at once; the result is kept under `key` for GetOverlappedResult.
     bool Write(const OVERLAPPED* key, const uint8_t* report, DWORD* error)
     {
@@ -201,6 +249,13 @@ public:
     }
 
 private:
+    struct WriteJob {
+        const OVERLAPPED* key = nullptr;
+        HANDLE event = nullptr;
+        uint8_t report[kReportSize];
+        bool reportedPending = false;  // WriteFile returned before the write ended
+    };
+
     void Shutdown()
     {
         std::unique_lock lock(m_mutex);
@@ -208,13 +263,69 @@ private:
             m_closing = true;
             if (m_pending)
                 CompletePending(ERROR_OPERATION_ABORTED, 0);
+            // Overlapped writes end as aborted, also the one the device has not taken yet.
+            for (const auto& job : m_jobs)
+                EndWrite(*job, ERROR_OPERATION_ABORTED);
+            m_jobs.clear();
+            if (m_writing)
+                EndWrite(*m_writing, ERROR_OPERATION_ABORTED);
             m_cv.notify_all();
         }
         m_cv.wait(lock, [&] { return !m_readerRunning && m_writers == 0; });
+        // A device still holding an overlapped write is closed by the writer thread once the write comes
+        // back: the close does not wait for it.
+        if (!m_writing)
+            CloseConnection();
+    }
+
+    // With m_mutex held, the reader and every writer out of the device.
+    void CloseConnection()
+    {
         if (m_connection && !m_connectionClosed) {
             m_connectionClosed = true;
             m_connection->Close();
         }
+    }
+
+    // With m_mutex held: the result of an overlapped write, once. A failure that WriteFile reports
+    // itself signals nothing.
+    void EndWrite(WriteJob& job, DWORD status)
+    {
+        Operation& op = m_ops[job.key];
+        if (op.done)
+            return;
+        op = Operation{true, status, status == ERROR_SUCCESS ? static_cast<DWORD>(kReportSize) : 0};
+        if (job.event && (status == ERROR_SUCCESS || job.reportedPending))
+            sys::SignalEventHandle(job.event);
+        m_cv.notify_all();
+    }
+
+    // The handle's writer thread: one overlapped write after the other, until the handle closes.
+    void WriterLoop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [&] { return m_closing || !m_jobs.empty(); });
+            if (m_closing)
+                break;
+            m_writing = m_jobs.front();
+            m_jobs.pop_front();
+            const std::shared_ptr<WriteJob> job = m_writing;
+            lock.unlock();
+            bool ok;
+            {
+                std::lock_guard writeLock(m_writeMutex);
+                ok = m_connection->Write(job->report);
+            }
+            lock.lock();
+            m_writing.reset();
+            EndWrite(*job, ok ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED);
+        }
+        // A close that came during the write left the device to this thread, unless the close is still
+        // waiting for the reader: then the close takes it.
+        if (!m_readerRunning && m_writers == 0)
+            CloseConnection();
+        m_cv.notify_all();
     }
 
     // With m_mutex held.
@@ -272,6 +383,10 @@ private:
     bool m_gone = false;
     bool m_readerRunning = false;
     int m_writers = 0;
+    // Overlapped writes: those waiting for the writer thread, and the one the device holds now.
+    std::deque<std::shared_ptr<WriteJob>> m_jobs;
+    std::shared_ptr<WriteJob> m_writing;
+    bool m_writerStarted = false;
     bool m_pending = false;
     const OVERLAPPED* m_pendingKey = nullptr;
     uint8_t* m_pendingBuffer = nullptr;
@@ -491,6 +606,19 @@ BOOL WriteFile(HANDLE fileHandle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD by
     if (overlapped && overlapped->hEvent)
         zephal::sys::ResetEventHandle(overlapped->hEvent);
     DWORD error = 0;
+    if (file->overlapped && overlapped != nullptr) {
+        switch (file->StartWrite(file, overlapped, static_cast<const uint8_t*>(buffer), overlapped->hEvent, &error)) {
+        case HidFile::WriteStart::Done:
+            if (bytesWritten)
+                *bytesWritten = kReportSize;
+            return TRUE;
+        case HidFile::WriteStart::Pending:
+            return Fail(ERROR_IO_PENDING);
+        case HidFile::WriteStart::Failed:
+            break;
+        }
+        return Fail(error);
+    }
     if (!file->Write(key, static_cast<const uint8_t*>(buffer), &error))
         return Fail(error);
     if (bytesWritten)

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/layout_model.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
@@ -343,17 +344,76 @@ TEST_F(FirmwareUpgrade, ProcessorAskingForAnImageTakesAnyModelsImage)
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
 }
 
+struct NetworkLossCase {
+    const char* name;
+    bool cutFault;  // the processor's connection breaks as its sixth block request goes out (else the
+                    // simulator drops the client as soon as the processor asks for the first block)
+};
+
+void PrintTo(const NetworkLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade, public testing::WithParamInterface<NetworkLossCase> {};
+
+// A processor that comes up on USB waiting for an image, and the user who cancels the image choice: the
+// console ends at once. The model picker of the start-up, open in front of the main window because the
+// processor never tells its model, goes with it instead of keeping the console alive.
+TEST_F(FirmwareUpgrade, UsbProcessorWaitingForAnImageWhoseChoiceIsCancelledEndsTheConsole)
+{
+    zephal::sim::SimOptions options;
+    options.startInUpgradeMode = true;
+    Start(options, Link::Hid);
+    hooks::CancelFileDialogs();
+    hooks::SetStartPicker(hooks::kStartPickerSelfClosing);
+    // A picker still open 10 s on is taken away by hand, so that the test fails instead of hanging.
+    static bool pickerForced = false;
+    pickerForced = false;
+    const UINT_PTR guard = ::SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        if (!ModelPickerOpen())
+            return;
+        pickerForced = true;
+        ::EndDialog(::GetActiveWindow(), IDCANCEL);
+    });
+    // Should the main window's loop start at all, the close is already on its way.
+    bool stayedOpen = false;
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            stayedOpen = !hooks::PumpUntil([&] { return !::IsWindowVisible(dlg.GetSafeHwnd()); }, 3000);
+        },
+        true);
+    ::KillTimer(nullptr, guard);
+    EXPECT_FALSE(pickerForced) << "the console stayed open with the model picker";
+    EXPECT_FALSE(stayedOpen) << "the main window stayed open after the picker";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
+    EXPECT_EQ(g_UpgradeMode.load(), 0);
+}
+
 // A transfer whose network link falls never ends by itself: its progress window closes all the same and
-// the link is no longer held to the firmware commands.
-TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
+// the link is no longer held to the firmware commands. The processor still waits for an image and,
+// reconnected, answers nothing: the user is told that the upgrade failed ("Import failed"), as for a
+// transfer that stalled.
+TEST_P(FirmwareUpgradeNetworkLoss, ClosesItsProgressWindowAndTellsTheUpgradeFailed)
 {
     zephal::sim::SimOptions options;
     options.pacing.frame = std::chrono::milliseconds(40);  // a transfer long enough to cut
+    const Bytes image = FirmwareImage(GetParam().cutFault ? 5001 : 512 * 20 + 1);
+    options.expectedImageSize = image.size();
     Start(options, Link::Tcp);
-    const Bytes image = FirmwareImage(512 * 20 + 1);
+    if (GetParam().cutFault) {
+        zephal::sim::FaultRule cut;
+        cut.kind = zephal::sim::FaultKind::CutConnection;
+        cut.replyCode = REPLY_FIRMWARE_REQUEST;
+        cut.skip = 5;
+        cut.times = 1;
+        sim->addFault(cut);
+    }
     const fs::path path = WriteImage("system_TarskF.img", image);
-    // Cuts the connection as soon as the processor asks for the first block.
     std::thread cutter([&] {
+        if (GetParam().cutFault)
+            return;
         const bool receiving = sim->waitUntil(
             [](const zephal::sim::DeviceState&, zephal::sim::UpgradeState s) {
                 return s == zephal::sim::UpgradeState::Receiving;
@@ -371,13 +431,24 @@ TEST_F(FirmwareUpgrade, NetworkLossDuringATransferClosesItsProgressWindow)
             // The progress window runs inside this wait and must have closed for it to end.
             ASSERT_TRUE(hooks::PumpUntil(
                 [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; }, 20000));
+            hooks::PumpFor(100);
             EXPECT_EQ(g_TransferProgress.load(), 1000u);
             EXPECT_FALSE(sim->firmware().done);
             EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            if (GetParam().cutFault)
+                EXPECT_EQ(sim->firmware().blocks, 5);
         },
         true);
     cutter.join();
 }
+
+INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeNetworkLoss,
+                         testing::Values(NetworkLossCase{"ClientDroppedAtTheFirstRequest", false},
+                                         NetworkLossCase{"ConnectionCutAtTheSixthRequest", true}),
+                         [](const testing::TestParamInfo<NetworkLossCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A USB removal ends the transfer: its progress window closes and the link is no longer held to the
 // firmware commands, so the processor returning in upgrade mode gets the chosen image again from its start.
@@ -515,33 +586,49 @@ TEST_F(FirmwareUpgrade, ImageChosenEarlierSurvivesARefusedNameButNotABadSum)
     });
 }
 
-// A processor that stops asking for blocks while its link stays up has given the transfer up: after
-// 30 s without a request the progress window closes, upgrade mode ends as it does for a lost link, and
-// "Import failed" says why. The 30 s pass on the layer's virtual clock once the simulator has stalled.
-TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWithImportFailed)
+struct StallCase {
+    const char* name;
+    zephal::sim::FaultKind kind;
+    const char* note;  // the simulator's record of the fault's beginning
+};
+
+void PrintTo(const StallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpgradeStall : public FirmwareUpgrade, public testing::WithParamInterface<StallCase> {};
+
+// A processor that takes the transfer no further while its link stays up has given it up, whether it
+// stops asking for blocks or asks for the same block again and again: 30 s after the last step forward
+// the progress window closes, upgrade mode ends as it does for a lost link, and "Import failed" says
+// why. The 30 s pass on the layer's virtual clock once the simulator's fault has begun.
+TEST_P(FirmwareUpgradeStall, TransferThatGetsNoFurtherForThirtySecondsEndsWithImportFailed)
 {
     zephal::sim::SimOptions options;
     Start(options, Link::Tcp);
-    // From the third block request on the processor says nothing more, the connection staying open.
-    zephal::sim::FaultRule stall;
-    stall.kind = zephal::sim::FaultKind::Stall;
-    stall.replyCode = REPLY_FIRMWARE_REQUEST;
-    stall.link = Link::Tcp;
-    stall.skip = 2;
-    sim->addFault(stall);
+    // From the third block request on the processor says nothing more, or asks for the second block
+    // again for ever, the connection staying open.
+    zephal::sim::FaultRule fault;
+    fault.kind = GetParam().kind;
+    fault.replyCode = REPLY_FIRMWARE_REQUEST;
+    fault.link = Link::Tcp;
+    fault.skip = 2;
+    fault.times = GetParam().kind == zephal::sim::FaultKind::Repeat ? 0 : 1;
+    sim->addFault(fault);
     const Bytes image = FirmwareImage(512 * 6 + 1);
     const fs::path path = WriteImage("system_TarskF.img", image);
 
-    // Inside the progress window's loop: real time until the simulator has stalled, virtual time after.
+    // Inside the progress window's loop: real time until the fault has begun, virtual time after.
     static std::atomic<bool> stalled{false};
     static uint64_t virtualFrom = 0;
     static bool runningAt29s = false;
     stalled = false;
     progressWindowLimitMs = 60000;  // on the virtual clock, past the 30 s the test waits for
+    const std::string note = GetParam().note;
     std::thread watcher([&] {
         stalled = sim->transcript().waitFor(
-            [](const zephal::sim::TranscriptEntry& e) { return e.note == "fault stall begins"; },
-            std::chrono::seconds(20));
+            [&](const zephal::sim::TranscriptEntry& e) { return e.note == note; }, std::chrono::seconds(20));
     });
     onTransferWindow = [] {
         ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -584,6 +671,60 @@ TEST_F(FirmwareUpgrade, TransferWhoseProcessorStopsAskingForThirtySecondsEndsWit
         true);
     sim->resume(Link::Tcp);
     watcher.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FirmwareUpgradeStall,
+    testing::Values(StallCase{"ProcessorStopsAsking", zephal::sim::FaultKind::Stall, "fault stall begins"},
+                    StallCase{"ProcessorAsksForTheSameBlockForEver", zephal::sim::FaultKind::Repeat,
+                              "fault repeat begins"}),
+    [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+
+// The transfer the processor's USB reply 254 starts runs without a progress window; asked for the same
+// block again and again it ends all the same, 30 s after its last step forward, with "Import failed".
+TEST_F(FirmwareUpgrade, UsbReply254TransferThatGetsNoFurtherEndsWithImportFailedWithoutAWindow)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, Link::Hid);
+    zephal::sim::FaultRule repeat;
+    repeat.kind = zephal::sim::FaultKind::Repeat;
+    repeat.skip = 3;
+    repeat.times = 0;
+    sim->addFault(repeat);
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] {
+                    for (const auto& e : sim->transcript().entries())
+                        if (e.note == "fault repeat begins")
+                            return true;
+                    return false;
+                },
+                20000));
+            hooks::PumpFor(100);  // the console has answered the repeated request at least once
+            hooks::UseVirtualClock(true);
+            hooks::PumpFor(29000);
+            const bool runningAt29s = g_UpgradeMode.load() == 1;
+            hooks::PumpFor(2000);
+            hooks::UseVirtualClock(false);
+            EXPECT_TRUE(runningAt29s) << "ended before the 30 s were up";
+            EXPECT_EQ(g_UpgradeMode.load(), 0) << "still running 31 s after the last step forward";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            EXPECT_EQ(transferProgressWindows, 0);
+            EXPECT_FALSE(dlg.TransferRunning());
+            EXPECT_FALSE(sim->firmware().done);
+            EXPECT_EQ(sim->firmware().blocks, 3);
+        },
+        true);
 }
 
 // While a transfer runs, the image stays: an import does not even ask for a file, and a second report of

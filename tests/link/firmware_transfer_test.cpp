@@ -1,7 +1,7 @@
 // The firmware transfer's owner: every event in every stage against a table written from the exchange
 // the processor and the console go through, then the events driven on the owner itself (no link
 // threads: the USB ring is read back as the writer would take it) and the watch that ends a transfer
-// whose link went or whose processor stopped asking.
+// whose link went or whose processor stopped asking, or asks without taking the transfer further.
 #include "link/firmware_transfer.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +285,70 @@ TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEn
         EXPECT_TRUE(TakeTransferStallReport());
         EXPECT_FALSE(TakeTransferStallReport()) << "told once";
         EXPECT_FALSE(WatchFirmwareTransfer(t0 + c.endsAt + 50, true).has_value());
+    }
+}
+
+// A processor that keeps asking while the transfer gets no further holds it as surely as a silent one:
+// thirty seconds after the last request that took the transfer further it ends as stalled. A request
+// asked again now and then, with the transfer going on, is no such processor.
+TEST_F(FirmwareTransferOwner, AProcessorAskingWithoutTheTransferGettingFurtherEndsItAfterThirtySeconds)
+{
+    const FirmwareImage image(1 + 56 * 3);  // blocks 0..2
+    image.MarkOpened(u"/images/system_TarskF.img");
+    struct Request {
+        uint64_t at;  // ms after the start
+        uint8_t high, low;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Request> requests;
+        std::vector<Request> loop;  // asked in turn every 100 ms after the requests, for good
+        uint64_t lastProgress;      // -1: the transfer must still run after 60 s
+    };
+    const Case cases[] = {
+        {"the same block for ever", {{100, 0, 0}, {200, 0, 1}}, {{0, 0, 1}}, 200},
+        {"block 0 for ever from the start", {}, {{0, 0, 0}}, 100},
+        // The last block and the trailer in turn: the trailer's first time is the last step forward.
+        {"the trailer over and over", {{100, 0, 0}, {200, 0, 1}, {300, 0, 2}, {400, 0, 3}},
+         {{0, 0, 2}, {0, 0, 3}}, 400},
+        {"a block asked again now and then", {{100, 0, 0}, {200, 0, 0}, {25000, 0, 1}, {40000, 0, 1},
+                                                {50000, 0, 1}, {54000, 0, 2}, {59000, 0, 2}},
+         {}, uint64_t(-1)},
+    };
+    const uint64_t t0 = 2'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        TakeTransferStallReport();
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        DrainSendRings();
+        const uint64_t loopFrom = c.requests.empty() ? 100 : c.requests.back().at + 100;
+        const uint64_t until = c.lastProgress == uint64_t(-1) ? 60000 : c.lastProgress + kTransferStallMs - 50;
+        size_t next = 0;
+        size_t turn = 0;
+        // The watch every 50 ms, as the progress window's; the requests land just before a watch.
+        for (uint64_t t = 0; t <= until; t += 50) {
+            while (next < c.requests.size() && c.requests[next].at <= t) {
+                OnFirmwareBlockRequest(TransferLink::Usb, c.requests[next].high, c.requests[next].low);
+                ++next;
+            }
+            if (!c.loop.empty() && t >= loopFrom && (t - loopFrom) % 100 == 0) {
+                const Request& r = c.loop[turn++ % c.loop.size()];
+                OnFirmwareBlockRequest(TransferLink::Usb, r.high, r.low);
+            }
+            DrainSendRings();
+            ASSERT_FALSE(WatchFirmwareTransfer(t0 + t, true).has_value()) << "ended at " << t;
+        }
+        if (c.lastProgress == uint64_t(-1)) {
+            EXPECT_TRUE(FirmwareTransferRunning());
+            continue;
+        }
+        EXPECT_EQ(WatchFirmwareTransfer(t0 + c.lastProgress + kTransferStallMs, true), TransferEnd::Stalled)
+            << "still running " << kTransferStallMs << " ms after the last step forward";
+        EXPECT_EQ(g_UpgradeMode.load(), 0);
+        EXPECT_EQ(g_TransferProgress.load(), 1000u);
+        EXPECT_TRUE(FirmwareImageChosen()) << "ends as a silent processor's transfer ends";
+        EXPECT_TRUE(TakeTransferStallReport());
     }
 }
 

@@ -4,8 +4,11 @@
 // the USB threads, which run until the process ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "model/messages.h"
@@ -172,6 +175,100 @@ TEST_F(HidTransport, RemovalToldInOtherLetterCaseClosesTheLinkAndTheDeviceIsFoun
         },
         true);
     EXPECT_TRUE(sim->protocolErrors().empty());
+}
+
+// The simulator's device whose writes can be made to fail: while `Hang` holds, a write waits until
+// `Release`, as a device that stops taking reports leaves the writer waiting; while `Refuse` holds, every
+// write is refused at once. Reads go on all the while.
+class FailingWritesEndpoint final : public zephal::hid::VirtualHidEndpoint {
+public:
+    enum class Writes { Taken, Hang, Refuse };
+
+    explicit FailingWritesEndpoint(zephal::hid::VirtualHidEndpoint& device) : m_device(device) {}
+    bool Attached(zephal::hid::VirtualDeviceInfo* info) override { return m_device.Attached(info); }
+    int ReadReport(uint64_t generation, uint8_t* report65, int timeoutMs) override
+    {
+        return m_device.ReadReport(generation, report65, timeoutMs);
+    }
+    bool WriteReport(uint64_t generation, const uint8_t* report65) override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_writes != Writes::Taken)
+                ++m_failed;
+            if (m_writes == Writes::Refuse)
+                return false;
+            m_changed.wait(lock, [&] { return m_writes != Writes::Hang; });
+        }
+        return m_device.WriteReport(generation, report65);
+    }
+    void Set(Writes writes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_writes = writes;
+        m_changed.notify_all();
+    }
+    // Writes hung or refused so far.
+    int Failed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+
+private:
+    zephal::hid::VirtualHidEndpoint& m_device;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Writes m_writes = Writes::Taken;
+    int m_failed = 0;
+};
+
+// A device that stops taking reports, still present and still sending, its writes hanging or refused:
+// the report not taken within the write deadline ends the connection as a removal does, and the device
+// found again takes the console's commands once it takes reports again.
+TEST_F(HidTransport, AReportTheDeviceDoesNotTakeEndsTheConnectionAndTheDeviceIsFoundAgain)
+{
+    using Writes = FailingWritesEndpoint::Writes;
+    Start();
+    // Lives until the process ends, as the USB threads that use it do.
+    auto* device = new FailingWritesEndpoint(sim->hidEndpoint());
+    zephal::hid::SetInProcessEndpoint(device);
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/false);
+            dlg.StartHidLink();
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 5000));
+            for (Writes writes : {Writes::Hang, Writes::Refuse}) {
+                SCOPED_TRACE(writes == Writes::Hang ? "writes hang" : "writes refused");
+                ASSERT_TRUE(dlg.RequestDeviceInfo());
+                ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 5000));
+                const unsigned connections = g_HidConnections.load();
+                const int failed = device->Failed();
+
+                device->Set(writes);
+                ASSERT_TRUE(dlg.RequestDeviceInfo());
+                ASSERT_TRUE(PumpUntil([&] { return device->Failed() > failed; }, 5000));
+                // The keep-alive of a running console: reports queued now and then behind the one not taken.
+                const bool dropped = PumpUntil(
+                    [&] {
+                        dlg.RequestDeviceInfo();
+                        return g_HidConnections.load() > connections;
+                    },
+                    30000);
+                device->Set(Writes::Taken);
+                ASSERT_TRUE(dropped) << "the device that took no report stayed connected";
+                ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 1; }, 5000)) << "not found again";
+
+                const int before = recorder.Count(WM_DEVICE_INFO);
+                ASSERT_TRUE(PumpUntil(
+                    [&] {
+                        dlg.RequestDeviceInfo();
+                        return recorder.Count(WM_DEVICE_INFO) > before;
+                    },
+                    5000));
+            }
+        },
+        true);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
 #include "tests/link/support/firmware_image.h"
+#include "tests/link/support/talking_deaf_peer.h"
 #include "tests/link/support/transcript.h"
 
 namespace {
@@ -229,6 +230,32 @@ TEST_F(NetTransport, FirmwareFrameGoesAheadOfQueuedCommands)
             EXPECT_EQ(firmware->bytes[5 + 86], image.bytes()[598]);
             EXPECT_EQ(firmware->bytes[5 + 87], 0xFF);
             EXPECT_EQ(g_NetFirmwarePending.load(), 0);
+        },
+        true);
+}
+
+// A processor that takes nothing more while it goes on talking: the console's frames pile up in the
+// connection until a send no longer completes. That send ends the connection, as a lost link, and the
+// console connects again; the bytes still arriving do not keep the dead connection up.
+TEST_F(NetTransport, ASendThatNeverCompletesEndsTheConnectionThoughTheProcessorKeepsTalking)
+{
+    auto* peer = new zephal::test::TalkingDeafPeer;
+    setenv("ZEPHAL_DEVICE_PORT", std::to_string(peer->port()).c_str(), 1);
+    const zephal::test::FirmwareImage image(600);
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            dlg.StartNetLink();
+            ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg) && peer->accepted() == 1; }, 5000));
+            // Firmware frames, 518 bytes each, as fast as the sender takes them.
+            const bool reconnected = PumpUntil(
+                [&] {
+                    if (g_NetFirmwarePending.load() == 0 && peer->accepted() == 1)
+                        SendNetFirmwareBlock(0, 0);
+                    return peer->accepted() >= 2;
+                },
+                30000);
+            EXPECT_TRUE(reconnected) << "the connection whose sends never complete stayed up";
+            g_NetFirmwarePending = 0;
         },
         true);
 }

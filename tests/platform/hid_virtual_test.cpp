@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,9 +70,18 @@ public:
             *info = m_info;
         return m_attached;
     }
-    bool WriteReport(uint64_t generation, const uint8_t* report65) override
+    // While on, a write waits (the device takes no report) until it is turned off again.
+    void HangWrites(bool on)
     {
         std::lock_guard lock(m_mutex);
+        m_hangWrites = on;
+        m_cv.notify_all();
+    }
+
+    bool WriteReport(uint64_t generation, const uint8_t* report65) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return !m_hangWrites; });
         if (!m_attached || generation != m_info.generation)
             return false;
         Report r;
@@ -95,6 +107,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_attached = false;
+    bool m_hangWrites = false;
     VirtualDeviceInfo m_info;
     uint64_t m_generation = 0;
     std::deque<Report> m_input;
@@ -292,6 +305,52 @@ TEST_F(HidVirtual, RemovalDuringAReadFailsItAndLaterCallsFailAtOnceWithoutSignal
     EXPECT_FALSE(WriteFile(writer, out.data(), 65, nullptr, &writeOv));
     for (HANDLE h : {reader, writer, again, ov.hEvent, writeOv.hEvent})
         CloseHandle(h);
+}
+
+// A device that stops taking reports: the write goes pending instead of holding its caller, and the
+// close of the handle ends it as aborted, its event set, without waiting for the device.
+TEST_F(HidVirtual, AWriteTheDeviceDoesNotTakeGoesPendingAndTheCloseEndsItWithoutWaitingForTheDevice)
+{
+    m_device.Attach(zephal::HidProductId());
+    HANDLE writer = OpenOverlapped(SearchPass()[0].path, GENERIC_WRITE);
+    OVERLAPPED ov{};
+    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_device.HangWrites(true);
+    // Each call on a thread of its own, so that one that waits for the device fails the test instead
+    // of hanging it (the device is let go before the test ends).
+    auto bounded = [](const std::function<void()>& call) {
+        auto finished = std::make_shared<std::promise<void>>();
+        std::future<void> done = finished->get_future();
+        std::thread([call, finished] {
+            call();
+            finished->set_value();
+        }).detach();
+        return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    };
+    const Report out = MakeReport(0x40);
+    BOOL written = TRUE;
+    DWORD error = 0;
+    const bool returned = bounded([&] {
+        written = WriteFile(writer, out.data(), 65, nullptr, &ov);
+        error = GetLastError();
+    });
+    EXPECT_TRUE(returned) << "the write waited for the device";
+    if (returned) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_IO_PENDING));
+        EXPECT_EQ(WaitForSingleObject(ov.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        DWORD got = 0;
+        EXPECT_FALSE(GetOverlappedResult(writer, &ov, &got, FALSE));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_INCOMPLETE));
+        EXPECT_TRUE(bounded([&] { CloseHandle(writer); })) << "the close waited for the device";
+        EXPECT_EQ(WaitForSingleObject(ov.hEvent, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    }
+    // The device that takes the report after all gets it, once.
+    m_device.HangWrites(false);
+    for (int i = 0; i < 500 && m_device.Written().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_device.Written().size(), 1u);
+    CloseHandle(ov.hEvent);
 }
 
 TEST_F(HidVirtual, BadCallsFailTheWindowsWay)

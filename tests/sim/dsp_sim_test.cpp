@@ -181,6 +181,34 @@ TEST_F(DspSim, ServesTcpWithTheChosenModelAndFirmware)
     EXPECT_EQ(p.wait(), 0);
 }
 
+// The repeat fault from the command line: after two block requests as usual, the processor asks for the
+// block it got again and again.
+TEST_F(DspSim, RepeatFaultAsksForTheSameFirmwareBlockAgain)
+{
+    Program p({"--listen", "127.0.0.1:0", "--interval", "1", "--fault", "repeat:skip=2,times=0"});
+    const int port = std::stoi(p.line());
+    simtest::NetClient c(static_cast<uint16_t>(port));
+    c.sendPayload({0x14});
+    auto ready = c.next();
+    ASSERT_TRUE(ready);
+    ASSERT_EQ(*ready, Bytes{0xFE});
+    c.sendPayload({0xFC});
+    std::vector<int> asked;
+    for (int i = 0; i < 4; ++i) {
+        auto request = c.next();
+        ASSERT_TRUE(request) << "no request after " << asked.size();
+        ASSERT_EQ((*request)[0], 0xFF);
+        asked.push_back((*request)[1] << 8 | (*request)[2]);
+        Bytes frame = {0x5A, 0xFF, 0xFD, (*request)[1], (*request)[2]};
+        frame.resize(5 + 512, 0x11);
+        frame.push_back(simtest::SumOf(Bytes(frame.begin() + 2, frame.end())));
+        c.send(frame);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 1, 1}));
+    p.command("quit");
+    EXPECT_EQ(p.wait(), 0) << "the repeated blocks are no protocol error";
+}
+
 TEST_F(DspSim, ReportsConsoleProtocolErrorsInItsExitStatus)
 {
     Program p({"--listen", "127.0.0.1:0"});

@@ -246,3 +246,52 @@ TEST(Firmware, BlockOtherThanTheOneRequestedIsAProtocolError)
     h.sendPayload(p);
     EXPECT_TRUE(simtest::Eventually([&] { return !sim.protocolErrors().empty(); }));
 }
+
+// The repeat fault: after `skip` block requests as usual the processor asks for the block it just got
+// again, `times` times (0: for ever), and then goes on; the repeated blocks are no protocol error.
+TEST(Firmware, RepeatFaultAsksForTheSameBlockAgain)
+{
+    struct Case {
+        int skip;
+        int times;
+        std::vector<int> requests;  // the first blocks the processor asks for
+    };
+    const Case cases[] = {
+        {2, 0, {0, 1, 1, 1, 1, 1, 1}},
+        {1, 2, {0, 0, 0, 1, 2, 3, 4}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.skip);
+        Simulator sim(Fast());
+        zephal::sim::FaultRule repeat;
+        repeat.kind = zephal::sim::FaultKind::Repeat;
+        repeat.skip = k.skip;
+        repeat.times = k.times;
+        sim.addFault(repeat);
+        HidClient h(sim.hidEndpoint());
+        ASSERT_TRUE(h.open());
+        h.sendPayload({0x14});
+        ASSERT_TRUE(h.next());
+        h.sendPayload({0xFC});
+        const Bytes image = Image(1 + 56 * 8);
+        std::vector<int> asked;
+        while (asked.size() < k.requests.size()) {
+            auto r = h.next();
+            ASSERT_TRUE(r) << "no request after " << asked.size();
+            ASSERT_EQ(r->size(), 3u);
+            ASSERT_EQ((*r)[0], 0xFF);
+            const int block = (*r)[1] << 8 | (*r)[2];
+            asked.push_back(block);
+            Bytes p = {0xFD, (*r)[1], (*r)[2]};
+            p.insert(p.end(), image.begin() + block * 56, image.begin() + block * 56 + 56);
+            h.sendPayload(p);
+        }
+        EXPECT_EQ(asked, k.requests);
+        EXPECT_TRUE(sim.protocolErrors().empty());
+        EXPECT_TRUE(simtest::Eventually([&] {
+            for (const auto& e : sim.transcript().entries())
+                if (e.note == "fault repeat begins") return true;
+            return false;
+        }));
+    }
+}
