@@ -14,6 +14,7 @@
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
+#include "dialogs/load_percent.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
@@ -468,6 +469,32 @@ TEST_F(ReplyDispatch, ARepeatedReadCompletesAfterOneWithAHole)
         EXPECT_EQ(recorder.Count(WM_OUTPUT_BLOCK_READ), 1);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
     });
+}
+
+// A removal closes the progress window while packets of the read it cut off are still in the receive
+// ring: the dispatcher that takes them afterwards must leave the window closed.
+TEST_F(ReplyDispatch, PacketsOfAReadWhoseWindowWasClosedLeaveItClosed)
+{
+    for (Via via : {Via::Hid, Via::Net}) {
+        SCOPED_TRACE(Name(via));
+        ClearOutputPacketsReceived();
+        WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder& recorder) {
+            g_TransferProgress = 0;
+            for (int index : Range(0, 20))
+                Deliver(via, &dlg, OutputPacket(index, OUTPUT_BLOCK_SIZE));
+            EXPECT_EQ(g_TransferProgress.load(), 20u * 1000 / 99);
+            CloseProgressWindow();
+            for (int index : Range(20, 40))
+                Deliver(via, &dlg, OutputPacket(index, OUTPUT_BLOCK_SIZE));
+            EXPECT_EQ(g_TransferProgress.load(), 1000u);
+            EXPECT_EQ(recorder.Count(WM_OUTPUT_BLOCK_READ), 0);
+            // The next read counts from 0 again.
+            ClearOutputPacketsReceived();
+            g_TransferProgress = 0;
+            Deliver(via, &dlg, OutputPacket(0, OUTPUT_BLOCK_SIZE));
+            EXPECT_EQ(g_TransferProgress.load(), 1000u / 99);
+        });
+    }
 }
 
 TEST_F(ReplyDispatch, OldModelOneFirmwareReadsTheShortBlock)
