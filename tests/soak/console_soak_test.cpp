@@ -971,6 +971,15 @@ protected:
             if (link == Link::Hid && !sim->hid().attached())
                 sim->hid().attach();
             hooks::PumpUntil([&] { return hooks::LinkUp(*dlg, link) && NoReadRunning(); }, 10000);
+            if (link != Link::Hid) {
+                // A reply spoilt before the clear (a length byte too large) may still hold the network
+                // parser inside a frame it waits to fill, and would swallow the processor's answer to
+                // the upgrade request; the processor, waiting for an image, says nothing more. A fresh
+                // connection starts the parser afresh.
+                const uint64_t seq = sim->transcript().nextSeq();
+                sim->disconnectTcpClient();
+                hooks::PumpUntil([&] { return BothBlocksReadSince(seq) && NoReadRunning(); }, 30000);
+            }
             Log("upgrade path: settings opened for the firmware import");
             HWND button = GetDlgItem(dlg->GetSafeHwnd(), IDC_SETTINGS_BUTTON);
             if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button))
