@@ -181,10 +181,9 @@ protected:
         ASSERT_EQ(::access(kSimulator.c_str(), X_OK), 0) << kSimulator << " is not built";
         fs::create_directories(kShotDir);
         std::string port;
-        ASSERT_TRUE(
-            m_sim.StartReadingLine({kSimulator, "--model", std::to_string(SimulatedModel()), "--listen",
-                                   "127.0.0.1:0"},
-                                  {}, &port, 10s))
+        ASSERT_TRUE(m_sim.StartReadingLine(
+            {kSimulator, "--model", std::to_string(SimulatedModel()), "--listen", "127.0.0.1:0"}, {}, &port,
+            10s))
             << "dsp-sim did not report its port";
         m_port = std::atoi(port.c_str());
         ASSERT_GT(m_port, 0) << "dsp-sim printed '" << port << "'";
@@ -447,7 +446,17 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
         3s))
         << "after its restore the window did not follow a drag";
     at = m_x.Geometry(m_main);
-    const zephal::test::ScreenImage restored = PaintedShot("04-restored", at);
+    // The picture the dialog is compared with below: the window painted whole, its controls after its
+    // skin, so three shots in a row alike but for a caret's blink.
+    zephal::test::ScreenImage previous;
+    int alike = 0;
+    const zephal::test::ScreenImage restored =
+        PaintedShot("04-restored", at, [&](const zephal::test::ScreenImage& image) {
+            const auto same = [&](int x, int y) { return image.At(x, y) == previous.At(x, y); };
+            alike = previous.Valid() && ShareOf(at, same) > 0.999 ? alike + 1 : 0;
+            previous = image;
+            return alike >= 2;
+        });
     EXPECT_TRUE(PaintOf(restored, at).Painted()) << "restored: " << PaintOf(restored, at);
     EXPECT_GT(ShareOf(at, [&](int x, int y) { return IsDark(restored.At(x, y)); }), 0.6);
 
@@ -565,7 +574,8 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     const zephal::test::ScreenImage withDialog = PaintedShot("02-delay-calculator", d);
     EXPECT_TRUE(PaintOf(withDialog, d).Painted()) << "the dialog: " << PaintOf(withDialog, d);
     ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s)) << "Escape left the dialog open";
+    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s))
+        << "Escape left the dialog open";
 
     const Control* close = m_tree.Find(kCloseButton);
     ASSERT_NE(close, nullptr);
