@@ -7,6 +7,13 @@ void CloseProgressWindow()
     g_TransferProgress.store(kProgressComplete, std::memory_order_release);
 }
 
+void ShowProgress(uint64_t perMille)
+{
+    uint64_t shown = g_TransferProgress.load(std::memory_order_acquire);
+    while (shown < kProgressComplete && !g_TransferProgress.compare_exchange_weak(shown, perMille)) {
+    }
+}
+
 IMPLEMENT_DYNAMIC(CLoadPercent, CDialogEx)
 
 // clang-format off

@@ -12,6 +12,11 @@
 inline constexpr uint64_t kProgressComplete = 1000;
 // Ends whatever read or transfer a progress window shows: the window closes at its next poll.
 void CloseProgressWindow();
+// Moves the counter of the running read or transfer to `perMille`, unless its window was closed: a
+// packet or block request of a read or transfer already ended (a removal, a read given up, a stalled
+// transfer) that a link thread handles late must not take the counter back below complete, or the
+// window would stay open. A new read or transfer starts its counter from 0.
+void ShowProgress(uint64_t perMille);
 
 class CLoadPercent : public CDialogEx {
 public:

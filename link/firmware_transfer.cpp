@@ -372,7 +372,7 @@ bool SendFirmwareBlock(uint8_t high, uint8_t low)
             std::memcpy(payload + 3, g_FirmwareImage + plan.offset, plan.count);
     }
     const bool queued = SendCommand(sizeof payload, payload);
-    g_TransferProgress.store(plan.progress, std::memory_order_release);
+    ShowProgress(plan.progress);
     return queued;
 }
 
@@ -401,7 +401,7 @@ bool SendNetFirmwareBlock(uint8_t high, uint8_t low)
     // The frame is complete before the sender may see it.
     g_NetFirmwarePending.store(1, std::memory_order_release);
     WakeLinkThread(LinkWake::NetSend);
-    g_TransferProgress.store(plan.progress, std::memory_order_release);
+    ShowProgress(plan.progress);
     return true;
 }
 

@@ -181,14 +181,8 @@ void OnOutputPacket(const Reply& r)
     int received = 0;
     const bool completes = g_OutputPackets.Add(index, count, received);
     if (received < count) {
-        // Counted by packets that arrived, so the progress dialog never closes on a read with a hole. A
-        // window already closed (a removal, a read given up) stays closed: a packet of that read still in
-        // the ring must not take the count back below complete, or the window would stay open. The next
-        // read starts its count from 0.
-        const uint64_t progress = static_cast<uint64_t>(received) * 1000 / count;
-        uint64_t shown = g_TransferProgress.load();
-        while (shown < kProgressComplete && !g_TransferProgress.compare_exchange_weak(shown, progress)) {
-        }
+        // Counted by packets that arrived, so the progress dialog never closes on a read with a hole.
+        ShowProgress(static_cast<uint64_t>(received) * 1000 / count);
         return;
     }
     if (!completes)

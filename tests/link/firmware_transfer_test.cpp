@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ui_state.h"
+#include "dialogs/load_percent.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
@@ -185,6 +186,32 @@ TEST_F(FirmwareTransferOwner, AWholeTransferLeavesUpgradeModeAndGivesUpItsImage)
     OnFirmwareBlockRequest(TransferLink::Usb, 0, 0);
     EXPECT_TRUE(SentCodes().empty());
     EXPECT_EQ(g_UpgradeMode.load(), 0);
+}
+
+// A block request a link thread answers after the transfer's window was closed (a removal, a stall) must
+// leave the window closed; the next transfer counts from 0 again.
+TEST_F(FirmwareTransferOwner, ABlockSentAfterTheWindowClosedLeavesItClosed)
+{
+    const FirmwareImage image(2 + 512 * 4);
+    for (const bool overNetwork : {false, true}) {
+        SCOPED_TRACE(overNetwork ? "network" : "USB");
+        const auto send = [&](uint8_t block) {
+            return overNetwork ? SendNetFirmwareBlock(0, block) : SendFirmwareBlock(0, block);
+        };
+        g_TransferProgress = 0;
+        ASSERT_TRUE(send(1));
+        const uint64_t running = g_TransferProgress.load();
+        EXPECT_GT(running, 0u);
+        EXPECT_LT(running, 1000u);
+        CloseProgressWindow();
+        ASSERT_TRUE(send(2));
+        EXPECT_EQ(g_TransferProgress.load(), 1000u);
+        g_TransferProgress = 0;
+        ASSERT_TRUE(send(1));
+        EXPECT_EQ(g_TransferProgress.load(), running);
+        DrainSendRings();
+        g_NetFirmwarePending = 0;
+    }
 }
 
 TEST_F(FirmwareTransferOwner, ARefusedTrailerIsSentAgainAtTheNextRequest)
