@@ -25,6 +25,7 @@
 #include "platform/test/test_hooks.h"
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
+#include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
@@ -187,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Links, CloseAtOnce,
 TEST(CloseWithTheLinkDown, EndsAtOnce)
 {
     zephal::test::PrepareConsoleRun(20, IDYES);
-    zephal::sim::Simulator* sim = zephal::test::StartSimulator({}, Link::Tcp);
+    zephal::sim::SimOptions options;
+    options.hidAttached = false;
+    zephal::sim::Simulator* sim = zephal::test::StartSimulator(options, Link::Tcp);
     std::chrono::milliseconds took{};
     zephal::test::RunInStep(*sim, [&](CZephal_ConsoleDlg& dlg) {
         ClickControl(dlg, IDC_RESET_ALL);
@@ -200,6 +203,44 @@ TEST(CloseWithTheLinkDown, EndsAtOnce)
     });
     // A wait for the link would have lasted its whole bound, seconds.
     EXPECT_LT(took.count(), 1500);
+}
+
+// The processor never sends its routing block: the read never ends, nothing of the model may be compared
+// with what it holds, and the close neither writes nor waits.
+TEST(CloseBeforeTheBlocksWereRead, EndsAtOnceAndWritesNothing)
+{
+    zephal::test::PrepareConsoleRun(20, IDYES);
+    zephal::sim::SimOptions options;
+    options.hidAttached = false;
+    zephal::sim::Simulator* sim = zephal::test::StartSimulator(options, Link::Tcp);
+    zephal::sim::FaultRule noRouting;
+    noRouting.kind = zephal::sim::FaultKind::Drop;
+    noRouting.replyCode = 14;
+    noRouting.times = 0;
+    sim->addFault(noRouting);
+    std::chrono::milliseconds took{};
+    uint64_t from = 0;
+    zephal::test::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            zephal::test::SetModalResponder(
+                [](HWND, UINT templateId) { return zephal::test::ClosesByItself(templateId); });
+            // The routing block is asked for once the output block is in.
+            ASSERT_TRUE(zephal::test::PumpUntil(
+                [&] { return !zephal::test::CommandsSent(*sim, 0x13).empty(); }, 15000))
+                << "the output block was never read";
+            ASSERT_TRUE(zephal::test::LinkUp(dlg, Link::Tcp));
+            from = sim->transcript().nextSeq();
+            ClickControl(dlg, IDC_RESET_ALL);
+            const auto start = std::chrono::steady_clock::now();
+            ::SendMessageW(dlg.GetSafeHwnd(), WM_CLOSE, 0, 0);
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         start);
+        },
+        true);
+    EXPECT_LT(took.count(), 1500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(zephal::test::CommandsSent(*sim, 0x11, from).empty()) << "an output chunk went out";
+    EXPECT_TRUE(zephal::test::CommandsSent(*sim, 0x16, from).empty()) << "a routing chunk went out";
 }
 
 }  // namespace
