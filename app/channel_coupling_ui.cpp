@@ -189,17 +189,23 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
         const int current = g_CurChannel;
         if (!IsChannelIndex(current))
             return;
-        if (const int owner = LinkOwnerOf(current); owner >= 0) {
-            // The question names the current channel as the source even though the copy comes from the
-            // owner, which holds the same settings as every member.
+        // A group of one needs no question: nothing is copied.
+        if (p != current) {
+            // The question names the current channel as the source even when the copy comes from its
+            // group's owner, which holds the same settings as every member.
             if (!AskLinkCopy(*this, current, p))
                 return;
+            // The timers run under the question: a read may have regrouped the channels and a relayout
+            // may have changed the channel edited. The Yes answers the question asked, no other, and is
+            // carried out on the groups as they are now.
+            if (g_CurChannel != current || LinkOwnerOf(p) >= 0)
+                return;
+        }
+        if (const int owner = LinkOwnerOf(current); owner >= 0) {
             InvalidateControl(kLinkButtonIds[p]);
             g_LinkMask[owner] |= a;
             CopyToLinkedChannels(owner);
         } else {
-            if (p != current && !AskLinkCopy(*this, current, p))
-                return;
             g_LinkMask[current] |= (1 << current) | a;
             InvalidateControl(kLinkButtonIds[p]);
             InvalidateControl(kLinkButtonIds[current]);

@@ -5,6 +5,7 @@
 // ends) is the read cycle's (model/read_cycle.h): the ticks and the block messages here hand it their
 // events and carry out what it answers.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -34,6 +35,11 @@ constexpr UINT kKeepAlivePeriodMs = 10;
 constexpr UINT kCurveSyncPeriodMs = 120;
 constexpr UINT kStatusPeriodMs = 300;
 constexpr UINT kWatchdogPeriodMs = 100;
+constexpr UINT kParamSyncPeriodMs = 100;
+// How long a close waits at most for the link to pass on what the synchronisation still owes: a dozen
+// times what a whole reset takes on either link, and short enough for a processor that takes nothing.
+constexpr auto kCloseFlushLimit = std::chrono::seconds(3);
+constexpr DWORD kCloseFlushPollMs = 2;
 constexpr int kKeepAliveCycle = 30;  // device information every 30 keep-alive ticks
 constexpr int kUpdatedShownTicks = 13;
 
@@ -45,6 +51,10 @@ constexpr UINT IDS_DISCONNECTED = 185;
 
 ReadCycle g_ReadCycle;
 bool g_TimerLoopRunning = false;
+// The synchronisation ticks run, and on which link they started: a USB removal ends them without a word
+// here, and a network link still up is not the processor they wrote to.
+bool g_ParamSyncRunning = false;
+bool g_ParamSyncOverUsb = false;
 unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
 
 int g_KeepAliveTick = 0;
@@ -263,8 +273,16 @@ void TakeDisplayIntoModel(CZephal_ConsoleDlg& dlg, int c)
 
 }  // namespace
 
+void CZephal_ConsoleDlg::StartParamSync()
+{
+    g_ParamSyncRunning = true;
+    g_ParamSyncOverUsb = g_HidConnected.load() == 1;
+    SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
+}
+
 void CZephal_ConsoleDlg::StopParamSync()
 {
+    g_ParamSyncRunning = false;
     KillTimer(TIMER_PARAM_SYNC);
 }
 
@@ -330,16 +348,18 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
     Perform(*this, g_ReadCycle.WatchdogTick());
 }
 
-void CZephal_ConsoleDlg::OnParamSyncTick()
+bool CZephal_ConsoleDlg::SyncAllowed() const
 {
     // Only what this connection read back may be compared: a block completed by packets of a connection
     // that went away, or of a read that was given up, is no picture of what the processor holds.
-    if (!g_ReadCycle.InStep())
-        return;
     // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet: the
     // frame would wait in the queue for whatever connection comes next.
-    if (!AnyLinkUp() || g_LinkGeneration.load(std::memory_order_acquire) != g_ConnectionSeen)
-        return;
+    return g_ReadCycle.InStep() && AnyLinkUp() &&
+           g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen;
+}
+
+bool CZephal_ConsoleDlg::SyncStep()
+{
     const bool outputClean = SyncBlock(
         g_OutputBlock, g_OutputBlockShadow, kOutputSyncChunks, [this] { PackOutputBlock(); },
         [](int offset, unsigned count) { return SendOutputChunk(offset, count); });
@@ -347,8 +367,41 @@ void CZephal_ConsoleDlg::OnParamSyncTick()
         g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks, [this] { PackRoutingBlock(); },
         [](int offset, unsigned count) { return SendRoutingChunk(offset, count); });
     // The processor stores what it holds: only once it holds everything the model says.
-    if (outputClean && routingClean)
-        SendStoreMode();
+    return outputClean && routingClean && SendStoreMode();
+}
+
+void CZephal_ConsoleDlg::OnParamSyncTick()
+{
+    if (SyncAllowed())
+        SyncStep();
+}
+
+void CZephal_ConsoleDlg::FlushParamSync()
+{
+    // Stopped ticks send nothing (a firmware image on its way, a recall), and a link other than the one
+    // they wrote to is another processor.
+    if (!g_ParamSyncRunning || g_UpgradeMode.load() == 1)
+        return;
+    const bool overUsb = g_ParamSyncOverUsb;
+    auto sameLinkUp = [this, overUsb] {
+        return overUsb ? g_HidConnected.load() == 1
+                       : g_HidConnected.load() == 0 && m_tcpClient.GetState() != 0;
+    };
+    // Every chunk goes into the send ring as soon as it takes one, not one a tick: the link's own pace
+    // is the limit. The window ends once the link has taken the last frame, or when the link goes down,
+    // or at the bound.
+    auto ringTaken = [overUsb] {
+        std::lock_guard lock(g_TxRingLock);
+        return overUsb ? HidTxRing().Empty() : NetTxRing().Empty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kCloseFlushLimit;
+    while (SyncAllowed() && sameLinkUp()) {
+        if (SyncStep() && ringTaken())
+            return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        ::Sleep(kCloseFlushPollMs);
+    }
 }
 
 void CZephal_ConsoleDlg::OnCurveSyncTick()

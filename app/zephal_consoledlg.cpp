@@ -80,8 +80,18 @@ void CZephal_ConsoleDlg::OnCancel()
 // WM_CLOSE (the system's close command, the close button) is the one way the main window ends. The link's
 // threads are not stopped: they end with the process, and a reply thread may still look at the firmware
 // buffers, which is why they go under the lock.
+//
+// Nothing the window shows may be lost with it: a field that still holds the focus commits what was typed
+// into it, as leaving it does (the system's close moves no focus), and the synchronisation then sends
+// every change it still owes before the window ends.
 void CZephal_ConsoleDlg::OnClose()
 {
+    const HWND focus = ::GetFocus();
+    if (focus != nullptr && focus != GetSafeHwnd() && ::GetAncestorTopLevel(focus) == GetSafeHwnd()) {
+        if (CWnd* label = GetDlgItem(IDC_FREQ_CAPTION))
+            label->SetFocus();
+    }
+    FlushParamSync();
     RemoveDragMouseHook(m_spectrum.GetSafeHwnd());
     ReleaseFirmwareTransfer();
     CDialogEx::OnCancel();

@@ -189,8 +189,17 @@ public:
     bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
 
     // ---- timer loop ----
-    // Ends the synchronisation ticks; the next routing-block load starts them again.
+    // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.
+    void StartParamSync();
     void StopParamSync();
+    // Before the window ends: sends every change the synchronisation still owes the processor, waiting
+    // (boundedly) for the link to pass it on, when the ticks run on a connection that is up.
+    void FlushParamSync();
+    // What one synchronisation tick sends; true when nothing is left to send.
+    bool SyncStep();
+    // Whether the model may be compared with the blocks and written now: both blocks of this connection
+    // were read, and that connection is up.
+    bool SyncAllowed() const;
     // The three permanent timers, from a state of no connection.
     void StartTimerLoop();
     // Switches the processor to stored mode `slot` and reads it back under the read watchdog, without a

@@ -10,8 +10,12 @@ void CZephal_ConsoleDlg::ApplyBandGainSlider(int band, CNewSliderCtrl* slider, i
 {
     if (slider == nullptr || !IsBandIndex(band) || !IsChannelIndex(g_CurChannel))
         return;
-    g_BandGain[g_CurChannel][band] = slider->GetPos();
-    PropagateBandGain(band);
+    // A notch or key at the slider's end, or a click on its thumb, reports the position it had: nothing
+    // is stored, and nothing copied into linked channels that hold other gains.
+    if (slider->GetPos() != g_BandGain[g_CurChannel][band]) {
+        g_BandGain[g_CurChannel][band] = slider->GetPos();
+        PropagateBandGain(band);
+    }
     // A code beyond the formatter's range leaves the prepared "0".
     CString text = u"0";
     FormatBandGain(text, band);

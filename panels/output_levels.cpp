@@ -63,6 +63,13 @@ void CZephal_ConsoleDlg::ApplyChannelGainSlider(int channel)
     if (!IsChannelIndex(channel))
         return;
     const int level = m_sliderGain[channel].GetPos();
+    // The trackbar reports a wheel notch or key at its end, and a click on the thumb, at the position it
+    // already had: a step that moved nothing stores nothing, and above all copies nothing into coupled
+    // channels that hold other levels.
+    if (level == g_ChannelGain[channel]) {
+        GiveFocusSelected(GetDlgItem(kGainEditIds[channel]));
+        return;
+    }
     StoreEditedChannelGain(channel, level);
     const int set = LevelCoupledChannelMask(channel);
     if (set == (1 << channel)) {
@@ -99,7 +106,8 @@ void CZephal_ConsoleDlg::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollB
         }
     }
     if (!found && m_sliderSystemVol.GetSafeHwnd() == sender) {
-        StoreEditedSystemVolume(m_sliderSystemVol.GetPos());
+        if (m_sliderSystemVol.GetPos() != g_SystemVolume)
+            StoreEditedSystemVolume(m_sliderSystemVol.GetPos());
         CString text;
         FormatSystemVolume(text);
         SetDlgItemText(IDC_SYSTEM_VOLUME_EDIT, text);

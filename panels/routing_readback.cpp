@@ -9,12 +9,6 @@
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
 
-namespace {
-
-constexpr UINT kParamSyncPeriodMs = 100;
-
-}  // namespace
-
 LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
 {
     const RoutingBlockChanges changes = UnpackRoutingBlock();
@@ -31,7 +25,7 @@ LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
     // A channel button is lit with every channel linked to the edited one: new groups change which.
     if (changes.linkMasks)
         RedrawChannelButtons();
-    SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
+    StartParamSync();
     return 0;
 }
 

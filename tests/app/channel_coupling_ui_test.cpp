@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "model/channel_coupling.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/model_window.h"
@@ -382,6 +382,77 @@ TEST_F(ChannelCoupling, NoChangesNothing)
             EXPECT_EQ(g_BandFreq[8][2], freq);
             EXPECT_EQ(g_HighPassFreq[8], highPass);
             EXPECT_EQ(g_CurChannel, test.current);
+        }
+    });
+}
+
+// The timers run while the link question is open: a read may regroup the channels, and a relayout may
+// move the channel being edited. The Yes is carried out on the groups as they are after the question, and
+// only for the question that was asked.
+struct UnderTheQuestion {
+    const char* name;
+    int groupsBefore[kChannelCount];
+    std::function<void()> during;  // what a read or a relayout changed while the question was open
+    int groupsAfter[kChannelCount];
+    int copiedFrom;  // whose equaliser the pressed channel holds afterwards; -1 for its own
+};
+
+TEST_F(ChannelCoupling, ALinkYesActsOnTheGroupsAsTheyAreAfterTheQuestion)
+{
+    constexpr int kCurrent = 2;  // CH3 edited
+    constexpr int kPressed = 8;  // CH9's link button
+    const std::vector<UnderTheQuestion> cases = {
+        {"nothing changed: CH3 starts a group with CH9", {}, [] {}, {0, 0, Bits({2, 8})}, kCurrent},
+        {"nothing changed: CH9 joins CH3's group in CH1's", {Bits({0, 2})}, [] {}, {Bits({0, 2, 8})}, 0},
+        {"a read put CH3 into CH1's group: CH9 joins it",
+         {},
+         [] {
+             g_LinkMask[0] = Bits({0, 2});
+         },
+         {Bits({0, 2, 8})},
+         0},
+        {"a read dissolved CH3's group: CH3 starts one with CH9",
+         {Bits({0, 2})},
+         [] { g_LinkMask[0] = 0; },
+         {0, 0, Bits({2, 8})},
+         kCurrent},
+        {"a read moved CH3 to CH5's group: CH9 joins that one",
+         {Bits({0, 2})},
+         [] {
+             g_LinkMask[0] = 0;
+             g_LinkMask[4] = Bits({4, 2});
+         },
+         {0, 0, 0, 0, Bits({2, 4, 8})},
+         4},
+        {"a read put CH9 into CH7's group: nothing is done",
+         {},
+         [] {
+             g_LinkMask[6] = Bits({6, 8});
+         },
+         {0, 0, 0, 0, 0, 0, Bits({6, 8})},
+         -1},
+        {"a relayout made CH1 the channel edited: nothing is done", {}, [] { g_CurChannel = 0; }, {}, -1},
+    };
+    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        for (const UnderTheQuestion& test : cases) {
+            SCOPED_TRACE(test.name);
+            FillDistinctEqualiser();
+            std::copy(std::begin(test.groupsBefore), std::end(test.groupsBefore), g_LinkMask);
+            g_CurChannel = kCurrent;
+            int expectedGain = g_BandGain[kPressed][7];
+            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+                test.during();
+                if (test.copiedFrom >= 0)
+                    expectedGain = g_BandGain[test.copiedFrom][7];
+                return IDYES;
+            });
+            const size_t boxes = zephal::test::MessageBoxLog().size();
+
+            dlg.ToggleChannelLink(1u << kPressed);
+
+            EXPECT_EQ(zephal::test::MessageBoxLog().size(), boxes + 1);
+            EXPECT_EQ(std::to_array(g_LinkMask), std::to_array(test.groupsAfter));
+            EXPECT_EQ(g_BandGain[kPressed][7], expectedGain);
         }
     });
 }
