@@ -436,6 +436,40 @@ TEST_F(SettingsFileUi, DamagedLevelsLoadSilentWithTheirMutesAndKeepThePhases)
     });
 }
 
+// Blank CH1, CH2 and system-volume lines behind a CH6 delay of 0 and a CH6 level of -2.5 dB: a line
+// without a number is damage like a value out of range. The three load as OFF, muted, with the message,
+// instead of taking the number of the line before them (0 dB twice, then -25 dB).
+TEST_F(SettingsFileUi, BlankLevelLinesLoadAsOffWithTheFileErrorMessage)
+{
+    const fs::path path = dir.path() / "blank.txt";
+    std::vector<std::string> lines = HandMadeLines();
+    lines[6] = "0";    // CH6 delay
+    lines[12] = "25";  // CH6 level/phase word
+    lines[7] = "";
+    lines[8] = "";
+    lines[13] = "";
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        g_ChannelGain[0] = g_ChannelGain[1] = 500;
+        g_SystemVolume = 40;
+        dlg.ShowAllChannelStrips();
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+        for (int c : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+            EXPECT_EQ(g_ChannelGain[c], kMutedLevel);
+            EXPECT_EQ(hooks::DlgItemText(dlg, kGainEditIds[c]), "OFF");
+            EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[c]), "静音");
+        }
+        EXPECT_EQ(g_SystemVolume, kMutedVolume);
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), "静音");
+        EXPECT_EQ(g_ChannelGain[5], 25) << "the lines with a number load as they stand";
+    });
+}
+
 // Files that must not load at all: the message, and not one value of the model changed.
 struct RefusedCase {
     const char* what;
