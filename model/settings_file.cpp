@@ -601,5 +601,5 @@ void StoreModelSettings(const SettingsSnapshot& v)
     for (int p = 0; p < 6; ++p)
         *flags[p] = v.bridge[p];
     g_GroupMode = 0;
-    ForgetSavedLevelsAtOff();
+    ForgetSavedValues();
 }

@@ -619,8 +619,8 @@ TEST_F(SettingsFileModel, DamagedLevelsLoadAsOffAndKeepTheChannelsPhase)
     EXPECT_EQ(g_InputVolume[0][5], kMutedVolume);
 }
 
-// The level an unmute brings back belongs to this session: no file carries it, and a file that holds a
-// channel or the system volume at OFF brings no earlier level along, so an unmute leaves them OFF.
+// The level an unmute brings back belongs to the setting it was saved in: no file carries it, and a
+// loaded file brings no earlier level along, so an unmute leaves what the file has at OFF silent.
 TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelToUnmuteTo)
 {
     const std::vector<uint8_t> file = Utf16(HandMadeText());
@@ -635,7 +635,7 @@ TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelT
 
     StoreModelSettings(load.staging);
     EXPECT_EQ(g_SavedGain[4], kMutedLevel);
-    EXPECT_EQ(g_SavedGain[9], 33) << "a level that is not OFF keeps the saved one for a later mute press";
+    EXPECT_EQ(g_SavedGain[9], kMutedLevel) << "a level of the setting before";
     EXPECT_EQ(g_SavedSystemVolume, kMutedVolume);
 
     SettingsSnapshot a;

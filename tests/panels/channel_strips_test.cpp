@@ -584,12 +584,12 @@ TEST_F(ChannelStrips, InGroupModeEachChannelDraggedToOffUnmutesToItsOwnEarlierLe
     });
 }
 
-TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToButAMutePressedBeforeItStillUndoes)
+TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToAMutePressedBeforeItIncluded)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        // CH4 muted by its button before the read (a reconnection, a mode recall): the processor gives back
-        // the console's own OFF, and the level the user left is still the one to come back to. CH10 and
-        // the system volume were at a level and the read brings OFF: nothing earlier is known of that OFF.
+        // CH4 muted by its button before the read (a reconnection, a mode recall): the read may be of another
+        // processor or mode, so the level saved then is gone and CH4 stays OFF. CH10 and the system volume
+        // were at a level and the read brings OFF: nothing earlier is known of that OFF.
         ShowLevels(dlg, {{3, 150}});
         ClickControl(dlg, kMuteButtonIds[3]);
         ASSERT_EQ(g_SavedGain[3], 150);
@@ -625,8 +625,8 @@ TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToButAMutePressedBe
         EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
 
         ClickControl(dlg, kMuteButtonIds[3]);
-        EXPECT_EQ(g_ChannelGain[3], 150) << "the mute pressed before the read is undone as ever";
-        EXPECT_FALSE(Muted(3));
+        EXPECT_EQ(g_ChannelGain[3], 600) << "the level saved before the read came back";
+        EXPECT_TRUE(Muted(3));
 
         // A channel read at a level is muted and unmuted as ever.
         ClickControl(dlg, kMuteButtonIds[10]);

@@ -14,6 +14,7 @@
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/panels/support/defaults_window_test.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -76,6 +77,33 @@ TEST_F(EqButtons, ABandButtonFlattensTheBandAndTheNextPressRestoresIt)
         Click(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_BandGain[3][band], 150);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[band]), "0.0");
+    });
+}
+
+// The bypass parks CH1's +3 dB and +6 dB; a settings file with a flat equaliser is loaded. The gains
+// parked for the earlier setting are no longer there to come back: the band button and the bypass on the
+// flat bands leave them flat.
+TEST_F(EqButtons, AFileLoadForgetsTheGainsTheButtonsParked)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_CurChannel = 0;
+        g_BandGain[0][6] = 120;
+        g_BandGain[0][9] = 90;
+        Click(dlg, IDC_BYPASS_EQ);
+        ASSERT_EQ(g_SavedBandGain[0][6], 120);
+        ASSERT_EQ(g_SavedBandGain[0][9], 90);
+
+        const SettingsSnapshot flat = zephal::test::WindowSetting(dlg);
+
+        zephal::test::LoadSettingsFile(dlg, flat);
+        Click(dlg, IDC_BYPASS_EQ);
+        EXPECT_EQ(g_BandGain[0][9], 150) << "the earlier setting's +6 dB came back";
+        EXPECT_EQ(g_BandGain[0][6], 150) << "the earlier setting's +3 dB came back";
+
+        zephal::test::LoadSettingsFile(dlg, flat);
+        Click(dlg, kBandButtonIds[6]);
+        EXPECT_EQ(g_BandGain[0][6], 150) << "the earlier setting's +3 dB came back";
+        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[6]), "0.0");
     });
 }
 
