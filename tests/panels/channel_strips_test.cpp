@@ -19,6 +19,7 @@
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 #include "tests/model/support/model_fixture.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -442,6 +443,39 @@ TEST_F(ChannelStrips, GroupModeStepsMutesAndRefreshesTheFirstFourButNeverFromCh5
         DragLevelSlider(dlg, 1, 100);
         EXPECT_EQ(g_ChannelGain[0], 100);
         EXPECT_TRUE(Muted(0)) << "CH2's own bit was clear";
+    });
+}
+
+// A settings file with CH1 and CH2 bridged, CH1 at OFF and CH2 at -20 dB. CH1's mute button unmutes:
+// CH1 has no level from before its OFF and stays OFF, and CH2, which is not muted, keeps the -20 dB it
+// has rather than taking the saved level no mute ever set (0 dB). Muted and unmuted through CH2 then,
+// each channel comes back to what it had.
+TEST_F(ChannelStrips, AMuteButtonNeverRaisesACoupledChannelAboveWhatItHad)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        SettingsSnapshot file = zephal::test::WindowSetting(dlg);
+        file.bridge[0] = 1;
+        file.channelGain[0] = kMutedLevel;
+        file.channelGain[1] = 200;
+        zephal::test::LoadSettingsFile(dlg, file);
+        ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[0]), kMuted);
+        ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[1]), kUnmuted);
+
+        ClickControl(dlg, kMuteButtonIds[0]);
+        EXPECT_EQ(g_ChannelGain[0], 600);
+        EXPECT_EQ(g_ChannelGain[1], 200) << "CH2 was raised";
+        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[1]), "-20.0dB");
+        EXPECT_EQ(dlg.m_sliderGain[1].GetPos(), 200);
+        EXPECT_FALSE(Muted(1));
+        EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[1]), kUnmuted);
+        EXPECT_TRUE(Muted(0));
+
+        ClickControl(dlg, kMuteButtonIds[1]);
+        ASSERT_EQ(g_ChannelGain[1], 600);
+        ClickControl(dlg, kMuteButtonIds[1]);
+        EXPECT_EQ(g_ChannelGain[1], 200);
+        EXPECT_EQ(g_ChannelGain[0], 600);
     });
 }
 
