@@ -25,11 +25,7 @@ using zephal::test::RunMainWindow;
 
 class SavedValues : public zephal::test::DefaultsMainWindowTest {};
 
-void Click(CZephal_ConsoleDlg& dlg, int id)
-{
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->GetSafeHwnd()));
-}
+using zephal::test::ClickButton;
 
 // The processor's output block arrives as the console holds it now (the synchronisation sent every
 // change), and the window loads it as at the end of a read.
@@ -73,9 +69,9 @@ void SaveEverything(CZephal_ConsoleDlg& dlg)
     g_SystemVolume = 7;
     dlg.ShowAllChannelStrips();
     for (int c = 0; c < kChannelCount; ++c)
-        Click(dlg, kMuteButtonIds[c]);
-    Click(dlg, IDC_SYSTEM_MUTE);
-    Click(dlg, IDC_BYPASS_EQ);
+        ClickButton(dlg, kMuteButtonIds[c]);
+    ClickButton(dlg, IDC_SYSTEM_MUTE);
+    ClickButton(dlg, IDC_BYPASS_EQ);
     for (int c = 0; c < kChannelCount; ++c) {
         ASSERT_EQ(g_ChannelGain[c], kMutedLevel);
         ASSERT_EQ(g_SavedGain[c], 10 * c + 5);
@@ -95,21 +91,21 @@ TEST_F(SavedValues, EveryValueAButtonPutsBackIsForgottenAfterAReadARecallAndAFil
             event.run(dlg);
 
             for (int c = 0; c < kChannelCount; ++c) {
-                Click(dlg, kMuteButtonIds[c]);
+                ClickButton(dlg, kMuteButtonIds[c]);
                 EXPECT_EQ(g_ChannelGain[c], kMutedLevel) << "CH" << c + 1 << " unmuted to a level of before";
                 EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[c]), "静音") << "CH" << c + 1;
             }
-            Click(dlg, IDC_SYSTEM_MUTE);
+            ClickButton(dlg, IDC_SYSTEM_MUTE);
             EXPECT_EQ(g_SystemVolume, kMutedVolume) << "the system volume unmuted to a volume of before";
 
             // The bypass on the flat equaliser, then each band button of each channel on its flat band.
-            Click(dlg, IDC_BYPASS_EQ);
+            ClickButton(dlg, IDC_BYPASS_EQ);
             for (int c = 0; c < kChannelCount; ++c) {
                 g_CurChannel = c;
                 for (int b = 0; b < kBandCount; ++b) {
                     ASSERT_EQ(g_BandGain[c][b], kFlatGainCode)
                         << "CH" << c + 1 << " band " << b + 1 << " back by the bypass";
-                    Click(dlg, kBandButtonIds[b]);
+                    ClickButton(dlg, kBandButtonIds[b]);
                     ASSERT_EQ(g_BandGain[c][b], kFlatGainCode)
                         << "CH" << c + 1 << " band " << b + 1 << " back by its button";
                 }
