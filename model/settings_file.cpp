@@ -5,8 +5,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>

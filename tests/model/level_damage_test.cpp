@@ -37,7 +37,8 @@ struct FileMember {
 };
 
 // Start lines of the twelve channel blocks (31 frequencies, 31 gains, 31 Q, 6 crossover lines).
-constexpr int kChannelBlockStart[kChannelCount] = {14, 113, 212, 311, 410, 509, 610, 711, 953, 1054, 1155, 1256};
+constexpr int kChannelBlockStart[kChannelCount] = {14,  113, 212, 311,  410,  509,
+                                                   610, 711, 953, 1054, 1155, 1256};
 constexpr int kLevelWordLine[kChannelCount] = {7, 8, 9, 10, 11, 12, 609, 710, 952, 1053, 1154, 1255};
 
 int InputLevelLine(int c, int s)
@@ -60,12 +61,14 @@ std::vector<FileMember> FileMembers()
         {"mix volume", 822, [](const SettingsSnapshot& s) { return s.highLevelMixVolume == kMutedVolume; }});
     for (int c = 0; c < kChannelCount; ++c)
         for (int src = 0; src < kSourceCount; ++src)
-            members.push_back({ch(c) + " input level " + std::to_string(src), InputLevelLine(c, src),
-                               [c, src](const SettingsSnapshot& s) { return s.inputVolume[c][src] == kMutedVolume; }});
+            members.push_back(
+                {ch(c) + " input level " + std::to_string(src), InputLevelLine(c, src),
+                 [c, src](const SettingsSnapshot& s) { return s.inputVolume[c][src] == kMutedVolume; }});
     for (int c = 0; c < kChannelCount; ++c)
         for (int b = 0; b < kBandCount; ++b)
-            members.push_back({ch(c) + " band " + std::to_string(b + 1) + " gain", kChannelBlockStart[c] + 31 + b,
-                               [c, b](const SettingsSnapshot& s) { return s.bandGain[c][b] >= kFlatGainCode; }});
+            members.push_back(
+                {ch(c) + " band " + std::to_string(b + 1) + " gain", kChannelBlockStart[c] + 31 + b,
+                 [c, b](const SettingsSnapshot& s) { return s.bandGain[c][b] >= kFlatGainCode; }});
     return members;
 }
 
@@ -113,7 +116,8 @@ void PutLevel(int c, int level)
     using namespace output_block;
     g_OutputBlock[LevelDelayOffset(c)] =
         static_cast<uint8_t>((g_OutputBlock[LevelDelayOffset(c)] & 0x0F) | ((level >> 7) << 4));
-    g_OutputBlock[LevelLowOffset(c)] = static_cast<uint8_t>((g_OutputBlock[LevelLowOffset(c)] & 0x80) | (level & 0x7F));
+    g_OutputBlock[LevelLowOffset(c)] =
+        static_cast<uint8_t>((g_OutputBlock[LevelLowOffset(c)] & 0x80) | (level & 0x7F));
 }
 
 std::vector<BlockCase> OutputBlockCases()
@@ -169,10 +173,11 @@ std::vector<BlockCase> RoutingBlockCases()
     for (int c = 0; c < kChannelCount; ++c)
         for (int s = 0; s < kSourceCount; ++s)
             for (int level : {61, 255})
-                cases.push_back({"CH" + std::to_string(c + 1) + " input level " + std::to_string(s) + " at " +
-                                     std::to_string(level),
-                                 [c, s, level] { g_RoutingBlock[InputLevelOffset(c, s)] = static_cast<uint8_t>(level); },
-                                 givenBack(InputLevelOffset(c, s), level)});
+                cases.push_back(
+                    {"CH" + std::to_string(c + 1) + " input level " + std::to_string(s) + " at " +
+                         std::to_string(level),
+                     [c, s, level] { g_RoutingBlock[InputLevelOffset(c, s)] = static_cast<uint8_t>(level); },
+                     givenBack(InputLevelOffset(c, s), level)});
     return cases;
 }
 
@@ -187,7 +192,8 @@ TEST_F(LevelDamage, EveryLevelLikeValueLandsOnTheQuietSideAndADamagedFileSaysSo)
     {
         const std::vector<uint8_t> sound = zephal::test::Utf16(zephal::test::JoinLines(loud));
         SettingsLoad load;
-        ASSERT_EQ(ParseSettingsFile(sound.data(), sound.size(), kFirmware, load), SettingsLoadResult::kLoaded);
+        ASSERT_EQ(ParseSettingsFile(sound.data(), sound.size(), kFirmware, load),
+                  SettingsLoadResult::kLoaded);
         ASSERT_FALSE(load.replaced) << "the loud file itself is sound";
     }
     for (const FileMember& m : FileMembers()) {
