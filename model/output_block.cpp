@@ -2,7 +2,6 @@
 #include "model/output_block.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "model/device_model.h"
 #include "model/parameter_defaults.h"
@@ -97,13 +96,12 @@ void UnpackOutputBlock(int delays[kChannelCount])
                         : 0;
     }
 
-    int gainBefore[kChannelCount];
-    std::copy(std::begin(g_ChannelGain), std::end(g_ChannelGain), gainBefore);
-    const int volumeBefore = g_SystemVolume;
     for (int c = 0; c < kChannelCount; ++c) {
         if (!CarriedByTheBlockRead(c)) {
-            // Bytes the processor never sent: the channel it does not have stays at the defaults.
+            // Bytes the processor never sent: the channel it does not have gets the defaults, silenced;
+            // a setting saved from here never gives it 0 dB it was never read with.
             ResetOutputChannel(c);
+            g_ChannelGain[c] = kMutedLevel;
             continue;
         }
         uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
@@ -127,7 +125,7 @@ void UnpackOutputBlock(int delays[kChannelCount])
     if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
         g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
     g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
-    ForgetSavedLevelsReadAtOff(gainBefore, volumeBefore);
+    ForgetSavedValues();
 
     for (int c = 0; c < kChannelCount; ++c) {
         if (!CarriedByTheBlockRead(c))

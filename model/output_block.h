@@ -112,6 +112,7 @@ void PackOutputBlock(const int delays[kChannelCount]);
 // gets the bits of 600 in the working copy too (phase and delay bits stay), so that the next
 // synchronisation sends OFF; a system volume above 60 is rewritten to 60 in the working copy. The shadow
 // is never touched. The channels a short block (GetOutputBlockSize) does not carry are not read: they
-// get the reset's values (ResetOutputChannel) and delay 0. The mute bits are left to the window, which
-// sets them from the levels together with the mute captions.
+// get the reset's values (ResetOutputChannel) at OFF and delay 0. What the buttons would put back is
+// forgotten (ForgetSavedValues). The mute bits are left to the window, which sets them from the levels
+// together with the mute captions.
 void UnpackOutputBlock(int delays[kChannelCount]);

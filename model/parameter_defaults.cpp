@@ -31,11 +31,11 @@ void ResetParametersToDefaults()
     g_MuteBits = 0;
     g_PhaseBits = 0;
     g_SystemVolume = 0;
+    ForgetSavedValues();
     for (int c = 0; c < kChannelCount; ++c) {
-        g_SavedGain[c] = 0;
         ResetOutputChannel(c);
         for (int b = 0; b < kBandCount; ++b) {
-            g_CurveBandGain[c][b] = g_SavedBandGain[c][b] = kFlatGainCode;
+            g_CurveBandGain[c][b] = kFlatGainCode;
             g_CurveBandFreq[c][b] = kEqFreqTable[b];
             g_CurveBandQ[c][b] = kDefaultQ;
         }

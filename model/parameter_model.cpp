@@ -82,21 +82,14 @@ void StoreEditedSystemVolume(int volume)
     g_SystemVolume = volume;
 }
 
-void ForgetSavedLevelsAtOff()
-{
-    // As a read after which nothing stood at OFF before.
-    int noneAtOff[kChannelCount] = {};
-    ForgetSavedLevelsReadAtOff(noneAtOff, 0);
-}
-
-void ForgetSavedLevelsReadAtOff(const int gainBefore[kChannelCount], int volumeBefore)
+void ForgetSavedValues()
 {
     for (int c = 0; c < kChannelCount; ++c) {
-        if (g_ChannelGain[c] == kMutedLevel && gainBefore[c] != kMutedLevel)
-            g_SavedGain[c] = kMutedLevel;
+        g_SavedGain[c] = kMutedLevel;
+        for (int b = 0; b < kBandCount; ++b)
+            g_SavedBandGain[c][b] = kFlatGainCode;
     }
-    if (g_SystemVolume == kMutedVolume && volumeBefore != kMutedVolume)
-        g_SavedSystemVolume = kMutedVolume;
+    g_SavedSystemVolume = kMutedVolume;
 }
 
 namespace {

@@ -47,23 +47,23 @@ constexpr int MuteBitOfChannel(int channel) { return channel < 6 ? 1 << channel 
 
 // ---- output channels ----
 extern int g_ChannelGain[kChannelCount];  // 0..600 tenths of a dB of attenuation, 600 muted
-extern int g_SavedGain[kChannelCount];    // the level a mute button saved
+extern int g_SavedGain[kChannelCount];    // the level an unmute brings back to a channel at OFF
 extern int g_PhaseBits;                   // bit c: channel c inverted
 extern int g_MuteBits;                    // see MuteBitOfChannel, bit 6 the system volume
 extern int g_SystemVolume;                // 0..60 dB attenuation, 60 off
 extern int g_SavedSystemVolume;
 
 // An unmute brings back no more than the level a channel or the system volume had before it reached OFF.
-// Every edit of the user that may reach OFF (slider, field, wheel, keys, a coupled partner) stores
-// through these, which remember the level being left; a level loaded at OFF has no earlier level, so its
-// saved level is OFF too and an unmute leaves it silent.
+// Every edit of the user that may reach OFF (slider, field, wheel, keys, a coupled partner, a mute
+// button) stores through these, which remember the level being left; a level already at OFF keeps what
+// it remembers.
 void StoreEditedChannelGain(int channel, int level);
 void StoreEditedSystemVolume(int volume);
-void ForgetSavedLevelsAtOff();
-// The same for a block read from the processor, except where the level already stood at OFF before the
-// read: that OFF is the console's own (a mute pressed before a reconnection or a mode recall), and the
-// level the user left then is still the one to come back to.
-void ForgetSavedLevelsReadAtOff(const int gainBefore[kChannelCount], int volumeBefore);
+// What the buttons would put back belongs to the setting it was saved in. When another setting comes in
+// (a read of the processor's blocks, which a mode recall is too, a settings file, a reset) every saved
+// level becomes OFF, so that an unmute leaves what is at OFF silent, and every gain the band buttons and
+// the bypass parked becomes flat, so that they leave a flat band flat.
+void ForgetSavedValues();
 
 // ---- equaliser, [channel][band] ----
 extern int g_BandFreq[kChannelCount][kBandCount];       // Hz 20..20000

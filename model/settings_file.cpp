@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -186,8 +187,16 @@ int BridgeBits(const SettingsSnapshot& v)
 
 bool IsSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-// A decimal integer after optional white space, as the C library's "%d" reads one; values beyond int
-// saturate. False when the text holds no number.
+bool OnlySpaceFrom(const std::string& text, std::size_t i)
+{
+    for (; i < text.size(); ++i)
+        if (!IsSpace(text[i]))
+            return false;
+    return true;
+}
+
+// A decimal integer with optional white space around it, as "%d" writes one; values beyond int saturate.
+// False when the text is not one number: blank, or anything but white space beside the digits.
 bool ReadInt(const std::string& text, int& value)
 {
     std::size_t i = 0;
@@ -204,13 +213,15 @@ bool ReadInt(const std::string& text, int& value)
         if (magnitude > static_cast<long long>(INT_MAX) + 1)
             magnitude = static_cast<long long>(INT_MAX) + 1;
     }
+    if (!OnlySpaceFrom(text, i))
+        return false;
     const long long signedValue = negative ? -magnitude : magnitude;
     value = signedValue > INT_MAX ? INT_MAX : static_cast<int>(signedValue);
     return true;
 }
 
-// A decimal fraction after optional white space, independent of the process's locale. False when the
-// text holds no number.
+// A decimal fraction with optional white space around it, independent of the process's locale. False
+// when the text is not one number.
 bool ReadDouble(const std::string& text, double& value)
 {
     std::size_t i = 0;
@@ -223,7 +234,7 @@ bool ReadDouble(const std::string& text, double& value)
         return false;  // from_chars would take a second sign
     double parsed = 0;
     const auto r = std::from_chars(text.data() + i, text.data() + text.size(), parsed);
-    if (r.ptr == text.data() + i)
+    if (r.ptr == text.data() + i || !OnlySpaceFrom(text, static_cast<std::size_t>(r.ptr - text.data())))
         return false;
     if (r.ec == std::errc::result_out_of_range)
         parsed = 1e300;  // out of range either way; only the Q check looks at it
@@ -248,17 +259,44 @@ public:
         if (number >= kSettingsLineCount)
             return false;
         const LineSlot slot = TheLineMap()[number];
-        // A line without a number repeats the last value read by the same conversion.
-        if (slot.kind == LineKind::kBandQ) {
-            ReadDouble(text, m_lastDouble);
-            StoreQ(slot, m_lastDouble);
+        // A line without a number is damage like a value out of range: it takes its kind's replacement,
+        // never the value of the line before it (a delay read as a level, CH1's level copied to CH2).
+        if (slot.kind == LineKind::kBandQ || slot.kind == LineKind::kZeroFloat) {
+            double q = 0;
+            if (!ReadDouble(text, q)) {
+                m_out.replaced = true;
+                q = std::numeric_limits<double>::quiet_NaN();  // out of every range: the default Q
+            }
+            if (slot.kind == LineKind::kBandQ)
+                StoreQ(slot, q);
             return true;
         }
-        ReadInt(text, m_lastInt);
-        return Store(slot, m_lastInt);
+        int value = 0;
+        if (!ReadInt(text, value)) {
+            m_out.replaced = true;
+            value = ValueOfALineWithoutNumber(slot.kind);
+        }
+        return Store(slot, value);
     }
 
 private:
+    // What a line without a number stands for. Where a kind has a range, a value outside every range, so
+    // that the range check puts in its quiet replacement (OFF for a level, the mix switched off at OFF);
+    // where a kind takes any value, the quiet one: nothing routed, linked, bridged or shown, a name byte 0.
+    static int ValueOfALineWithoutNumber(LineKind kind)
+    {
+        switch (kind) {
+        case LineKind::kMixMask:
+        case LineKind::kLinkMask:
+        case LineKind::kDisplayMask:
+        case LineKind::kBridgeBits:
+        case LineKind::kNameByte:
+            return 0;
+        default:
+            return -1;  // compared unsigned, above every limit
+        }
+    }
+
     int Checked(bool accepted, int value, int replacement)
     {
         if (accepted)
@@ -331,10 +369,14 @@ private:
         case LineKind::kMixMask:
             v.mixMask[c] = value;
             break;
-        case LineKind::kMixLine:
-            v.highLevelMixOn = (value & 0x80) != 0 ? 1 : 0;
-            v.highLevelMixVolume = Checked((value & 0x7F) <= kMutedVolume, value & 0x7F, kMutedVolume);
+        case LineKind::kMixLine: {
+            // One byte: a value beyond it is no switch and volume (99999 would read as on at -31 dB).
+            const bool byte = AtMost(value, 0xFF);
+            v.highLevelMixOn = byte && (value & 0x80) != 0 ? 1 : 0;
+            v.highLevelMixVolume =
+                Checked(byte && (value & 0x7F) <= kMutedVolume, value & 0x7F, kMutedVolume);
             break;
+        }
         case LineKind::kInputLevel:
             v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
             break;
@@ -363,8 +405,6 @@ private:
 
     const int m_firmwareNumber;
     SettingsLoad& m_out;
-    int m_lastInt = 0;
-    double m_lastDouble = 0;
 };
 
 bool HoldsOnlySpace(const std::string& text)
@@ -480,8 +520,9 @@ SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int 
             line.clear();
             continue;
         }
-        // Only the low byte counts: the grammar is ASCII, and nothing else makes a number.
-        line.push_back(static_cast<char>(unit & 0xFF));
+        // The grammar is ASCII: any other unit spoils the line's number rather than lending it the digit
+        // its low byte happens to be.
+        line.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
         if (static_cast<int>(line.size()) >= kSettingsMaxLineChars)
             return SettingsLoadResult::kRefused;
     }
@@ -560,5 +601,5 @@ void StoreModelSettings(const SettingsSnapshot& v)
     for (int p = 0; p < 6; ++p)
         *flags[p] = v.bridge[p];
     g_GroupMode = 0;
-    ForgetSavedLevelsAtOff();
+    ForgetSavedValues();
 }

@@ -66,7 +66,8 @@ enum class SettingsLoadResult {
 
 struct SettingsLoad {
     SettingsSnapshot staging;
-    bool replaced = false;  // a value out of its range was replaced by its default (the file-error mark)
+    bool replaced = false;  // a value out of its range or a line without a number was replaced (the
+                            // file-error mark)
     // Bit c: channel c's level/phase word was out of range. Such a word says nothing about the phase
     // either: KeepModelPhasesOfRejectedWords gives the staging the phase the channel has now.
     int phaseKept = 0;
@@ -75,8 +76,10 @@ struct SettingsLoad {
 // Parses the bytes of a file. The file is sound when it is at most kSettingsMaxFileBytes long, line 0
 // holds the marker, no line reaches kSettingsMaxLineChars and it has exactly the 2311 lines a save
 // writes (the last one may lack its line end); text after a NUL character is not read. Out-of-range
-// values are replaced and mark the load; a level-like value (a channel level, the system volume, the
-// high-level mix volume, an input level) is replaced by the quietest of its range, OFF, never by 0 dB.
+// values are replaced and mark the load, and so is a line that is not one number (blank, or anything but
+// white space beside it): it never repeats the line before. A level-like value (a channel level, the
+// system volume, the high-level mix volume, an input level) is replaced by the quietest of its range,
+// OFF, never by 0 dB; a value any number is good for (routing, links, bridges, display, names) by 0.
 // The delay limit follows `firmwareNumber`, and before kFirstFirmwareWithCoupling the links, bridges and
 // curve selection load empty.
 SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int firmwareNumber,

@@ -1,9 +1,10 @@
 // The mute and phase buttons of the strips. Both are owner-drawn two-state buttons painted from the
 // model's bits, yet the direction of a click is read from the caption, which every path keeps in step
 // with the bit. A mute press saves the level and sets OFF, the only form of a mute the processor sees;
-// an unmute brings back the saved level of each channel, its own and not the pressed channel's. The
-// saved level is also the one a channel left when the user's edit took it to OFF, and OFF itself when
-// the channel was loaded at OFF: an unmute never makes a channel louder than the user last heard it.
+// an unmute brings back the saved level of each channel at OFF, its own and not the pressed channel's.
+// The saved level is also the one a channel left when the user's edit took it to OFF, and OFF itself
+// when no mute or edit of this setting set one: an unmute never makes a channel louder than the user
+// last heard it. A coupled channel that is not at OFF is not muted, and an unmute leaves its level.
 #include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
@@ -33,6 +34,16 @@ int MuteFollowers(int channel)
         followers |= 1 << (channel ^ 1);
     }
     return followers;
+}
+
+// A mute saves the level being left (a channel already at OFF keeps the level it left before); an unmute
+// brings the saved level back only to a channel at OFF, so that it never raises a channel that is playing.
+void SwitchMute(int channel, bool mute)
+{
+    if (mute)
+        StoreEditedChannelGain(channel, kMutedLevel);
+    else if (g_ChannelGain[channel] == kMutedLevel)
+        g_ChannelGain[channel] = g_SavedGain[channel];
 }
 
 void MoveLevelSlider(CNewSliderCtrl& slider, int level)
@@ -66,25 +77,15 @@ void CZephal_ConsoleDlg::ToggleChannelMute(int channel)
     const bool mute = caption == kUnmutedCaption;
     const int followers = MuteFollowers(c);
 
-    if (mute) {
-        g_SavedGain[c] = g_ChannelGain[c];
-        g_ChannelGain[c] = kMutedLevel;
-    } else {
-        g_ChannelGain[c] = g_SavedGain[c];
-    }
+    SwitchMute(c, mute);
     // A channel with no level known from before its OFF stays OFF, and shows it.
     ShowMuted(*this, c, g_ChannelGain[c] == kMutedLevel);
-    // The followers take the pressed channel's direction without looking at their own captions; each
-    // keeps its own saved level, even a level that is already OFF.
+    // The followers take the pressed channel's direction without looking at their own captions, each with
+    // its own saved level.
     for (int x = 0; x < kChannelCount; ++x) {
         if ((followers & (1 << x)) == 0)
             continue;
-        if (mute) {
-            g_SavedGain[x] = g_ChannelGain[x];
-            g_ChannelGain[x] = kMutedLevel;
-        } else {
-            g_ChannelGain[x] = g_SavedGain[x];
-        }
+        SwitchMute(x, mute);
         SetChannelGainText(x, kGainEditIds[x]);
         MoveLevelSlider(m_sliderGain[x], g_ChannelGain[x]);
         ShowMuted(*this, x, g_ChannelGain[x] == kMutedLevel);

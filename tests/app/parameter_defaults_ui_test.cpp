@@ -114,7 +114,7 @@ TEST_F(ParameterDefaults, ResetKeepsCouplingNamesSourceAndMixSwitch)
         EXPECT_EQ(g_GroupMode, 2);
         EXPECT_EQ(g_HighLevelMixOn, 1);
         EXPECT_EQ(g_HighLevelMixVolume, 0);
-        EXPECT_EQ(g_SavedSystemVolume, 17);
+        EXPECT_EQ(g_SavedSystemVolume, 60) << "no mute of the reset's setting set a volume to unmute to";
         EXPECT_EQ(g_AudioSource.load(), 3);
         EXPECT_EQ(g_DelayInCm, 1);
         EXPECT_STREQ(g_ChannelNames[4], "Tweeter");

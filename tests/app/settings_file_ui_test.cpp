@@ -381,6 +381,33 @@ TEST_F(SettingsFileUi, OutOfRangeValuesAreReplacedAndReportedOnceAtTheEnd)
     });
 }
 
+// Loads `path` over CH1 and CH2 at -50 dB and the system volume at -12 dB, all three damaged in the file:
+// the message once, and the three at OFF, muted and captioned so, with no earlier level to unmute to.
+void LoadOverLevelsAndExpectOffWithTheFileError(CZephal_ConsoleDlg& dlg, const fs::path& path)
+{
+    g_ChannelGain[0] = g_ChannelGain[1] = 500;
+    g_SystemVolume = 12;
+    g_MuteBits = 0;
+    dlg.ShowAllChannelStrips();
+    hooks::AnswerFileDialogs(PathText(path));
+    hooks::ClearMessageBoxLog();
+    dlg.OnLoadSettingsFromPc();
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+    for (int c : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "CH" << c + 1);
+        EXPECT_EQ(g_ChannelGain[c], kMutedLevel);
+        EXPECT_EQ(hooks::DlgItemText(dlg, kGainEditIds[c]), "OFF");
+        EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[c]), "静音");
+        EXPECT_NE(g_MuteBits & MuteBitOfChannel(c), 0);
+        EXPECT_EQ(g_SavedGain[c], kMutedLevel) << "an unmute would bring a level back";
+    }
+    EXPECT_EQ(g_SystemVolume, kMutedVolume);
+    EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "OFF");
+    EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), "静音");
+    EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
+}
+
 // A file damaged in its levels: CH1's and CH2's words 99999 and -5 (both with the phase bit), the system
 // volume 200, the mix volume and an input level 61, loaded over CH1 and CH2 at -50 dB. Each loads as the
 // quietest of its range, muted and captioned so, and the processor is sent OFF, not 0 dB; the damaged
@@ -396,31 +423,11 @@ TEST_F(SettingsFileUi, DamagedLevelsLoadSilentWithTheirMutesAndKeepThePhases)
     lines[823 + 16 * 2 + 4] = "61";  // CH3, source 4
     WriteFile(path, FileOfLines(lines));
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
-        g_ChannelGain[0] = g_ChannelGain[1] = 500;
         g_PhaseBits = 1 << 1;  // CH2 inverted before the load
-        g_SystemVolume = 12;
-        g_MuteBits = 0;
-        dlg.ShowAllChannelStrips();
-        hooks::AnswerFileDialogs(PathText(path));
-        hooks::ClearMessageBoxLog();
-        dlg.OnLoadSettingsFromPc();
-
-        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
-        for (int c : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "CH" << c + 1);
-            EXPECT_EQ(g_ChannelGain[c], kMutedLevel);
-            EXPECT_EQ(hooks::DlgItemText(dlg, kGainEditIds[c]), "OFF");
-            EXPECT_EQ(hooks::DlgItemText(dlg, kMuteButtonIds[c]), "静音");
-            EXPECT_NE(g_MuteBits & MuteBitOfChannel(c), 0);
-            EXPECT_EQ(g_SavedGain[c], kMutedLevel) << "an unmute would bring a level back";
-        }
+        LoadOverLevelsAndExpectOffWithTheFileError(dlg, path);
         EXPECT_EQ(g_PhaseBits, (1 << 1) | (1 << 7)) << "CH1 and CH2 as before, CH8 as the file has it";
         EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[0]), "  0°");
         EXPECT_EQ(hooks::DlgItemText(dlg, kPhaseButtonIds[1]), " 180°");
-        EXPECT_EQ(g_SystemVolume, kMutedVolume);
-        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_VOLUME_EDIT), "OFF");
-        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_SYSTEM_MUTE), "静音");
-        EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
         EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
         EXPECT_EQ(g_InputVolume[2][4], kMutedVolume);
         EXPECT_EQ(g_ChannelGain[3], 0) << "a sound line loads as it stands";
@@ -433,6 +440,25 @@ TEST_F(SettingsFileUi, DamagedLevelsLoadSilentWithTheirMutesAndKeepThePhases)
         EXPECT_EQ(g_OutputBlock[2] & 0xF0, 0x40);
         EXPECT_EQ(g_OutputBlock[13], 0xD8);
         EXPECT_EQ(g_OutputBlock[18], kMutedVolume);
+    });
+}
+
+// Blank CH1, CH2 and system-volume lines behind a CH6 delay of 0 and a CH6 level of -2.5 dB: a line
+// without a number is damage like a value out of range. The three load as OFF, muted, with the message,
+// instead of taking the number of the line before them (0 dB twice, then -25 dB).
+TEST_F(SettingsFileUi, BlankLevelLinesLoadAsOffWithTheFileErrorMessage)
+{
+    const fs::path path = dir.path() / "blank.txt";
+    std::vector<std::string> lines = HandMadeLines();
+    lines[6] = "0";    // CH6 delay
+    lines[12] = "25";  // CH6 level/phase word
+    lines[7] = "";
+    lines[8] = "";
+    lines[13] = "";
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        LoadOverLevelsAndExpectOffWithTheFileError(dlg, path);
+        EXPECT_EQ(g_ChannelGain[5], 25) << "the lines with a number load as they stand";
     });
 }
 

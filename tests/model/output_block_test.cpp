@@ -186,7 +186,7 @@ TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
 // Old model-1 firmware reads back only the first 1579 bytes: CH9..CH12 come from bytes the read never
 // filled (zero before any read: 0 dB, every band at +15 dB). They stay at the model's defaults instead,
 // and so does what a settings file saved afterwards carries of them.
-TEST_F(OutputBlock, ShortBlockLeavesTheChannelsItDoesNotCarryAtTheDefaults)
+TEST_F(OutputBlock, ShortBlockLeavesTheChannelsItDoesNotCarryAtTheDefaultsSilenced)
 {
     g_ModelCode = 1;
     g_FirmwareNumber = 190820;
@@ -215,7 +215,7 @@ TEST_F(OutputBlock, ShortBlockLeavesTheChannelsItDoesNotCarryAtTheDefaults)
             continue;
         }
         EXPECT_EQ(delays[c], 0);
-        EXPECT_EQ(g_ChannelGain[c], 0);
+        EXPECT_EQ(g_ChannelGain[c], kMutedLevel) << "0 dB from bytes never read";
         EXPECT_EQ((g_PhaseBits >> c) & 1, 0);
         for (int b = 0; b < kBandCount; ++b) {
             ASSERT_EQ(g_BandGain[c][b], kFlatGainCode) << "band " << b + 1;

@@ -17,6 +17,7 @@
 #include "model/device_state.h"
 #include "model/value_codes.h"
 #include "support/model_fixture.h"
+#include "support/settings_text.h"
 
 namespace {
 
@@ -24,19 +25,10 @@ constexpr int kNewFirmware = 221001;  // delays up to 960, coupling loaded
 constexpr int kOldDelayFirmware = 200101;  // delays below 600, coupling loaded
 constexpr int kOldFirmware = 190101;  // before links, bridges and the curve selection
 
-std::vector<uint8_t> Utf16(const std::string& ascii, bool terminated = true)
-{
-    std::vector<uint8_t> out;
-    for (char ch : ascii) {
-        out.push_back(static_cast<uint8_t>(ch));
-        out.push_back(0);
-    }
-    if (terminated) {
-        out.push_back(0);
-        out.push_back(0);
-    }
-    return out;
-}
+using zephal::test::HandMadeLines;
+using zephal::test::HandMadeText;
+using zephal::test::JoinLines;
+using zephal::test::Utf16;
 
 // The text of a formatted file split at its CR LF line ends; checks that every unit is ASCII on the way.
 std::vector<std::string> Lines(const std::vector<uint8_t>& file)
@@ -51,32 +43,6 @@ std::vector<std::string> Lines(const std::vector<uint8_t>& file)
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
         lines.push_back(text.substr(start, end - start));
     EXPECT_EQ(text.substr(start), std::string(1, '\0')) << "the text must end with CR LF and one NUL";
-    return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-std::string HandMadeText()
-{
-    std::ifstream in(std::string(ZEPHAL_TEST_DATA_DIR) + "/settings/hand_made.txt", std::ios::binary);
-    EXPECT_TRUE(in.good());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> HandMadeLines()
-{
-    std::vector<std::string> lines;
-    const std::string text = HandMadeText();
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(lines.size(), 2311u);
     return lines;
 }
 
@@ -400,12 +366,34 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         LineCase{"name byte 321 keeps its low byte", kNewFirmware, 1991, "321",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.channelNames[0][0], 'A'); }, false},
-        LineCase{"spaces repeat the previous integer", kNewFirmware, 14 + 18, "   ",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][18], 1000); }, false},
-        LineCase{"spaces on a Q line repeat the previous Q", kNewFirmware, 14 + 62 + 11, "  ",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][11], 2.5); }, false},
-        LineCase{"first Q line without a number has none to repeat", kNewFirmware, 14 + 62, "x",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][0], 4.32); }, true},
+        LineCase{"spaces are no number, not the previous line's", kNewFirmware, 14 + 18, "   ",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][18], 1250); }, true},
+        LineCase{"spaces on a Q line are no Q", kNewFirmware, 14 + 62 + 11, "  ",
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][11], 4.32); }, true},
+        LineCase{"a Q line with text after its number", kNewFirmware, 14 + 62 + 10, "2.5x",
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][10], 4.32); }, true},
+        LineCase{"white space around a number is no damage", kNewFirmware, 14 + 62 + 10, " \t2.5 ",
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][10], 2.5); }, false},
+        LineCase{"a blank routing mask routes nothing", kNewFirmware, 810, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[0], 0); }, true},
+        LineCase{"a blank link mask links nothing", kNewFirmware, 1419, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
+        LineCase{"blank bridge bits bridge nothing", kNewFirmware, 1436, "x",
+                 [](const SettingsSnapshot& s) {
+                     for (int p = 0; p < 6; ++p)
+                         EXPECT_EQ(s.bridge[p], 0) << "pair " << p;
+                 },
+                 true},
+        LineCase{"a blank display mask shows nothing and is reported", kNewFirmware, 1435, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.displayMask, 0); }, true},
+        LineCase{"a blank name byte ends the name", kNewFirmware, 1991 + 1, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.channelNames[0][1], 0); }, true},
+        LineCase{"a blank line the reader ignores is damage all the same", kNewFirmware, 1841, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 12); }, true},
+        LineCase{"a blank delay", kNewFirmware, 1, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.delay[0], 0); }, true},
+        LineCase{"a blank low-pass frequency opens the filter as out of range does", kNewFirmware, 212 + 97, "",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassFreq[2], 20000); }, true},
         LineCase{"ignored lines hold anything", kNewFirmware, 1841, "99999",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 12); }, false}),
     [](const testing::TestParamInfo<LineCase>& info) {
@@ -526,12 +514,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return f;
                  },
                  true},
-        FileCase{"high bytes of the units ignored", [](const std::vector<std::string>& l) {
+        // Units beyond ASCII spoil their line: U+4E39 is no 9 because its low byte is 0x39.
+        FileCase{"a unit beyond ASCII is no digit", [](const std::vector<std::string>& l) {
                      std::vector<uint8_t> f = Utf16(JoinLines(l));
-                     f[3] = 0x4E;  // line 0 "19" as U+0031 U+4E39: still the digits 1 and 9
+                     f[3] = 0x4E;  // line 0 "19" as U+0031 U+4E39
                      return f;
                  },
-                 true}),
+                 false}),
     [](const testing::TestParamInfo<FileCase>& info) {
         std::string name;
         for (const char* p = info.param.what; *p != 0; ++p)
@@ -630,8 +619,8 @@ TEST_F(SettingsFileModel, DamagedLevelsLoadAsOffAndKeepTheChannelsPhase)
     EXPECT_EQ(g_InputVolume[0][5], kMutedVolume);
 }
 
-// The level an unmute brings back belongs to this session: no file carries it, and a file that holds a
-// channel or the system volume at OFF brings no earlier level along, so an unmute leaves them OFF.
+// The level an unmute brings back belongs to the setting it was saved in: no file carries it, and a
+// loaded file brings no earlier level along, so an unmute leaves what the file has at OFF silent.
 TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelToUnmuteTo)
 {
     const std::vector<uint8_t> file = Utf16(HandMadeText());
@@ -646,7 +635,7 @@ TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelT
 
     StoreModelSettings(load.staging);
     EXPECT_EQ(g_SavedGain[4], kMutedLevel);
-    EXPECT_EQ(g_SavedGain[9], 33) << "a level that is not OFF keeps the saved one for a later mute press";
+    EXPECT_EQ(g_SavedGain[9], kMutedLevel) << "a level of the setting before";
     EXPECT_EQ(g_SavedSystemVolume, kMutedVolume);
 
     SettingsSnapshot a;

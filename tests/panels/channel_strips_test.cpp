@@ -19,6 +19,7 @@
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 #include "tests/model/support/model_fixture.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -445,6 +446,39 @@ TEST_F(ChannelStrips, GroupModeStepsMutesAndRefreshesTheFirstFourButNeverFromCh5
     });
 }
 
+// A settings file with CH1 and CH2 bridged, CH1 at OFF and CH2 at -20 dB. CH1's mute button unmutes:
+// CH1 has no level from before its OFF and stays OFF, and CH2, which is not muted, keeps the -20 dB it
+// has rather than taking the saved level no mute ever set (0 dB). Muted and unmuted through CH2 then,
+// each channel comes back to what it had.
+TEST_F(ChannelStrips, AMuteButtonNeverRaisesACoupledChannelAboveWhatItHad)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        dlg.ResetAllToDefaults();
+        SettingsSnapshot file = zephal::test::WindowSetting(dlg);
+        file.bridge[0] = 1;
+        file.channelGain[0] = kMutedLevel;
+        file.channelGain[1] = 200;
+        zephal::test::LoadSettingsFile(dlg, file);
+        ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[0]), kMuted);
+        ASSERT_EQ(DlgItemText(dlg, kMuteButtonIds[1]), kUnmuted);
+
+        ClickControl(dlg, kMuteButtonIds[0]);
+        EXPECT_EQ(g_ChannelGain[0], 600);
+        EXPECT_EQ(g_ChannelGain[1], 200) << "CH2 was raised";
+        EXPECT_EQ(DlgItemText(dlg, kGainEditIds[1]), "-20.0dB");
+        EXPECT_EQ(dlg.m_sliderGain[1].GetPos(), 200);
+        EXPECT_FALSE(Muted(1));
+        EXPECT_EQ(DlgItemText(dlg, kMuteButtonIds[1]), kUnmuted);
+        EXPECT_TRUE(Muted(0));
+
+        ClickControl(dlg, kMuteButtonIds[1]);
+        ASSERT_EQ(g_ChannelGain[1], 600);
+        ClickControl(dlg, kMuteButtonIds[1]);
+        EXPECT_EQ(g_ChannelGain[1], 200);
+        EXPECT_EQ(g_ChannelGain[0], 600);
+    });
+}
+
 TEST_F(ChannelStrips, MuteAndUnmuteThroughThePartnerRestoreEachChannelsOwnLevel)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
@@ -584,12 +618,12 @@ TEST_F(ChannelStrips, InGroupModeEachChannelDraggedToOffUnmutesToItsOwnEarlierLe
     });
 }
 
-TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToButAMutePressedBeforeItStillUndoes)
+TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToAMutePressedBeforeItIncluded)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
-        // CH4 muted by its button before the read (a reconnection, a mode recall): the processor gives back
-        // the console's own OFF, and the level the user left is still the one to come back to. CH10 and
-        // the system volume were at a level and the read brings OFF: nothing earlier is known of that OFF.
+        // CH4 muted by its button before the read (a reconnection, a mode recall): the read may be of another
+        // processor or mode, so the level saved then is gone and CH4 stays OFF. CH10 and the system volume
+        // were at a level and the read brings OFF: nothing earlier is known of that OFF.
         ShowLevels(dlg, {{3, 150}});
         ClickControl(dlg, kMuteButtonIds[3]);
         ASSERT_EQ(g_SavedGain[3], 150);
@@ -625,8 +659,8 @@ TEST_F(ChannelStrips, AReadThatBringsOffLeavesNothingToUnmuteToButAMutePressedBe
         EXPECT_NE(g_MuteBits & kSystemMuteBit, 0);
 
         ClickControl(dlg, kMuteButtonIds[3]);
-        EXPECT_EQ(g_ChannelGain[3], 150) << "the mute pressed before the read is undone as ever";
-        EXPECT_FALSE(Muted(3));
+        EXPECT_EQ(g_ChannelGain[3], 600) << "the level saved before the read came back";
+        EXPECT_TRUE(Muted(3));
 
         // A channel read at a level is muted and unmuted as ever.
         ClickControl(dlg, kMuteButtonIds[10]);

@@ -14,6 +14,7 @@
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/panels/support/defaults_window_test.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using zephal::test::RunMainWindow;
 
 class EqButtons : public zephal::test::DefaultsMainWindowTest {};
 
-void Click(CZephal_ConsoleDlg& dlg, int id)
-{
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->GetSafeHwnd()));
-}
+using zephal::test::ClickButton;
 
 // Every band of every channel a different gain, frequency and Q, none flat, and no two saved gains alike.
 void FillEveryBand()
@@ -48,7 +45,7 @@ TEST_F(EqButtons, ABandButtonFlattensTheBandAndTheNextPressRestoresIt)
         const int band = 6;
         g_CurChannel = 3;
         g_BandGain[3][band] = 120;
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_BandGain[3][band], 150);
         EXPECT_EQ(g_SavedBandGain[3][band], 120);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[band]), "0.0");
@@ -56,26 +53,53 @@ TEST_F(EqButtons, ABandButtonFlattensTheBandAndTheNextPressRestoresIt)
         EXPECT_EQ(dlg.m_spectrum.GetSelectedBand(), band);
 
         dlg.m_spectrum.SelectBand(0);
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_BandGain[3][band], 120);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[band]), "3.0");
         EXPECT_EQ(dlg.m_sliderBand[band].GetPos(), 120);
         EXPECT_EQ(dlg.m_spectrum.GetSelectedBand(), band);
 
         // Flattened, then +5.0 dB typed: the next press parks +5.0 dB, the +3.0 dB parked before is gone.
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         g_BandGain[3][band] = 100;
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_SavedBandGain[3][band], 100);
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_BandGain[3][band], 100);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[band]), "5.0");
 
         // Flat with a flat saved gain (as after a reset) stays flat.
         g_BandGain[3][band] = g_SavedBandGain[3][band] = 150;
-        Click(dlg, kBandButtonIds[band]);
+        ClickButton(dlg, kBandButtonIds[band]);
         EXPECT_EQ(g_BandGain[3][band], 150);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[band]), "0.0");
+    });
+}
+
+// The bypass parks CH1's +3 dB and +6 dB; a settings file with a flat equaliser is loaded. The gains
+// parked for the earlier setting are no longer there to come back: the band button and the bypass on the
+// flat bands leave them flat.
+TEST_F(EqButtons, AFileLoadForgetsTheGainsTheButtonsParked)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        g_CurChannel = 0;
+        g_BandGain[0][6] = 120;
+        g_BandGain[0][9] = 90;
+        ClickButton(dlg, IDC_BYPASS_EQ);
+        ASSERT_EQ(g_SavedBandGain[0][6], 120);
+        ASSERT_EQ(g_SavedBandGain[0][9], 90);
+
+        const SettingsSnapshot flat = zephal::test::WindowSetting(dlg);
+
+        zephal::test::LoadSettingsFile(dlg, flat);
+        ClickButton(dlg, IDC_BYPASS_EQ);
+        EXPECT_EQ(g_BandGain[0][9], 150) << "the earlier setting's +6 dB came back";
+        EXPECT_EQ(g_BandGain[0][6], 150) << "the earlier setting's +3 dB came back";
+
+        zephal::test::LoadSettingsFile(dlg, flat);
+        ClickButton(dlg, kBandButtonIds[6]);
+        EXPECT_EQ(g_BandGain[0][6], 150) << "the earlier setting's +3 dB came back";
+        EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[6]), "0.0");
     });
 }
 
@@ -133,7 +157,7 @@ TEST_F(EqButtons, ABandButtonActsOnTheCoupledSetAsItsDecidingChannelSays)
                 g_BandGain[c][band] = c == test.decider ? 150 : 100 + c;
                 g_SavedBandGain[c][band] = 200 + c;
             }
-            Click(dlg, kBandButtonIds[band]);
+            ClickButton(dlg, kBandButtonIds[band]);
             for (int c = 0; c < kChannelCount; ++c) {
                 const bool inSet = (test.set >> c & 1u) != 0;
                 EXPECT_EQ(g_BandGain[c][band], inSet ? 200 + c : (c == test.decider ? 150 : 100 + c))
@@ -148,7 +172,7 @@ TEST_F(EqButtons, ABandButtonActsOnTheCoupledSetAsItsDecidingChannelSays)
                 g_BandGain[c][band] = c == test.decider ? 90 : 150;
                 g_SavedBandGain[c][band] = 200 + c;
             }
-            Click(dlg, kBandButtonIds[band]);
+            ClickButton(dlg, kBandButtonIds[band]);
             for (int c = 0; c < kChannelCount; ++c) {
                 const bool inSet = (test.set >> c & 1u) != 0;
                 const int before = c == test.decider ? 90 : 150;
@@ -167,7 +191,7 @@ TEST_F(EqButtons, BypassParksEveryGainOfEveryChannelAndTheNextPressRestoresThem)
         g_BandGain[9][30] = 80;
         g_SavedBandGain[2][4] = 110;
         g_BandFreq[2][0] = 33;
-        Click(dlg, IDC_BYPASS_EQ);
+        ClickButton(dlg, IDC_BYPASS_EQ);
         for (int c = 0; c < kChannelCount; ++c) {
             for (int b = 0; b < kBandCount; ++b) {
                 ASSERT_EQ(g_BandGain[c][b], 150) << "CH" << c + 1 << " band " << b + 1;
@@ -180,8 +204,8 @@ TEST_F(EqButtons, BypassParksEveryGainOfEveryChannelAndTheNextPressRestoresThem)
         FillEveryBand();
         g_HighPassFreq[5] = 123;
         g_LowPassSlope[5] = 3;
-        Click(dlg, IDC_BYPASS_EQ);
-        Click(dlg, IDC_BYPASS_EQ);
+        ClickButton(dlg, IDC_BYPASS_EQ);
+        ClickButton(dlg, IDC_BYPASS_EQ);
         for (int c = 0; c < kChannelCount; ++c)
             for (int b = 0; b < kBandCount; ++b)
                 ASSERT_EQ(g_BandGain[c][b], (c * 31 + b) % 149) << "CH" << c + 1 << " band " << b + 1;
@@ -193,7 +217,7 @@ TEST_F(EqButtons, BypassParksEveryGainOfEveryChannelAndTheNextPressRestoresThem)
 
         // Right after a reset the bypass on the flat equaliser changes nothing.
         ResetParametersToDefaults();
-        Click(dlg, IDC_BYPASS_EQ);
+        ClickButton(dlg, IDC_BYPASS_EQ);
         for (int c = 0; c < kChannelCount; ++c)
             for (int b = 0; b < kBandCount; ++b)
                 ASSERT_EQ(g_BandGain[c][b], 150);
@@ -215,7 +239,7 @@ TEST_F(EqButtons, ResetEqAsksAndOnlyYesFlattensEveryChannelKeepingTheCrossovers)
             FillEveryBand();
             zephal::test::ResetScripts();
             zephal::test::AnswerMessageBoxes(u"", answer.button);
-            Click(dlg, IDC_RESET_EQ);
+            ClickButton(dlg, IDC_RESET_EQ);
             const auto boxes = zephal::test::MessageBoxLog();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, u"Whether Reset EQ of Selected Channels?");
@@ -236,7 +260,7 @@ TEST_F(EqButtons, ResetEqAsksAndOnlyYesFlattensEveryChannelKeepingTheCrossovers)
         g_HighPassFreq[7] = 321;
         g_LowPassType[7] = 1;
         g_HighPassSlope[0] = 5;
-        Click(dlg, IDC_RESET_EQ);
+        ClickButton(dlg, IDC_RESET_EQ);
         for (int c = 0; c < kChannelCount; ++c) {
             for (int b = 0; b < kBandCount; ++b) {
                 ASSERT_EQ(g_BandGain[c][b], 150);
@@ -257,7 +281,7 @@ TEST_F(EqButtons, ResetEqAsksAndOnlyYesFlattensEveryChannelKeepingTheCrossovers)
         // Only another channel off its defaults: it is reset and the current channel's texts are left.
         g_BandGain[11][5] = 40;
         dlg.SetDlgItemText(kBandGainEditIds[5], u"left alone");
-        Click(dlg, IDC_RESET_EQ);
+        ClickButton(dlg, IDC_RESET_EQ);
         EXPECT_EQ(g_BandGain[11][5], 150);
         EXPECT_EQ(DlgItemText(dlg, kBandGainEditIds[5]), "left alone");
     });
@@ -283,7 +307,7 @@ TEST_F(EqButtons, ResetAllAsksAndOnlyYesResetsKeepingCouplingNamesCurvesAndSourc
             arrange();
             zephal::test::ResetScripts();
             zephal::test::AnswerMessageBoxes(u"", answer.button);
-            Click(dlg, IDC_RESET_ALL);
+            ClickButton(dlg, IDC_RESET_ALL);
             const auto boxes = zephal::test::MessageBoxLog();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, u"Reset all? It is not recoverable after reset.");
@@ -297,7 +321,7 @@ TEST_F(EqButtons, ResetAllAsksAndOnlyYesResetsKeepingCouplingNamesCurvesAndSourc
 
         arrange();
         zephal::test::AnswerMessageBoxes(u"", IDYES);
-        Click(dlg, IDC_RESET_ALL);
+        ClickButton(dlg, IDC_RESET_ALL);
         EXPECT_EQ(g_CurChannel, 0);
         EXPECT_EQ(g_ChannelGain[3], 0);
         EXPECT_EQ(g_HighPassFreq[4], 20);
@@ -321,7 +345,7 @@ TEST_F(EqButtons, GeqDisablesExactlyTheFrequencyAndQFieldsAndKeepsTheirValues)
         ASSERT_EQ(dlg.m_bParametricEq, 1);
         for (const bool parametric : {false, true, false, true}) {
             SCOPED_TRACE(parametric ? "PEQ" : "GEQ");
-            Click(dlg, IDC_EQ_MODE);
+            ClickButton(dlg, IDC_EQ_MODE);
             EXPECT_EQ(dlg.m_bParametricEq, parametric ? 1 : 0);
             EXPECT_EQ(dlg.m_spectrum.GetPeqMode(), parametric ? 1 : 0);
             for (int b = 0; b < kBandCount; ++b) {

@@ -2,6 +2,7 @@
 // answer left over from an earlier test.
 #pragma once
 
+#include "app/zephal_consoledlg.h"
 #include "model/parameter_defaults.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/bare_window_test.h"
@@ -17,5 +18,12 @@ protected:
         ResetParametersToDefaults();
     }
 };
+
+// A button of the main window clicked, as its notification reaches the window.
+inline void ClickButton(CZephal_ConsoleDlg& dlg, int id)
+{
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->GetSafeHwnd()));
+}
 
 }  // namespace zephal::test
