@@ -123,6 +123,9 @@ struct SurfaceState {
 SurfaceState SurfaceStateOf(HWND hwnd);
 // The window manager minimises or restores the surface by itself (its task bar, a key of its own).
 void SimulateWindowManagerMinimize(HWND hwnd, bool minimized);
+// The window manager asks the surface of `hwnd`'s top-level window to close (its close button, its
+// Alt+F4, a task bar's close), then the messages it produced are pumped.
+void SimulateWindowManagerClose(HWND hwnd);
 // Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.
 bool LoadHooksScript(const std::string& path);
 

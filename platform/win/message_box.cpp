@@ -32,7 +32,11 @@ struct Box {
     std::u16string caption;
     UINT type = 0;
     std::vector<BoxButton> buttons;
+    // The answer of Escape and of a close of the box itself; 0 where the box has no such answer.
     int cancelId = 0;
+    // The button that has the focus: Enter and Space answer it.
+    size_t focus = 0;
+    bool spaceDown = false;
     int dpi = 96;  // the layer DPI when the box was made: it is laid out and painted for it
 };
 
@@ -59,13 +63,25 @@ std::vector<int> ButtonIds(UINT type, int* cancelId)
     case MB_OKCANCEL: *cancelId = IDCANCEL; return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE: *cancelId = 0; return {IDABORT, IDRETRY, IDIGNORE};
     case MB_YESNOCANCEL: *cancelId = IDCANCEL; return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: *cancelId = 0; return {IDYES, IDNO};
+    case MB_YESNO: *cancelId = IDNO; return {IDYES, IDNO};
     case MB_RETRYCANCEL: *cancelId = IDCANCEL; return {IDRETRY, IDCANCEL};
     default: *cancelId = IDOK; return {IDOK};
     }
 }
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The letter after '&' in a label, upper case; 0 for none.
+char16_t Mnemonic(const std::u16string& label)
+{
+    const size_t at = label.find(u'&');
+    if (at == std::u16string::npos || at + 1 >= label.size()) return 0;
+    const char16_t c = label[at + 1];
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// The desktop's focus colour: the focused button's border.
+const QColor kFocusRing(0, 120, 215);
 
 // The desktop's message font: 9 points, 12 pixels at 96 DPI.
 QFont BoxFont(int dpi)
@@ -90,6 +106,17 @@ void Finish(HWND h, int id)
     EndDialog(h, id);
 }
 
+// Gives the focus to button `index` (modulo the number of buttons); the focused button is the default.
+void MoveFocus(HWND h, Box* b, size_t index)
+{
+    index %= b->buttons.size();
+    b->spaceDown = false;
+    if (index == b->focus) return;
+    b->focus = index;
+    if (Window* w = W(h); w && w->dlg) w->dlg->defId = b->buttons[index].id;
+    InvalidateRect(h, nullptr, FALSE);
+}
+
 LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Box* b = BoxOf(h);
@@ -110,15 +137,28 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
                         Q(b->caption));
             p->drawText(QRect(at(16), at(36), rc.right - at(32), rc.bottom - at(36) - at(52)),
                         Qt::TextWordWrap | Qt::AlignLeft, Q(b->text));
-            for (const auto& bt : b->buttons) {
+            for (size_t i = 0; i < b->buttons.size(); ++i) {
+                const BoxButton& bt = b->buttons[i];
                 QRect r(bt.rect.left, bt.rect.top, bt.rect.right - bt.rect.left, bt.rect.bottom - bt.rect.top);
                 p->fillRect(r, QColor(253, 253, 253));
-                p->setPen(QColor(173, 173, 173));
-                p->drawRect(r.adjusted(0, 0, -1, -1));
+                if (i == b->focus) {
+                    // The focused button, as the desktop marks it: a border of the focus colour twice a
+                    // line wide, and the dotted focus rectangle inside it.
+                    const int line = std::max(1, at(1));
+                    for (int k = 0; k < 2 * line; ++k) {
+                        p->setPen(kFocusRing);
+                        p->drawRect(r.adjusted(k, k, -1 - k, -1 - k));
+                    }
+                    p->setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+                    const int in = 2 * line + std::max(1, at(1));
+                    p->drawRect(r.adjusted(in, in, -1 - in, -1 - in));
+                } else {
+                    p->setPen(QColor(173, 173, 173));
+                    p->drawRect(r.adjusted(0, 0, -1, -1));
+                }
                 p->setPen(QColor(0, 0, 0));
-                QString label = Q(bt.label);
-                label.remove('&');
-                p->drawText(r, Qt::AlignCenter, label);
+                // The mnemonic underlined, as the desktop shows it in a box opened from the keyboard.
+                p->drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, Q(bt.label));
             }
             p->setPen(QColor(160, 160, 160));
             p->drawRect(QRect(0, 0, rc.right - 1, rc.bottom - 1));
@@ -127,6 +167,14 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: {
+        // A press gives its button the focus, as on the desktop.
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (b)
+            for (size_t i = 0; i < b->buttons.size(); ++i)
+                if (PtInRect(&b->buttons[i].rect, pt)) MoveFocus(h, b, i);
+        return 0;
+    }
     case WM_LBUTTONUP: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (b)
@@ -144,11 +192,42 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return (r == HTCLIENT && b && pt.y < At(b->dpi, 24)) ? HTCAPTION : r;
     }
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-        if (!b) return 0;
-        if (wParam == VK_RETURN) Finish(h, b->buttons.front().id);
-        else if (wParam == VK_ESCAPE && b->cancelId) Finish(h, b->cancelId);
+    case WM_KEYDOWN: {
+        if (!b || b->buttons.empty()) return 0;
+        const size_t n = b->buttons.size();
+        switch (wParam) {
+        case VK_RETURN: Finish(h, b->buttons[b->focus].id); break;
+        case VK_SPACE: b->spaceDown = true; break;  // the button answers when the key comes up
+        case VK_ESCAPE:
+            if (b->cancelId) Finish(h, b->cancelId);
+            break;
+        case VK_TAB: MoveFocus(h, b, (GetKeyState(VK_SHIFT) & 0x8000) ? b->focus + n - 1 : b->focus + 1); break;
+        case VK_LEFT:
+        case VK_UP: MoveFocus(h, b, b->focus + n - 1); break;
+        case VK_RIGHT:
+        case VK_DOWN: MoveFocus(h, b, b->focus + 1); break;
+        }
         return 0;
+    }
+    case WM_KEYUP:
+        if (b && wParam == VK_SPACE && b->spaceDown) {
+            b->spaceDown = false;
+            Finish(h, b->buttons[b->focus].id);
+        }
+        return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+        // A button's mnemonic answers it, with Alt or without (the box has no field to type into).
+        if (!b) return 0;
+        char16_t c = static_cast<char16_t>(wParam);
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        for (const auto& bt : b->buttons)
+            if (c != 0 && Mnemonic(bt.label) == c) {
+                Finish(h, bt.id);
+                return 0;
+            }
+        return 0;
+    }
     case WM_COMMAND:
         if (b && LOWORD(wParam) == IDCANCEL && !b->cancelId) return 0;
         if (b)
@@ -192,6 +271,9 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
         b->buttons.push_back(BoxButton{id, Label(id, chinese), RECT{x, top, x + bw, top + bh}});
         x += bw + gap;
     }
+    // The default button (the first where the type names none it has) starts with the focus.
+    b->focus = static_cast<size_t>((type & MB_DEFMASK) >> 8);
+    if (b->focus >= b->buttons.size()) b->focus = 0;
     Window* o = TopOf(W(owner));
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -208,7 +290,7 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     Window* w = W(h);
     w->dlg = std::make_unique<DialogState>();
     w->dlg->prevFocus = GetFocus();
-    w->dlg->defId = ids.front();
+    w->dlg->defId = b->buttons[b->focus].id;
     return h;
 }
 

@@ -1386,7 +1386,11 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageW(hWnd, WM_CLOSE, 0, 0); return 0;
+        case SC_CLOSE:
+            // The user's close (the window manager's, the system menu's, Alt+F4): a window disabled
+            // under a modal one refuses it, as on the desktop. The program's own WM_CLOSE still acts.
+            if (!(w->style & WS_DISABLED)) SendMessageW(hWnd, WM_CLOSE, 0, 0);
+            return 0;
         case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); return 0;
         case SC_KEYMENU: {

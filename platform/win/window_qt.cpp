@@ -193,9 +193,22 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        // The window system decides: the close becomes WM_CLOSE and the program's handler acts on it.
+        // The window system decides: the window manager's close is the system's close command, which
+        // becomes WM_CLOSE for the program's handler. A window disabled under a modal one refuses it (here
+        // and again when the command is handled, should a modal window have opened in between), and
+        // the window in front of it comes forward instead, as on the desktop: closed under its modal
+        // window, the main window would end the program in the middle of a transfer or a dialog.
         e->ignore();
-        if (W(m_hwnd)) PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+        Window* w = W(m_hwnd);
+        if (!w) return;
+        if (!(w->style & WS_DISABLED)) {
+            PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        }
+        if (QWidget* front = WidgetOf(TopOf(W(GetActiveWindow())))) {
+            front->raise();
+            front->activateWindow();
+        }
     }
     void changeEvent(QEvent* e) override
     {
@@ -243,12 +256,20 @@ private:
 
 void CloseEverything()
 {
-    // Innermost (topmost) windows first: a modal dialog closes before its owner gets WM_CLOSE.
+    // Innermost (topmost) windows first: a modal dialog closes before its owner gets WM_CLOSE. A
+    // window disabled under a modal one waits for it even when it stands in front.
+    Window* innermost = nullptr;
     for (Window* t : C().topLevels) {
-        if (t->style & WS_VISIBLE) {
-            PostMessageW(t->handle, WM_CLOSE, 0, 0);
-            return;
+        if (!(t->style & WS_VISIBLE)) continue;
+        if (!innermost) innermost = t;
+        if (!(t->style & WS_DISABLED)) {
+            innermost = t;
+            break;
         }
+    }
+    if (innermost) {
+        PostMessageW(innermost->handle, WM_CLOSE, 0, 0);
+        return;
     }
     PostQuitMessage(0);
 }
@@ -573,6 +594,16 @@ void SimulateWindowManagerMinimize(HWND hwnd, bool minimized)
     if (!wid) return;
     const Qt::WindowStates state = wid->windowState();
     wid->setWindowState(minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized));
+    zephal::win::PumpPending();
+}
+
+void SimulateWindowManagerClose(HWND hwnd)
+{
+    using namespace zephal::win::core;
+    QWidget* wid = WidgetOf(TopOf(W(hwnd)));
+    if (!wid) return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(wid, &close);
     zephal::win::PumpPending();
 }
 }  // namespace zephal::test

@@ -319,6 +319,63 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"TcpReply254", Link::Tcp, UsbUpgradeEntry::Reply254, 1025, 2, true}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
+// The window manager asks the main window to close while the transfer's progress window stands in front
+// of it (Alt+Tab to the main window, Alt+F4), at once and then every 30 ms until the transfer ends: the
+// main window, disabled under the progress window, refuses, and the transfer goes to its end. Before,
+// the main window closed under the progress window and freed the image: the transfer stopped part way
+// and the processor waited for ever.
+HWND g_MainToClose = nullptr;
+int g_CloseAsksMidTransfer = 0;
+
+void CALLBACK AskMainWindowToClose(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_TransferProgress.load() >= 1000 || !::IsWindow(g_MainToClose)) {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    ++g_CloseAsksMidTransfer;
+    hooks::SimulateWindowManagerClose(g_MainToClose);
+}
+
+TEST_F(FirmwareUpgrade, MainWindowAskedToCloseDuringATransferStaysAndTheTransferEnds)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reenumerate;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, Link::Hid);
+    constexpr int kBlocks = 160;
+    const Bytes image = FirmwareImage(2 + 56 * (kBlocks - 1));
+    const fs::path path = WriteImage("system_TarskF.img", image);
+    g_CloseAsksMidTransfer = 0;
+    bool mainStood = false;
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            g_MainToClose = dlg.GetSafeHwnd();
+            onTransferWindow = [] {
+                AskMainWindowToClose(nullptr, 0, 0, 0);
+                ::SetTimer(nullptr, 0, 30, AskMainWindowToClose);
+            };
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000)) << "link down";
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            EXPECT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 30000))
+                << "the transfer stopped at block " << sim->firmware().blocks << " of " << kBlocks;
+            hooks::PumpUntil([&] { return g_TransferProgress.load() >= 1000 && !ImageChosen(); }, 2000);
+            mainStood = ::IsWindow(g_MainToClose) && ::IsWindowVisible(g_MainToClose) &&
+                        !zephal::win::IsDialogEnded(g_MainToClose);
+            ExpectTransferred(image, Link::Hid, kBlocks);
+            EXPECT_EQ(transferProgressWindows, 1);
+        },
+        true);
+    g_MainToClose = nullptr;
+    EXPECT_GE(g_CloseAsksMidTransfer, 2) << "the close was not asked while the transfer ran";
+    EXPECT_TRUE(mainStood) << "the main window closed under the transfer's progress window";
+    EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
+}
+
 // A processor that comes up waiting for an image gets one of any model's names, after string 156.
 TEST_F(FirmwareUpgrade, ProcessorAskingForAnImageTakesAnyModelsImage)
 {
