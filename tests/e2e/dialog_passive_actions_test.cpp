@@ -209,6 +209,9 @@ struct Row {
     std::function<void(HWND)> act;
     // Commands the ending itself sends (a store is what OK in the save dialog means).
     std::set<uint8_t> commandsOfTheEnding;
+    // What the last action opens in turn and the test leaves without a choice: dialogs, file choosers.
+    int dialogsOpened = 0;
+    int fileChoosersOpened = 0;
 };
 
 const Row kRows[] = {
@@ -272,6 +275,20 @@ const Row kRows[] = {
          Close(h);
      },
      {}},
+    // The menu's commands open what they do only after the menu closed: each of them is then left
+    // without a choice (the mode dialogs closed, the file choosers cancelled).
+    {"ModeFileMenuLoadFromDevice", [] { return static_cast<UINT>(CDialogFile::IDD); },
+     [](CZephal_ConsoleDlg& d) { d.OnSceneFile(); },
+     [](HWND h) { ClickButton(h, CDialogFile::kLoadFromDeviceButton); }, {}, 1, 0},
+    {"ModeFileMenuSaveToDevice", [] { return static_cast<UINT>(CDialogFile::IDD); },
+     [](CZephal_ConsoleDlg& d) { d.OnSceneFile(); },
+     [](HWND h) { ClickButton(h, CDialogFile::kSaveToDeviceButton); }, {}, 1, 0},
+    {"ModeFileMenuLoadFromPc", [] { return static_cast<UINT>(CDialogFile::IDD); },
+     [](CZephal_ConsoleDlg& d) { d.OnSceneFile(); },
+     [](HWND h) { ClickButton(h, CDialogFile::kLoadFromPcButton); }, {}, 0, 1},
+    {"ModeFileMenuSaveToPc", [] { return static_cast<UINT>(CDialogFile::IDD); },
+     [](CZephal_ConsoleDlg& d) { d.OnSceneFile(); },
+     [](HWND h) { ClickButton(h, CDialogFile::kSaveToPcButton); }, {}, 0, 1},
     {"SaveModeOk", [] { return static_cast<UINT>(IDD_SAVE_MODE_TO_DSP); },
      [](CZephal_ConsoleDlg& d) { d.OnSaveModeToDevice(); },
      [](HWND h) {
@@ -342,9 +359,15 @@ protected:
         zephal::sim::SimOptions options;
         options.hidAttached = false;
         sim = zephal::test::StartSimulator(options, Link::Tcp);
+        zephal::test::SetFileDialogResponder([this](bool, const std::u16string&, std::u16string*) {
+            ++fileChoosers;
+            return false;  // cancelled
+        });
     }
+    void TearDown() override { zephal::test::ResetScripts(); }
 
     zephal::sim::Simulator* sim = nullptr;
+    int fileChoosers = 0;
 };
 
 TEST_P(DialogPassiveActions, WriteNothingOverWhatWasReadUnderTheDialog)
@@ -355,8 +378,18 @@ TEST_P(DialogPassiveActions, WriteNothingOverWhatWasReadUnderTheDialog)
     bool acted = false;
     bool ended = false;
     CZephal_ConsoleDlg* console = nullptr;
+    int nestedClosed = 0;
     const auto underTheDialog = [&](HWND h, UINT templateId) {
-        if (acted || templateId != row.templateId())
+        if (acted) {
+            // A dialog the row's last action opened: closed without a choice.
+            zephal::test::Settle();
+            Close(h);
+            if (Open(h))
+                ::EndDialog(h, IDCANCEL);
+            ++nestedClosed;
+            return true;
+        }
+        if (templateId != row.templateId())
             return false;
         acted = true;
         zephal::test::Settle();
@@ -385,6 +418,8 @@ TEST_P(DialogPassiveActions, WriteNothingOverWhatWasReadUnderTheDialog)
         row.launch(dlg);
         ASSERT_TRUE(acted) << "the dialog never opened";
         EXPECT_TRUE(ended) << "the last action did not end the dialog";
+        EXPECT_EQ(nestedClosed, row.dialogsOpened);
+        EXPECT_EQ(fileChoosers, row.fileChoosersOpened);
         // Time for the synchronisation to send anything the dialog left in the model.
         PumpFor(600);
         EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 10000));
