@@ -134,12 +134,8 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
         return;
     const int slot = modeDialog.GetSlot();
     char record[kNameBytes];
-    StringToAnsiRecord(modeDialog.GetName(), record);
+    TakeChosenModeName(modeDialog, slot, record);
     g_CurrentMode = slot;
-    if (slot >= 0 && slot < kModeCount) {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(g_ModeNames[slot], record, kNameBytes);
-    }
 
     CString namePath;
     namePath.Format(u"%s\\Name%d.c", static_cast<const char16_t*>(fileDialog.GetFolderPath()),

@@ -34,6 +34,21 @@ void CopyModeNames(char (&names)[kModeCount][kNameBytes])
     std::memcpy(names, g_ModeNames, sizeof names);
 }
 
+bool TakeChosenModeName(const CSaveModeToDsp& dialog, int slot, char (&record)[kNameBytes])
+{
+    const bool inTable = slot >= 0 && slot < kModeCount;
+    std::lock_guard lock(g_LinkLock);
+    if (inTable && !dialog.IsNameTyped()) {
+        std::memcpy(record, g_ModeNames[slot], kNameBytes);
+        return false;
+    }
+    StringToAnsiRecord(dialog.GetName(), record);
+    if (!inTable || std::memcmp(record, g_ModeNames[slot], kNameBytes) == 0)
+        return false;
+    std::memcpy(g_ModeNames[slot], record, kNameBytes);
+    return true;
+}
+
 BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 {
     if (g_SystemVolume == kMutedVolume) {
@@ -63,13 +78,11 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     if (slot < 0 || slot >= kModeCount)
         return;
     g_CurrentMode = slot;
-    {
-        std::lock_guard lock(g_LinkLock);
-        StringToAnsiRecord(dialog.GetName(), g_ModeNames[slot]);
-    }
     // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
-    // before the tick sends the store.
-    SendModeName(slot);
+    // before the tick sends the store. A name that changes nothing is not sent.
+    char record[kNameBytes];
+    if (TakeChosenModeName(dialog, slot, record))
+        SendModeName(slot);
     RequestStoreMode(slot);
 }
 
@@ -100,9 +113,17 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     g_RenameChannel = channel;
     if (dialog.DoModal() != IDOK)
         return;
+    // OK on an empty field names nothing: the channel keeps the name it has now, which a read under the
+    // dialog may have brought. A name the channel has already is not sent again.
+    const CString name = dialog.GetName();
+    if (name.IsEmpty())
+        return;
+    StringToAnsiRecord(name, record);
     {
         std::lock_guard lock(g_LinkLock);
-        StringToAnsiRecord(dialog.GetName(), g_ChannelNames[channel]);
+        if (std::memcmp(record, g_ChannelNames[channel], sizeof record) == 0)
+            return;
+        std::memcpy(g_ChannelNames[channel], record, sizeof record);
     }
     SendChannelName(channel);
     SendMessage(WM_CHANNEL_NAME, static_cast<WPARAM>(channel), 0);

@@ -500,10 +500,10 @@ public:
     void OnSelchangeLowPassType();
     void OnSelchangeLowPassSlope();
     // Applies crossover choice `kind` (the filter-setup dialog's kinds: 0 high-pass type, 1 high-pass
-    // slope, 2 low-pass type, 3 low-pass slope) of the channel being edited: taken from the main window's
-    // own list, or, with `valueStored`, already in the model; then copied to the coupled channels and
-    // shown on the response display with that filter's marker selected.
-    void ApplyCrossoverChoice(int kind, bool valueStored);
+    // slope, 2 low-pass type, 3 low-pass slope) of `channel`: taken from the main window's own list, or,
+    // with `valueStored`, already in the model; then copied to the channel's coupled channels and shown on
+    // the response display with that filter's marker selected.
+    void ApplyCrossoverChoice(int kind, bool valueStored, int channel);
     void OnKillFocusHighPassFreq();
     void OnKillFocusLowPassFreq();
     // Commits the typed text of cut-frequency field `controlId` (parser kind 1 high-pass, 2 low-pass).

@@ -113,8 +113,8 @@ public:
     CEditGain* pInputVolEditCrtl[input_volume::kChannels][input_volume::kSources] = {};
     CNewSliderCtrl* pInputVolSliderCrtl[input_volume::kChannels][input_volume::kSources] = {};
 
-    // Before a step key or a press on a trackbar of the grid reaches it, the trackbar is moved to its
-    // cell's stored level (see MoveTrackbarToStoredLevel).
+    // Before a step key, a press or a wheel turn on a trackbar of the grid or on its thumb reaches it, the
+    // trackbar is moved to its cell's stored level (see MoveTrackbarToStoredLevel).
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:

@@ -63,13 +63,11 @@ BOOL CDialogChInputVol::PreTranslateMessage(MSG* pMsg)
         const bool stepKey =
             pMsg->message == WM_KEYDOWN && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP ||
                                             key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT);
-        // A press on the thumb's own window reaches the trackbar as a drag, which goes where the mouse
-        // goes; a press on the track itself pages.
+        // A press on the track pages; a press on the skinned thumb, a window of its own inside the
+        // trackbar, reaches the trackbar as a drag from where the thumb stands, so a click that does not
+        // move stores that position; a wheel turn over either steps the trackbar.
         const bool press = pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK;
-        if (stepKey || press)
-            MoveTrackbarToStoredLevel(pMsg->hwnd);
-        // A wheel turn steps the trackbar under the mouse, or the one whose thumb window is under it.
-        if (pMsg->message == WM_MOUSEWHEEL) {
+        if (stepKey || press || pMsg->message == WM_MOUSEWHEEL) {
             MoveTrackbarToStoredLevel(pMsg->hwnd);
             MoveTrackbarToStoredLevel(::GetParent(pMsg->hwnd));
         }
@@ -91,6 +89,10 @@ void CDialogChInputVol::MoveTrackbarToStoredLevel(HWND bar)
             if (slider->GetPos() != level) {
                 slider->SetPos(level);
                 slider->Invalidate(TRUE);
+                // The thumb window follows the position only when the trackbar paints. A press on the
+                // thumb is handed on at the thumb window's place: it must stand on the new position
+                // before that, or the press lands on the track and pages.
+                slider->UpdateWindow();
             }
             return;
         }

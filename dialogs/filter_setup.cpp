@@ -151,6 +151,7 @@ void CDialogFilterSetup::FillFilterControls()
     const int c = g_CurChannel;
     if (!IsChannelIndex(c))
         return;
+    m_channel = c;
     m_editLowCut.HoldChannel(c);
     m_editHighCut.HoldChannel(c);
     CString text;
@@ -182,9 +183,9 @@ HBRUSH CDialogFilterSetup::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 void CDialogFilterSetup::ReportChoice(CMyComboBox& combo, int kind)
 {
     CWnd* main = AfxGetMainWnd();
-    if (main == nullptr || main->GetSafeHwnd() == nullptr)
+    if (main == nullptr || main->GetSafeHwnd() == nullptr || m_channel < 0)
         return;
-    main->SendMessage(WM_FILTER_PARAM_CHANGED, static_cast<WPARAM>(kind), combo.GetCurSel());
+    main->SendMessage(WM_FILTER_PARAM_CHANGED, FilterParamWParam(kind, m_channel), combo.GetCurSel());
 }
 
 void CDialogFilterSetup::OnSelchangeHpfType()

@@ -15,6 +15,23 @@ inline constexpr int kFilterHighPassSlope = 1;
 inline constexpr int kFilterLowPassType = 2;
 inline constexpr int kFilterLowPassSlope = 3;
 
+// The wParam of a WM_FILTER_PARAM_CHANGED: the kind in its low byte and, in the byte above, the channel
+// the choice is for plus one; 0 there names the channel being edited. The dialog names its own channel: a
+// relayout under it may make another channel the one being edited.
+inline constexpr WPARAM FilterParamWParam(int kind, int channel)
+{
+    return static_cast<WPARAM>(kind & 0xFF) | static_cast<WPARAM>(((channel + 1) & 0xFF) << 8);
+}
+// The kind and channel (-1: the channel being edited) a wParam names; false for bits beyond the two bytes.
+inline constexpr bool SplitFilterParamWParam(WPARAM wParam, int* kind, int* channel)
+{
+    if ((wParam >> 16) != 0)
+        return false;
+    *kind = static_cast<int>(wParam & 0xFF);
+    *channel = static_cast<int>((wParam >> 8) & 0xFF) - 1;
+    return true;
+}
+
 class CDialogFilterSetup : public CSkinnedDialog {
 public:
     enum { IDD = 297 };
@@ -51,7 +68,7 @@ protected:
     void InitLabelFonts();
     // The four lists' items, fonts, arrows and heights, then the current channel's values.
     void FillFilterControls();
-    // Sends the choice of list `combo` to the main window as `kind`.
+    // Sends the choice of list `combo` to the main window as `kind`, for the dialog's channel.
     void ReportChoice(CMyComboBox& combo, int kind);
 
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
@@ -61,6 +78,9 @@ protected:
     afx_msg void OnSelchangeLpfSlope();
     // The OK button is hidden: Enter does nothing here.
     afx_msg void OnBnClickedOk();
+
+    // The channel the dialog opened for, -1 when the channel being edited was none.
+    int m_channel = -1;
 
     DECLARE_DYNAMIC(CDialogFilterSetup)
     DECLARE_MESSAGE_MAP()

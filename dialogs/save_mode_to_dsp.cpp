@@ -44,5 +44,8 @@ void CSaveModeToDsp::OnBnClickedOk()
     // message once and leaves the focus on the name.
     if (!UpdateData(TRUE))
         return;
+    // Showing a slot's stored name clears the edit's modified flag; only typing sets it.
+    const CWnd* edit = GetDlgItem(IDC_MODE_NAME);
+    m_nameTyped = edit != nullptr && edit->SendMessage(EM_GETMODIFY, 0, 0) != 0;
     EndDialog(IDOK);
 }

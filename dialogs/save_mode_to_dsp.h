@@ -22,6 +22,9 @@ public:
 
     void GetName(CString& out) const { out = m_name; }
     CString GetName() const { return m_name; }
+    // Whether the name was typed after the chosen slot's stored name was last shown: a name left as shown
+    // is the slot's own as the dialog opened with it, which a read under the dialog may have changed.
+    bool IsNameTyped() const { return m_nameTyped; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -30,6 +33,7 @@ protected:
     afx_msg void OnBnClickedOk();
 
     CString m_name;
+    bool m_nameTyped = false;
 
     DECLARE_DYNAMIC(CSaveModeToDsp)
     DECLARE_MESSAGE_MAP()

@@ -32,17 +32,44 @@ int LanguageFieldHeight(int dpi)
     return 40;
 }
 
-bool IsDigit(BYTE c)
+bool IsDigit(char16_t c)
 {
-    return c >= '0' && c <= '9';
+    return c >= u'0' && c <= u'9';
 }
 
-bool IsLetter(BYTE c, char upper)
+bool IsLetter(char16_t c, char16_t upper)
 {
-    return c == static_cast<BYTE>(upper) || c == static_cast<BYTE>(upper - 'A' + 'a');
+    return c == upper || c == upper - u'A' + u'a';
 }
 
 }  // namespace
+
+int ParseMixVolumeText(const CString& text)
+{
+    int n = text.GetLength();
+    // The unit, as the field writes it ("-20dB"), in either case of its B, or cut to its "d".
+    bool unit = false;
+    if (n >= 2 && text[n - 2] == u'd' && IsLetter(text[n - 1], u'B')) {
+        n -= 2;
+        unit = true;
+    } else if (n >= 1 && text[n - 1] == u'd') {
+        n -= 1;
+        unit = true;
+    }
+    // Every other character is compared whole: a character outside ASCII is none of these, whatever its
+    // low byte would spell.
+    if (n == 3 && !unit && IsLetter(text[0], u'O') && IsLetter(text[1], u'F') && IsLetter(text[2], u'F'))
+        return 60;
+    if (n == 3 && text[0] == u'-' && IsDigit(text[1]) && IsDigit(text[2])) {
+        const int value = (text[1] - u'0') * 10 + (text[2] - u'0');
+        return value <= 60 ? value : -1;
+    }
+    if (n == 2 && text[0] == u'-' && IsDigit(text[1]))
+        return text[1] - u'0';
+    if (n == 1 && text[0] == u'0')
+        return 0;
+    return -1;
+}
 
 int WriteLanguageChoice(int selection)
 {
@@ -212,8 +239,7 @@ LRESULT CDialogSetup::OnStepMixVolume(WPARAM key, LPARAM)
 {
     // The step starts from the volume the model holds now: a reconnection under the dialog reads the
     // processor's again, and a step from the one of the dialog's opening would write that back.
-    if (g_HighLevelMixVolume >= 0 && g_HighLevelMixVolume <= 60)
-        m_mixVolume = g_HighLevelMixVolume;
+    m_mixVolume = ModelMixVolume();
     if (key == VK_DOWN && m_mixVolume < 60) {
         ++m_mixVolume;
         Report(WM_MIX_VOLUME_CHANGED, static_cast<WPARAM>(m_mixVolume));
@@ -227,57 +253,35 @@ LRESULT CDialogSetup::OnStepMixVolume(WPARAM key, LPARAM)
 
 LRESULT CDialogSetup::OnCommitMixVolume(WPARAM, LPARAM)
 {
-    CString text;
-    GetDlgItemText(IDC_SETUP_MIX_VOLUME, text);
-    const int n = text.GetLength();
-    // Only a text the user typed is read. The field keeps the text of the last step or commit while a
-    // reconnection may read a newer volume under the dialog: a field passed through (a click and Tab, a
-    // click elsewhere, the dialog closed) must not report its old value back over it.
+    // The model is the reference, not the dialog's last value: a reconnection may have read the
+    // processor's volume under the dialog, and the field still shows the one before it.
+    const int model = ModelMixVolume();
+    m_mixVolume = model;
+    // Only a text the user typed is read: a field passed through (a click and Tab, a click elsewhere, the
+    // dialog closed) reports nothing.
     CWnd* field = GetDlgItem(IDC_SETUP_MIX_VOLUME);
-    const bool typed = field != nullptr && field->SendMessage(EM_GETMODIFY, 0, 0) != 0;
-    bool changed = typed;
-    // A character outside ASCII has no place in any form of the value; read by its low byte alone it
-    // could pass for a digit (a Chinese character typed at -12 dB would set 0 dB). The whole text is
-    // refused and the field snaps back.
-    bool ascii = true;
-    for (int i = 0; i < n && ascii; ++i)
-        ascii = text[i] < 0x80;
-    if (!ascii)
-        changed = false;
-    // Longer texts are the field's own canonical form ("-12dB"): they are not read at all, and the
-    // value the field holds is reported again.
-    if (typed && ascii && n <= 3) {
-        BYTE c[3] = {0, 0, 0};
-        int length = n;
-        for (int i = 0; i < n; ++i)
-            c[i] = static_cast<BYTE>(text[i] & 0xFF);
-        for (int i = 0; i < n; ++i) {
-            if (c[i] == 'd') {
-                length = i;
-                break;
-            }
+    if (field != nullptr && field->SendMessage(EM_GETMODIFY, 0, 0) != 0) {
+        CString text;
+        GetDlgItemText(IDC_SETUP_MIX_VOLUME, text);
+        const int typed = ParseMixVolumeText(text);
+        if (typed >= 0 && typed != model) {
+            m_mixVolume = typed;
+            Report(WM_MIX_VOLUME_CHANGED, static_cast<WPARAM>(m_mixVolume));
         }
-        int value = -1;
-        if (length == 3 && IsLetter(c[0], 'O') && IsLetter(c[1], 'F') && IsLetter(c[2], 'F'))
-            value = 60;
-        else if (length == 3 && c[0] == '-' && IsDigit(c[1]) && IsDigit(c[2]))
-            value = (c[1] - '0') * 10 + (c[2] - '0');
-        else if (length == 2 && c[0] == '-' && IsDigit(c[1]))
-            value = c[1] - '0';
-        else if (length == 1 && c[0] == '0')
-            value = 0;
-
-        if (value < 0 || value > 60 || value == m_mixVolume)
-            changed = false;
-        else
-            m_mixVolume = value;
     }
-    if (changed)
-        Report(WM_MIX_VOLUME_CHANGED, static_cast<WPARAM>(m_mixVolume));
+    // Taken, refused or the same: the field shows the volume in its own form, which is not typed text.
     UpdateMixVolumeText();
-    if (m_editMixVolume.GetSafeHwnd() != nullptr)
+    if (m_editMixVolume.GetSafeHwnd() != nullptr) {
+        m_editMixVolume.SetModify(FALSE);
         m_editMixVolume.SetSel(0, -1);
+    }
     return 0;
+}
+
+int CDialogSetup::ModelMixVolume() const
+{
+    const int model = g_HighLevelMixVolume;
+    return model >= 0 && model <= 60 ? model : m_mixVolume;
 }
 
 void CDialogSetup::OnSelchangeLanguage()

@@ -51,6 +51,12 @@ inline constexpr UINT IDS_NO_SIGNAL_UNMUTED = 246;    // "Unmute at high level w
 // other 2052), low byte first, into the first of the three that opens.
 int WriteLanguageChoice(int selection);
 
+// The mix volume (attenuation 0..60 dB) a text of the mix-volume field names, or -1 for a text that names
+// none: every form the field shows ("-20dB", "0dB", "-60dB"), the same without its unit or with its "d"
+// alone or a lower-case "b" ("-20", "-20d", "-20db"), and "OFF" in any case for 60. Anything else, a
+// number above 60 included, names nothing.
+int ParseMixVolumeText(const CString& text);
+
 class CDialogSetup : public CSkinnedDialog {
 public:
     explicit CDialogSetup(int mixVolume, CWnd* pParent = nullptr);
@@ -71,6 +77,9 @@ protected:
     void InitLabelFonts();
     void UpdateMixVolumeText();
     void RedrawMuteToggle();
+    // The volume the model holds (what the main window stores and a read loads), or the dialog's own
+    // when the model holds none.
+    int ModelMixVolume() const;
     // The window the dialog reports to: the application's main window, else its owner.
     CWnd* ReportWindow();
     void Report(UINT message, WPARAM wParam);

@@ -40,9 +40,9 @@ bool IsItemOf(const CrossoverChoice& choice, int index)
 
 }  // namespace
 
-void CZephal_ConsoleDlg::ApplyCrossoverChoice(int kind, bool valueStored)
+void CZephal_ConsoleDlg::ApplyCrossoverChoice(int kind, bool valueStored, int channel)
 {
-    const int c = g_CurChannel;
+    const int c = channel;
     if (kind < 0 || kind >= kChoiceCount || !IsChannelIndex(c))
         return;
     const CrossoverChoice& choice = kChoices[kind];
@@ -61,29 +61,32 @@ void CZephal_ConsoleDlg::ApplyCrossoverChoice(int kind, bool valueStored)
     m_spectrum.SetChannelFilters(reinterpret_cast<const UINT*>(g_HighPassFreq),
                                  reinterpret_cast<const UINT*>(g_LowPassFreq), g_HighPassSlope,
                                  g_LowPassSlope, g_HighPassType, g_LowPassType);
+    // The display draws the channel being edited, which need not be the one the choice was for.
+    const int shown = g_CurChannel;
     m_spectrum.SelectFilter(choice.marker);
-    m_spectrum.SetFilters(g_HighPassFreq[c], g_LowPassFreq[c], g_HighPassSlope[c], g_LowPassSlope[c],
-                          g_HighPassType[c], g_LowPassType[c], TRUE);
+    if (IsChannelIndex(shown))
+        m_spectrum.SetFilters(g_HighPassFreq[shown], g_LowPassFreq[shown], g_HighPassSlope[shown],
+                              g_LowPassSlope[shown], g_HighPassType[shown], g_LowPassType[shown], TRUE);
 }
 
 void CZephal_ConsoleDlg::OnSelchangeHighPassType()
 {
-    ApplyCrossoverChoice(kFilterHighPassType, false);
+    ApplyCrossoverChoice(kFilterHighPassType, false, g_CurChannel);
 }
 
 void CZephal_ConsoleDlg::OnSelchangeHighPassSlope()
 {
-    ApplyCrossoverChoice(kFilterHighPassSlope, false);
+    ApplyCrossoverChoice(kFilterHighPassSlope, false, g_CurChannel);
 }
 
 void CZephal_ConsoleDlg::OnSelchangeLowPassType()
 {
-    ApplyCrossoverChoice(kFilterLowPassType, false);
+    ApplyCrossoverChoice(kFilterLowPassType, false, g_CurChannel);
 }
 
 void CZephal_ConsoleDlg::OnSelchangeLowPassSlope()
 {
-    ApplyCrossoverChoice(kFilterLowPassSlope, false);
+    ApplyCrossoverChoice(kFilterLowPassSlope, false, g_CurChannel);
 }
 
 // A frequency that changed the model stays on screen as typed ("00080" included) until the next rewrite;
@@ -117,20 +120,26 @@ void CZephal_ConsoleDlg::OnFilterSetup()
     dlg.DoModal();
 }
 
-// The dialog's choice is stored for the channel being edited and then applied exactly as the main
+// The dialog's choice is stored for the channel it names (the dialog's own, which a relayout under it
+// does not change; the channel being edited when it names none) and then applied exactly as the main
 // window's own list would apply it. The main window's list keeps its item until the controls are next
 // rewritten from the model (a channel change, a read, a reset).
-LRESULT CZephal_ConsoleDlg::OnFilterParamChanged(WPARAM kind, LPARAM index)
+LRESULT CZephal_ConsoleDlg::OnFilterParamChanged(WPARAM wParam, LPARAM index)
 {
-    const int c = g_CurChannel;
-    if (kind >= static_cast<WPARAM>(kChoiceCount) || !IsChannelIndex(c))
+    int kind = -1;
+    int c = -1;
+    if (!SplitFilterParamWParam(wParam, &kind, &c))
+        return 0;
+    if (c < 0)
+        c = g_CurChannel;
+    if (kind >= kChoiceCount || !IsChannelIndex(c))
         return 0;
     const CrossoverChoice& choice = kChoices[kind];
     // The dialog's lists are fixed, so anything else did not come from them.
     if (!IsItemOf(choice, static_cast<int>(index)))
         return 0;
     choice.values[c] = static_cast<int>(index);
-    ApplyCrossoverChoice(static_cast<int>(kind), true);
+    ApplyCrossoverChoice(kind, true, c);
     return 0;
 }
 

@@ -202,6 +202,7 @@ protected:
             ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(list));
             ::SetDlgItemTextW(h, IDC_MODE_NAME, m_mode.name);
+            ::SendMessageW(::GetDlgItem(h, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);  // as typed
             ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                            reinterpret_cast<LPARAM>(::GetDlgItem(h, IDOK)));
             return true;

@@ -23,6 +23,7 @@
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
+#include "model/name_records.h"
 #include "model/parameter_model.h"
 #include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
@@ -277,6 +278,7 @@ TEST_F(SoundModesOnDevice, StoreSendsTheNameAndStoresToTheChosenSlotEvenAfterThe
                     return false;
                 ChooseSlot(dlgWnd, 4);
                 ::SetDlgItemTextW(dlgWnd, IDC_MODE_NAME, name.c_str());
+                ::SendMessageW(::GetDlgItem(dlgWnd, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);  // as typed
                 hooks::ClickDialogItem(dlgWnd, IDOK);
                 return true;
             });
@@ -305,6 +307,72 @@ TEST_F(SoundModesOnDevice, StoreSendsTheNameAndStoresToTheChosenSlotEvenAfterThe
                     return Bytes(s.modeNames[4].begin(), s.modeNames[4].end()) == gbk && s.savedMode == 4;
                 },
                 std::chrono::milliseconds(2000)));
+        },
+        true);
+}
+
+// The processor's mode names are read again while the save dialog is open (slot 3 is now "Pop"), and the
+// name field still shows the one of the opening ("Rock"). OK on a name left as shown stores the mode and
+// keeps the name read; a name typed over it is sent.
+TEST_F(SoundModesOnDevice, StoreWithTheNameLeftAsShownKeepsTheNameReadMeanwhile)
+{
+    struct Case {
+        const char* what;
+        const char16_t* typed;  // null: the name is left as shown
+        const char* name;       // slot 3's name afterwards
+        bool nameSent;
+    };
+    const Case cases[] = {
+        {"left as shown", nullptr, "Pop", false},
+        {"typed", u"Club", "Club", true},
+        {"typed as the model holds it", u"Pop", "Pop", false},
+    };
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            Connect(dlg);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                g_CurrentMode = 3;
+                sim->updateState([](zephal::sim::DeviceState& s) { s.modeNames[3] = zephal::sim::MakeName("Rock"); });
+                {
+                    std::lock_guard lock(g_LinkLock);
+                    StringToAnsiRecord(u"Rock", g_ModeNames[3]);
+                }
+                const uint64_t from = sim->transcript().nextSeq();
+                std::string shown;
+                DialogScript script([&](HWND dlgWnd, UINT templateId) {
+                    if (templateId != IDD_SAVE_MODE_TO_DSP)
+                        return false;
+                    char16_t text[32] = {};
+                    ::GetDlgItemTextW(dlgWnd, IDC_MODE_NAME, text, 32);
+                    shown = CString(text).ToUtf8();
+                    // What a mode-name reply of a reconnection loads.
+                    sim->updateState([](zephal::sim::DeviceState& s) { s.modeNames[3] = zephal::sim::MakeName("Pop"); });
+                    {
+                        std::lock_guard lock(g_LinkLock);
+                        StringToAnsiRecord(u"Pop", g_ModeNames[3]);
+                    }
+                    if (c.typed != nullptr) {
+                        ::SetDlgItemTextW(dlgWnd, IDC_MODE_NAME, c.typed);
+                        ::SendMessageW(::GetDlgItem(dlgWnd, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
+                    }
+                    hooks::ClickDialogItem(dlgWnd, IDOK);
+                    return true;
+                });
+                dlg.SendMessage(WM_COMMAND, kMenuSaveToDevice, 0);
+                ASSERT_TRUE(script.Opened(IDD_SAVE_MODE_TO_DSP));
+                EXPECT_EQ(shown, "Rock");
+                ASSERT_TRUE(WaitForCommand(CMD_STORE_MODE, from));
+                hooks::PumpFor(300);
+                EXPECT_EQ(ModeNameRecord(3), Padded(c.name));
+                EXPECT_EQ(Commands(CMD_SET_MODE_NAME, from).size(), c.nameSent ? 1u : 0u);
+                EXPECT_EQ(Commands(CMD_STORE_MODE, from), std::vector<Bytes>{(Bytes{CMD_STORE_MODE, 3})});
+                EXPECT_TRUE(sim->waitUntil(
+                    [&](const zephal::sim::DeviceState& s, zephal::sim::UpgradeState) {
+                        return zephal::sim::NameText(s.modeNames[3]) == c.name;
+                    },
+                    std::chrono::milliseconds(2000)));
+            }
         },
         true);
 }
@@ -402,30 +470,46 @@ Bytes Ascii(const char* text, size_t count)
 INSTANTIATE_TEST_SUITE_P(
     Names, RenameOnDevice,
     testing::Values(RenameCase{"CH9 goes out as channel byte 8", 8, u"Sub left", Ascii("Sub left", 8)},
-                    RenameCase{"an empty name clears the record and is sent", 9, u"", Bytes(kNameBytes, 0)},
                     RenameCase{"a long name fills 20 bytes without a terminator", 11,
                                u"Rear fill speaker left", Ascii("Rear fill speaker le", 20)}),
     [](const testing::TestParamInfo<RenameCase>& info) { return "channel" + std::to_string(info.param.channel); });
 
-TEST_F(SoundModesOnDevice, CancelledRenameChangesAndSendsNothing)
+// Cancel, and OK with nothing typed or with the name the channel has, change and send nothing: CH10's
+// name ("Door R") was read from the processor, and an empty field is no name for it.
+TEST_F(SoundModesOnDevice, RenameThatNamesNothingNewChangesAndSendsNothing)
 {
+    struct Case {
+        const char* what;
+        const char16_t* typed;
+        int button;
+    };
+    const Case cases[] = {
+        {"Cancel", u"Never", IDCANCEL},
+        {"OK on an empty field", u"", IDOK},
+        {"OK on the name it has", u"Door R", IDOK},
+    };
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             Connect(dlg);
-            const Bytes before = ChannelNameRecord(2);
-            const uint64_t from = sim->transcript().nextSeq();
-            DialogScript script([&](HWND dlgWnd, UINT templateId) {
-                if (templateId != CSaveChannelName::IDD)
-                    return false;
-                ::SetDlgItemTextW(dlgWnd, CSaveChannelName::kNewNameEdit, u"Never");
-                hooks::ClickDialogItem(dlgWnd, IDCANCEL);
-                return true;
-            });
-            dlg.EditChannelName(2);
-            ASSERT_TRUE(script.Opened(CSaveChannelName::IDD));
-            hooks::PumpFor(300);
-            EXPECT_EQ(ChannelNameRecord(2), before);
-            EXPECT_TRUE(Commands(CMD_SET_CHANNEL_NAME, from).empty());
+            ASSERT_TRUE(hooks::PumpUntil([] { return ChannelNameRecord(9) == Padded("Door R"); }, 5000));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                const Bytes before = ChannelNameRecord(9);
+                const uint64_t from = sim->transcript().nextSeq();
+                DialogScript script([&](HWND dlgWnd, UINT templateId) {
+                    if (templateId != CSaveChannelName::IDD)
+                        return false;
+                    ::SetDlgItemTextW(dlgWnd, CSaveChannelName::kNewNameEdit, c.typed);
+                    hooks::ClickDialogItem(dlgWnd, c.button);
+                    return true;
+                });
+                dlg.EditChannelName(9);
+                ASSERT_TRUE(script.Opened(CSaveChannelName::IDD));
+                hooks::PumpFor(300);
+                EXPECT_EQ(ChannelNameRecord(9), before);
+                EXPECT_TRUE(Commands(CMD_SET_CHANNEL_NAME, from).empty());
+                EXPECT_EQ(zephal::sim::NameText(sim->state().channelNames[9]), "Door R");
+            }
         },
         true);
 }

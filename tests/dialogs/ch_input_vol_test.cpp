@@ -659,6 +659,39 @@ TEST_F(InputVolumeDialog, ATrackbarStepStartsFromTheLevelReadMeanwhile)
     });
 }
 
+// The skinned thumb is a window of its own, a child of the trackbar, and a press on it reaches the
+// trackbar through the thumb. A plain click on it (no move) after a read changed the level under the
+// dialog must leave the level read.
+TEST_F(InputVolumeDialog, AClickOnTheThumbAfterAReadKeepsTheLevelRead)
+{
+    RunInputVolume({.model = 9, .source = 1}, [&](HWND h, CDialogChInputVol&) {
+        struct Cell {
+            int channel;
+            int bit;
+        };
+        // CH1 Hi.1 (the first thumb), CH6 Hi.7 and CH12 Hi.12 (the high-level rows are the enabled ones),
+        // each shown at 24.
+        const Cell cells[] = {{0, 0}, {5, 12}, {11, 19}};
+        for (const Cell& cell : cells) {
+            SCOPED_TRACE("CH" + std::to_string(cell.channel + 1) + " bit " + std::to_string(cell.bit));
+            const int index = kLevelIndex[cell.bit];
+            const HWND bar = Slider(h, cell.channel, cell.bit);
+            ::SendMessageW(bar, TBM_SETPOS, TRUE, 24);
+            ::InvalidateRect(bar, nullptr, TRUE);
+            dialogtest::Settle();
+            const HWND thumb = ::GetWindow(bar, GW_CHILD);
+            ASSERT_NE(thumb, nullptr);
+            g_InputVolume[cell.channel][index] = 40;  // the read under the dialog
+            RECT r{};
+            ::GetClientRect(thumb, &r);
+            zephal::test::SimulateClick(thumb, r.right / 2, r.bottom / 2);
+            dialogtest::Settle();
+            EXPECT_EQ(g_InputVolume[cell.channel][index], 40);
+            EXPECT_EQ(SliderPos(bar), 40);
+        }
+    });
+}
+
 TEST_F(InputVolumeDialog, MessagesThatNameNoCellChangeNothing)
 {
     RunInputVolume({.model = 9}, [&](HWND h, CDialogChInputVol&) {

@@ -289,6 +289,44 @@ TEST_F(FilterSetup, FrequencyFieldsCommitOnlyTypedTextsAndOnlyToTheChannelTheyOp
     });
 }
 
+// The lists follow the same rule as the fields: a relayout for a processor of fewer channels makes CH1 the
+// channel being edited under the dialog, and a type or slope picked afterwards still goes to the channel
+// the dialog opened for (and its bridged partner), never to CH1.
+TEST_F(FilterSetup, ListsStoreForTheChannelTheyOpenedForAfterARelayoutChangedTheCurrentOne)
+{
+    struct Case {
+        int comboId;
+        UINT key;
+        int* values;
+        int expected;
+    };
+    const Case cases[] = {
+        {CDialogFilterSetup::kHighPassType, VK_DOWN, g_HighPassType, 1},
+        {CDialogFilterSetup::kHighPassSlope, VK_END, g_HighPassSlope, 8},
+        {CDialogFilterSetup::kLowPassType, VK_DOWN, g_LowPassType, 1},
+        {CDialogFilterSetup::kLowPassSlope, VK_HOME, g_LowPassSlope, 0},
+    };
+    g_ModelCode = 2;  // twelve channels
+    g_CurChannel = 9;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        g_HighPassType[ch] = g_LowPassType[ch] = 0;
+        g_HighPassSlope[ch] = g_LowPassSlope[ch] = 2;
+    }
+    RunInFrontOfMainWindow([&](CZephal_ConsoleDlg& main, HWND h) {
+        g_ModelCode = 1;  // eight channels
+        main.SendMessage(WM_APPLY_MODEL_LAYOUT, 0, 0);
+        ASSERT_EQ(g_CurChannel, 0);
+        g_BridgeFlag910 = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.comboId);
+            ::SetFocus(::GetDlgItem(h, c.comboId));
+            SimulateKey(c.key);
+            EXPECT_EQ(ChannelsHolding(c.values, c.expected), Bits({8, 9}));
+        }
+        EXPECT_TRUE(::IsWindowVisible(h));
+    });
+}
+
 TEST_F(FilterSetup, HeadingsLabelsFieldsAndTheDialogTakeTheirOwnColours)
 {
     CDialogFilterSetup dlg;

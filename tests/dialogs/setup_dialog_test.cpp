@@ -161,9 +161,20 @@ TEST_F(SetupDialogTest, CommittedTextIsReadByItsGrammarAndReportedOnlyWhenItChan
         {12, u"-1x", std::nullopt, "-12dB"},
         {12, u"", std::nullopt, "-12dB"},
         {12, u"5-", std::nullopt, "-12dB"},
-        // More than three characters is the field's own form: nothing is read, the value is reported again.
-        {12, u"-12dB", 12, "-12dB"},
-        {12, u"-3dB", 12, "-12dB"},
+        // The field's own form is read as well; what it shows already changes nothing.
+        {12, u"-12dB", std::nullopt, "-12dB"},
+        {12, u"-3dB", 3, "-3dB"},
+        {12, u"-20dB", 20, "-20dB"},
+        {12, u"-60dB", 60, "-60dB"},
+        {60, u"0dB", 0, "0dB"},
+        {12, u"-20db", 20, "-20dB"},
+        {12, u"-20d", 20, "-20dB"},
+        {12, u"-61dB", std::nullopt, "-12dB"},
+        {12, u"-20dBx", std::nullopt, "-12dB"},
+        {12, u"-20 dB", std::nullopt, "-12dB"},
+        {12, u"-5dx", std::nullopt, "-12dB"},
+        {12, u"-120dB", std::nullopt, "-12dB"},
+        {12, u"OFFdB", std::nullopt, "-12dB"},
         // A character outside ASCII refuses the whole text, whatever its low byte would spell: 丰 is
         // 0x4E30 ('0'), 中 0x4E2D ('-'), and nothing is reported.
         {12, u"丰", std::nullopt, "-12dB"},
@@ -249,7 +260,8 @@ TEST_F(SetupDialogTest, ArrowKeysStepByOneAndStopAtTheLimitsWithoutReporting)
 // The main window's timers run under the dialog: a reconnection reads the processor's mix volume (30)
 // while the field still shows the one of the opening (-12dB). Passing through the field reports nothing,
 // so nothing writes the old value back; a step starts from the volume the model holds; a typed text is
-// read as ever (a typed "-12dB" is the field's own form and reports the field's value).
+// read in every form the field shows and compared with the model: the volume typed is reported unless the
+// model holds it already, and a text that is no volume shows the model's.
 TEST_F(SetupDialogTest, FieldPassedThroughAfterAReReadReportsNothingAndStepsStartFromTheModel)
 {
     struct Case {
@@ -286,6 +298,12 @@ TEST_F(SetupDialogTest, FieldPassedThroughAfterAReReadReportsNothingAndStepsStar
          {29, 28}, 28},
         {"-5 typed", [](HWND h) { RetypeMixField(h, u"-5"); hooks::SimulateKey(VK_RETURN); }, {5}, 5},
         {"-12dB typed", [](HWND h) { RetypeMixField(h, u"-12dB"); hooks::SimulateKey(VK_RETURN); }, {12}, 12},
+        {"-20dB typed", [](HWND h) { RetypeMixField(h, u"-20dB"); hooks::SimulateKey(VK_RETURN); }, {20}, 20},
+        {"-20 typed and Tab", [](HWND h) { RetypeMixField(h, u"-20"); hooks::SimulateKey(VK_TAB); }, {20}, 20},
+        {"OFF typed", [](HWND h) { RetypeMixField(h, u"OFF"); hooks::SimulateKey(VK_RETURN); }, {60}, 60},
+        {"-30dB typed", [](HWND h) { RetypeMixField(h, u"-30dB"); hooks::SimulateKey(VK_RETURN); }, {}, 30},
+        {"-30 typed", [](HWND h) { RetypeMixField(h, u"-30"); hooks::SimulateKey(VK_RETURN); }, {}, 30},
+        {"loud typed", [](HWND h) { RetypeMixField(h, u"loud"); hooks::SimulateKey(VK_RETURN); }, {}, 30},
     };
     UiScope ui(1033, 96);
     for (const Case& c : cases) {
@@ -293,13 +311,17 @@ TEST_F(SetupDialogTest, FieldPassedThroughAfterAReReadReportsNothingAndStepsStar
         RecordingMainWindow main;
         g_HighLevelMixVolume = 12;
         CDialogSetup dlg(12);
+        std::string shown;
         RunModal(dlg, [&](HWND h) {
             main.dialog = h;
             g_HighLevelMixVolume = 30;  // the reconnection's read
             c.act(h);
+            shown = ControlText(h, IDC_SETUP_MIX_VOLUME);
         });
         EXPECT_EQ(Values(main.Of(WM_MIX_VOLUME_CHANGED)), c.reported);
         EXPECT_EQ(g_HighLevelMixVolume, c.model);
+        if (!c.reported.empty() || std::string(c.what).find("typed") != std::string::npos)
+            EXPECT_EQ(shown, "-" + std::to_string(c.model) + "dB");
     }
 }
 

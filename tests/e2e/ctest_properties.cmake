@@ -14,3 +14,7 @@ endforeach()
 foreach(_name IN LISTS e2e_real_display_test_TESTS e2e_real_display_box_keys_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 120)
 endforeach()
+# Each dialog of the passive-actions table waits for a reconnection's full read under it.
+foreach(_name IN LISTS e2e_dialog_passive_actions_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
+endforeach()

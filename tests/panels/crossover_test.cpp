@@ -8,6 +8,7 @@
 
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
+#include "dialogs/filter_setup.h"
 #include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
@@ -236,7 +237,9 @@ TEST_F(Crossover, DialogReportsAreAppliedWithoutReadingTheMainWindowsLists)
             WPARAM kind;
             LPARAM index;
         };
-        const Ignored ignored[] = {{4, 1}, {static_cast<WPARAM>(-1), 1}, {0, 2}, {1, 9}, {3, -1}};
+        const Ignored ignored[] = {{4, 1},      {static_cast<WPARAM>(-1), 1}, {0, 2}, {1, 9}, {3, -1},
+                                   {FilterParamWParam(0, 12), 1},  // no such channel
+                                   {0x10000, 1}};
         for (const Ignored& i : ignored) {
             SCOPED_TRACE(testing::Message() << "kind " << i.kind << " index " << i.index);
             zephal::test::ResetModelToStartValues();
