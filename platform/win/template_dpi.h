@@ -19,4 +19,13 @@ using TemplateDpiRule = TemplateDpi (*)(int dpi);
 // Called on the UI thread.
 void SetTemplateDpiRule(UINT templateId, TemplateDpiRule rule);
 
+// The DPI the program's other windows are built at: the dialogs of every template without a rule of its
+// own (units and font) and the layer's message boxes, so that a program whose main window takes a DPI
+// other than the screen's (a lower tier that fits the screen) opens them all at that DPI too. The rule is
+// asked each time such a window is made; without one (null) they take the layer's DPI.
+using WindowDpiRule = int (*)();
+void SetWindowDpiRule(WindowDpiRule rule);
+// The rule's answer, or the layer's DPI without a rule (or when it answers 0).
+int WindowDpi();
+
 }  // namespace zephal::win
