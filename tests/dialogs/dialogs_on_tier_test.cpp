@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/layout_geometry.h"
+#include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/about_dialog.h"
@@ -35,6 +36,7 @@
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -232,6 +234,81 @@ TEST_F(DialogsOnTier, EveryDialogTakesTheMainWindowsTierAndLiesOnTheWorkArea)
             }
         }
     }
+}
+
+// A message box the UI thread shows in front of the hidden stand-in main window, as the box of a second
+// instance is shown before the main window: where it stood and what it showed.
+struct BoxSeen {
+    RECT rect{};
+    std::vector<COLORREF> pixels;
+};
+BoxSeen g_boxSeen;
+constexpr UINT kLookAtBox = WM_APP + 38;
+
+LRESULT CALLBACK HiddenMainProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kLookAtBox)
+        return ::DefWindowProcW(h, message, wParam, lParam);
+    HWND box = ::GetActiveWindow();
+    if (box == nullptr || box == h || !::IsWindowVisible(box)) {
+        ::PostMessageW(h, kLookAtBox, 0, 0);  // not shown yet: look again
+        return 0;
+    }
+    zephal::test::Settle();
+    ::GetWindowRect(box, &g_boxSeen.rect);
+    RECT client{};
+    ::GetClientRect(box, &client);
+    g_boxSeen.pixels = zephal::test::Pixels(box, client);
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+// A second instance of the console says "The software is running!" before its main window has shown: in
+// the interface's language, buttons included ("确定" as every other box of the console has, not "OK"),
+// and centred on the screen's work area, not on the hidden main window still standing at the screen's
+// corner at its template size. Before, the box read "OK" in Chinese and stood centred on 0,0 1272x676.
+TEST_F(DialogsOnTier, TheSecondInstancesBoxSpeaksTheInterfacesLanguageAndStandsOnTheScreensMiddle)
+{
+    ::setenv("ZEPHAL_WORK_AREA", "1920x1080", 1);
+    ::setenv("ZEPHAL_TEST_STRICT_MODAL", "0", 1);  // the boxes are looked at and answered by the test
+    dialogtest::UiScope ui(2052, 96);
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = HiddenMainProc;
+        wc.lpszClassName = u"TierTestHiddenMain";
+        registered = ::RegisterClassW(&wc) != 0;
+    }
+    // The main window as it is before it shows: hidden, at the corner, at its template's size.
+    HWND main = ::CreateWindowExW(0, u"TierTestHiddenMain", u"main", WS_POPUP, 0, 0, 1272, 676, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    CWnd* previous = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = CWnd::FromHandle(main);
+    const auto look = [&](const std::function<void()>& ask) {
+        g_boxSeen = BoxSeen{};
+        ::PostMessageW(main, kLookAtBox, 0, 0);
+        ask();
+        return g_boxSeen;
+    };
+    CString text;
+    text.LoadString(IDS_ALREADY_RUNNING);
+    const BoxSeen running = look([] { AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK); });
+    const BoxSeen chinese = look([&] { ::MessageBoxExW(main, text, AfxGetAppName(), MB_OK, 2052); });
+    const BoxSeen english = look([&] { ::MessageBoxExW(main, text, AfxGetAppName(), MB_OK, 1033); });
+    AfxGetApp()->m_pMainWnd = previous;
+    ::DestroyWindow(main);
+    ::setenv("ZEPHAL_TEST_STRICT_MODAL", "1", 1);
+    ::unsetenv("ZEPHAL_WORK_AREA");
+
+    ASSERT_FALSE(running.pixels.empty()) << "the box did not show";
+    ASSERT_NE(chinese.pixels, english.pixels)
+        << "the two languages' boxes look alike: the check sees no label";
+    EXPECT_TRUE(running.pixels == chinese.pixels)
+        << "the box's button does not read as in the other boxes of the Chinese interface";
+    const int cx = running.rect.right - running.rect.left, cy = running.rect.bottom - running.rect.top;
+    EXPECT_EQ(running.rect.left, (1920 - cx) / 2) << "the box stands at " << RectText(running.rect);
+    EXPECT_EQ(running.rect.top, (1080 - cy) / 2) << "the box stands at " << RectText(running.rect);
 }
 
 }  // namespace
