@@ -8,8 +8,8 @@
 namespace zephal::win {
 
 // For a layer DPI `dpi`: the DPI of the template's dialog units (every control's place and size from the
-// template, and the dialog's own size) and the DPI of the template's font. Without a rule both are the
-// layer's DPI.
+// template, and the dialog's own size) and the DPI of the template's font. Without a rule both are
+// WindowDpi() below.
 struct TemplateDpi {
     int units;
     int font;
