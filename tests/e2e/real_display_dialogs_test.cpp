@@ -1,9 +1,10 @@
 // The console's dialogs on a real X display: on a 1920x1080 screen at a desktop's 200 % (Xft.dpi 192) the
 // main window takes tier 3, the largest that fits, and every window the user opens from it (the input
 // volume, the mode-file menu and the sound-mode dialog it leads to, the delay calculator, the settings and
-// the About box they lead to, the audio source, the reset-all question) takes tier 3 too: each lies
-// wholly on the screen and is exactly the size it has when the console runs at tier 3's own DPI (144).
-// The screen pictures of each stage go to <build>/screenshots/xdisplay/dialogs-<dpi>-*.png.
+// the About box they lead to, the audio source, the channel rename, the reset-all question; the filter
+// setup's button is hidden for the simulated model) takes tier 3 too: each lies wholly on the screen and
+// is exactly the size it has when the console runs at tier 3's own DPI (144). The screen pictures of each
+// stage go to <build>/screenshots/xdisplay/dialogs-<dpi>-*.png.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -28,6 +29,7 @@ struct Stage {
     int button;
     const char* closeKey;
     std::vector<Stage> inside;
+    int clicks = 1;  // 2: opened by a double click
 };
 
 const std::vector<Stage>& Stages()
@@ -39,6 +41,8 @@ const std::vector<Stage>& Stages()
         {"delay-calculator", 1411, "Escape", {}},
         {"settings", 1466, "Escape", {{"about", 1497, "Escape", {}}}},
         {"audio-source", 1273, "Escape", {}},
+        // A double click on a channel's name button renames the channel.
+        {"channel-rename", 1008, "Escape", {}, 2},
         // The question's first button (Yes) answers Return.
         {"reset-all-question", 1236, "Return", {}},
     };
@@ -58,7 +62,7 @@ protected:
     void Open(const Stage& stage, const XGeometry& openerAt, const Tree& openerTree, Seen* seen, int* count)
     {
         Tree tree;
-        const long window = OpenDialogFrom(openerAt, openerTree, stage.button, &tree);
+        const long window = OpenDialogFrom(openerAt, openerTree, stage.button, &tree, stage.clicks);
         if (window == 0) {
             ADD_FAILURE() << stage.name << " did not open";
             return;

@@ -256,8 +256,9 @@ protected:
     {
         return OpenDialogFrom(at, m_tree, id, dialogTree);
     }
-    // The same from the window at `at` whose tree is `tree` (a dialog that opens another).
-    long OpenDialogFrom(const XGeometry& at, const Tree& tree, int id, Tree* dialogTree) const
+    // The same from the window at `at` whose tree is `tree` (a dialog that opens another), by `clicks`
+    // clicks in a row (2: a double click).
+    long OpenDialogFrom(const XGeometry& at, const Tree& tree, int id, Tree* dialogTree, int clicks = 1) const
     {
         const Control* button = tree.Find(id);
         if (button == nullptr) {
@@ -265,7 +266,7 @@ protected:
             return 0;
         }
         const size_t treesBefore = ShownTrees().size();
-        if (!m_x.Click(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2) ||
+        if (!ClickTimes(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2, clicks) ||
             !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 5s)) {
             ADD_FAILURE() << "button " << id << " opened no dialog";
             return 0;
@@ -279,6 +280,16 @@ protected:
             ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
                           << dialogTree->cy;
         return dialog;
+    }
+
+    // `clicks` left clicks in a row at (x, y), as a user's double click when 2.
+    bool ClickTimes(int x, int y, int clicks) const
+    {
+        if (clicks <= 1)
+            return m_x.Click(x, y);
+        return m_x.MoveMouse(x, y) &&
+               m_x.Client({"xdotool", "click", "--repeat", std::to_string(clicks), "--delay", "80", "1"})
+                       .status == 0;
     }
 
     // Waits for the main window: its tree written, its X window mapped at the tree's size.
