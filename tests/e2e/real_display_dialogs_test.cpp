@@ -7,6 +7,9 @@
 // stage go to <build>/screenshots/xdisplay/dialogs-<dpi>-*.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +150,56 @@ TEST_F(RealDisplayDialogs, AtTwiceTheDpiOnAFullHdScreenEveryDialogTakesTierThree
             << ", not wholly on the " << kWide << "x" << kTall << " screen";
     }
     EXPECT_EQ(seen.size(), own.size());
+}
+
+// A second start of the console, while the first one runs, says "The software is running!" and ends: in
+// the Chinese interface its button reads "确定" as every other box's does, and it stands in the middle of
+// the screen, not centred on the corner where its main window, not yet shown, stands at its template
+// size. Before, it read "OK" and stood centred on 0,0 1272x676.
+TEST_F(RealDisplayDialogs, ASecondStartSaysTheConsoleRunsInTheMiddleOfTheScreen)
+{
+    m_shotPrefix = "second-start-";
+    StartDisplay("Xft.dpi:\t192\n", kWide, kTall);
+    // The Chinese interface, from the language file: 2052, little-endian.
+    fs::create_directories(m_dir / "c");
+    std::ofstream(m_dir / "c" / "DspLanguage.ini", std::ios::binary) << '\x04' << '\x08';
+    StartConsole();
+    WaitForMainWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto boxTrees = [&] {
+        // A box's tree is named after no template: "-window-shown.txt".
+        std::vector<fs::path> found;
+        for (const fs::path& file : ShownTrees())
+            if (file.filename().string().find("-window-shown") != std::string::npos)
+                found.push_back(file);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const size_t before = boxTrees().size();
+    // No answer for its box: the box shows on the screen.
+    zephal::test::ChildProcess second;
+    ASSERT_TRUE(second.Start(kConsole, ConsoleSettings("", "")));
+    ASSERT_TRUE(WaitUntil([&] { return boxTrees().size() > before; }, 20s))
+        << "the second start showed no box";
+    const Tree box = ReadTree(boxTrees().back());
+    long window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = ViewableWindowOfSize(box.cx, box.cy)) != 0; }, 5s))
+        << "no mapped X window of the box's size " << box.cx << "x" << box.cy;
+    const XGeometry at = m_x.Geometry(window);
+    PaintedShot("01-running-box", at);
+    EXPECT_LE(std::abs(at.x - (kWide - at.width) / 2), 1) << "the box stands at " << at.x << "," << at.y;
+    EXPECT_LE(std::abs(at.y - (kTall - at.height) / 2), 1) << "the box stands at " << at.x << "," << at.y;
+    // Its one button answers Return; the second console then ends by itself.
+    EXPECT_EQ(m_x.Client({"xdotool", "key", "Return"}).status, 0);
+    const zephal::test::ChildOutcome out = second.Wait(10s);
+    EXPECT_TRUE(out.exited) << "the second console did not end";
+    EXPECT_EQ(out.status, 0);
+
+    const XGeometry main = m_x.Geometry(m_main);
+    const Control* close = m_tree.Find(kCloseButton);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));
+    EXPECT_TRUE(m_console.Wait(10s).exited) << "the close button did not end the console";
 }
 
 }  // namespace

@@ -199,6 +199,12 @@ protected:
     // DPI or at `dpi`.
     void StartConsole(const std::string& hooks = "msgbox * = IDOK\n", const std::string& dpi = "")
     {
+        ASSERT_TRUE(m_console.Start(kConsole, ConsoleSettings(hooks, dpi)));
+    }
+
+    // The settings StartConsole starts the console with.
+    std::map<std::string, std::string> ConsoleSettings(const std::string& hooks, const std::string& dpi) const
+    {
         auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, hooks);
         settings["DISPLAY"] = m_x.Name();
         settings["QT_QPA_PLATFORM"] = "xcb";
@@ -207,7 +213,7 @@ protected:
         settings["ZEPHAL_HID_SIM_SOCKET"] = (m_dir / "nobody.sock").string();
         // A console that never ends by itself still ends.
         settings["ZEPHAL_EXIT_AFTER_MS"] = "90000";
-        ASSERT_TRUE(m_console.Start(kConsole, settings));
+        return settings;
     }
 
     // The window tree of `templateId` written at `when` ("shown" or "closed"), the latest when several.
