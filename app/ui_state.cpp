@@ -3,9 +3,7 @@
 
 int ScaleByDpi(int value)
 {
-    // Before the DPI is captured (or when no device context gave one) sizes stay those of 96 DPI.
-    const int dpi = g_Dpi > 0 ? g_Dpi : 96;
-    return static_cast<int>(static_cast<long long>(value) * dpi / 96);
+    return ScaleByTierDpi(value);
 }
 
 int DpiTier(int dpi)

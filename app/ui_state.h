@@ -25,7 +25,7 @@ extern int g_ScreenFitTier;
 // The five layout tiers of the main window and the dialogs: 1 below 110 DPI, 2 below 132, 3 below 158,
 // 4 below 188, 5 from 188 on.
 int DpiTier(int dpi);
-// value x g_Dpi / 96, truncated toward zero.
+// value x LayoutDpi() / 96, truncated toward zero: a size of a dialog, which takes the main window's tier.
 int ScaleByDpi(int value);
 // The DPI a tier's geometry is drawn for: 96, 120, 144, 168, 192 for tiers 1..5.
 int TierDpi(int tier);
@@ -34,6 +34,8 @@ int TierDpi(int tier);
 int LayoutTier();
 // The DPI the main window is laid out and its texts drawn at: the own DPI of its tier. Every DPI of a tier
 // gives the same window, sizes and fonts included, as the tier's places are drawn for its own DPI only.
+// Every dialog and message box the console opens is built at it too (the window system's window DPI), so
+// they stand in the main window's tier on a screen whose own tier it does not fit.
 int LayoutDpi();
 // The DPI the main window's texts are drawn at: LayoutDpi().
 int TextDpi();

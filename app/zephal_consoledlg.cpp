@@ -38,6 +38,8 @@ CZephal_ConsoleDlg::CZephal_ConsoleDlg(CWnd* pParent)
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
     zephal::win::SetTemplateDpiRule(IDD, MainWindowTemplateDpi);
+    // Every other window it opens, dialogs and message boxes, takes the tier it is laid out in.
+    zephal::win::SetWindowDpiRule(LayoutDpi);
 }
 
 void CZephal_ConsoleDlg::DoDataExchange(CDataExchange* pDX)

@@ -35,10 +35,10 @@ BOOL CZephal_ConsoleDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
+    // Every size below depends on it, the box of a second instance's included.
+    CaptureScreenDpi();
     // Before any brush, font, thread or timer exists.
     CheckSingleInstance();
-    // Every size below depends on it.
-    CaptureScreenDpi();
     g_MsgCaption.LoadString(IDS_APP_TITLE);
 
     m_dlgBrush.CreateSolidBrush(RGB(0x21, 0x2C, 0x3D));

@@ -36,7 +36,7 @@ constexpr TierGeometry kTiers[5] = {
 
 const TierGeometry& Tier()
 {
-    return kTiers[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+    return kTiers[LayoutTier() - 1];
 }
 
 struct WindowSkin {
@@ -154,7 +154,7 @@ BOOL CDialogChInputVol::OnInitDialog()
     const WindowSkin& skin =
         m_layoutModel == 1 && m_aux34Hidden ? kModel1NoAux34 : kWindowSkins[m_layoutModel];
     if (LoadBackground(skin.background)) {
-        const SIZE size = skin.size[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+        const SIZE size = skin.size[LayoutTier() - 1];
         const int height = size.cy != 0 ? size.cy : m_backgroundHeader.bmHeight;
         const SIZE grown = GrownToHoldTheGrid(SIZE{size.cx, height}, rows.count);
         SetWindowPos(nullptr, 0, 0, grown.cx, grown.cy, SWP_NOMOVE | SWP_NOZORDER);
@@ -185,7 +185,7 @@ SIZE CDialogChInputVol::GrownToHoldTheGrid(SIZE size, int rowCount) const
         rowCount <= 0)
         return size;
     const TierGeometry& tier = Tier();
-    const int margin = kPanelMargin[std::clamp(DpiTier(g_Dpi), 1, 5) - 1];
+    const int margin = kPanelMargin[LayoutTier() - 1];
     const SIZE track = BitmapSize(tier.activeTrack);
     const int lastColumn = (columns - 1) * tier.columnPitch;
     const int lastRow = (rowCount - 1) * tier.rowPitch;
@@ -212,7 +212,7 @@ CRect CDialogChInputVol::Panel() const
 void CDialogChInputVol::PlaceCloseButton()
 {
     const TierGeometry& tier = Tier();
-    const SIZE bitmap = BitmapSize(CloseButtonBitmaps(g_Dpi).pressed);
+    const SIZE bitmap = BitmapSize(CloseButtonBitmaps(LayoutDpi()).pressed);
     CRect client;
     GetClientRect(&client);
     const int x = client.Width() - 3 * (bitmap.cx / 2);
@@ -287,7 +287,7 @@ void CDialogChInputVol::LayoutGridLabels()
             label->ShowWindow(SW_HIDE);
         } else {
             // A row label reaches up to its row's first field and no further: the template's width,
-            // taken in the dialog units of the screen's DPI, would run under the field.
+            // taken in the dialog units of the layout's DPI, would run under the field.
             CRect r;
             label->GetWindowRect(&r);
             const int width = std::max(1, tier.fieldX0 - 1 - rowLabelX);

@@ -137,7 +137,7 @@ BOOL CDialogLogo::OnInitDialog()
 {
     CSkinnedDialog::OnInitDialog();
 
-    const LogoBitmaps& bitmaps = LogoBitmapsForDpi(g_Dpi);
+    const LogoBitmaps& bitmaps = LogoBitmapsForDpi(LayoutDpi());
     CRect templateClient;
     GetClientRect(&templateClient);
     // The window is exactly the background: no caption and no border, so client and window agree.
@@ -151,7 +151,7 @@ BOOL CDialogLogo::OnInitDialog()
     m_pick = LogoModelCodeToPick(g_ModelCode.load());
 
     AddCloseButton(IDCANCEL);
-    const SIZE close = BitmapSize(CloseButtonBitmaps(g_Dpi).pressed);
+    const SIZE close = BitmapSize(CloseButtonBitmaps(LayoutDpi()).pressed);
     SizeControl(IDCANCEL, close.cx, close.cy);
     // The window takes the background's size, which steps by DPI tier, while the template's units
     // follow the DPI itself: between a tier's own DPIs a close button left where the template put it
@@ -372,7 +372,7 @@ void CDialogLogo::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     // The close button and Enter are registered with the skin; the model buttons depend on the pick.
     if (lpDrawItemStruct != nullptr && lpDrawItemStruct->CtlType == ODT_BUTTON && IsModelButton(nIDCtl)) {
-        const LogoBitmaps& bitmaps = LogoBitmapsForDpi(g_Dpi);
+        const LogoBitmaps& bitmaps = LogoBitmapsForDpi(LayoutDpi());
         DrawBitmapButton(lpDrawItemStruct,
                          LogoButtonSelected(m_pick, nIDCtl) ? bitmaps.modelSelected : bitmaps.modelNormal);
     }

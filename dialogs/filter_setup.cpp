@@ -132,8 +132,8 @@ void CDialogFilterSetup::InitLabelFonts()
 
 void CDialogFilterSetup::FillFilterControls()
 {
-    const int height = SelectionFieldHeight(g_Dpi);
-    const UINT arrow = ComboArrowImage(g_Dpi);
+    const int height = SelectionFieldHeight(LayoutDpi());
+    const UINT arrow = ComboArrowImage(LayoutDpi());
     CMyComboBox* const lists[] = {&m_comboHighPassType, &m_comboHighPassSlope, &m_comboLowPassType,
                                   &m_comboLowPassSlope};
     for (CMyComboBox* combo : lists) {

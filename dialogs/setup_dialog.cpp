@@ -183,9 +183,9 @@ void CDialogSetup::FillLanguageCombo()
         m_comboLanguage.AddItem(text, 0, kWhite);
     }
     m_comboLanguage.SetItemFont(ScaleByDpi(12), kSkinFontFace, 1, kLanguageTextColour, 400);
-    const UINT arrow = ComboArrowImage(g_Dpi);
+    const UINT arrow = ComboArrowImage(LayoutDpi());
     m_comboLanguage.SetArrowImages(arrow, arrow);
-    m_comboLanguage.SetItemHeight(-1, LanguageFieldHeight(g_Dpi));
+    m_comboLanguage.SetItemHeight(-1, LanguageFieldHeight(LayoutDpi()));
     m_comboLanguage.SetCurSel(g_LanguageChoice);
 }
 

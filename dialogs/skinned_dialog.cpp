@@ -264,7 +264,7 @@ void CSkinnedDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
         for (const SkinButton& button : m_buttons) {
             if (button.id != nIDCtl)
                 continue;
-            const ButtonBitmaps bitmaps = button.close ? CloseButtonBitmaps(g_Dpi) : button.bitmaps;
+            const ButtonBitmaps bitmaps = button.close ? CloseButtonBitmaps(LayoutDpi()) : button.bitmaps;
             DrawBitmapButton(lpDrawItemStruct, IsPressed(lpDrawItemStruct) ? bitmaps.pressed : bitmaps.normal,
                              button.captionStringId, button.captionColour);
             break;

@@ -1,6 +1,6 @@
 // The skin every secondary dialog wears: a caption-less popup dragged by its client area, a background
 // bitmap stretched over the client area, buttons painted from bitmaps (the close button by DPI tier),
-// light text on transparent statics and fonts sized for the screen's DPI.
+// light text on transparent statics and fonts sized for the main window's tier (LayoutDpi).
 //
 // A dialog derives from CSkinnedDialog, declares its skin in OnInitDialog (background, brushes, fonts,
 // bitmap buttons, colour rules) and keeps its own message map whose OnNcHitTest, OnPaint, OnCtlColor and
@@ -29,7 +29,7 @@ inline constexpr ButtonBitmaps kCloseButtonBitmaps[5] = {
     {395, 398},  // 188 and above
 };
 
-// The close-button images for a screen of `dpi`.
+// The close-button images at `dpi`.
 ButtonBitmaps CloseButtonBitmaps(int dpi);
 
 // The drop-arrow image (PNG; the same for the pressed and the normal arrow) of a skinned combo box in

@@ -5,6 +5,7 @@
 
 #include "ctl/ctl_internal.h"
 #include "gdi/dc_surface.h"
+#include "win/template_dpi.h"
 
 namespace zephal::ctl {
 namespace {
@@ -117,7 +118,10 @@ void Paint(HWND hwnd, StaticState& st)
         HBRUSH brush = QueryCtlColor(hwnd, parent, WM_CTLCOLORSTATIC, hdc, kFaceColor);
         st.transparent = !FillWithBrush(hdc, rc, brush);
         if (st.icon) {
-            DrawIcon(hdc, 0, 0, st.icon);
+            // The system's icon size at the DPI the program's dialogs are built at (a dialog of a lower
+            // tier than the screen's holds an icon of that tier).
+            const int size = (32 * zephal::win::WindowDpi() + 48) / 96;
+            DrawIconEx(hdc, 0, 0, st.icon, size, size, 0, nullptr, DI_NORMAL);
         }
     } else if (type == SS_BLACKRECT || type == SS_WHITERECT || type == SS_ETCHEDFRAME) {
         HBRUSH b = reinterpret_cast<HBRUSH>(GetStockObject(type == SS_WHITERECT ? WHITE_BRUSH : BLACK_BRUSH));

@@ -111,12 +111,36 @@ std::map<UINT, zephal::win::TemplateDpiRule>& TemplateDpiRules()
     return rules;
 }
 
+// As the desktop's dialog manager does once a dialog is made: a top-level dialog that its template or its
+// initialisation left partly off the screen's work area moves onto it, its top-left corner kept on it
+// where the dialog is larger than the area.
+void KeepOnWorkArea(HWND h)
+{
+    RECT work{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top)
+        return;
+    RECT r{};
+    GetWindowRect(h, &r);
+    const int x = std::max<int>(work.left, std::min<int>(r.left, work.right - (r.right - r.left)));
+    const int y = std::max<int>(work.top, std::min<int>(r.top, work.bottom - (r.bottom - r.top)));
+    if (x != r.left || y != r.top)
+        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+zephal::win::WindowDpiRule& WindowDpiRuleSet()
+{
+    static zephal::win::WindowDpiRule rule = nullptr;
+    return rule;
+}
+
 zephal::win::TemplateDpi TemplateDpiOf(UINT templateId)
 {
     const int dpi = zephal::gdi::LayerDpi();
     const auto found = TemplateDpiRules().find(templateId);
-    if (found == TemplateDpiRules().end() || found->second == nullptr)
-        return {dpi, dpi};
+    if (found == TemplateDpiRules().end() || found->second == nullptr) {
+        const int window = zephal::win::WindowDpi();
+        return {window, window};
+    }
     zephal::win::TemplateDpi at = found->second(dpi);
     if (at.units <= 0)
         at.units = dpi;
@@ -269,6 +293,7 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
     Window* first = FirstTabStop(w);
     LRESULT focusFirst = SendMessageW(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->handle : nullptr), initParam);
     if (!(w = W(h))) return nullptr;
+    if (!child) KeepOnWorkArea(h);
     ds = w->dlg.get();
     if (!ds->ended) {
         if (focusFirst) {
@@ -278,6 +303,17 @@ HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR templateName, HWND parent, 
         if ((t->style & WS_VISIBLE) && W(h)) ShowWindow(h, SW_SHOW);
     }
     return W(h) ? h : nullptr;
+}
+
+void zephal::win::SetWindowDpiRule(WindowDpiRule rule)
+{
+    WindowDpiRuleSet() = rule;
+}
+
+int zephal::win::WindowDpi()
+{
+    const int dpi = WindowDpiRuleSet() != nullptr ? WindowDpiRuleSet()() : 0;
+    return dpi > 0 ? dpi : zephal::gdi::LayerDpi();
 }
 
 void zephal::win::SetTemplateDpiRule(UINT templateId, TemplateDpiRule rule)

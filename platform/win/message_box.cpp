@@ -1,5 +1,6 @@
-// Message boxes and the system menu: small windows of the layer's own, drawn with Qt for the screen's
-// DPI as the desktop draws its own (font, sizes and margins scaled from their 96-DPI values).
+// Message boxes and the system menu: small windows of the layer's own, drawn with Qt as the desktop draws
+// its own (font, sizes and margins scaled from their 96-DPI values): the boxes for the DPI of the
+// program's windows (WindowDpi), the menu for the screen's.
 //
 // On the UI thread a box is modal to its owner and runs the layer's modal loop (timers and
 // cross-thread sends keep going). From a worker the box is modeless: it disables its owner and the
@@ -11,7 +12,9 @@
 #include <memory>
 
 #include "gdi/dc_surface.h"
+#include "res/resources.h"
 #include "test/test_hooks.h"
+#include "win/template_dpi.h"
 #include "win/window_internal.h"
 
 using namespace zephal::win::core;
@@ -37,7 +40,7 @@ struct Box {
     // The button that has the focus: Enter and Space answer it.
     size_t focus = 0;
     bool spaceDown = false;
-    int dpi = 96;  // the layer DPI when the box was made: it is laid out and painted for it
+    int dpi = 96;  // the program's window DPI when the box was made: it is laid out and painted for it
 };
 
 // A 96-DPI length at `dpi`.
@@ -255,9 +258,10 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     b->text = text;
     b->caption = caption;
     b->type = type;
-    bool chinese = PRIMARYLANGID(lang) == LANG_CHINESE;
+    // Language 0 is the interface's language, as the program set it for its thread.
+    bool chinese = PRIMARYLANGID(lang != 0 ? lang : GetThreadUILanguage()) == LANG_CHINESE;
     std::vector<int> ids = ButtonIds(type, &b->cancelId);
-    b->dpi = zephal::gdi::LayerDpi();
+    b->dpi = zephal::win::WindowDpi();
     auto at = [b](int v) { return At(b->dpi, v); };
     QFontMetrics fm(BoxFont(b->dpi));
     QRect tr = fm.boundingRect(QRect(0, 0, at(420), at(2000)), Qt::TextWordWrap, Q(text));
@@ -274,12 +278,17 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     // The default button (the first where the type names none it has) starts with the focus.
     b->focus = static_cast<size_t>((type & MB_DEFMASK) >> 8);
     if (b->focus >= b->buttons.size()) b->focus = 0;
+    // Centred on an owner the user sees, else on the work area (an owner not yet shown may still stand
+    // at the screen's corner at its template size); wholly on the work area either way.
     Window* o = TopOf(W(owner));
-    RECT area{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    if (o) area = o->rect;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
+    if (o && IsWindowVisible(o->handle) && !IsIconic(o->handle)) area = o->rect;
     int px = area.left + (area.right - area.left - width) / 2;
     int py = area.top + (area.bottom - area.top - height) / 2;
+    px = std::max<int>(work.left, std::min<int>(px, work.right - width));
+    py = std::max<int>(work.top, std::min<int>(py, work.bottom - height));
     HWND h = CreateWindowExW(0, kBoxClass, caption.c_str(), WS_POPUP, px, py, width, height, o ? o->handle : nullptr,
                              nullptr, nullptr, nullptr);
     if (!h) {

@@ -569,18 +569,25 @@ TEST(ScaleByDpiTest, TheMainWindowTakesItsTiersOwnDpi)
     g_ScreenFitTier = savedFit;
 }
 
-TEST(ScaleByDpiTest, UncapturedDpiCountsAs96)
+// The dialogs' sizes follow the main window's tier: an uncaptured DPI counts as 96, a DPI between the
+// tiers' as its tier's own, and a screen that holds only a lower tier gives that tier's.
+TEST(ScaleByDpiTest, ScalesByTheMainWindowsTier)
 {
     const int saved = g_Dpi;
-    g_Dpi = 0;
-    EXPECT_EQ(ScaleByDpi(22), 22);
-    g_Dpi = -5;
-    EXPECT_EQ(ScaleByDpi(22), 22);
-    g_Dpi = 109;
-    EXPECT_EQ(ScaleByDpi(22), 24);
-    g_Dpi = 240;
-    EXPECT_EQ(ScaleByDpi(22), 55);
+    const int savedFit = g_ScreenFitTier;
+    struct Case {
+        int dpi;
+        int fitTier;
+        int scaled;
+    };
+    const Case cases[] = {{0, 5, 22}, {-5, 5, 22}, {109, 5, 22}, {157, 5, 33}, {240, 5, 44}, {192, 3, 33}};
+    for (const Case& c : cases) {
+        g_Dpi = c.dpi;
+        g_ScreenFitTier = c.fitTier;
+        EXPECT_EQ(ScaleByDpi(22), c.scaled) << c.dpi << " DPI, fitting tier " << c.fitTier;
+    }
     g_Dpi = saved;
+    g_ScreenFitTier = savedFit;
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST_F(FilterSetup, EachChoiceIsStoredByTheMainWindowForTheChannelAndItsPartner)
     }
 }
 
-TEST_F(FilterSetup, ListsFieldsAndCloseButtonFollowTheScreensDpi)
+// The dialog takes the main window's tier: at a DPI between the tiers' it is what it is at its tier's own
+// DPI (150 as 144, 160 and 170 as 168, 190 as 192).
+TEST_F(FilterSetup, ListsFieldsAndCloseButtonFollowTheTier)
 {
     constexpr UINT kArrowTier3 = 690;
     constexpr UINT kArrowWide = 689;
@@ -158,9 +160,10 @@ TEST_F(FilterSetup, ListsFieldsAndCloseButtonFollowTheScreensDpi)
     const Case cases[] = {
         // The frequency fields are ScaleByDpi(13) high, or the field font's line and its top margin
         // where that is a pixel more.
-        {160, 30, kTier3Colour, 116, 22, 70, 36},
-        {170, 30, kWideColour, 123, 23, 74, 38},
-        {190, 40, kWideColour, 138, 26, 83, 43},
+        {150, 30, kTier3Colour, 105, 20, 63, 33},
+        {160, 30, kWideColour, 122, 23, 73, 38},
+        {170, 30, kWideColour, 122, 23, 73, 38},
+        {190, 40, kWideColour, 140, 26, 84, 44},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);

@@ -18,3 +18,7 @@ endforeach()
 foreach(_name IN LISTS e2e_dialog_passive_actions_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
 endforeach()
+# The dialogs on a real X server: the console twice, each time every dialog opened and looked at.
+foreach(_name IN LISTS e2e_real_display_dialogs_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 240)
+endforeach()

@@ -5,16 +5,23 @@
 
 #include "app/ui_state.h"
 #include "test/test_hooks.h"
+#include "win/template_dpi.h"
 
 namespace dialogtest {
 
 UiScope::UiScope(LANGID language, int dpi)
-    : m_savedLanguage(g_LanguageId), m_savedThreadLanguage(GetThreadUILanguage()), m_savedDpi(g_Dpi)
+    : m_savedLanguage(g_LanguageId),
+      m_savedThreadLanguage(GetThreadUILanguage()),
+      m_savedDpi(g_Dpi),
+      m_savedFitTier(g_ScreenFitTier)
 {
     g_LanguageId = language;
     SetThreadUILanguage(language);
     g_Dpi = dpi;
+    g_ScreenFitTier = 5;
     zephal::test::SetDpiOverride(dpi);
+    // The dialogs' templates and the boxes at the tier the console's main window would take.
+    zephal::win::SetWindowDpiRule(LayoutDpi);
 }
 
 UiScope::~UiScope()
@@ -22,6 +29,7 @@ UiScope::~UiScope()
     g_LanguageId = m_savedLanguage;
     SetThreadUILanguage(m_savedThreadLanguage);
     g_Dpi = m_savedDpi;
+    g_ScreenFitTier = m_savedFitTier;
     zephal::test::SetDpiOverride(0);
 }
 

@@ -15,7 +15,8 @@ using zephal::test::kClosedByFixture;
 using zephal::test::RunModal;
 
 // The UI language (g_LanguageId and the thread's resource language) and the DPI (g_Dpi and the
-// layer's DPI) for a test's scope; both are put back at its end.
+// layer's DPI, on a screen that holds the main window of every tier: the dialogs take the DPI's own tier)
+// for a test's scope; both are put back at its end.
 class UiScope {
 public:
     UiScope(LANGID language, int dpi);
@@ -27,6 +28,7 @@ private:
     LANGID m_savedLanguage;
     LANGID m_savedThreadLanguage;
     int m_savedDpi;
+    int m_savedFitTier;
 };
 
 // A top-level window run by `proc`, installed as the application's main window for its scope, standing

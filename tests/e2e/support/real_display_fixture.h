@@ -202,6 +202,12 @@ protected:
     // DPI or at `dpi`.
     void StartConsole(const std::string& hooks = "msgbox * = IDOK\n", const std::string& dpi = "")
     {
+        ASSERT_TRUE(m_console.Start(kConsole, ConsoleSettings(hooks, dpi)));
+    }
+
+    // The settings StartConsole starts the console with.
+    std::map<std::string, std::string> ConsoleSettings(const std::string& hooks, const std::string& dpi) const
+    {
         auto settings = zephal::test::ConsoleProcessSettings(m_dir, m_port, hooks);
         settings["DISPLAY"] = m_x.Name();
         settings["QT_QPA_PLATFORM"] = "xcb";
@@ -210,7 +216,7 @@ protected:
         settings["ZEPHAL_HID_SIM_SOCKET"] = (m_dir / "nobody.sock").string();
         // A console that never ends by itself still ends.
         settings["ZEPHAL_EXIT_AFTER_MS"] = "90000";
-        ASSERT_TRUE(m_console.Start(kConsole, settings));
+        return settings;
     }
 
     // The window tree of `templateId` written at `when` ("shown" or "closed"), the latest when several.
@@ -257,13 +263,19 @@ protected:
     // its tree written and its X window mapped at the tree's size. 0 (with a failure added) when none did.
     long OpenDialogFrom(const XGeometry& at, int id, Tree* dialogTree) const
     {
-        const Control* button = m_tree.Find(id);
+        return OpenDialogFrom(at, m_tree, id, dialogTree);
+    }
+    // The same from the window at `at` whose tree is `tree` (a dialog that opens another), by `clicks`
+    // clicks in a row (2: a double click).
+    long OpenDialogFrom(const XGeometry& at, const Tree& tree, int id, Tree* dialogTree, int clicks = 1) const
+    {
+        const Control* button = tree.Find(id);
         if (button == nullptr) {
             ADD_FAILURE() << "no visible button " << id;
             return 0;
         }
         const size_t treesBefore = ShownTrees().size();
-        if (!m_x.Click(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2) ||
+        if (!ClickTimes(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2, clicks) ||
             !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 5s)) {
             ADD_FAILURE() << "button " << id << " opened no dialog";
             return 0;
@@ -277,6 +289,16 @@ protected:
             ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
                           << dialogTree->cy;
         return dialog;
+    }
+
+    // `clicks` left clicks in a row at (x, y), as a user's double click when 2.
+    bool ClickTimes(int x, int y, int clicks) const
+    {
+        if (clicks <= 1)
+            return m_x.Click(x, y);
+        return m_x.MoveMouse(x, y) &&
+               m_x.Client({"xdotool", "click", "--repeat", std::to_string(clicks), "--delay", "80", "1"})
+                       .status == 0;
     }
 
     // Waits for the main window: its tree written, its X window mapped at the tree's size.
