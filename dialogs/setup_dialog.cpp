@@ -158,6 +158,7 @@ void CDialogSetup::FillLanguageCombo()
     m_comboLanguage.SetItemFont(ScaleByDpi(12), kSkinFontFace, 1, kLanguageTextColour, 400);
     const UINT arrow = ComboArrowImage(g_Dpi);
     m_comboLanguage.SetArrowImages(arrow, arrow);
+    m_comboLanguage.SetArrowWidth(ScaleByDpi(CMyComboBox::kArrowWidth));
     m_comboLanguage.SetItemHeight(-1, LanguageFieldHeight(g_Dpi));
     m_comboLanguage.SetCurSel(g_LanguageChoice);
 }
