@@ -377,8 +377,9 @@ std::vector<std::string> Faults(const DialogCase& c, HWND h, CDialog& dialog)
                     }
                 }
             } else {
-                // The platform's list: the field 3 pixels inside the frame, left of a 17-pixel arrow.
-                const SIZE room{rc.right - 1 - 17 - 1 - 3, rc.bottom - 6};
+                // The platform's list: the field 3 pixels inside the frame, left of an arrow as wide as a
+                // scroll bar.
+                const SIZE room{rc.right - 1 - ::GetSystemMetrics(SM_CXVSCROLL) - 1 - 3, rc.bottom - 6};
                 for (const std::u16string& item : items)
                     check(own, item, room, false);
             }
