@@ -45,21 +45,7 @@ constexpr int kCaptionIds[] = {IDC_AUDIO_SOURCE,          IDC_HIGH_PASS_TITLE,  
 
 std::string Utf8(const CString& text)
 {
-    std::string out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char32_t c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return text.ToUtf8();
 }
 
 std::string Describe(const CRect& r)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "res/resources.h"
+#include "win/cstring.h"
 #include "win/file_dialog.h"
 #include "support/window_fixture.h"
 
@@ -117,20 +118,7 @@ FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& titl
 
 std::string Utf8(const std::u16string& s)
 {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return CString(s).ToUtf8();
 }
 
 bool HasIdeograph(const std::u16string& s)
