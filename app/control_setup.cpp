@@ -312,6 +312,7 @@ void CZephal_ConsoleDlg::FillComboBoxes()
                           source ? kSourceItemColour : kItemColour, 400);
         const UINT arrow = source ? kSourceArrowPng[tier - 1] : kComboArrowPng;
         combo.SetArrowImages(arrow, arrow);
+        combo.SetArrowWidth(ScaleTextByDpi(CMyComboBox::kArrowWidth));
         combo.SetItemHeight(-1, kComboFieldHeight[tier - 1]);
     }
 }

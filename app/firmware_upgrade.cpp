@@ -39,6 +39,8 @@ constexpr ImageName kImageNames[] = {
 
 // Poll period of the transfer watch while the progress window is shown.
 constexpr UINT kTransferWatchMs = 50;
+// The import's file dialog is titled as the button that opens it: "Updata".
+constexpr UINT kImportTitleString = 166;
 
 // The window whose links the progress window's watch follows, while it runs.
 CZephal_ConsoleDlg* g_WatchedWindow = nullptr;
@@ -121,6 +123,9 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         return;
     CFileDialog fileDialog(TRUE, u"img", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                            u"(*.img)|*.img|(*.*)|*.*||", this);
+    CString title;
+    title.LoadString(kImportTitleString);
+    fileDialog.m_ofn.lpstrTitle = title;
     if (fileDialog.DoModal() != IDOK)
         return;
     const CString path = fileDialog.GetPathName();

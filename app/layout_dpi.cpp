@@ -3,6 +3,8 @@
 // (layout_geometry.cpp). Strip rows place all twelve channels; channels the model lacks are hidden by the
 // layout by model afterwards, so where they stand makes no visible difference.
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <span>
 
 #include "app/control_ids.h"
@@ -79,31 +81,100 @@ void SetSliderRange(CNewSliderCtrl& slider, int max)
     slider.SetPageSize(0);
 }
 
+CRect ClientRectOf(CZephal_ConsoleDlg& dlg, int id)
+{
+    CRect rect;
+    if (CWnd* control = dlg.GetDlgItem(id)) {
+        control->GetWindowRect(&rect);
+        dlg.ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+int LineHeightOf(CWnd* control)
+{
+    TEXTMETRIC metrics{};
+    CClientDC dc(control);
+    CFont* old = dc.SelectObject(control->GetFont());
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+    return metrics.tmHeight;
+}
+
+int TextWidth(CWnd* control, HFONT font, const CString& text)
+{
+    CClientDC dc(control);
+    const HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), font);
+    const int width = dc.GetTextExtent(text).cx;
+    ::SelectObject(dc.GetSafeHdc(), old);
+    return width;
+}
+
 // The crossover fields of the left panel keep the template's places, which are a little small for what
 // they show: the type selectors cut "Butterworth" at their arrow, and the cut-frequency fields are shorter
 // than a line of their font and start under the bottom of the slope selector above them. The selectors
-// reach right up to the curve toggles' column; the fields move down to the selector's bottom and grow to
-// hold a line (the next row of the panel stays well below). Runs with every relayout, after the fonts.
+// reach right up to the curve toggles' column and, where their longest item still runs under the arrow
+// (which grows with the tier), start sooner, all four alike, up to a gap after the longest of their labels
+// (which end there); the fields move down to the selector's bottom and grow to hold a line (the next row
+// of the panel stays well below), and the "Hz" after each moves with its field. Runs with every
+// relayout, after the fonts and the lists' items.
 void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
 {
     const PixelRect toggle = CurveToggleRect(CurrentLayout(), LayoutDpi(), 0);
-    constexpr int kCombos[] = {IDC_HIGH_PASS_TYPE, IDC_HIGH_PASS_SLOPE, IDC_LOW_PASS_TYPE,
-                               IDC_LOW_PASS_SLOPE};
-    for (int id : kCombos) {
-        CWnd* combo = dlg.GetDlgItem(id);
-        if (combo == nullptr)
-            continue;
+    CMyComboBox* const combos[] = {&dlg.m_comboHighPassType, &dlg.m_comboHighPassSlope, &dlg.m_comboLowPassType,
+                                   &dlg.m_comboLowPassSlope};
+    // The labels of the selectors' rows and of the fields' rows, which the selectors' fields reach into.
+    constexpr int kLabels[] = {IDC_HIGH_PASS_TYPE_LABEL, IDC_HIGH_PASS_SLOPE_LABEL, IDC_HIGH_PASS_FREQ_LABEL,
+                               IDC_LOW_PASS_TYPE_LABEL,  IDC_LOW_PASS_SLOPE_LABEL,  IDC_LOW_PASS_FREQ_LABEL};
+    const int gap = ScaleByTierDpi(3);
+    int left = INT_MAX;    // the selectors' left edge now
+    int lacking = 0;       // what the longest item lacks left of its arrow
+    int labelsEnd = 0;     // where the labels' texts end
+    for (CMyComboBox* combo : combos) {
+        if (combo->GetSafeHwnd() == nullptr)
+            return;
         CRect rect;
         combo->GetWindowRect(&rect);
         dlg.ScreenToClient(&rect);
-        const int right = toggle.x - ScaleByTierDpi(3);
-        if (right > rect.right)
-            dlg.PlaceControl(id, rect.left, rect.top, right - rect.left, rect.Height());
+        const int right = std::max(static_cast<int>(rect.right), toggle.x - gap);
+        if (right != rect.right)
+            dlg.PlaceControl(combo->GetDlgCtrlID(), rect.left, rect.top, right - rect.left, rect.Height());
+        left = std::min(left, static_cast<int>(rect.left));
+        CRect client;
+        combo->GetClientRect(&client);
+        // A little air between the text and the arrow.
+        const int room = combo->ArrowImageRect(client).left - CMyComboBox::kTextLeft - ScaleByTierDpi(2);
+        for (int i = 0; i < combo->GetItemRecordCount(); ++i)
+            if (const tagITEMLIST* item = combo->FindItem(i))
+                lacking = std::max(lacking, TextWidth(combo, combo->ItemFont(), item->strText) - room);
+    }
+    for (int id : kLabels) {
+        CWnd* label = dlg.GetDlgItem(id);
+        if (label == nullptr)
+            continue;
+        CString text;
+        label->GetWindowText(text);
+        const HFONT font = reinterpret_cast<HFONT>(label->GetFont()->GetSafeHandle());
+        labelsEnd = std::max(labelsEnd, static_cast<int>(ClientRectOf(dlg, id).left) + TextWidth(label, font, text));
+    }
+    const int newLeft = std::max(left - lacking, labelsEnd + gap);
+    if (lacking > 0 && newLeft < left) {
+        for (CMyComboBox* combo : combos) {
+            CRect rect;
+            combo->GetWindowRect(&rect);
+            dlg.ScreenToClient(&rect);
+            dlg.PlaceControl(combo->GetDlgCtrlID(), newLeft, rect.top, rect.right - newLeft, rect.Height());
+        }
+        for (int id : kLabels) {
+            const CRect rect = ClientRectOf(dlg, id);
+            if (dlg.GetDlgItem(id) != nullptr && rect.right > newLeft)
+                dlg.PlaceControl(id, rect.left, rect.top, newLeft - rect.left, rect.Height());
+        }
     }
     // Each field with the slope selector standing above it.
-    constexpr int kCutFields[][2] = {{IDC_LOW_CUT_FREQ, IDC_HIGH_PASS_SLOPE},
-                                     {IDC_HIGH_CUT_FREQ, IDC_LOW_PASS_SLOPE}};
-    for (const auto& [id, aboveId] : kCutFields) {
+    constexpr int kCutFields[][3] = {{IDC_LOW_CUT_FREQ, IDC_HIGH_PASS_SLOPE, IDC_HIGH_PASS_FREQ_UNIT},
+                                     {IDC_HIGH_CUT_FREQ, IDC_LOW_PASS_SLOPE, IDC_LOW_PASS_FREQ_UNIT}};
+    for (const auto& [id, aboveId, unitId] : kCutFields) {
         CWnd* field = dlg.GetDlgItem(id);
         if (field == nullptr)
             continue;
@@ -130,27 +201,12 @@ void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
         const int needed = metrics.tmHeight + (rect.Height() - client.Height()) + 2;
         dlg.PlaceControl(id, rect.left, rect.top, rect.Width(),
                          std::max(needed, static_cast<int>(rect.Height())));
+        if (dlg.GetDlgItem(unitId) != nullptr) {
+            const CRect unit = ClientRectOf(dlg, unitId);
+            if (unit.top < rect.top)
+                dlg.PlaceControl(unitId, unit.left, rect.top, unit.Width(), unit.Height());
+        }
     }
-}
-
-CRect ClientRectOf(CZephal_ConsoleDlg& dlg, int id)
-{
-    CRect rect;
-    if (CWnd* control = dlg.GetDlgItem(id)) {
-        control->GetWindowRect(&rect);
-        dlg.ScreenToClient(&rect);
-    }
-    return rect;
-}
-
-int LineHeightOf(CWnd* control)
-{
-    TEXTMETRIC metrics{};
-    CClientDC dc(control);
-    CFont* old = dc.SelectObject(control->GetFont());
-    dc.GetTextMetrics(&metrics);
-    dc.SelectObject(old);
-    return metrics.tmHeight;
 }
 
 // Captions that keep the template's places, which do not hold what they show at every tier:
@@ -189,19 +245,24 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
             dlg.PlaceControl(id, rect.left, top, rect.Width(), rect.Height());
     }
 
-    for (int id : {IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_PASS_FREQ_UNIT}) {
+    // The "Hz" keeps the selectors' gap to the curve toggles: where its text would come closer, it moves
+    // left, as far as its field allows.
+    const int toggleGapAt = CurveToggleRect(layout, LayoutDpi(), 0).x - ScaleByTierDpi(3);
+    for (const auto [id, fieldId] : {std::pair{IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_CUT_FREQ},
+                                     std::pair{IDC_LOW_PASS_FREQ_UNIT, IDC_HIGH_CUT_FREQ}}) {
         CWnd* unitLabel = dlg.GetDlgItem(id);
         if (unitLabel == nullptr)
             continue;
         const CRect rect = ClientRectOf(dlg, id);
         CString text;
         unitLabel->GetWindowText(text);
-        CClientDC dc(unitLabel);
-        CFont* old = dc.SelectObject(unitLabel->GetFont());
-        const int needed = dc.GetTextExtent(text).cx + 1;
-        dc.SelectObject(old);
-        if (needed > rect.Width())
-            dlg.PlaceControl(id, rect.left, rect.top, needed, rect.Height());
+        const int needed =
+            TextWidth(unitLabel, reinterpret_cast<HFONT>(unitLabel->GetFont()->GetSafeHandle()), text) + 1;
+        int left = rect.left;
+        if (left + needed > toggleGapAt && dlg.GetDlgItem(fieldId) != nullptr)
+            left = std::max(static_cast<int>(ClientRectOf(dlg, fieldId).right), toggleGapAt - needed);
+        if (needed > rect.Width() || left != rect.left)
+            dlg.PlaceControl(id, left, rect.top, std::max(needed, static_cast<int>(rect.Width())), rect.Height());
     }
 
     // The band panel's titles and scale end where its first column starts.

@@ -22,6 +22,7 @@ constexpr UINT kMenuLoadFromPc = 32805;
 constexpr UINT kSaveFilterString = 137;   // "Text(*.txt)|*.txt|All(*.*)|*.*||"
 constexpr UINT kSaveNameString = 138;     // the proposed file name
 constexpr UINT kSaveTitleString = 139;    // "Save"
+constexpr UINT kLoadTitleString = 201;    // "LoadSoundFromPC", as the menu button that opens it
 constexpr UINT kLoadFailedString = 157;   // "Failure. File damage or model mismatch!"
 constexpr UINT kFileErrorString = 242;    // some values were replaced
 constexpr const char16_t* kLoadFilter = u"(*.txt)|*.txt|(*.*)|*.*||";
@@ -97,6 +98,9 @@ void CZephal_ConsoleDlg::OnSaveSettingsToPc()
 void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
 {
     CFileDialog dialog(TRUE, u"txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kLoadFilter, this);
+    CString title;
+    title.LoadString(kLoadTitleString);
+    dialog.m_ofn.lpstrTitle = title;
     if (dialog.DoModal() != IDOK)
         return;
     std::vector<uint8_t> bytes;

@@ -21,7 +21,7 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kIconLeft = 5;
 constexpr int kIconTop = 4;
-constexpr int kTextGap = 5;  // before the icon and between icon and text
+constexpr int kTextGap = CMyComboBox::kTextLeft;  // before the icon and between icon and text
 
 HICON LoadApplicationIcon(UINT iconId)
 {
@@ -102,6 +102,12 @@ void CMyComboBox::SetArrowImages(UINT pngPressed, UINT pngNormal)
     }
     m_arrowPressed = std::move(pressed);
     m_arrowNormal = std::move(normal);
+}
+
+void CMyComboBox::SetArrowWidth(int width)
+{
+    m_arrowWidth = std::max(1, width);
+    InvalidateFrame();
 }
 
 Gdiplus::Image* CMyComboBox::LoadPngResource(HINSTANCE module, UINT id, LPCWSTR type)
@@ -249,7 +255,7 @@ void CMyComboBox::PaintCombo(CDC* dc)
         mem.SetBkMode(TRANSPARENT);
         if (const tagITEMLIST* item = FindItem(current))
             DrawItemContent(&mem, *item, client);
-        CRect arrow(client.right - kArrowWidth, client.top, client.right, client.bottom);
+        CRect arrow(client.right - m_arrowWidth, client.top, client.right, client.bottom);
         if (m_arrowPressed != nullptr && m_arrowNormal != nullptr) {
             Gdiplus::Graphics graphics(mem.GetSafeHdc());
             const CRect image = ArrowImageRect(client);
@@ -266,16 +272,16 @@ void CMyComboBox::PaintCombo(CDC* dc)
 
 CRect CMyComboBox::ArrowImageRect(const CRect& client) const
 {
-    // The arrow box is kArrowWidth wide; the image keeps its proportions in it, centred on the field's
+    // The arrow box is m_arrowWidth wide; the image keeps its proportions in it, centred on the field's
     // height, so a tall field at a high DPI does not squeeze it into a sliver.
     const int room = std::max(0, client.Height() - 2);
     int height = room;
     if (m_arrowNormal != nullptr && m_arrowNormal->GetWidth() > 0)
-        height = std::min(room, static_cast<int>(kArrowWidth * m_arrowNormal->GetHeight() /
+        height = std::min(room, static_cast<int>(m_arrowWidth * m_arrowNormal->GetHeight() /
                                                      static_cast<double>(m_arrowNormal->GetWidth()) +
                                                  0.5));
     const int top = client.top + 1 + (room - height) / 2;
-    return CRect(client.right - kArrowWidth, top, client.right, top + height);
+    return CRect(client.right - m_arrowWidth, top, client.right, top + height);
 }
 
 CSize CMyComboBox::ArrowImageSize() const

@@ -25,7 +25,9 @@ class CMyComboBox : public CComboBox {
 public:
     // No hot item in the open list.
     static constexpr int kNoHotItem = 666666666;
-    // Width of the arrow box at the right end of the closed field.
+    // Left edge of an item's text without an icon, in the closed field and the list.
+    static constexpr int kTextLeft = 5;
+    // Width of the arrow box at the right end of the closed field at 96 DPI.
     static constexpr int kArrowWidth = 22;
 
     CMyComboBox();
@@ -37,6 +39,9 @@ public:
     void SetItemFont(int height, CString face, int flag, COLORREF textColour, int weight);
     // PNG resources of the drop arrow, pressed and normal. Without both, the system's arrow is drawn.
     void SetArrowImages(UINT pngPressed, UINT pngNormal);
+    // Width of the arrow box, which the owner scales as it scales the item font (kArrowWidth at 96 DPI).
+    void SetArrowWidth(int width);
+    int GetArrowWidth() const { return m_arrowWidth; }
     // Repaints the closed field inside its 2-pixel frame.
     void InvalidateFrame();
     // The PNG resource `id` of `type` as a GDI+ image, or null when it is missing or does not decode.
@@ -85,6 +90,7 @@ public:
     std::unique_ptr<Gdiplus::Image> m_arrowNormal;
     int m_fontFlag = 0;
     COLORREF m_crFontText = 0;
+    int m_arrowWidth = kArrowWidth;
 
 private:
     void PaintCombo(CDC* dc);

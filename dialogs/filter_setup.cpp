@@ -143,6 +143,7 @@ void CDialogFilterSetup::FillFilterControls()
             AddSlopeItems(*combo);
         combo->SetItemFont(ScaleByDpi(12), CString(kItemFontFace), 1, kItemFontColour, FW_NORMAL);
         combo->SetArrowImages(arrow, arrow);
+        combo->SetArrowWidth(ScaleByDpi(CMyComboBox::kArrowWidth));
         combo->SetItemHeight(-1, height);
     }
 

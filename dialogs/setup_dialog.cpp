@@ -185,6 +185,7 @@ void CDialogSetup::FillLanguageCombo()
     m_comboLanguage.SetItemFont(ScaleByDpi(12), kSkinFontFace, 1, kLanguageTextColour, 400);
     const UINT arrow = ComboArrowImage(LayoutDpi());
     m_comboLanguage.SetArrowImages(arrow, arrow);
+    m_comboLanguage.SetArrowWidth(ScaleByDpi(CMyComboBox::kArrowWidth));
     m_comboLanguage.SetItemHeight(-1, LanguageFieldHeight(LayoutDpi()));
     m_comboLanguage.SetCurSel(g_LanguageChoice);
 }

@@ -328,7 +328,8 @@ void PaintClosed(HWND hwnd, ComboState& st)
     HBRUSH frame = CreateSolidBrush(kFrameColor);
     FrameRect(hdc, &rc, frame);
     DeleteObject(reinterpret_cast<HGDIOBJ>(frame));
-    RECT arrow{std::max(rc.left, rc.right - 1 - kComboArrowWidth), rc.top + 1, rc.right - 1, rc.bottom - 1};
+    RECT arrow{std::max(rc.left, rc.right - 1 - GetSystemMetrics(SM_CXVSCROLL)), rc.top + 1, rc.right - 1,
+               rc.bottom - 1};
     PaintArrow(hdc, arrow, st.dropped);
     RECT field{rc.left + 3, rc.top + 3, arrow.left - 1, rc.bottom - 3};
     const UINT selState = focused && !st.dropped ? (ODS_SELECTED | ODS_FOCUS) : 0;

@@ -24,9 +24,9 @@ inline constexpr int kEditDefaultLimit = 0x7FFFFFFE;
 
 // Combo box: the window is the closed field plus this many pixels (3 on top, 3 below), so
 // CB_SETITEMHEIGHT(-1, h) makes the window h + 6 high, as the console's layout expects from the
-// desktop. The arrow button takes the last kComboArrowWidth pixels of the field.
+// desktop. The arrow button takes the last pixels of the field, as many as a scroll bar is wide
+// (SM_CXVSCROLL, which grows with the DPI).
 inline constexpr int kComboFrameHeight = 6;
-inline constexpr int kComboArrowWidth = 17;
 // Most items the open list shows at once when the template gives no drop height.
 inline constexpr int kComboDefaultVisibleItems = 30;
 

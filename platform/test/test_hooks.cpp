@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -269,6 +273,44 @@ bool CancelOpenFileDialog()
             d->reject();
             return true;
         }
+    }
+    return false;
+}
+
+bool DescribeOpenFileDialog(FileDialogView* view)
+{
+    if (!QApplication::instance()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        if (!d || !d->isVisible()) continue;
+        FileDialogView v;
+        v.width = d->width();
+        v.height = d->height();
+        v.fontPixels = QFontInfo(d->font()).pixelSize();
+        v.title = d->windowTitle().toStdU16String();
+        for (QWidget* child : d->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(d)) continue;
+            if (auto* label = qobject_cast<QLabel*>(child)) v.texts.push_back(label->text().toStdU16String());
+            else if (auto* button = qobject_cast<QAbstractButton*>(child); button && !button->text().isEmpty())
+                v.texts.push_back(button->text().toStdU16String());
+        }
+        if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            v.detailListShown = tree->isVisibleTo(d);
+            v.listWidth = tree->viewport()->width();
+            QHeaderView* header = tree->header();
+            for (int visual = 0; visual < header->count(); ++visual) {
+                const int i = header->logicalIndex(visual);
+                FileDialogColumn c;
+                c.name = header->model() ? header->model()->headerData(i, Qt::Horizontal).toString().toStdU16String()
+                                         : std::u16string();
+                c.left = header->sectionViewportPosition(i);
+                c.width = header->sectionSize(i);
+                c.shown = !header->isSectionHidden(i) && c.width > 0;
+                v.columns.push_back(c);
+            }
+        }
+        if (view) *view = v;
+        return true;
     }
     return false;
 }

@@ -57,6 +57,26 @@ void SetFileDialogResponder(FileDialogResponder responder);
 void AllowRealFileDialogs(bool allow = true);
 // Cancels the real file dialog that is open now; false when none is.
 bool CancelOpenFileDialog();
+// What the real file dialog open now shows: its size and font in device pixels, its title, the texts of
+// its labels and buttons, and the columns of its detail list (each one's left edge in the list's visible
+// area, its width, and whether it shows); false when none is open.
+struct FileDialogColumn {
+    std::u16string name;
+    int left = 0;
+    int width = 0;
+    bool shown = false;
+};
+struct FileDialogView {
+    int width = 0;
+    int height = 0;
+    int fontPixels = 0;
+    std::u16string title;
+    std::vector<std::u16string> texts;
+    bool detailListShown = false;
+    int listWidth = 0;  // the detail list's visible area
+    std::vector<FileDialogColumn> columns;
+};
+bool DescribeOpenFileDialog(FileDialogView* view);
 // Cancels whatever real file dialog is open `ms` from now, on a timer of the toolkit's own loop (not
 // the layer's), so a test whose layer-side close never comes fails instead of hanging.
 void CancelOpenFileDialogAfter(int ms);

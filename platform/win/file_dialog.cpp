@@ -1,16 +1,27 @@
 // The file dialog on Qt's own (non-native) QFileDialog. Qt runs its loop; the layer's dispatcher keeps
 // serving cross-thread sends inside it, and a Qt timer keeps retrieving and dispatching the layer's own
 // messages (posted, timers, paint) so the program's windows stay alive while the user picks a file.
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QListView>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "gdi/dc_surface.h"
+#include "res/resources.h"
 #include "test/test_hooks.h"
 #include "win/file_dialog.h"
+#include "win/template_dpi.h"
 #include "win/window_internal.h"
 
 using namespace zephal::win::core;
@@ -31,6 +42,98 @@ QStringList QtFilters(const std::u16string& filter)
         out << QString("%1 (%2)").arg(parts[i], pattern);
     }
     return out;
+}
+
+// The DPI the dialog is drawn at: the one the program's own dialogs are built at (the main window's tier),
+// so that it stands beside them at their size.
+int FileDialogDpi()
+{
+    return zephal::win::WindowDpi();
+}
+
+int At(int dpi, int v)
+{
+    return (v * dpi + 48) / 96;
+}
+
+// The dialog's size and its detail list's columns at 96 DPI: wide enough for a sidebar and the name,
+// size, type and date columns side by side, with a path of some depth in the look-in list.
+constexpr int kWidth96 = 820;
+constexpr int kHeight96 = 520;
+constexpr int kSidebar96 = 130;
+constexpr int kColumns96[] = {270, 80, 110, 150};  // name, size, type, date modified
+
+// Qt's own translation of its dialogs for the interface's language, loaded once per language; null when
+// the language needs none or the system lacks it (the dialog then reads English).
+QTranslator* ToolkitTranslation(LANGID lang)
+{
+    if (PRIMARYLANGID(lang) != LANG_CHINESE)
+        return nullptr;
+    static QTranslator* chinese = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto* t = new QTranslator;
+        const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (t->load(QStringLiteral("qtbase_zh_CN"), dir)) {
+            chinese = t;
+        } else {
+            std::fprintf(stderr, "zephal: no qtbase_zh_CN translation in %s: the file dialog reads English\n",
+                         dir.toUtf8().constData());
+            delete t;
+        }
+    }
+    return chinese;
+}
+
+// Installed for the dialog's life only: the layer's own windows take their texts from the resources.
+class ScopedTranslation {
+public:
+    explicit ScopedTranslation(QTranslator* t) : m_t(t)
+    {
+        if (m_t) QCoreApplication::installTranslator(m_t);
+    }
+    ~ScopedTranslation()
+    {
+        if (m_t) QCoreApplication::removeTranslator(m_t);
+    }
+    ScopedTranslation(const ScopedTranslation&) = delete;
+    ScopedTranslation& operator=(const ScopedTranslation&) = delete;
+
+private:
+    QTranslator* m_t;
+};
+
+// Font, size, sidebar and columns for `dpi`, on the work area. The toolkit draws its dialog at its own
+// 96-DPI sizes whatever the layer's DPI (its scaling is off, as the layer's sizes are device pixels), and a
+// size it remembered from an earlier run may hide all but the name column: both are set here, after the
+// dialog read what it remembered.
+void ScaleDialog(QFileDialog& dlg, int dpi)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(At(dpi, 12));
+    dlg.setFont(font);
+    dlg.setViewMode(QFileDialog::Detail);
+    RECT work{};
+    WorkArea(&work);
+    const int width = std::min(At(dpi, kWidth96), static_cast<int>(work.right - work.left));
+    const int height = std::min(At(dpi, kHeight96), static_cast<int>(work.bottom - work.top));
+    dlg.resize(width, height);
+    const QSize icon(At(dpi, 16), At(dpi, 16));
+    if (auto* sidebar = dlg.findChild<QListView*>(QStringLiteral("sidebar"))) sidebar->setIconSize(icon);
+    if (auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        const int side = At(dpi, kSidebar96);
+        splitter->setSizes({side, std::max(0, width - side)});
+    }
+    if (auto* list = dlg.findChild<QListView*>(QStringLiteral("listView"))) list->setIconSize(icon);
+    if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        tree->setIconSize(icon);
+        QHeaderView* header = tree->header();
+        for (int i = 0; i < header->count(); ++i) {
+            header->setSectionHidden(i, false);
+            if (i < static_cast<int>(std::size(kColumns96))) header->resizeSection(i, At(dpi, kColumns96[i]));
+        }
+    }
 }
 
 // One round of the layer's modal retrieval, run from Qt's loop while the dialog is up. Returns the
@@ -96,8 +199,10 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
         HWND oh = o ? o->handle : nullptr;
         bool disabled = oh && IsWindowEnabled(oh);
         if (disabled) EnableWindow(oh, FALSE);
+        ScopedTranslation translation(ToolkitTranslation(GetThreadUILanguage()));
         QFileDialog dlg(nullptr, Q(title));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        ScaleDialog(dlg, FileDialogDpi());
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!(flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/control_ids.h"
@@ -146,6 +147,48 @@ TEST_F(FileDelayLaunchers, ModeFileCommandsOutsideTheFourRunNothing)
         true);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(fileDialogs, 0);
+}
+
+// Each file dialog tells what it is for in the interface's language: the settings file's load and save
+// and the firmware import. Before, the load and the import came up titled by the toolkit ("Open").
+TEST_F(FileDelayLaunchers, EachFileDialogHasItsOwnTitleInTheInterfacesLanguage)
+{
+    struct Case {
+        LANGID language;
+        UINT message;
+        WPARAM command;
+        bool open;
+        std::u16string title;
+    };
+    const Case cases[] = {
+        {1033, WM_MODE_FILE_COMMAND, 2, true, u"LoadSoundFromPC"},
+        {1033, WM_MODE_FILE_COMMAND, 3, false, u"Save"},
+        {1033, WM_SETTINGS_COMMAND, 0, true, u"Updata"},
+        {2052, WM_MODE_FILE_COMMAND, 2, true, u"加载 电脑上场景"},
+        {2052, WM_MODE_FILE_COMMAND, 3, false, u"保存"},
+        {2052, WM_SETTINGS_COMMAND, 0, true, u"固件升级"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language) + ", message " + std::to_string(c.message) +
+                     " command " + std::to_string(c.command));
+        SetThreadUILanguage(c.language);
+        std::vector<std::pair<bool, std::u16string>> asked;
+        hooks::RunMainWindow(
+            [&](CZephal_ConsoleDlg& dlg) {
+                hooks::SetFileDialogResponder([&](bool open, const std::u16string& title, std::u16string* path) {
+                    asked.emplace_back(open, title);
+                    path->clear();
+                    return false;  // cancelled
+                });
+                dlg.SendMessage(c.message, c.command, 0);
+                hooks::SetFileDialogResponder(nullptr);
+            },
+            true);
+        SetThreadUILanguage(1033);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, c.open);
+        EXPECT_EQ(asked[0].second, c.title);
+    }
 }
 
 TEST_F(FileDelayLaunchers, DelayResultSetsTheChannelsFieldAndRemembersItsDistance)

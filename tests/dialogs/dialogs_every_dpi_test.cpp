@@ -358,6 +358,15 @@ std::vector<std::string> Faults(const DialogCase& c, HWND h, CDialog& dialog)
                 const HFONT font = skinned_box->ItemFont();
                 for (const std::u16string& item : items)
                     check(font, item, SIZE{arrow.left - 5, rc.bottom}, false);
+                // The arrow grows with the text: 22 pixels beside a 12-pixel text at 96 DPI (give or take
+                // the rounding of both).
+                LOGFONT lf{};
+                ::GetObjectW(font, sizeof lf, &lf);
+                const int wanted = CMyComboBox::kArrowWidth * std::abs(static_cast<int>(lf.lfHeight)) / 12;
+                if (std::abs(arrow.Width() - wanted) > 2)
+                    cuts.push_back("the arrow is " + std::to_string(arrow.Width()) + " wide beside a text " +
+                                   std::to_string(std::abs(static_cast<int>(lf.lfHeight))) + " high, not " +
+                                   std::to_string(wanted));
                 const CSize image = skinned_box->ArrowImageSize();
                 if (image.cx > 0 && image.cy > 0) {
                     // Drawn out of its proportions by more than a few pixels' rounding, it looks squeezed.
@@ -368,8 +377,9 @@ std::vector<std::string> Faults(const DialogCase& c, HWND h, CDialog& dialog)
                     }
                 }
             } else {
-                // The platform's list: the field 3 pixels inside the frame, left of a 17-pixel arrow.
-                const SIZE room{rc.right - 1 - 17 - 1 - 3, rc.bottom - 6};
+                // The platform's list: the field 3 pixels inside the frame, left of an arrow as wide as a
+                // scroll bar.
+                const SIZE room{rc.right - 1 - ::GetSystemMetrics(SM_CXVSCROLL) - 1 - 3, rc.bottom - 6};
                 for (const std::u16string& item : items)
                     check(own, item, room, false);
             }

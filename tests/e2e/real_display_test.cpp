@@ -5,18 +5,9 @@
 // layer writes beside each screenshot; the screen pictures of each stage go to
 // <build>/screenshots/xdisplay/.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <ostream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/layout_geometry.h"

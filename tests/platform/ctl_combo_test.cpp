@@ -161,5 +161,29 @@ TEST_F(ComboTest, ClosedOwnerDrawnFieldIsDrawnAsTheEditPartAndItemHeightSetsTheW
     EXPECT_EQ(draws.back().item, 1u);
 }
 
+// The drop arrow is the system's scroll-bar width, which grows with the DPI as on the desktop: the closed
+// field an owner draws ends before it. Before, the arrow was 17 pixels at every DPI.
+TEST_F(ComboTest, TheArrowGrowsWithTheDpi)
+{
+    for (const int dpi : {96, 144, 192}) {
+        zephal::test::SetDpiOverride(dpi);
+        Make(CBS_OWNERDRAWFIXED);
+        SendMessageW(combo, CB_SETCURSEL, 1, 0);
+        rec.events.clear();
+        InvalidateRect(combo, nullptr, TRUE);
+        Pump();
+        RECT client{};
+        GetClientRect(combo, &client);
+        auto draws = rec.Of(WM_DRAWITEM);
+        ASSERT_FALSE(draws.empty()) << dpi;
+        const int arrow = (17 * dpi + 48) / 96;
+        // One pixel of frame and one between the field and the arrow.
+        EXPECT_EQ(draws.back().rc.right, client.right - 1 - arrow - 1) << "at " << dpi << " DPI";
+        DestroyWindow(combo);
+        combo = nullptr;
+    }
+    zephal::test::SetDpiOverride(0);
+}
+
 }  // namespace
 }  // namespace ctltest

@@ -2,9 +2,13 @@
 // and paint while it is open, and their owner takes no input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "res/resources.h"
+#include "win/cstring.h"
 #include "win/file_dialog.h"
 #include "support/window_fixture.h"
 
@@ -83,6 +87,114 @@ TEST_F(WinFileDialog, OwnersTimersAndPostsRunWhileTheRealDialogIsOpenAndItsInput
     bool otherPainted = false;
     for (const Event& e : Rec().Of(WM_PAINT)) otherPainted |= e.hwnd == other;
     EXPECT_TRUE(otherPainted);
+}
+
+// The real dialog at `dpi` in the interface language `lang`, as it shows once it is up; it is cancelled.
+FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& title, int dpi, LANGID lang)
+{
+    SetDpiOverride(dpi);
+    SetThreadUILanguage(lang);
+    FileDialogView view;
+    bool described = false;
+    Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM id, LPARAM, LRESULT* r) {
+        if (h != owner || id != kKeepAlive) return false;
+        if (!described && DescribeOpenFileDialog(&view)) {
+            described = true;
+            CancelOpenFileDialog();
+        }
+        *r = 0;
+        return true;
+    };
+    EXPECT_NE(SetTimer(owner, kKeepAlive, 20, nullptr), 0u);
+    CancelOpenFileDialogAfter(8000);
+    std::u16string chosen;
+    zephal::win::RunFileDialog(open, owner, title, u"Text(*.txt)|*.txt|All(*.*)|*.*||", u"txt", u"", 0, &chosen);
+    KillTimer(owner, kKeepAlive);
+    SetDpiOverride(0);
+    SetThreadUILanguage(1033);
+    EXPECT_TRUE(described) << "dpi " << dpi << ": the dialog was never seen open";
+    return view;
+}
+
+std::string Utf8(const std::u16string& s)
+{
+    return CString(s).ToUtf8();
+}
+
+bool HasIdeograph(const std::u16string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+}
+
+// At twice the DPI the dialog is about twice its size and its font, and at both its detail list shows the
+// name, size, type and date columns whole side by side. Before, it was 706x508 with a 12-pixel font at
+// every DPI, and a size remembered from an earlier run could leave only the name column in view.
+TEST_F(WinFileDialog, ScalesWithTheDpiAndShowsEveryColumnWhole)
+{
+    HWND owner = Keep(Top(10, 10, 200, 120));
+    zephal::win::PumpPending();
+    struct Case {
+        int dpi;
+        bool open;
+    };
+    std::vector<FileDialogView> views;
+    for (const Case c : {Case{96, true}, Case{192, true}, Case{192, false}}) {
+        const FileDialogView v = ShowAndDescribe(owner, c.open, u"Pick", c.dpi, 1033);
+        const std::string where = "dpi " + std::to_string(c.dpi) + (c.open ? " open" : " save");
+        EXPECT_TRUE(v.detailListShown) << where;
+        ASSERT_EQ(v.columns.size(), 4u) << where;
+        int right = 0;
+        for (const FileDialogColumn& col : v.columns) {
+            EXPECT_TRUE(col.shown) << where << ": column " << Utf8(col.name) << " is hidden";
+            EXPECT_GE(col.left, right) << where << ": column " << Utf8(col.name) << " overlaps the one before";
+            EXPECT_LE(col.left + col.width, v.listWidth)
+                << where << ": column " << Utf8(col.name) << " at " << col.left << " + " << col.width
+                << " runs past the list's " << v.listWidth;
+            right = col.left + col.width;
+        }
+        views.push_back(v);
+    }
+    ASSERT_EQ(views.size(), 3u);
+    for (int i : {1, 2}) {
+        EXPECT_GE(views[i].width * 10, views[0].width * 18) << views[i].width << " against " << views[0].width;
+        EXPECT_GE(views[i].height * 10, views[0].height * 18) << views[i].height << " against " << views[0].height;
+        EXPECT_GE(views[i].fontPixels * 10, views[0].fontPixels * 18)
+            << views[i].fontPixels << " against " << views[0].fontPixels;
+    }
+}
+
+// In the Chinese interface the toolkit's own texts of the dialog (labels, buttons, column names) are
+// Chinese, and the dialog keeps the caller's title. Before, they read "Look in:", "File name:", "Open".
+TEST_F(WinFileDialog, SpeaksTheInterfacesLanguage)
+{
+    HWND owner = Keep(Top(10, 10, 200, 120));
+    zephal::win::PumpPending();
+    struct Case {
+        LANGID lang;
+        bool open;
+        const char16_t* title;
+    };
+    for (const Case c : {Case{2052, true, u"加载 电脑上场景"}, Case{2052, false, u"保存"},
+                         Case{1033, true, u"LoadSoundFromPC"}}) {
+        const FileDialogView v = ShowAndDescribe(owner, c.open, c.title, 96, c.lang);
+        const std::string where = std::string(c.lang == 2052 ? "Chinese" : "English") + (c.open ? " open" : " save");
+        EXPECT_EQ(v.title, c.title) << where;
+        std::vector<std::u16string> texts = v.texts;
+        for (const FileDialogColumn& col : v.columns)
+            texts.push_back(col.name);
+        ASSERT_FALSE(texts.empty()) << where;
+        for (const std::u16string& t : texts) {
+            const bool digitsOnly = std::none_of(t.begin(), t.end(), [](char16_t ch) {
+                return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || ch >= 0x2E80;
+            });
+            if (t.empty() || digitsOnly)
+                continue;
+            if (c.lang == 2052)
+                EXPECT_TRUE(HasIdeograph(t)) << where << ": \"" << Utf8(t) << "\" is not Chinese";
+            else
+                EXPECT_FALSE(HasIdeograph(t)) << where << ": \"" << Utf8(t) << "\"";
+        }
+    }
 }
 
 TEST_F(WinFileDialog, StrictModeStillRefusesAnUnansweredDialogUnlessRealOnesAreAllowed)

@@ -216,6 +216,8 @@ protected:
         settings["ZEPHAL_HID_SIM_SOCKET"] = (m_dir / "nobody.sock").string();
         // A console that never ends by itself still ends.
         settings["ZEPHAL_EXIT_AFTER_MS"] = "90000";
+        for (const auto& [name, value] : m_settings)
+            settings[name] = value;
         return settings;
     }
 
@@ -401,6 +403,8 @@ protected:
     Tree m_tree;
     long m_main = 0;
     std::string m_shotPrefix;
+    // Settings of the console's process beside the ones StartConsole gives (ZEPHAL_LANG, say).
+    std::map<std::string, std::string> m_settings;
 };
 
 }  // namespace zephal::test::realdisplay

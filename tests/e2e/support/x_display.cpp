@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -449,6 +450,43 @@ bool XDisplay::Click(int x, int y) const
     return MoveMouse(x, y) && Client({"xdotool", "click", "1"}).status == 0;
 }
 
+ScreenImage ScreenImage::Crop(int x, int y, int w, int h) const
+{
+    ScreenImage out;
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = std::min(width, x + w), bottom = std::min(height, y + h);
+    if (right <= left || bottom <= top)
+        return out;
+    out.width = right - left;
+    out.height = bottom - top;
+    out.rgb.reserve(static_cast<size_t>(out.width) * out.height * 3);
+    for (int row = top; row < bottom; ++row) {
+        const auto first = rgb.begin() + (static_cast<size_t>(row) * width + left) * 3;
+        out.rgb.insert(out.rgb.end(), first, first + static_cast<ptrdiff_t>(out.width) * 3);
+    }
+    return out;
+}
+
+bool WritePng(const ScreenImage& img, const fs::path& png)
+{
+    if (!img.Valid())
+        return false;
+    const fs::path ppm = fs::temp_directory_path() / ("zephal-xshot-" + std::to_string(::getpid()) + ".ppm");
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << img.width << " " << img.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size()));
+    }
+    const CommandResult encoded = RunCommand({"pnmtopng", ppm.string()}, {});
+    std::error_code ec;
+    fs::remove(ppm, ec);
+    if (encoded.status != 0 || encoded.out.empty())
+        return false;
+    fs::create_directories(png.parent_path());
+    std::ofstream(png, std::ios::binary).write(encoded.out.data(), static_cast<std::streamsize>(encoded.out.size()));
+    return true;
+}
+
 ScreenImage XDisplay::Screenshot(const fs::path& png) const
 {
     ScreenImage img;
@@ -481,24 +519,8 @@ ScreenImage XDisplay::Screenshot(const fs::path& png) const
         x.destroyImage(shot);
     }
     x.closeDisplay(display);
-    if (img.Valid() && !png.empty()) {
-        const fs::path ppm =
-            fs::temp_directory_path() / ("zephal-xshot-" + std::to_string(::getpid()) + ".ppm");
-        {
-            std::ofstream out(ppm, std::ios::binary);
-            out << "P6\n" << img.width << " " << img.height << "\n255\n";
-            out.write(reinterpret_cast<const char*>(img.rgb.data()),
-                      static_cast<std::streamsize>(img.rgb.size()));
-        }
-        const CommandResult encoded = RunCommand({"pnmtopng", ppm.string()}, {});
-        if (encoded.status == 0 && !encoded.out.empty()) {
-            fs::create_directories(png.parent_path());
-            std::ofstream(png, std::ios::binary)
-                .write(encoded.out.data(), static_cast<std::streamsize>(encoded.out.size()));
-        }
-        std::error_code ec;
-        fs::remove(ppm, ec);
-    }
+    if (!png.empty())
+        WritePng(img, png);
     return img;
 }
 

@@ -58,7 +58,12 @@ struct ScreenImage {
     std::vector<uint8_t> rgb;
     bool Valid() const { return width > 0 && height > 0; }
     uint32_t At(int x, int y) const;  // 0xRRGGBB; 0 outside
+    // The part of the picture inside the rectangle (empty when none is).
+    ScreenImage Crop(int x, int y, int w, int h) const;
 };
+
+// Writes the picture as a PNG (through netpbm's pnmtopng); false when it could not.
+bool WritePng(const ScreenImage& image, const std::filesystem::path& png);
 
 struct XGeometry {
     long window = 0;
