@@ -268,6 +268,14 @@ void TakeDisplayIntoModel(CZephal_ConsoleDlg& dlg, int c)
 
 }  // namespace
 
+bool CZephal_ConsoleDlg::ProcessorConnected()
+{
+    if (AnyLinkUp())
+        return true;
+    ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CZephal_ConsoleDlg::StopParamSync()
 {
     KillTimer(TIMER_PARAM_SYNC);
