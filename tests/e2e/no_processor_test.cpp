@@ -146,9 +146,11 @@ TEST_P(NoProcessor, ButtonsSaySoAndNoCommandReachesTheProcessorThatConnectsLater
                 fileDialog = false;
                 p.press(dlg);
                 const auto boxes = zephal::test::MessageBoxLog();
-                ASSERT_EQ(boxes.size(), 1u) << "no word that no processor is connected";
-                EXPECT_EQ(boxes[0].text, std::u16string(notConnected.GetString()));
-                EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+                EXPECT_EQ(boxes.size(), 1u) << "no word that no processor is connected";
+                if (!boxes.empty()) {
+                    EXPECT_EQ(boxes[0].text, std::u16string(notConnected.GetString()));
+                    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+                }
                 EXPECT_TRUE(opened.empty()) << "a dialog opened: template " << opened.front();
                 EXPECT_FALSE(fileDialog) << "the firmware image was asked for";
                 EXPECT_TRUE(SendRingsEmpty()) << "a command was queued";
@@ -164,7 +166,7 @@ TEST_P(NoProcessor, ButtonsSaySoAndNoCommandReachesTheProcessorThatConnectsLater
             // The processor connects: it is read and synchronised, and nothing made before reaches it.
             const uint64_t from = sim->transcript().nextSeq();
             ConnectProcessor();
-            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+            EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
                 << "never in step after the processor connected";
             PumpFor(500);
             for (const uint8_t code : neverSent)
