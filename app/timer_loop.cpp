@@ -56,11 +56,6 @@ unsigned g_ShownHidConnections = 0;
 int g_ShownNetState = -1;  // none yet: the first status tick has the picture painted
 int g_UpgradeStatusTicks = 0;
 
-// The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
-// one that took the read further. The ticks take those marks and pass them on to the read cycle, which
-// does all the counting: one owner for "ticks since the last packet", whichever tick saw it.
-void TakeOutputPacketMark(CZephal_ConsoleDlg& dlg);
-
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
 // of a block the cycle accepted. The modal ones come last: the ticks dispatched inside their loops find
 // the cycle in its new state.
@@ -101,6 +96,9 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
         dlg.ShowMessage(IDS_IMPORT_FAILED);
 }
 
+// The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
+// one that took the read further. The ticks take those marks and pass them on to the read cycle, which
+// does all the counting: one owner for "ticks since the last packet", whichever tick saw it.
 void TakeOutputPacketMark(CZephal_ConsoleDlg& dlg)
 {
     if (g_ReadWatchdogTicks.exchange(1) != 0)
