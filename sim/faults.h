@@ -30,6 +30,8 @@ enum class FaultKind {
                     // transfer it asks again for the block it asked for last, and asks for no further
                     // block while the fault is on. On `link` only, or on every link that is up. Not a
                     // reply fault: it adds frames, and the other faults act on them as on any reply.
+    Deaf,           // USB: the device takes no report any more (a write waits) while it goes on sending,
+                    // until the faults are cleared or it leaves the bus
 };
 
 const char* FaultName(FaultKind kind);

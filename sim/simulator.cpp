@@ -134,6 +134,10 @@ void Simulator::addFault(const FaultRule& rule)
         chatter(serial);
         return;
     }
+    if (rule.kind == FaultKind::Deaf) {
+        hid_->setDeaf(true);
+        return;
+    }
     if (rule.kind != FaultKind::Repeat) return pacer_->addFault(rule);
     std::lock_guard lock(mutex_);
     repeats_.push_back({rule});
@@ -147,6 +151,7 @@ void Simulator::clearFaults()
         chatter_.reset();
         ++chatterSerial_;
     }
+    hid_->setDeaf(false);
     pacer_->clearFaults();
 }
 

@@ -6,13 +6,16 @@
 //
 // The waits walked, in the order one connection after another reaches them: the quiet wait before the
 // connection's read, the connection's output read (under its progress window), a recall, the routing
-// read, and the firmware transfer. The USB and network writes have their deadlines on the system's clock
-// and their own cases with a processor that takes nothing while it talks (tests/link: hid_transport_test,
-// net_transport_test). The link threads run until the process ends: one case per process.
+// read, the USB write (its deadline on the system's clock, against a device that takes no report while
+// it talks) and the firmware transfer. The network send has its own case with a processor that takes
+// nothing while it talks and a receive buffer small enough to fill (net_transport_test): here the
+// console's few bytes would never fill the connection. The link threads run until the process ends: one
+// case per process.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,30 +65,31 @@ protected:
         link = GetParam();
         zephal::sim::SimOptions options;
         options.hidAttached = link == Link::Hid;
+        // Block packets as fast as the console's dispatcher takes them (one per 5 ms): each step of the
+        // console's clock waits for the answers queued before it.
+        options.pacing.bulk = std::chrono::milliseconds(7);
         sim = zephal::test::StartSimulator(options, link);
     }
 
-    // Frames with reply code `code` (and packet `index`, unless it is negative) the processor has sent.
-    size_t Sent(uint8_t code, int index) const
+    // Frames with reply code `code` (and packet `index`, unless it is negative) the processor has sent,
+    // and firmware blocks the console has sent, since transcript entry `fromSeq`.
+    struct Seen {
+        size_t chatter = 0;
+        size_t blocks = 0;
+    };
+    Seen SeenSince(uint64_t fromSeq, uint8_t code, int index) const
     {
-        size_t found = 0;
-        for (const auto& e : sim->transcript().entries()) {
+        Seen seen;
+        for (const auto& e : sim->transcript().since(fromSeq)) {
+            if (e.direction == Direction::ToDevice)
+                seen.blocks += e.kind == EntryKind::FirmwareFrame ||
+                               (e.kind == EntryKind::Frame && e.code() == CMD_FIRMWARE_BLOCK);
             if (e.kind != EntryKind::Frame || e.direction != Direction::FromDevice)
                 continue;
             const auto p = e.payload();
-            found += !p.empty() && p[0] == code && (index < 0 || (p.size() > 1 && p[1] == index));
+            seen.chatter += !p.empty() && p[0] == code && (index < 0 || (p.size() > 1 && p[1] == index));
         }
-        return found;
-    }
-
-    // Firmware blocks the console has sent.
-    size_t BlocksAnswered() const
-    {
-        size_t found = 0;
-        for (const auto& e : sim->transcript().entries())
-            found += e.direction == Direction::ToDevice &&
-                     (e.kind == EntryKind::FirmwareFrame || (e.kind == EntryKind::Frame && e.code() == CMD_FIRMWARE_BLOCK));
-        return found;
+        return seen;
     }
 
     // Waits on the system's clock for one more chatter frame (reply `code`) to reach the console and be
@@ -94,26 +98,25 @@ protected:
     void AwaitChatter(uint8_t code)
     {
         const bool firmware = code == REPLY_FIRMWARE_REQUEST;
-        const size_t before = Sent(code, firmware ? -1 : kChatterIndex);
-        const size_t answered = BlocksAnswered();
+        const uint64_t from = sim->transcript().nextSeq();
         auto ringEmpty = [&] {
             return link == Link::Tcp ? g_NetRxRead.load() == g_NetRxWrite.load()
                                      : g_HidRxRead.load() == g_HidRxWrite.load();
         };
-        auto handled = [&] {
+        auto handled = [&](const Seen& seen) {
             if (code == REPLY_OUTPUT_PACKET)
                 return g_ReadWatchdogTicks.load() == 0;
-            if (firmware)
-                return BlocksAnswered() > answered;
-            return true;
+            return !firmware || seen.blocks > 0;
         };
         // Whatever else the processor had queued (the answer to a request) is through as well: on the
         // console's clock an answer takes no time, only the chatter goes on.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end &&
-               (Sent(code, firmware ? -1 : kChatterIndex) <= before || sim->pendingReplies(link) > 0 ||
-                !ringEmpty() || !handled()))
+        while (std::chrono::steady_clock::now() < end) {
+            const Seen seen = SeenSince(from, code, firmware ? -1 : kChatterIndex);
+            if (seen.chatter > 0 && sim->pendingReplies(link) == 0 && ringEmpty() && handled(seen))
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     // Steps the console's clock `stepMs` at a time, a chatter frame before each step, until `over` holds
@@ -132,9 +135,9 @@ protected:
         return took;
     }
 
-    void Chatter(uint8_t code)
+    void Chatter(uint8_t code, int periodMs = kChatterRealMs)
     {
-        FaultRule rule{.kind = FaultKind::Chatter, .index = kChatterIndex, .durationMs = kChatterRealMs};
+        FaultRule rule{.kind = FaultKind::Chatter, .index = kChatterIndex, .durationMs = periodMs};
         if (code == REPLY_ROUTING_PACKET)
             rule.replyCode = code;
         sim->addFault(rule);
@@ -159,6 +162,10 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
         std::function<void(CZephal_ConsoleDlg&)> start;
         // What the wait's end left behind, besides the box.
         std::function<void(CZephal_ConsoleDlg&)> check;
+        // Waits with their deadline on the system's clock: the end that stands for the box, on this link
+        // only, the processor chattering on the system's clock.
+        std::function<bool()> ended = {};
+        std::optional<Link> only = std::nullopt;
     };
     const uint8_t lastOutput = static_cast<uint8_t>(OutputPacketCount() - 1);
     auto neverComplete = [&] {
@@ -166,6 +173,7 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
                                 .times = 0});
     };
     size_t readsBefore = 0;
+    unsigned connections = 0;
     // An output read answered at once but for its last packet: asked four times, each time one second
     // after the last packet that added an index, the fourth with 4.1 s; two steps of slack.
     constexpr uint64_t kOutputReadBound = 3 * 1300 + 4100 + 600;
@@ -217,6 +225,24 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
                  [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; }, 10000));
          },
          {}},
+        // The device takes no report any more and goes on sending: the report at the head of the ring ends
+        // the connection as a removal does, five seconds after it began to wait.
+        {"USB write", REPLY_OUTPUT_PACKET, 300, 5000 + 3000, false,
+         [&](CZephal_ConsoleDlg&) {
+             connections = g_HidConnections.load();
+             sim->addFault(FaultRule{.kind = FaultKind::Deaf});
+         },
+         [&](CZephal_ConsoleDlg& dlg) {
+             // The user mends the device (the model picker, when the status tick saw the device gone,
+             // has it mended already); it is found again as a new connection.
+             sim->hid().setDeaf(false);
+             EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
+             // The device found again is read as a new connection before the next wait.
+             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+                 << "not read again: progress " << g_TransferProgress.load() << ", read phase " << dlg.m_readPhase
+                 << ", boxes " << zephal::test::MessageBoxLog().size() << ", USB " << g_HidConnected.load();
+         },
+         [&] { return g_HidConnections.load() != connections || g_HidConnected.load() == 0; }, Link::Hid},
         // The transfer's processor takes block 0 and then only asks for it again: thirty seconds after the
         // transfer last got further it ends as stalled. Over the network it runs in its progress window.
         {"firmware transfer", REPLY_FIRMWARE_REQUEST, 300, kTransferStallMs + 600, link == Link::Tcp,
@@ -239,6 +265,8 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
         [&](CZephal_ConsoleDlg& dlg) {
             zephal::test::SetModalResponder([&](HWND, UINT templateId) {
                 if (templateId == zephal::test::kPickerTemplate) {
+                    // The user plugs the device in, or mends the one that took nothing.
+                    sim->hid().setDeaf(false);
                     if (link == Link::Hid && !sim->hid().attached())
                         sim->hid().attach();
                     return true;
@@ -254,6 +282,20 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
             for (size_t r = 0; r < std::size(rows); ++r) {
                 const Row& row = rows[r];
                 SCOPED_TRACE(row.wait);
+                if (row.only && *row.only != link)
+                    continue;
+                if (row.ended) {
+                    Chatter(row.chatter, row.stepMs);
+                    const auto began = std::chrono::steady_clock::now();
+                    row.start(dlg);
+                    EXPECT_TRUE(PumpUntil(row.ended, static_cast<int>(row.boundMs) + 10000));
+                    const auto took = std::chrono::steady_clock::now() - began;
+                    EXPECT_LE(took, std::chrono::milliseconds(row.boundMs)) << "still waiting after its bound";
+                    if (row.check)
+                        row.check(dlg);
+                    sim->clearFaults();
+                    continue;
+                }
                 endedAt = 0;
                 const bool firmware = row.chatter == REPLY_FIRMWARE_REQUEST;
                 // The wait is over with its box, or (a transfer in its window, whose box follows the
