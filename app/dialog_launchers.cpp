@@ -49,6 +49,9 @@ void CZephal_ConsoleDlg::OnAudioSourceButton()
 
 void CZephal_ConsoleDlg::OnAudioSourceDialog()
 {
+    // The source is the processor's alone: a command, not a setting the next read brings back.
+    if (!ProcessorConnected())
+        return;
     // A source without a list item (4, 6) opens with nothing selected; an OK without a new choice then
     // keeps it instead of turning it into a neighbour's code.
     const int index = SourceListIndexFromCode(g_AudioSource.load());
@@ -76,6 +79,11 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
     const int code = SourceCodeFromListIndex(m_comboSource.GetCurSel());
     if (code == 0)
         return;
+    if (!ProcessorConnected()) {
+        // The selector goes back to the source the console knows.
+        UpdateSourceCombo();
+        return;
+    }
     g_AudioSource = code;
     SendAudioSource(1);
     ShowAudioSourceChange();
@@ -104,16 +112,19 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
 {
     switch (command) {
         case kSettingsImportFirmware:
-            OnImportFirmware();
+            if (ProcessorConnected())
+                OnImportFirmware();
             break;
         case kSettingsFactoryReset:
-            SendSimpleCommand(CMD_FACTORY_RESET);
+            if (ProcessorConnected())
+                SendSimpleCommand(CMD_FACTORY_RESET);
             break;
         case kSettingsAbout:
             OnAbout();
             break;
         case kSettingsToggleNoSignalMute:
-            SendNoSignalMuteToggle();
+            if (ProcessorConnected())
+                SendNoSignalMuteToggle();
             break;
         default:
             break;

@@ -67,6 +67,8 @@ BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 
 void CZephal_ConsoleDlg::OnSaveModeToDevice()
 {
+    if (!ProcessorConnected())
+        return;
     if (ConfirmSaveOutputs() != 1)
         return;
     char names[kModeCount][kNameBytes];
@@ -88,6 +90,8 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
 
 void CZephal_ConsoleDlg::OnLoadDeviceMode()
 {
+    if (!ProcessorConnected())
+        return;
     char names[kModeCount][kNameBytes];
     CopyModeNames(names);
     CImportModeDsp dialog(g_CurrentMode.load(), names, this);
@@ -103,6 +107,9 @@ void CZephal_ConsoleDlg::OnLoadDeviceMode()
 void CZephal_ConsoleDlg::EditChannelName(signed char channel)
 {
     if (!IsChannelIndex(channel))
+        return;
+    // The names are the processor's: a name given with none connected would be lost at the next read.
+    if (!ProcessorConnected())
         return;
     char record[kNameBytes];
     {

@@ -66,14 +66,6 @@ unsigned g_ShownHidConnections = 0;
 int g_ShownNetState = -1;  // none yet: the first status tick has the picture painted
 int g_UpgradeStatusTicks = 0;
 
-// The link sets g_ReadWatchdogTicks to 0 with every output-block packet. The ticks take that mark (leaving
-// 1) and pass it on to the read cycle, which does all the counting: one owner for "ticks since the last
-// packet", whichever tick saw it.
-bool TakeOutputPacketMark()
-{
-    return g_ReadWatchdogTicks.exchange(1) == 0;
-}
-
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
 // of a block the cycle accepted. The modal ones come last: the ticks dispatched inside their loops find
 // the cycle in its new state.
@@ -112,6 +104,17 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
     }
     if (actions.has(kShowImportFailed))
         dlg.ShowMessage(IDS_IMPORT_FAILED);
+}
+
+// The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
+// one that took the read further. The ticks take those marks and pass them on to the read cycle, which
+// does all the counting: one owner for "ticks since the last packet", whichever tick saw it.
+void TakeOutputPacketMark(CZephal_ConsoleDlg& dlg)
+{
+    if (g_ReadWatchdogTicks.exchange(1) != 0)
+        return;
+    const bool addsIndex = g_OutputPacketAddedIndex.exchange(0) != 0;
+    Perform(dlg, g_ReadCycle.OutputPacket(addsIndex));
 }
 
 // Sends the first differing chunk of one block; the shadow takes it only once the link has queued it, so a
@@ -280,6 +283,14 @@ void CZephal_ConsoleDlg::StartParamSync()
     SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
 }
 
+bool CZephal_ConsoleDlg::ProcessorConnected()
+{
+    if (AnyLinkUp())
+        return true;
+    ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CZephal_ConsoleDlg::StopParamSync()
 {
     g_ParamSyncRunning = false;
@@ -295,6 +306,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ReadCycle.Reset();
     m_readPhase = 0;
     g_ReadWatchdogTicks = 1;  // no output packet taken yet
+    g_OutputPacketAddedIndex = 0;
     g_KeepAliveTick = 0;
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
@@ -325,8 +337,7 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
         g_MediaVersionReceived = 0;
         Perform(*this, g_ReadCycle.LinkLost());
     }
-    if (TakeOutputPacketMark())
-        Perform(*this, g_ReadCycle.OutputPacket());
+    TakeOutputPacketMark(*this);
     // The connection's read, once the processor has told what it is; the progress window it opens runs
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
@@ -343,8 +354,7 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
     if (g_DeviceInfoReceived.load() != 1)
         return;
-    if (TakeOutputPacketMark())
-        Perform(*this, g_ReadCycle.OutputPacket());
+    TakeOutputPacketMark(*this);
     Perform(*this, g_ReadCycle.WatchdogTick());
 }
 

@@ -49,14 +49,17 @@ std::atomic<TransferStage> g_Stage{S::Idle};
 // Counts the starts, so that a reply thread that sent a block while the transfer ended and another began
 // does not move the new one. Under g_LinkLock.
 unsigned g_Serial = 0;
-// Moves with every start and every request that takes the transfer further: a block beyond every block
-// asked for before in this transfer, or its first trailer. The watch takes a change for a processor at
-// work; a processor asking again and again for what it had already moves nothing.
+// Moves with every start and every request that takes the transfer further in its current pass: a block
+// of the image beyond every block asked for before in the pass, the pass's first trailer, or block 0
+// asked for again after that (a new pass: the processor goes through the image once more). The watch
+// takes a change for a processor at work; a processor asking again and again for what it had already,
+// or for blocks past the image's end, moves nothing.
 std::atomic<unsigned> g_Progress{0};
-// The furthest block asked for since the start (-1: none yet) and whether the trailer went out once.
-// Under g_LinkLock.
+// The furthest block asked for in the current pass (-1: none yet), whether its trailer went out, and the
+// passes begun since the start. Under g_LinkLock.
 int g_FurthestBlock = -1;
 bool g_TrailerAsked = false;
+int g_Passes = 0;
 std::atomic<bool> g_StallReport{false};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
@@ -140,19 +143,38 @@ FirmwareBlock PlanFirmwareBlock(uint64_t imageSize, unsigned block, unsigned blo
     return plan;
 }
 
-// Whether answering a request with `action` takes the running transfer further, noting it if so. With
-// g_LinkLock held.
-bool TakesFurther(TransferAction action, int block)
+// The number of data blocks of an image of `imageSize` bytes (the last byte travels as the trailer).
+uint64_t BlockCount(uint64_t imageSize, unsigned blockSize)
 {
-    if (action == A::SendBlock && block > g_FurthestBlock) {
-        g_FurthestBlock = block;
-        return true;
-    }
+    return imageSize == 0 ? 0 : (imageSize - 1 + blockSize - 1) / blockSize;
+}
+
+// Whether answering a request for `block` of an image of `blocks` data blocks with `action` takes the
+// running transfer further, noting it if so. With g_LinkLock held.
+bool TakesFurther(TransferAction action, int block, uint64_t blocks)
+{
     if (action == A::SendTrailer && !g_TrailerAsked) {
         g_TrailerAsked = true;
         return true;
     }
-    return false;
+    // A block past the image's end carries nothing of it.
+    if (action != A::SendBlock || block < 0 || static_cast<uint64_t>(block) >= blocks)
+        return false;
+    const bool passBegun = g_FurthestBlock > 0 || g_TrailerAsked;
+    if (block == 0 && passBegun) {
+        // The image from the start once more: a new pass, as long as the processor has passes left. One
+        // that goes through the image for ever gets no further credit, and the watch ends it as stalled.
+        if (g_Passes >= kTransferPasses)
+            return false;
+        ++g_Passes;
+        g_FurthestBlock = 0;
+        g_TrailerAsked = false;
+        return true;
+    }
+    if (block <= g_FurthestBlock)
+        return false;
+    g_FurthestBlock = block;
+    return true;
 }
 
 unsigned BlockSize(TransferLink link)
@@ -204,6 +226,7 @@ TransferBegin BeginFirmwareTransfer()
         serial = ++g_Serial;
         g_FurthestBlock = -1;
         g_TrailerAsked = false;
+        g_Passes = 1;
         g_Progress.fetch_add(1);
     }
     if (SendSimpleCommand(CMD_FIRMWARE_START))
@@ -234,7 +257,8 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low)
         }
         step = StepTransfer(stage, event);
         serial = g_Serial;
-        if (Running(stage) && TakesFurther(step.action, high * 256 + low))
+        const uint64_t blocks = BlockCount(g_FirmwareSize, BlockSize(link));
+        if (Running(stage) && TakesFurther(step.action, high * 256 + low, blocks))
             g_Progress.fetch_add(1);
     }
 

@@ -63,9 +63,13 @@ TransferStep StepTransfer(TransferStage stage, TransferEvent event);
 
 // The processor that takes the transfer no further this long while its link stays up has given up on
 // it: whether it fell silent or keeps asking for what it already had (the same block again, the trailer
-// over and over). Further is a block beyond every block asked for before in the transfer, or its first
-// trailer.
+// over and over, blocks past the image's end). Further is the current pass getting further: a block of
+// the image beyond every block asked for before in the pass, or the pass's first trailer. Block 0 asked
+// for again after that begins a new pass (a processor that found the image damaged asks for it again).
 inline constexpr uint64_t kTransferStallMs = 30000;
+// Passes a transfer may make through the image; a processor that keeps starting again after them is
+// taken no further and ends as stalled.
+inline constexpr int kTransferPasses = 3;
 
 enum class TransferLink : uint8_t { Usb, Network };
 

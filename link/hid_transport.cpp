@@ -59,6 +59,27 @@ void ResetUsbRings()
     HidRxRing().Reset();
 }
 
+// A device waiting for an image keeps the firmware commands queued for it (its firmware start among
+// them); an ordinary command queued for an earlier connection belongs to the processor the user was
+// looking at then, and goes.
+void KeepOnlyFirmwareReports()
+{
+    std::lock_guard lock(g_TxRingLock);
+    Ring<HID_REPORT_SIZE> ring = HidTxRing();
+    static uint8_t kept[RING_SLOTS][HID_REPORT_SIZE];
+    int count = 0;
+    int index = 0;
+    while (const uint8_t* slot = ring.OldestSlot(&index)) {
+        if (slot[2] > UPGRADE_BLOCKED_MAX_CODE)
+            std::memcpy(kept[count++], slot, HID_REPORT_SIZE);
+        ring.Release(index);
+    }
+    ++g_HidTxGeneration;
+    ring.Reset();
+    for (int k = 0; k < count; ++k)
+        ring.TryPush([&](uint8_t* slot, int) { std::memcpy(slot, kept[k], HID_REPORT_SIZE); });
+}
+
 // A full ring keeps the reports its dispatcher has not taken and loses the new one.
 void PutHidReport(const uint8_t* report)
 {
@@ -81,8 +102,11 @@ void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
     g_HidReadHandle = ::CreateFileW(path, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
     g_HidWriteHandle = ::CreateFileW(path, GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr);
     g_HidWriteBusy = 0;
-    // A processor waiting for an image keeps what is queued for it (the firmware start among it).
-    if (!upgradeMode)
+    // A new connection starts with empty rings; a processor waiting for an image keeps the firmware
+    // commands queued for it (the firmware start among them).
+    if (upgradeMode)
+        KeepOnlyFirmwareReports();
+    else
         ResetUsbRings();
     g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
     g_HidConnected.store(1, std::memory_order_release);

@@ -74,11 +74,14 @@ public:
         m_completed = false;
     }
     // Marks packet `index` of `count` (at most 128) as received and sets `received` to how many of them
-    // arrived; true for the one call that completes the read.
-    bool Add(int index, int count, int& received)
+    // arrived and `added` to whether the read did not hold it yet; true for the one call that completes
+    // the read.
+    bool Add(int index, int count, int& received, bool& added)
     {
         std::lock_guard lock(m_lock);
-        m_bits[index / 64] |= uint64_t{1} << (index % 64);
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        added = (m_bits[index / 64] & bit) == 0;
+        m_bits[index / 64] |= bit;
         received = 0;
         for (int word = 0; word < 2; ++word) {
             const int first = word * 64;
@@ -177,9 +180,13 @@ void OnOutputPacket(const Reply& r)
         std::memcpy(g_OutputBlock + index * OUTPUT_READ_PACKET_SIZE, r.p + 2, length);
         std::memcpy(g_OutputBlockShadow + index * OUTPUT_READ_PACKET_SIZE, r.p + 2, length);
     }
-    g_ReadWatchdogTicks = 0;
     int received = 0;
-    const bool completes = g_OutputPackets.Add(index, count, received);
+    bool added = false;
+    const bool completes = g_OutputPackets.Add(index, count, received, added);
+    // The mark of a packet that took the read further first: whoever takes the packet mark finds it.
+    if (added)
+        g_OutputPacketAddedIndex = 1;
+    g_ReadWatchdogTicks = 0;
     if (received < count) {
         // Counted by packets that arrived, so the progress dialog never closes on a read with a hole.
         ShowProgress(static_cast<uint64_t>(received) * 1000 / count);
@@ -207,7 +214,8 @@ void OnRoutingPacket(const Reply& r)
         std::memcpy(g_RoutingBlockShadow + index * ROUTING_READ_PACKET_SIZE, r.p + 2, length);
     }
     int received = 0;
-    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS, received))
+    bool added = false;
+    if (g_RoutingPackets.Add(index, ROUTING_READ_PACKETS, received, added))
         SendToWindow(r.window, WM_ROUTING_BLOCK_READ);
 }
 

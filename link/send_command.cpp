@@ -133,7 +133,8 @@ bool SendCommand(uint8_t length, const uint8_t* payload)
         return false;
     if (g_HidConnected.load(std::memory_order_acquire) == 1)
         return QueueHidReport(length, payload);
-    // Queued whether or not the network link is up: frames wait in the ring for a connection.
+    // Queued whether or not the network link is up; what is queued while none is up never goes out: a
+    // new connection starts with an empty ring (link/tcp_client.cpp).
     SendRing<NET_TX_SLOT_SIZE> send{
         NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
         LinkWake::NetSend};

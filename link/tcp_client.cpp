@@ -23,10 +23,19 @@ int CTcpClient::Connect()
             address.sin_port = htons(zephal::DevicePort());
             address.sin_addr.s_addr = static_cast<ULONG>(inet_addr(zephal::DeviceAddress().c_str()));
             if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-                // The socket before the state: whoever sees the link up finds its socket.
-                m_socket.store(s, std::memory_order_release);
-                g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
-                m_state.store(1, std::memory_order_release);
+                {
+                    // A command belongs to the processor the user was looking at: what was queued while
+                    // none was connected (a factory reset, say) never goes to the one that connects now.
+                    // Under the producers' lock up to the rise of the state, so that nothing queued
+                    // before it is left over.
+                    std::lock_guard lock(g_TxRingLock);
+                    NetTxRing().DropAll();
+                    g_NetFirmwarePending.store(0, std::memory_order_release);
+                    // The socket before the state: whoever sees the link up finds its socket.
+                    m_socket.store(s, std::memory_order_release);
+                    g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
+                    m_state.store(1, std::memory_order_release);
+                }
                 // The receive and send threads block while there is no connection.
                 WakeLinkThread(LinkWake::NetReceive);
                 WakeLinkThread(LinkWake::NetSend);

@@ -18,6 +18,7 @@ std::atomic<uint8_t> g_DeviceInfoReceived{0};
 std::atomic<uint8_t> g_MediaVersionReceived{0};
 std::atomic<uint64_t> g_TransferProgress{0};
 std::atomic<int> g_ReadWatchdogTicks{0};
+std::atomic<uint8_t> g_OutputPacketAddedIndex{0};
 
 int MaxDelaySamples()
 {

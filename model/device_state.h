@@ -29,6 +29,9 @@ extern std::atomic<uint8_t> g_DeviceInfoReceived;
 extern std::atomic<uint8_t> g_MediaVersionReceived;
 extern std::atomic<uint64_t> g_TransferProgress;  // per mille of the running read or transfer
 extern std::atomic<int> g_ReadWatchdogTicks;
+// Set by the link with an output packet that added an index the running read did not hold yet; the timer
+// loop takes it with g_ReadWatchdogTicks. Packets held already take the read no further.
+extern std::atomic<uint8_t> g_OutputPacketAddedIndex;
 
 // The delay limit of the processor's firmware: 599 samples before 211118, 960 from then on.
 int MaxDelaySamples();

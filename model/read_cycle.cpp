@@ -54,12 +54,12 @@ ReadActions ReadCycle::LinkLost()
     return Do(bits);
 }
 
-ReadActions ReadCycle::OutputPacket()
+ReadActions ReadCycle::OutputPacket(bool addsIndex)
 {
     quietTicks_ = 0;
     if (state_ == ReadState::Idle)
         state_ = ReadState::Quiet;
-    else if (state_ == ReadState::AwaitingOutput)
+    else if (state_ == ReadState::AwaitingOutput && addsIndex)
         watchTicks_ = 0;
     return {};
 }

@@ -19,8 +19,10 @@ enum class ReadState : uint8_t {
     // watchdog does) when packets keep it waiting for `kQuietGiveUpTicks`.
     Quiet,
     // The output block was asked for (the connection's read or a recall); the watchdog counts its ticks
-    // since the last output packet, asks again at 1, 2 and 3 s and gives up above 7 s. Four requests in
-    // all: the last one gets 4.1 s whether packets keep coming or not.
+    // since the last output packet that added an index the read did not hold yet, asks again at 1, 2 and
+    // 3 s and gives up above 7 s. Packets the read holds already take it no further and count for
+    // nothing: a processor that sends packet 0 again and again is given up as a silent one. Four requests
+    // in all: the last one gets 4.1 s whether packets keep coming or not.
     AwaitingOutput,
     // The output block was loaded and its load asked for the routing block; the watchdog asks again every
     // second, three times, then gives up.
@@ -97,7 +99,10 @@ public:
     // every such tick; everything decided for the old connection is dropped.
     ReadActions LinkLost();
     // The link set its output-packet mark since the caller last looked (keep-alive or watchdog tick).
-    ReadActions OutputPacket();
+    // `addsIndex`: one of those packets added an index the running read did not hold yet. Any packet
+    // keeps a new read waiting (it may belong to an earlier one); only one that adds an index keeps the
+    // running read from being asked again or given up.
+    ReadActions OutputPacket(bool addsIndex);
     // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up
     // and the processor's first device information of this connection was handled.
     ReadActions KeepAliveTick(bool canRead);
@@ -122,7 +127,8 @@ private:
     // kQuietTicks) so that a link lost in the middle of a read knows whether its packets could still come.
     int quietTicks_ = kQuietTicks;
     int quietWaitTicks_ = 0;     // Quiet: keep-alive ticks spent in it while a read could start
-    int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet;
+    int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet that
+                                 // added an index;
                                  // AwaitingRouting: since the routing block was last asked for
     int outputRequests_ = 0;     // AwaitingOutput: output requests sent for this read (the recall's too)
     int lastRequestTicks_ = 0;   // AwaitingOutput: watchdog ticks since the last of them

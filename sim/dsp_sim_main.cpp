@@ -63,14 +63,20 @@ Behaviour
   --reset-restart MS        a factory reset drops the link and (USB) comes back after MS
   --fault SPEC              inject a fault (repeatable), SPEC = KIND[:key=value,...]
                             KIND: drop duplicate reorder corrupt wrong-sum bad-length cut stall slow
-                                  repeat
+                                  repeat chatter deaf
                             keys: code=N (reply code), index=N (packet index p1), link=tcp|hid,
                                   skip=N, times=N (0 = always), value=N, ms=N
                             repeat: firmware block requests only; after skip=N requests that go as
                                   usual, the processor takes each block it gets and asks for the same
                                   block again instead of the next, times=N times (0 = for ever)
+                            chatter: the processor keeps talking without taking anything further:
+                                  every ms=N (default 300) it sends output packet index=N (default 0)
+                                  again, or routing packet index=N with code=14; in a firmware
+                                  transfer it asks again for its last block and for no further one
+                            deaf: USB only: the device takes no report (a write waits) while it goes
+                                  on sending, until clear-faults or it leaves the bus
                             e.g. --fault drop:code=4,index=50   --fault stall:code=4,index=10,ms=1500
-                                 --fault repeat:skip=5,times=0
+                                 --fault repeat:skip=5,times=0      --fault chatter:ms=300
 
 Output
   --verbose                 log every frame both ways to standard error

@@ -11,7 +11,8 @@ constexpr NamedFault kNames[] = {
     {FaultKind::Drop, "drop"},           {FaultKind::Duplicate, "duplicate"}, {FaultKind::Reorder, "reorder"},
     {FaultKind::Corrupt, "corrupt"},     {FaultKind::WrongSum, "wrong-sum"},  {FaultKind::BadLength, "bad-length"},
     {FaultKind::CutConnection, "cut"},   {FaultKind::Stall, "stall"},         {FaultKind::Slow, "slow"},
-    {FaultKind::Repeat, "repeat"},
+    {FaultKind::Repeat, "repeat"},       {FaultKind::Chatter, "chatter"},
+    {FaultKind::Deaf, "deaf"},
 };
 }  // namespace
 

@@ -24,6 +24,14 @@ enum class FaultKind {
     Repeat,         // firmware block requests (reply 255) only: the processor takes the block it gets and
                     // asks for the same one again instead of the next; after `skip` requests that go as
                     // usual, `times` requests are repeats (0: every one from then on)
+    Chatter,        // the processor keeps talking without taking anything further: every `durationMs`
+                    // (default 300) it sends again a frame it has sent before, output packet `index`
+                    // (default 0), or routing packet `index` when `replyCode` is 14; during a firmware
+                    // transfer it asks again for the block it asked for last, and asks for no further
+                    // block while the fault is on. On `link` only, or on every link that is up. Not a
+                    // reply fault: it adds frames, and the other faults act on them as on any reply.
+    Deaf,           // USB: the device takes no report any more (a write waits) while it goes on sending,
+                    // until the faults are cleared or it leaves the bus
 };
 
 const char* FaultName(FaultKind kind);

@@ -49,7 +49,8 @@ bool SimHidEndpoint::Attached(hid::VirtualDeviceInfo* info)
 bool SimHidEndpoint::WriteReport(uint64_t generation, const uint8_t* report)
 {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !deaf_ || !attached_ || generation != generation_; });
         if (!attached_ || generation != generation_) return false;
     }
     TranscriptEntry e;
@@ -120,6 +121,15 @@ void SimHidEndpoint::detach()
     }
     changed_.notify_all();
     sim_.onLinkDown(Link::Hid);
+}
+
+void SimHidEndpoint::setDeaf(bool deaf)
+{
+    {
+        std::lock_guard lock(mutex_);
+        deaf_ = deaf;
+    }
+    changed_.notify_all();
 }
 
 bool SimHidEndpoint::attached() const

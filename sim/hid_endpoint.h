@@ -36,6 +36,9 @@ public:
     std::string path() const;
     // Reports the path in upper case from now on (the console must compare it case-insensitively).
     void setPathUpperCase(bool upper);
+    // A deaf device takes no report: a write waits until it hears again or leaves the bus (and then
+    // fails). Reads go on all the while.
+    void setDeaf(bool deaf);
 
     // Queues one input report for the console (false while detached). Used by the sender thread.
     bool pushReport(const std::vector<uint8_t>& report65);
@@ -52,6 +55,7 @@ private:
     uint16_t productId_;
     uint64_t generation_ = 0;
     bool upperCase_ = false;
+    bool deaf_ = false;
     std::deque<std::vector<uint8_t>> input_;
 };
 

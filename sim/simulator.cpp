@@ -124,6 +124,20 @@ void Simulator::clearProtocolErrors()
 
 void Simulator::addFault(const FaultRule& rule)
 {
+    if (rule.kind == FaultKind::Chatter) {
+        unsigned serial = 0;
+        {
+            std::lock_guard lock(mutex_);
+            chatter_ = rule;
+            serial = ++chatterSerial_;
+        }
+        chatter(serial);
+        return;
+    }
+    if (rule.kind == FaultKind::Deaf) {
+        hid_->setDeaf(true);
+        return;
+    }
     if (rule.kind != FaultKind::Repeat) return pacer_->addFault(rule);
     std::lock_guard lock(mutex_);
     repeats_.push_back({rule});
@@ -134,10 +148,47 @@ void Simulator::clearFaults()
     {
         std::lock_guard lock(mutex_);
         repeats_.clear();
+        chatter_.reset();
+        ++chatterSerial_;
     }
+    hid_->setDeaf(false);
     pacer_->clearFaults();
 }
+
+void Simulator::chatter(unsigned serial)
+{
+    std::chrono::milliseconds period{300};
+    // The links' own locks are not taken under the simulator's.
+    const bool up[2] = {tcp_ && tcp_->clientConnected(), hid_->attached()};
+    {
+        std::lock_guard lock(mutex_);
+        if (!chatter_ || serial != chatterSerial_) return;
+        const FaultRule& rule = *chatter_;
+        if (rule.durationMs > 0) period = std::chrono::milliseconds(rule.durationMs);
+        std::vector<uint8_t> frame;
+        if (upgrade_ == UpgradeState::Receiving) {
+            frame = {kReplyFirmwareRequest, static_cast<uint8_t>(nextBlock_ >> 8),
+                     static_cast<uint8_t>(nextBlock_ & 0xFF)};
+        } else if (upgrade_ == UpgradeState::Normal) {
+            const bool routing = rule.replyCode == kReplyRoutingPacket;
+            const int packet = rule.index.value_or(0);
+            const int size = routing ? kRoutingBlockSize : state_.outputReadSize();
+            const int packetSize = routing ? kRoutingPacketSize : kOutputPacketSize;
+            const uint8_t* block = routing ? state_.routing.data() : state_.output.data();
+            const int offset = std::min(packet * packetSize, size);
+            const int len = std::min(packetSize, size - offset);
+            frame = {routing ? kReplyRoutingPacket : kReplyOutputPacket, static_cast<uint8_t>(packet)};
+            frame.insert(frame.end(), block + offset, block + offset + len);
+        }
+        if (!frame.empty()) {
+            for (Link link : {Link::Tcp, Link::Hid})
+                if (up[LinkIndex(link)] && (!rule.link || *rule.link == link)) reply(link, frame);
+        }
+    }
+    pacer_->schedule(period, [this, serial] { chatter(serial); });
+}
 void Simulator::resume(Link link) { pacer_->resume(link); }
+size_t Simulator::pendingReplies(Link link) const { return pacer_->pending(link); }
 void Simulator::setPacing(Pacing pacing) { pacer_->setPacing(pacing); }
 
 DeviceState Simulator::state() const
@@ -499,7 +550,8 @@ void Simulator::handleFirmware(Link link, std::span<const uint8_t> p)
         firmware_.blocks = block + 1;
         // The processor writes the block, then asks for the next; it does not know the image size, so
         // it keeps asking until the console answers with the trailer instead. A repeat fault has it ask
-        // for the same block again.
+        // for the same block again; a chattering one asks only when its period comes round.
+        if (chatter_) break;
         if (!repeatsRequest(link, &repeatBegan)) ++nextBlock_;
         requestBlock(link, nextBlock_);
         break;

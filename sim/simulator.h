@@ -109,6 +109,8 @@ public:
     void addFault(const FaultRule& rule);
     void clearFaults();
     void resume(Link link);  // ends a stall
+    // Replies queued on `link` that have not gone out yet.
+    size_t pendingReplies(Link link) const;
     void setPacing(Pacing pacing);
 
     DeviceState state() const;
@@ -139,6 +141,8 @@ private:
     // is set when a repeat fault fires for the first time. Lock held.
     bool repeatsRequest(Link link, bool* began);
     void checkTrailer(uint8_t trailer);
+    // The chatter fault: its frame now, and the next one due after its period. Lock not held.
+    void chatter(unsigned serial);
     void enterUpgrade(Link link);
     void reenumerate(uint16_t productId);
 
@@ -158,6 +162,10 @@ private:
         int fired = 0;
     };
     std::vector<RepeatRule> repeats_;
+    // The chatter fault that is on, and a count of the chatter faults added (a period scheduled for an
+    // earlier one ends when it sees a later count).
+    std::optional<FaultRule> chatter_;
+    unsigned chatterSerial_ = 0;
     bool infoSent_[2] = {false, false};  // first reply 1 of the connection went out
     std::vector<std::string> errors_;
 

@@ -30,13 +30,13 @@ using Payload = std::vector<uint8_t>;
 
 constexpr UINT kAboutTemplate = 100;
 
-// The payloads queued on the network ring since the last Drain, oldest first (the bare window has no
-// USB device, so every command goes there).
+// The payloads queued on the USB ring since the last Drain, oldest first (the fixture has a processor
+// on USB, and the bare window no writer that would take them).
 std::vector<Payload> QueuedPayloads()
 {
     std::vector<Payload> payloads;
-    for (int i = g_NetTxRead.load(); i != g_NetTxWrite.load(); i = NextRingIndex(i))
-        payloads.emplace_back(g_NetTxRing[i] + 2, g_NetTxRing[i] + 2 + g_NetTxRing[i][1]);
+    for (int i = g_HidTxRead.load(); i != g_HidTxWrite.load(); i = NextRingIndex(i))
+        payloads.emplace_back(g_HidTxRing[i] + 2, g_HidTxRing[i] + 2 + g_HidTxRing[i][1]);
     return payloads;
 }
 
@@ -73,13 +73,15 @@ protected:
         hooks::ResetModelToStartValues();
         SetThreadUILanguage(1033);
         g_LanguageId = 1033;
-        g_HidConnected = 0;
+        // A processor on USB: the commands need one, and wait in its ring (nothing takes them here).
+        g_HidConnected = 1;
         g_UpgradeMode = 0;
     }
     void TearDown() override
     {
         hooks::ResetScripts();
         Drain();
+        g_HidConnected = 0;
     }
 };
 

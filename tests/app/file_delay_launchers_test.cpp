@@ -70,6 +70,8 @@ protected:
 
 TEST_F(FileDelayLaunchers, EachMenuCommandRunsItsOperationAfterTheMenuHasEnded)
 {
+    // The mode commands need a processor: one on USB, as far as the window can tell.
+    g_HidConnected = 1;
     struct Case {
         int button;
         std::vector<UINT> dialogs;      // opened after the menu, in order
@@ -121,6 +123,7 @@ TEST_F(FileDelayLaunchers, EachMenuCommandRunsItsOperationAfterTheMenuHasEnded)
         EXPECT_EQ(fileDialogs, c.fileDialogs);
         EXPECT_TRUE(menuGoneFirst) << "the operation ran while the menu still showed";
     }
+    g_HidConnected = 0;
 }
 
 TEST_F(FileDelayLaunchers, ModeFileCommandsOutsideTheFourRunNothing)

@@ -127,8 +127,14 @@ protected:
     {
         hooks::ResetModelToStartValues();
         SetThreadUILanguage(1033);
+        // The save needs a processor: one on USB, as far as the window can tell.
+        g_HidConnected = 1;
     }
-    void TearDown() override { hooks::ResetScripts(); }
+    void TearDown() override
+    {
+        hooks::ResetScripts();
+        g_HidConnected = 0;
+    }
 };
 
 TEST_P(ConfirmSaveOutputs, AsksForSilencedSpeakersAndRefusesASilencedSystem)

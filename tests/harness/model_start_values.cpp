@@ -55,6 +55,7 @@ void ResetModelToStartValues()
     g_MediaVersionReceived = 0;
     g_TransferProgress = 0;
     g_ReadWatchdogTicks = 0;
+    g_OutputPacketAddedIndex = 0;
 }
 
 }  // namespace zephal::test

@@ -379,6 +379,77 @@ TEST_F(FirmwareTransferOwner, AProcessorAskingWithoutTheTransferGettingFurtherEn
     }
 }
 
+// Progress is the transfer getting further in its current pass. A processor that asks for the image
+// again from block 0 (a request after the trailer is served as a block) begins a new pass and is at work
+// while it goes through it; requests for blocks past the image's end take nothing further; and a
+// processor that goes through the image again and again is ended as stalled after its third pass.
+TEST_F(FirmwareTransferOwner, ProgressIsTheCurrentPassGettingFurther)
+{
+    struct Request {
+        uint64_t at;  // ms after the start
+        int block;
+    };
+    // Blocks `from`..`to` asked for `every` ms apart, from `at` on.
+    auto run = [](uint64_t at, int from, int to, uint64_t every) {
+        std::vector<Request> requests;
+        for (int b = from; b <= to; ++b, at += every)
+            requests.push_back({at, b});
+        return requests;
+    };
+    auto join = [](std::vector<std::vector<Request>> parts) {
+        std::vector<Request> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        size_t imageSize;
+        std::vector<Request> requests;
+        uint64_t lastProgress;  // the transfer ends as stalled kTransferStallMs after it
+    };
+    const Case cases[] = {
+        // Ten blocks and the trailer (asked as block 10), then block 0 again and the image once more, a
+        // block every five seconds, and its trailer: the second pass is work, not a stall.
+        {"a second pass from block 0, slowly", 1 + 56 * 10,
+         join({run(100, 0, 10, 100), run(2000, 0, 0, 0), run(7000, 1, 10, 5000)}), 52000},
+        // Blocks 0..2 of four, then blocks past the image's end every second: the one after the first of
+        // them gets the trailer (the last step forward), the others take nothing further.
+        {"blocks past the image's end", 1 + 56 * 4, join({run(100, 0, 2, 100), run(1000, 10, 80, 1000)}), 2000},
+        // The whole image and its trailer every second, for good: three passes, then no more credit.
+        {"the image again and again", 1 + 56 * 4,
+         join({run(100, 0, 4, 200), run(1100, 0, 4, 200), run(2100, 0, 4, 200), run(3100, 0, 4, 200),
+               run(4100, 0, 4, 200), run(5100, 0, 4, 200), run(6100, 0, 4, 200)}),
+         2900},
+    };
+    const uint64_t t0 = 3'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FirmwareImage image(c.imageSize);
+        image.MarkOpened(u"/images/system_TarskF.img");
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+        TakeTransferStallReport();
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        DrainSendRings();
+        const uint64_t endsAt = c.lastProgress + kTransferStallMs;
+        size_t next = 0;
+        uint64_t endedAt = 0;
+        // The watch every 50 ms, as the progress window's; the requests land just before a watch.
+        for (uint64_t t = 0; t <= endsAt + 30000 && endedAt == 0; t += 50) {
+            while (next < c.requests.size() && c.requests[next].at <= t) {
+                const int b = c.requests[next].block;
+                OnFirmwareBlockRequest(TransferLink::Usb, static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b));
+                ++next;
+            }
+            DrainSendRings();
+            if (WatchFirmwareTransfer(t0 + t, true) == TransferEnd::Stalled)
+                endedAt = t;
+        }
+        EXPECT_EQ(endedAt, endsAt) << "0: still running " << endsAt + 30000 << " ms after the start";
+        EXPECT_TRUE(TakeTransferStallReport());
+    }
+}
+
 TEST_F(FirmwareTransferOwner, TheWatchEndsATransferWhoseLinkIsDownAsLost)
 {
     const FirmwareImage image(1 + 56 * 4);

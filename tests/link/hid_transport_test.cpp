@@ -95,12 +95,15 @@ TEST_F(HidTransport, AcceptedDeviceStartsWithEmptyRingsAndAnswersThroughThem)
     EXPECT_TRUE(sim->protocolErrors().empty());
 }
 
-TEST_F(HidTransport, DeviceWaitingForAnImageIsAcceptedWithItsRingsKept)
+TEST_F(HidTransport, DeviceWaitingForAnImageIsAcceptedWithItsFirmwareCommandsOnly)
 {
     zephal::sim::SimOptions options;
     options.startInUpgradeMode = true;
     Start(options);
-    Leave({CMD_FIRMWARE_START});  // queued before the device showed up
+    // Queued before the device showed up: the firmware start goes to it, an ordinary command made for
+    // an earlier connection does not.
+    Leave({CMD_FACTORY_RESET});
+    Leave({CMD_FIRMWARE_START});
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             // The upgrade start behind the message is not part of this case.
@@ -113,6 +116,7 @@ TEST_F(HidTransport, DeviceWaitingForAnImageIsAcceptedWithItsRingsKept)
                     return e.direction == Direction::ToDevice && e.code() == CMD_FIRMWARE_START;
                 },
                 std::chrono::seconds(3)));
+            EXPECT_EQ(CommandsSeen(CMD_FACTORY_RESET), 0) << "a command of an earlier connection went out";
         },
         true);
 }

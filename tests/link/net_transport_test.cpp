@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,22 @@ protected:
     zephal::sim::Simulator* sim = nullptr;
 };
 
-TEST_F(NetTransport, ConnectsSendsWhatWaitedAndPublishesTheReplies)
+// A command belongs to the processor the user was looking at: one queued while no processor was
+// connected (a factory reset, a source) never goes to the one that connects later.
+TEST_F(NetTransport, ConnectsWithoutWhatWasQueuedBeforeSendsAndPublishesTheReplies)
 {
     g_AudioSource = 6;
     ASSERT_TRUE(SendAudioSource(1));  // queued while no link is up
+    ASSERT_TRUE(SendSimpleCommand(CMD_FACTORY_RESET));
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             dlg.StartNetLink();
             ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg); }, 5000));
-            ASSERT_TRUE(PumpUntil([&] { return CountCommands({0x10, 0x06}) == 1; }, 2000));
+            g_AudioSource = 5;
+            ASSERT_TRUE(SendAudioSource(1));
+            ASSERT_TRUE(PumpUntil([&] { return CountCommands({0x10, 0x05}) == 1; }, 2000));
+            EXPECT_EQ(CountCommands({0x10, 0x06}), 0) << "a source chosen with no processor reached this one";
+            EXPECT_EQ(CountCommands({CMD_FACTORY_RESET}), 0) << "a reset made with no processor reached this one";
 
             ASSERT_TRUE(dlg.RequestDeviceInfo());
             ASSERT_TRUE(PumpUntil([&] { return CountCommands({0x01, 0x13}) == 1; }, 2000));
@@ -203,11 +211,21 @@ TEST_F(NetTransport, FirmwareFrameGoesAheadOfQueuedCommands)
 {
     const zephal::test::FirmwareImage image(600);
     g_AudioSource = 2;
-    ASSERT_TRUE(SendAudioSource(1));
-    ASSERT_TRUE(SendNetFirmwareBlock(0, 1));
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             dlg.StartNetLink();
+            ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg); }, 5000));
+            {
+                // The sender is kept from the ring until both wait: the command queued first, the frame
+                // after it. (The producers' lock is taken the way the sender takes it, ring last.)
+                std::lock_guard ring(g_TxRingLock);
+                const int write = g_NetTxWrite.load();
+                const uint8_t frame[] = {NET_TX_SYNC, 2, CMD_SET_AUDIO_SOURCE, 2, CMD_SET_AUDIO_SOURCE + 2};
+                std::memcpy(g_NetTxRing[write], frame, sizeof frame);
+                g_NetTxLen[write] = sizeof frame;
+                g_NetTxWrite = NextRingIndex(write);
+                ASSERT_TRUE(SendNetFirmwareBlock(0, 1));
+            }
             ASSERT_TRUE(PumpUntil([&] { return CountCommands({0x10, 0x02}) == 1; }, 5000));
             const auto all = sim->transcript().entries();
             const TranscriptEntry* firmware = nullptr;

@@ -431,10 +431,15 @@ TEST_F(ReplyDispatch, OutputReadCompletesOnceWhenEveryPacketArrivedOnBothLinks)
             ClearOutputPacketsReceived();
             WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder& recorder) {
                 uint64_t lastProgress = 0;
+                std::vector<bool> held(99, false);
                 for (size_t k = 0; k < c.order.size(); ++k) {
                     g_ReadWatchdogTicks = 5;
+                    g_OutputPacketAddedIndex = 0;
                     Deliver(via, &dlg, OutputPacket(c.order[k], OUTPUT_BLOCK_SIZE));
                     EXPECT_EQ(g_ReadWatchdogTicks.load(), 0);
+                    // Only a packet the read did not hold yet takes it further.
+                    EXPECT_EQ(g_OutputPacketAddedIndex.load(), held[c.order[k]] ? 0 : 1) << "packet " << c.order[k];
+                    held[c.order[k]] = true;
                     // The block is complete only with its last missing packet: no message, no 1000, before.
                     if (recorder.Count(WM_OUTPUT_BLOCK_READ) == 0) {
                         EXPECT_LT(g_TransferProgress.load(), 1000u);

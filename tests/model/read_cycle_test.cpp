@@ -51,7 +51,7 @@ ReadActions Send(ReadCycle& cycle, Event e)
         case Event::LinkLost:
             return cycle.LinkLost();
         case Event::OutputPacket:
-            return cycle.OutputPacket();
+            return cycle.OutputPacket(true);
         case Event::TickWithoutDevice:
             return cycle.KeepAliveTick(false);
         case Event::TickWithDevice:
@@ -335,6 +335,52 @@ TEST(ReadCycle, OutputReadThatNeverCompletesIsAskedFourTimesThoughPacketsKeepCom
     EXPECT_EQ(late.state(), ReadState::AwaitingRouting);
 }
 
+// A processor that sends a packet of the block every 300 ms, a packet the read holds already (packet 0
+// again, say), used to hold the read and its progress window open for ever: every packet set the silence
+// count back to 0. Only a packet that adds an index the read does not hold yet counts now; the others
+// change nothing, and the read is asked again and given up as a silent one is. A recall alike.
+TEST(ReadCycle, PacketsTheReadHoldsAlreadyDoNotHoldItOpen)
+{
+    struct Case {
+        const Start& from;
+        ReadActions repeat;
+        ReadActions failed;
+    };
+    const Case cases[] = {
+        {kReading, Acts(kRestartProgress | kSendReadRequest),
+         Acts(kStopWatchdog | kStopSync | kCloseProgress | kShowImportFailed)},
+        {kRecalling, Acts(kSendReadRequest), Acts(kStopWatchdog | kStopSync | kShowImportFailed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.name);
+        ReadCycle cycle = CycleAt(c.from);
+        // Thirty seconds of watchdog ticks, a packet held already before every third one.
+        std::vector<std::pair<int, std::string>> answers;
+        for (int tick = 1; tick <= 300; ++tick) {
+            if (tick % 3 == 0)
+                EXPECT_TRUE(cycle.OutputPacket(false).none());
+            const ReadActions a = cycle.WatchdogTick();
+            if (!a.none() && !(a == kStopWatch))
+                answers.emplace_back(tick, Describe(a));
+        }
+        EXPECT_EQ(answers, (std::vector<std::pair<int, std::string>>{{10, Describe(c.repeat)},
+                                                                     {20, Describe(c.repeat)},
+                                                                     {30, Describe(c.repeat)},
+                                                                     {71, Describe(c.failed)}}));
+        EXPECT_EQ(cycle.state(), ReadState::Failed);
+    }
+
+    // A packet that adds an index still starts the silence count again: a slow processor that gets the
+    // block through is not given up.
+    ReadCycle slow = CycleAt(kReading);
+    for (int tick = 1; tick <= 200; ++tick) {
+        if (tick % 9 == 0)
+            slow.OutputPacket(true);
+        ASSERT_FALSE(slow.WatchdogTick().has(kShowImportFailed)) << "at tick " << tick;
+    }
+    EXPECT_EQ(slow.state(), ReadState::AwaitingOutput);
+}
+
 // Output packets that keep coming at least every 200 ms (a processor streaming them unasked) used to hold
 // the quiet wait before a read for ever. It lasts 710 keep-alive ticks in which a read could start; the
 // next one gives the read up as the watchdog does. Ticks without a link or device information do not count.
@@ -366,7 +412,7 @@ TEST(ReadCycle, QuietWaitThatPacketsNeverEndIsGivenUpAfterSevenSeconds)
     std::vector<Event> first(events.begin(), events.begin() + failedAt - 32);
     EXPECT_TRUE(Answers(again, first).empty());
     again.LinkLost();
-    again.OutputPacket();
+    again.OutputPacket(true);
     EXPECT_TRUE(Answers(again, std::vector<Event>(events.begin(), events.begin() + failedAt - 32)).empty());
     EXPECT_EQ(again.state(), ReadState::Quiet);
 }

@@ -921,6 +921,8 @@ TEST_F(ChannelStrips, SelectingAChannelChangesNoParameterAndLoadsTheDisplayBefor
 TEST_F(ChannelStrips, ADoubleClickSelectsAndOpensTheRenameWhoseCancelKeepsTheSelection)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        // The rename needs a processor: one on USB, as far as the window can tell.
+        g_HidConnected = 1;
         std::memcpy(g_ChannelNames[2], "Door L", 7);
         int renameShown = 0;
         zephal::test::SetModalResponder([&](HWND box, UINT templateId) {
@@ -938,6 +940,7 @@ TEST_F(ChannelStrips, ADoubleClickSelectsAndOpensTheRenameWhoseCancelKeepsTheSel
         EXPECT_EQ(renameShown, 1);
         EXPECT_EQ(g_CurChannel, 2);
         EXPECT_STREQ(g_ChannelNames[2], "Door L");
+        g_HidConnected = 0;
     });
 }
 

@@ -225,3 +225,43 @@ TEST(Faults, TranscriptNamesTheFaultOnTheFrameItShaped)
     EXPECT_NE(e.note.find("wrong-sum"), std::string::npos);
     EXPECT_TRUE(sim.protocolErrors().empty());  // faults of the processor are no console error
 }
+
+// The chatter fault: a processor that keeps sending frames that take nothing further, each `ms` apart:
+// output packet 0 again, or a routing packet with code 14, whether asked for anything or not; it stops
+// with the faults.
+TEST(Faults, ChatterRepeatsAFrameItSentBeforeUntilCleared)
+{
+    struct Case {
+        std::optional<uint8_t> code;
+        uint8_t reply;
+        uint8_t index;
+        size_t length;  // payload bytes
+    };
+    const Case cases[] = {{std::nullopt, 0x04, 0, 2 + 32}, {0x0E, 0x0E, 3, 2 + 56}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.reply));
+        Simulator sim(Fast());
+        NetClient c(sim.listenTcp());
+        ASSERT_TRUE(simtest::Eventually([&] { return sim.tcpClientConnected(); }));
+        FaultRule r;
+        r.kind = FaultKind::Chatter;
+        r.replyCode = k.code;
+        r.index = k.index;
+        r.durationMs = 50;
+        sim.addFault(r);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            auto p = c.next(2000ms);
+            ASSERT_TRUE(p) << "frame " << i;
+            ASSERT_EQ(p->size(), k.length);
+            EXPECT_EQ((*p)[0], k.reply);
+            EXPECT_EQ((*p)[1], k.index);
+        }
+        // Four frames take three periods at least.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+        sim.clearFaults();
+        while (c.next(200ms)) {
+        }
+        EXPECT_FALSE(c.next(300ms)) << "still chattering after the faults were cleared";
+    }
+}

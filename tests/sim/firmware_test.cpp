@@ -295,3 +295,34 @@ TEST(Firmware, RepeatFaultAsksForTheSameBlockAgain)
         }));
     }
 }
+
+// The chatter fault in a transfer: the processor takes the block it gets and asks for it again, every
+// period, and never for the next.
+TEST(Firmware, ChatterAsksForTheSameBlockAgainAndNoFurther)
+{
+    Simulator sim(Fast());
+    zephal::sim::FaultRule chatter;
+    chatter.kind = zephal::sim::FaultKind::Chatter;
+    chatter.durationMs = 40;
+    sim.addFault(chatter);
+    HidClient h(sim.hidEndpoint());
+    ASSERT_TRUE(h.open());
+    h.sendPayload({0x14});
+    ASSERT_FALSE(h.until(0xFE).empty());  // past the output packets chattered before the upgrade
+    h.sendPayload({0xFC});
+    const Bytes image = Image(1 + 56 * 8);
+    std::vector<int> asked;
+    while (asked.size() < 5) {
+        auto r = h.next();
+        ASSERT_TRUE(r) << "no request after " << asked.size();
+        if ((*r)[0] != 0xFF)
+            continue;
+        const int block = (*r)[1] << 8 | (*r)[2];
+        asked.push_back(block);
+        Bytes p = {0xFD, (*r)[1], (*r)[2]};
+        p.insert(p.end(), image.begin() + block * 56, image.begin() + block * 56 + 56);
+        h.sendPayload(p);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(sim.protocolErrors().empty());
+}
