@@ -294,6 +294,7 @@ bool DescribeOpenFileDialog(FileDialogView* view)
             else if (auto* button = qobject_cast<QAbstractButton*>(child); button && !button->text().isEmpty())
                 v.texts.push_back(button->text().toStdU16String());
         }
+        for (const QString& f : d->nameFilters()) v.filters.push_back(f.toStdU16String());
         if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
             v.detailListShown = tree->isVisibleTo(d);
             v.listWidth = tree->viewport()->width();

@@ -72,6 +72,7 @@ struct FileDialogView {
     int fontPixels = 0;
     std::u16string title;
     std::vector<std::u16string> texts;
+    std::vector<std::u16string> filters;  // the entries of the file-type list, as shown
     bool detailListShown = false;
     int listWidth = 0;  // the detail list's visible area
     std::vector<FileDialogColumn> columns;

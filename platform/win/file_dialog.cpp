@@ -39,7 +39,9 @@ QStringList QtFilters(const std::u16string& filter)
         if (parts[i].isEmpty()) break;
         QString pattern = parts[i + 1];
         pattern.replace(';', ' ');
-        out << QString("%1 (%2)").arg(parts[i], pattern);
+        // A description that already names its patterns ("(*.img)") is shown as it stands, not twice.
+        const QString named = QString("(%1)").arg(pattern);
+        out << (parts[i].contains(named) ? parts[i] : QString("%1 %2").arg(parts[i], named));
     }
     return out;
 }

@@ -90,7 +90,8 @@ TEST_F(WinFileDialog, OwnersTimersAndPostsRunWhileTheRealDialogIsOpenAndItsInput
 }
 
 // The real dialog at `dpi` in the interface language `lang`, as it shows once it is up; it is cancelled.
-FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& title, int dpi, LANGID lang)
+FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& title, int dpi, LANGID lang,
+                               const std::u16string& filter = u"Text(*.txt)|*.txt|All(*.*)|*.*||")
 {
     SetDpiOverride(dpi);
     SetThreadUILanguage(lang);
@@ -108,7 +109,7 @@ FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& titl
     EXPECT_NE(SetTimer(owner, kKeepAlive, 20, nullptr), 0u);
     CancelOpenFileDialogAfter(8000);
     std::u16string chosen;
-    zephal::win::RunFileDialog(open, owner, title, u"Text(*.txt)|*.txt|All(*.*)|*.*||", u"txt", u"", 0, &chosen);
+    zephal::win::RunFileDialog(open, owner, title, filter, u"txt", u"", 0, &chosen);
     KillTimer(owner, kKeepAlive);
     SetDpiOverride(0);
     SetThreadUILanguage(1033);
@@ -194,6 +195,27 @@ TEST_F(WinFileDialog, SpeaksTheInterfacesLanguage)
             else
                 EXPECT_FALSE(HasIdeograph(t)) << where << ": \"" << Utf8(t) << "\"";
         }
+    }
+}
+
+// The file-type list shows each description once with its patterns: a description that already names
+// them ("(*.img)", as the firmware import's does) is not followed by them a second time.
+TEST_F(WinFileDialog, FileTypesNameTheirPatternsOnce)
+{
+    HWND owner = Keep(Top(10, 10, 200, 120));
+    zephal::win::PumpPending();
+    struct Case {
+        const char16_t* filter;
+        std::vector<std::u16string> shown;
+    };
+    const Case cases[] = {
+        {u"(*.img)|*.img||", {u"(*.img)"}},
+        {u"Text(*.txt)|*.txt|All(*.*)|*.*||", {u"Text(*.txt)", u"All(*.*)"}},
+        {u"Presets|*.preset;*.bak||", {u"Presets (*.preset *.bak)"}},
+    };
+    for (const Case& c : cases) {
+        const FileDialogView v = ShowAndDescribe(owner, true, u"Pick", 96, 1033, c.filter);
+        EXPECT_EQ(v.filters, c.shown) << Utf8(c.filter);
     }
 }
 
