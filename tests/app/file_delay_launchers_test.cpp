@@ -156,6 +156,8 @@ TEST_F(FileDelayLaunchers, ModeFileCommandsOutsideTheFourRunNothing)
 // and the firmware import. Before, the load and the import came up titled by the toolkit ("Open").
 TEST_F(FileDelayLaunchers, EachFileDialogHasItsOwnTitleInTheInterfacesLanguage)
 {
+    // The firmware import needs a processor: one on USB, as far as the window can tell.
+    g_HidConnected = 1;
     struct Case {
         LANGID language;
         UINT message;
@@ -192,6 +194,7 @@ TEST_F(FileDelayLaunchers, EachFileDialogHasItsOwnTitleInTheInterfacesLanguage)
         EXPECT_EQ(asked[0].first, c.open);
         EXPECT_EQ(asked[0].second, c.title);
     }
+    g_HidConnected = 0;
 }
 
 TEST_F(FileDelayLaunchers, DelayResultSetsTheChannelsFieldAndRemembersItsDistance)
