@@ -69,9 +69,10 @@ private:
     bool removed_ = false;
 };
 
-// Waits (bounded) until `pred` holds.
+// Waits (bounded) until `pred` holds. The bound only ends a test that fails: a machine loaded by a
+// parallel run under the thread sanitizer has taken more than 3 s for a re-enumeration.
 template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
+bool Eventually(Pred pred, std::chrono::milliseconds timeout = std::chrono::milliseconds(15000))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {
