@@ -20,23 +20,15 @@
 #include "controls/mycombobox.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
+#include "tests/app/support/dpi_language_cases.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
-struct Case {
-    int dpi;
-    LANGID language;
-};
-
-std::string NameOf(const Case& c)
-{
-    return "dpi" + std::to_string(c.dpi) + (c.language == 1033 ? "_en" : "_zh");
-}
-
-// A model of each channel layout: 8, 10 and 12 channels.
-constexpr int kModels[] = {1, 4, 2};
+using Case = zephal::test::DpiLanguage;
+using zephal::test::NameOf;
+constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
 
 constexpr int kCaptionIds[] = {IDC_AUDIO_SOURCE,          IDC_HIGH_PASS_TITLE,      IDC_HIGH_PASS_TYPE_LABEL,
                                IDC_HIGH_PASS_SLOPE_LABEL, IDC_HIGH_PASS_FREQ_LABEL, IDC_HIGH_PASS_FREQ_UNIT,
@@ -208,16 +200,11 @@ TEST_P(CrossoverPanelTiers, ListsArrowsAndCaptionsAreWhole)
     });
 }
 
-std::vector<Case> AllCases()
-{
-    std::vector<Case> cases;
-    for (LANGID language : {LANGID(1033), LANGID(2052)})
-        for (int dpi : {96, 109, 120, 131, 144, 157, 168, 187, 192, 240})
-            cases.push_back({dpi, language});
-    return cases;
-}
+// Each tier at its own DPI and at DPIs between the tiers.
+const std::vector<Case> kCases =
+    zephal::test::InBothLanguages({96, 109, 120, 131, 144, 157, 168, 187, 192, 240});
 
-INSTANTIATE_TEST_SUITE_P(TiersAndLanguages, CrossoverPanelTiers, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(TiersAndLanguages, CrossoverPanelTiers, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return NameOf(info.param); });
 
 }  // namespace

@@ -23,23 +23,15 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/app/support/dpi_language_cases.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
-struct Case {
-    int dpi;
-    LANGID language;
-};
-
-std::string NameOf(const Case& c)
-{
-    return "dpi" + std::to_string(c.dpi) + (c.language == 1033 ? "_en" : "_zh");
-}
-
-// A model of each channel layout: 8, 10 and 12 channels.
-constexpr int kModels[] = {1, 4, 2};
+using Case = zephal::test::DpiLanguage;
+using zephal::test::NameOf;
+constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
 
 std::string Utf8(const CString& text)
 {
@@ -382,16 +374,11 @@ TEST_P(LayoutEveryDpi, EveryLayoutIsWholeAndReadable)
     });
 }
 
-std::vector<Case> AllCases()
-{
-    std::vector<Case> cases;
-    for (LANGID language : {LANGID(1033), LANGID(2052)})
-        for (int dpi : {96, 100, 109, 120, 125, 131, 144, 150, 157, 168, 175, 187, 192, 200, 216, 240})
-            cases.push_back({dpi, language});
-    return cases;
-}
+// Each tier at its own DPI and at DPIs between and above the tiers.
+const std::vector<Case> kCases = zephal::test::InBothLanguages(
+    {96, 100, 109, 120, 125, 131, 144, 150, 157, 168, 175, 187, 192, 200, 216, 240});
 
-INSTANTIATE_TEST_SUITE_P(DpisAndLanguages, LayoutEveryDpi, testing::ValuesIn(AllCases()),
+INSTANTIATE_TEST_SUITE_P(DpisAndLanguages, LayoutEveryDpi, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return NameOf(info.param); });
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
+#include "tests/app/support/dpi_language_cases.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
@@ -40,8 +41,7 @@ std::string NameOf(const Case& c)
     return "tier" + std::to_string(c.tier) + (c.language == 1033 ? "_en" : "_zh");
 }
 
-// A model of each channel layout: 8, 10 and 12 channels.
-constexpr int kModels[] = {1, 4, 2};
+constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
 
 std::string Describe(const CRect& r)
 {
