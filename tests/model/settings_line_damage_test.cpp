@@ -186,20 +186,35 @@ std::string ValueTheConsoleNeverWrites(const SettingsSnapshot& v)
     return out;
 }
 
-// The lines of a file as the writer formats it, without their line ends.
-std::vector<std::string> FormattedLines(const SettingsSnapshot& v)
-{
-    const std::vector<uint8_t> bytes = FormatSettingsFile(v);
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i + 1 < bytes.size() && bytes[i] != 0; i += 2) {
-        if (bytes[i] == '\r')
-            lines.emplace_back();
-        else if (bytes[i] != '\n')
-            lines.back().push_back(static_cast<char>(bytes[i]));
+// A file as the writer formats it: its text (the writer's units are ASCII) and where each line starts.
+class FormattedFile {
+public:
+    explicit FormattedFile(const SettingsSnapshot& v)
+    {
+        const std::vector<uint8_t> bytes = FormatSettingsFile(v);
+        m_text.reserve(bytes.size() / 2);
+        m_starts.reserve(kSettingsLineCount + 1);
+        m_starts.push_back(0);
+        for (size_t i = 0; i + 1 < bytes.size() && bytes[i] != 0; i += 2) {
+            m_text.push_back(static_cast<char>(bytes[i]));
+            if (bytes[i] == '\n')
+                m_starts.push_back(m_text.size());
+        }
     }
-    lines.pop_back();
-    return lines;
-}
+    int LineCount() const { return static_cast<int>(m_starts.size()) - 1; }
+    // Line n without its line end.
+    std::string Line(int n) const { return m_text.substr(m_starts[n], m_starts[n + 1] - m_starts[n] - 2); }
+    bool SameLine(int n, const FormattedFile& o) const
+    {
+        const size_t length = m_starts[n + 1] - m_starts[n];
+        return length == o.m_starts[n + 1] - o.m_starts[n] &&
+               m_text.compare(m_starts[n], length, o.m_text, o.m_starts[n], length) == 0;
+    }
+
+private:
+    std::string m_text;
+    std::vector<size_t> m_starts;
+};
 
 long long NumberOf(const std::string& text) { return std::stoll(text); }
 
@@ -238,7 +253,7 @@ TEST_F(SettingsLineDamage, EveryKindOfLineUnderEveryDamageTakesNoProtectionAway)
     g_PhaseBits = zephal::test::Bits({0, 2, 3, 9});
     SettingsSnapshot before;
     CaptureModelSettings(before);
-    const std::vector<std::string> beforeLines = FormattedLines(before);
+    const FormattedFile beforeFile(before);
 
     const std::vector<std::string> sound = HandMadeLines();
     const FileWithOneLineChanged withChange(sound);
@@ -249,7 +264,7 @@ TEST_F(SettingsLineDamage, EveryKindOfLineUnderEveryDamageTakesNoProtectionAway)
                   SettingsLoadResult::kLoaded);
         ASSERT_FALSE(soundLoad.replaced) << "the sound file itself is damaged";
     }
-    const std::vector<std::string> soundLoaded = FormattedLines(soundLoad.staging);
+    const FormattedFile soundLoaded(soundLoad.staging);
 
     std::set<SettingsLineKind> kinds;
     const std::vector<int> walked = WalkedLines(kinds);
@@ -290,38 +305,38 @@ TEST_F(SettingsLineDamage, EveryKindOfLineUnderEveryDamageTakesNoProtectionAway)
             EXPECT_EQ(never, "") << "loaded a value the console never writes";
 
             // No value of another line moves; the damaged line loads as its kind's rule says.
-            const std::vector<std::string> loaded = FormattedLines(load.staging);
-            ASSERT_EQ(loaded.size(), soundLoaded.size());
+            const FormattedFile loaded(load.staging);
+            ASSERT_EQ(loaded.LineCount(), kSettingsLineCount);
             std::string moved;
-            for (size_t n = 0; n < loaded.size(); ++n)
-                if (int(n) != line && loaded[n] != soundLoaded[n])
-                    moved += " " + std::to_string(n) + ": " + soundLoaded[n] + " -> " + loaded[n];
+            for (int n = 0; n < kSettingsLineCount; ++n)
+                if (n != line && !loaded.SameLine(n, soundLoaded))
+                    moved += " " + std::to_string(n) + ": " + soundLoaded.Line(n) + " -> " + loaded.Line(n);
             EXPECT_EQ(moved, "") << "values of other lines moved";
-            const long long value = NumberOf(loaded[line]);
+            const long long value = NumberOf(loaded.Line(line));
             switch (k->onDamage) {
-                case OnDamage::kOff:
-                    EXPECT_TRUE(k->quiet(value, NumberOf(beforeLines[line])))
-                        << "loaded " << value << ", not OFF";
-                    EXPECT_TRUE(load.replaced) << "the user is not told";
-                    break;
-                case OnDamage::kKept:
-                    EXPECT_EQ(loaded[line], beforeLines[line]) << "not the channel's own value";
-                    EXPECT_TRUE(load.replaced) << "the user is not told";
-                    break;
-                case OnDamage::kNothing:
+            case OnDamage::kOff:
+                EXPECT_TRUE(k->quiet(value, NumberOf(beforeFile.Line(line))))
+                    << "loaded " << value << ", not OFF";
+                EXPECT_TRUE(load.replaced) << "the user is not told";
+                break;
+            case OnDamage::kKept:
+                EXPECT_EQ(loaded.Line(line), beforeFile.Line(line)) << "not the channel's own value";
+                EXPECT_TRUE(load.replaced) << "the user is not told";
+                break;
+            case OnDamage::kNothing:
+                EXPECT_EQ(value, 0);
+                EXPECT_TRUE(load.replaced) << "the user is not told";
+                break;
+            case OnDamage::kIgnored:
+                EXPECT_EQ(load.replaced, !d.hasNumber);
+                break;
+            case OnDamage::kAnyNumber:
+                if (!d.hasNumber)
                     EXPECT_EQ(value, 0);
-                    EXPECT_TRUE(load.replaced) << "the user is not told";
-                    break;
-                case OnDamage::kIgnored:
-                    EXPECT_EQ(load.replaced, !d.hasNumber);
-                    break;
-                case OnDamage::kAnyNumber:
-                    if (!d.hasNumber)
-                        EXPECT_EQ(value, 0);
-                    EXPECT_EQ(load.replaced, !d.hasNumber);
-                    break;
-                case OnDamage::kRefused:
-                    break;
+                EXPECT_EQ(load.replaced, !d.hasNumber);
+                break;
+            case OnDamage::kRefused:
+                break;
             }
         }
     }
