@@ -44,7 +44,7 @@ struct KindCase {
     SettingsLineKind kind;
     const char* name;
     OnDamage onDamage;
-    std::string below;  // a value below what the console writes on such a line
+    std::string below;  // the first value below what the console writes on such a line
     std::string above;  // the first value above it
     int maskWidth = 0;  // a mask: the bits the console writes on such a line, 0 for another kind
     // kOff: the line's value as a saved file of the loaded setting has it, against the model's before
@@ -111,7 +111,8 @@ const Damage kDamages[] = {
     {"spaces", false, [](const KindCase&, const std::string&, std::string& t) { return t = "  \t ", true; }},
     {"text beside the digits", false,
      [](const KindCase&, const std::string& sound, std::string& t) { return t = sound + "dB", true; }},
-    {"negative", true,
+    {"negative", true, [](const KindCase&, const std::string&, std::string& t) { return t = "-1", true; }},
+    {"below its range", true,
      [](const KindCase& k, const std::string&, std::string& t) { return t = k.below, true; }},
     {"too large", true,
      [](const KindCase& k, const std::string&, std::string& t) { return t = k.above, true; }},
