@@ -113,8 +113,9 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
         ShowMessage(kLoadFailedString);
         return;
     }
-    // A channel whose level/phase word was damaged keeps its phase (its level loads as OFF).
-    KeepModelPhasesOfRejectedWords(load);
+    // A channel whose level/phase word was damaged keeps its phase (its level loads as OFF); a damaged
+    // equaliser or crossover line keeps the channel's value.
+    KeepModelValuesOfDamagedLines(load);
     const SettingsSnapshot& v = load.staging;
 
     // What the buttons show changes only where the value does.

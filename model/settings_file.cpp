@@ -2,7 +2,7 @@
 // back from the line it was written to.
 #include "model/settings_file.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -15,39 +15,9 @@
 
 namespace {
 
-enum class LineKind : uint8_t {
-    kMarker,
-    kDelay,
-    kLevelWord,
-    kSystemVolume,
-    kBandFreq,
-    kBandGain,
-    kBandQ,
-    kHighPassType,
-    kHighPassFreq,
-    kHighPassSlope,
-    kLowPassType,
-    kLowPassFreq,
-    kLowPassSlope,
-    kMixMask,
-    kMixLine,
-    kInputLevel,
-    kLinkMask,
-    kDisplayMask,
-    kBridgeBits,
-    kNameByte,
-    kZero,        // written 0, read and ignored
-    kZeroFloat,   // written "0.000000" (the Q lines of the channels no processor has), read and ignored
-    kTwo,         // written 2, read and ignored
-};
-
-struct LineSlot {
-    LineKind kind = LineKind::kZero;
-    uint8_t channel = 0;
-    uint8_t index = 0;  // band, source or name byte
-};
-
-using LineMap = std::array<LineSlot, kSettingsLineCount>;
+using LineKind = SettingsLineKind;
+using LineSlot = SettingsLine;
+using LineMap = SettingsLineMap;
 
 class LineMapBuilder {
 public:
@@ -141,12 +111,6 @@ LineMap BuildLineMap()
     return map;
 }
 
-const LineMap& TheLineMap()
-{
-    static const LineMap map = BuildLineMap();
-    return map;
-}
-
 // ---- writing ----
 
 void AppendAscii(std::vector<uint8_t>& out, const char* text, std::size_t length)
@@ -177,7 +141,7 @@ void AppendFloat(std::vector<uint8_t>& out, double value)
 int BridgeBits(const SettingsSnapshot& v)
 {
     int bits = 0;
-    for (int p = 0; p < 6; ++p)
+    for (int p = 0; p < kBridgePairCount; ++p)
         if (v.bridge[p] == 1)
             bits |= 1 << p;
     return bits;
@@ -258,17 +222,18 @@ public:
     {
         if (number >= kSettingsLineCount)
             return false;
-        const LineSlot slot = TheLineMap()[number];
-        // A line without a number is damage like a value out of range: it takes its kind's replacement,
-        // never the value of the line before it (a delay read as a level, CH1's level copied to CH2).
+        const LineSlot slot = SettingsLines()[number];
+        // A line without a number is damage like a value out of range: it is handled as its kind's
+        // damage, never given the value of the line before it (a delay read as a level, CH1's level
+        // copied to CH2).
         if (slot.kind == LineKind::kBandQ || slot.kind == LineKind::kZeroFloat) {
             double q = 0;
             if (!ReadDouble(text, q)) {
                 m_out.replaced = true;
-                q = std::numeric_limits<double>::quiet_NaN();  // out of every range: the default Q
+                q = std::numeric_limits<double>::quiet_NaN();  // out of every range
             }
             if (slot.kind == LineKind::kBandQ)
-                StoreQ(slot, q);
+                StoreQ(number, slot, q);
             return true;
         }
         int value = 0;
@@ -276,20 +241,19 @@ public:
             m_out.replaced = true;
             value = ValueOfALineWithoutNumber(slot.kind);
         }
-        return Store(slot, value);
+        return Store(number, slot, value);
     }
 
 private:
-    // What a line without a number stands for. Where a kind has a range, a value outside every range, so
-    // that the range check puts in its quiet replacement (OFF for a level, the mix switched off at OFF);
-    // where a kind takes any value, the quiet one: nothing routed, linked, bridged or shown, a name byte 0.
+    // What a line without a number stands for. Where a kind has a range or a set of bits, a value outside
+    // every range and with bits the console never writes, so that the check handles it as that kind's
+    // damage (OFF for a level, the mix switched off at OFF, the channel's own equaliser and crossovers,
+    // nothing routed, linked or bridged); where a kind takes any value, the quiet one: nothing shown, a
+    // name byte 0.
     static int ValueOfALineWithoutNumber(LineKind kind)
     {
         switch (kind) {
-        case LineKind::kMixMask:
-        case LineKind::kLinkMask:
         case LineKind::kDisplayMask:
-        case LineKind::kBridgeBits:
         case LineKind::kNameByte:
             return 0;
         default:
@@ -305,15 +269,32 @@ private:
         return replacement;
     }
 
-    void StoreQ(const LineSlot& slot, double q)
+    // An equaliser or crossover value: a damaged one is kept from before the load. Until
+    // KeepModelValuesOfDamagedLines the staging holds `replacement`, a value of the range.
+    int KeptIfDamaged(int number, bool accepted, int value, int replacement)
+    {
+        if (accepted)
+            return value;
+        m_out.replaced = true;
+        m_out.kept.set(static_cast<std::size_t>(number));
+        return replacement;
+    }
+
+    // A mask: one with a bit outside `bits` (a negative one included) was not written by the console and
+    // loads as 0.
+    int MaskChecked(int value, int bits) { return Checked((value & ~bits) == 0, value, 0); }
+
+    void StoreQ(int number, const LineSlot& slot, double q)
     {
         const bool accepted = q >= kMinBandQ && q <= kMaxBandQ;  // false for a NaN too
-        if (!accepted)
+        if (!accepted) {
             m_out.replaced = true;
+            m_out.kept.set(static_cast<std::size_t>(number));
+        }
         m_out.staging.bandQ[slot.channel][slot.index] = accepted ? q : kDefaultQ;
     }
 
-    bool Store(const LineSlot& slot, int value)
+    bool Store(int number, const LineSlot& slot, int value)
     {
         SettingsSnapshot& v = m_out.staging;
         const int c = slot.channel;
@@ -331,7 +312,7 @@ private:
             const bool accepted = level <= static_cast<unsigned>(kMutedLevel);
             v.channelGain[c] = Checked(accepted, static_cast<int>(level), kMutedLevel);
             if (!accepted)
-                m_out.phaseKept |= 1 << c;
+                m_out.kept.set(static_cast<std::size_t>(number));
             if (accepted && (value & 0x80) != 0)
                 v.phaseBits |= 1 << c;
             else
@@ -343,31 +324,32 @@ private:
             break;
         case LineKind::kBandFreq:
             v.bandFreq[c][slot.index] =
-                Checked(Between(value, kMinFreq, kMaxFreq), value, kEqFreqTable[slot.index]);
+                KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kEqFreqTable[slot.index]);
             break;
         case LineKind::kBandGain:
-            v.bandGain[c][slot.index] = Checked(AtMost(value, kMaxBandGainCode), value, kFlatGainCode);
+            v.bandGain[c][slot.index] =
+                KeptIfDamaged(number, AtMost(value, kMaxBandGainCode), value, kFlatGainCode);
             break;
         case LineKind::kHighPassType:
-            v.highPassType[c] = Checked(AtMost(value, 1), value, 0);
+            v.highPassType[c] = KeptIfDamaged(number, AtMost(value, 1), value, 0);
             break;
         case LineKind::kLowPassType:
-            v.lowPassType[c] = Checked(AtMost(value, 1), value, 0);
+            v.lowPassType[c] = KeptIfDamaged(number, AtMost(value, 1), value, 0);
             break;
         case LineKind::kHighPassFreq:
-            v.highPassFreq[c] = Checked(Between(value, kMinFreq, kMaxFreq), value, kMinFreq);
+            v.highPassFreq[c] = KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kMinFreq);
             break;
         case LineKind::kLowPassFreq:
-            v.lowPassFreq[c] = Checked(Between(value, kMinFreq, kMaxFreq), value, kMaxFreq);
+            v.lowPassFreq[c] = KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kMaxFreq);
             break;
         case LineKind::kHighPassSlope:
-            v.highPassSlope[c] = Checked(AtMost(value, kSlopeOff), value, kSlopeOff);
+            v.highPassSlope[c] = KeptIfDamaged(number, AtMost(value, kSlopeOff), value, kSlopeOff);
             break;
         case LineKind::kLowPassSlope:
-            v.lowPassSlope[c] = Checked(AtMost(value, kSlopeOff), value, kSlopeOff);
+            v.lowPassSlope[c] = KeptIfDamaged(number, AtMost(value, kSlopeOff), value, kSlopeOff);
             break;
         case LineKind::kMixMask:
-            v.mixMask[c] = value;
+            v.mixMask[c] = MaskChecked(value, kMixMaskBits);
             break;
         case LineKind::kMixLine: {
             // One byte: a value beyond it is no switch and volume (99999 would read as on at -31 dB).
@@ -381,16 +363,18 @@ private:
             v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
             break;
         case LineKind::kLinkMask:
-            v.linkMask[c] = value;
+            v.linkMask[c] = MaskChecked(value, kLinkMaskBits);
             break;
         case LineKind::kDisplayMask:
             // A selection the display cannot show is dropped quietly: it is no setting of the processor.
             v.displayMask = AtMost(value, 0xFFFF) ? value : 0;
             break;
-        case LineKind::kBridgeBits:
-            for (int p = 0; p < 6; ++p)
-                v.bridge[p] = (value >> p) & 1;
+        case LineKind::kBridgeBits: {
+            const int bits = MaskChecked(value, kBridgeBitsMask);
+            for (int p = 0; p < kBridgePairCount; ++p)
+                v.bridge[p] = (bits >> p) & 1;
             break;
+        }
         case LineKind::kNameByte:
             v.channelNames[c][slot.index] = static_cast<char>(static_cast<uint8_t>(value & 0xFF));
             break;
@@ -421,7 +405,7 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
 {
     std::vector<uint8_t> out;
     out.reserve(kSettingsLineCount * 16);
-    for (const LineSlot& slot : TheLineMap()) {
+    for (const LineSlot& slot : SettingsLines()) {
         const int c = slot.channel;
         switch (slot.kind) {
         case LineKind::kMarker:
@@ -543,10 +527,61 @@ SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int 
     return SettingsLoadResult::kLoaded;
 }
 
-void KeepModelPhasesOfRejectedWords(SettingsLoad& load)
+const SettingsLineMap& SettingsLines()
 {
-    int& bits = load.staging.phaseBits;
-    bits = (bits & ~load.phaseKept) | (g_PhaseBits & load.phaseKept);
+    static const SettingsLineMap map = BuildLineMap();
+    return map;
+}
+
+void KeepModelValuesOfDamagedLines(SettingsLoad& load)
+{
+    // A model value outside its range (nothing was ever read or set) gives the nearest value of the range,
+    // as a read of the output block does, so the staging holds only what the console writes.
+    const auto frequency = [](int hz) { return std::clamp(hz, kMinFreq, kMaxFreq); };
+    const auto slope = [](int code) { return std::clamp(code, 0, kSlopeOff); };
+    const auto type = [](int code) { return std::clamp(code, 0, 1); };
+    SettingsSnapshot& v = load.staging;
+    for (int n = 0; n < kSettingsLineCount; ++n) {
+        if (!load.kept.test(static_cast<std::size_t>(n)))
+            continue;
+        const SettingsLine& line = SettingsLines()[n];
+        const int c = line.channel;
+        const int b = line.index;
+        switch (line.kind) {
+        case LineKind::kLevelWord:
+            v.phaseBits = (v.phaseBits & ~(1 << c)) | (g_PhaseBits & (1 << c));
+            break;
+        case LineKind::kBandFreq:
+            v.bandFreq[c][b] = frequency(g_BandFreq[c][b]);
+            break;
+        case LineKind::kBandGain:
+            v.bandGain[c][b] = std::clamp(g_BandGain[c][b], kMinBandGainCode, kMaxBandGainCode);
+            break;
+        case LineKind::kBandQ:
+            v.bandQ[c][b] = g_BandQ[c][b] >= kMinBandQ ? std::min(g_BandQ[c][b], kMaxBandQ) : kMinBandQ;
+            break;
+        case LineKind::kHighPassType:
+            v.highPassType[c] = type(g_HighPassType[c]);
+            break;
+        case LineKind::kHighPassFreq:
+            v.highPassFreq[c] = frequency(g_HighPassFreq[c]);
+            break;
+        case LineKind::kHighPassSlope:
+            v.highPassSlope[c] = slope(g_HighPassSlope[c]);
+            break;
+        case LineKind::kLowPassType:
+            v.lowPassType[c] = type(g_LowPassType[c]);
+            break;
+        case LineKind::kLowPassFreq:
+            v.lowPassFreq[c] = frequency(g_LowPassFreq[c]);
+            break;
+        case LineKind::kLowPassSlope:
+            v.lowPassSlope[c] = slope(g_LowPassSlope[c]);
+            break;
+        default:
+            break;  // no other kind keeps a value
+        }
+    }
 }
 
 void CaptureModelSettings(SettingsSnapshot& v)

@@ -8,6 +8,8 @@
 // file can never leave half a setting behind.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,53 @@ inline constexpr int kSettingsMaxLineChars = 50;
 inline constexpr std::size_t kSettingsMaxFileBytes = 1024 * 1024;
 // Firmware before this date has no links, bridges or curve selection to load.
 inline constexpr int kFirstFirmwareWithCoupling = 190821;
+
+// What a line of the file holds. One line map, shared by the writer and the reader, gives every line its
+// kind (and its channel, band, source or name byte), so a value can only ever be read back from the line
+// it was written to.
+enum class SettingsLineKind : uint8_t {
+    kMarker,
+    kDelay,
+    kLevelWord,
+    kSystemVolume,
+    kBandFreq,
+    kBandGain,
+    kBandQ,
+    kHighPassType,
+    kHighPassFreq,
+    kHighPassSlope,
+    kLowPassType,
+    kLowPassFreq,
+    kLowPassSlope,
+    kMixMask,
+    kMixLine,
+    kInputLevel,
+    kLinkMask,
+    kDisplayMask,
+    kBridgeBits,
+    kNameByte,
+    kZero,       // written 0, read and ignored
+    kZeroFloat,  // written "0.000000" (the Q lines of the channels no processor has), read and ignored
+    kTwo,        // written 2, read and ignored
+};
+
+struct SettingsLine {
+    SettingsLineKind kind = SettingsLineKind::kZero;
+    uint8_t channel = 0;
+    uint8_t index = 0;  // band, source or name byte
+};
+
+using SettingsLineMap = std::array<SettingsLine, kSettingsLineCount>;
+
+// Line n of every file holds SettingsLines()[n].
+const SettingsLineMap& SettingsLines();
+
+// The bits a mask line can hold: a routing mask one per source, a link mask one per channel, the bridge
+// bits one per pair. A mask with any other bit (a negative one included) was not written by the console.
+inline constexpr int kMixMaskBits = (1 << kSourceCount) - 1;
+inline constexpr int kLinkMaskBits = (1 << kChannelCount) - 1;
+inline constexpr int kBridgePairCount = 6;
+inline constexpr int kBridgeBitsMask = (1 << kBridgePairCount) - 1;
 
 // Everything the file carries, in model units.
 struct SettingsSnapshot {
@@ -44,7 +93,7 @@ struct SettingsSnapshot {
     int inputVolume[kChannelCount][kSourceCount] = {};  // input-level order
     int linkMask[kChannelCount] = {};
     int displayMask = 0;          // channels whose curves the response display shows
-    int bridge[6] = {};           // CH1+2 .. CH11+12, 0 or 1
+    int bridge[kBridgePairCount] = {};  // CH1+2 .. CH11+12, 0 or 1
     char channelNames[kChannelCount][kNameBytes] = {};
 };
 
@@ -66,28 +115,36 @@ enum class SettingsLoadResult {
 
 struct SettingsLoad {
     SettingsSnapshot staging;
-    bool replaced = false;  // a value out of its range or a line without a number was replaced (the
-                            // file-error mark)
-    // Bit c: channel c's level/phase word was out of range. Such a word says nothing about the phase
-    // either: KeepModelPhasesOfRejectedWords gives the staging the phase the channel has now.
-    int phaseKept = 0;
+    bool replaced = false;  // a damaged line was replaced or kept (the file-error mark)
+    // The damaged lines whose values the channel keeps from before the load; KeepModelValuesOfDamagedLines
+    // puts them in the staging. A damaged equaliser or crossover line keeps its value: any replacement
+    // could lift a band or open a filter (a high-pass at 20 Hz or off sends full range into a tweeter).
+    // A damaged level/phase word keeps the channel's phase (the level loads as OFF): such a word says
+    // nothing about the phase either.
+    std::bitset<kSettingsLineCount> kept;
 };
 
 // Parses the bytes of a file. The file is sound when it is at most kSettingsMaxFileBytes long, line 0
 // holds the marker, no line reaches kSettingsMaxLineChars and it has exactly the 2311 lines a save
-// writes (the last one may lack its line end); text after a NUL character is not read. Out-of-range
-// values are replaced and mark the load, and so is a line that is not one number (blank, or anything but
-// white space beside it): it never repeats the line before. A level-like value (a channel level, the
-// system volume, the high-level mix volume, an input level) is replaced by the quietest of its range,
-// OFF, never by 0 dB; a value any number is good for (routing, links, bridges, display, names) by 0.
-// The delay limit follows `firmwareNumber`, and before kFirstFirmwareWithCoupling the links, bridges and
-// curve selection load empty.
+// writes (the last one may lack its line end); text after a NUL character is not read. A damaged line
+// (a value the console never writes, or a line that is not one number: blank, or anything but white space
+// beside the digits) marks the load and never repeats the line before:
+// - a level-like value (a channel level, the system volume, the high-level mix volume, an input level)
+//   loads as the quietest of its range, OFF, never as 0 dB;
+// - an equaliser or crossover value is kept from before the load (`kept`; the staging holds its kind's
+//   replacement until KeepModelValuesOfDamagedLines);
+// - a mask with a bit the console never writes (a routing bit above the twentieth source, a link bit
+//   above CH12, a bridge bit above the sixth pair, any negative mask) loads as 0: no source, no group, no
+//   bridge; a delay as 0.
+// The display mask and the name bytes take any number (a display mask beyond 16 bits is dropped quietly,
+// a name byte keeps its low 8 bits). The delay limit follows `firmwareNumber`, and before
+// kFirstFirmwareWithCoupling the links, bridges and curve selection load empty.
 SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int firmwareNumber,
                                      SettingsLoad& out);
 
-// The channels of `load.phaseKept` get the phase the model holds now in the staging, so that storing it
-// leaves their phase as it was.
-void KeepModelPhasesOfRejectedWords(SettingsLoad& load);
+// The staging takes the model's values of `load.kept`: the equaliser and crossover values of the damaged
+// lines and the phases of the damaged level/phase words, so that storing it leaves them as they were.
+void KeepModelValuesOfDamagedLines(SettingsLoad& load);
 
 // The model's values into a snapshot. Delays, the display mask and the channel names live elsewhere
 // (the delay fields, the response display, the link-guarded name table): the caller fills them in.

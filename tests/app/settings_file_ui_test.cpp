@@ -27,8 +27,11 @@
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
+#include "model/channel_coupling.h"
 #include "model/device_state.h"
+#include "model/output_block.h"
 #include "model/parameter_model.h"
+#include "model/routing_block.h"
 #include "model/settings_file.h"
 #include "model/value_codes.h"
 #include "platform/hid/hid_virtual.h"
@@ -459,6 +462,61 @@ TEST_F(SettingsFileUi, BlankLevelLinesLoadAsOffWithTheFileErrorMessage)
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         LoadOverLevelsAndExpectOffWithTheFileError(dlg, path);
         EXPECT_EQ(g_ChannelGain[5], 25) << "the lines with a number load as they stand";
+    });
+}
+
+// A file the console saved, with CH1's high-pass and CH2's low-pass lines damaged (CH1 a tweeter behind a
+// high-pass at 3000 Hz, CH2 a woofer behind a low-pass at 80 Hz, both 24 dB/oct), CH1's link mask at -1
+// and CH6's routing mask at -1. The filters stay as they were, nothing joins CH1's group and CH6 routes
+// nothing, with the message once; the window and what the next synchronisation sends show the same.
+TEST_F(SettingsFileUi, DamagedFilterAndMaskLinesKeepTheFiltersAndJoinNothingWithTheFileError)
+{
+    const fs::path path = dir.path() / "filters.txt";
+    std::vector<std::string> lines = HandMadeLines();
+    lines[108] = "-1";     // CH1 high-pass frequency
+    lines[109] = "";       // CH1 high-pass slope
+    lines[210] = "99999";  // CH2 low-pass frequency
+    lines[211] = "9";      // CH2 low-pass slope
+    lines[1419] = "-1";    // CH1 link mask
+    lines[815] = "-1";     // CH6 routing mask
+    lines[1436] = "0";     // no bridges: a channel outside CH1's group is coupled with nothing
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        FillLists(dlg);
+        g_CurChannel = 0;
+        g_HighPassType[0] = 1;
+        g_HighPassFreq[0] = 3000;
+        g_HighPassSlope[0] = 3;
+        g_LowPassType[1] = 1;
+        g_LowPassFreq[1] = 80;
+        g_LowPassSlope[1] = 3;
+        hooks::AnswerFileDialogs(PathText(path));
+        hooks::ClearMessageBoxLog();
+        dlg.OnLoadSettingsFromPc();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+        EXPECT_EQ(g_HighPassFreq[0], 3000);
+        EXPECT_EQ(g_HighPassSlope[0], 3);
+        EXPECT_EQ(g_LowPassFreq[1], 80);
+        EXPECT_EQ(g_LowPassSlope[1], 3);
+        EXPECT_EQ(hooks::DlgItemText(dlg, IDC_LOW_CUT_FREQ), "3000");
+        EXPECT_EQ(dlg.m_comboHighPassSlope.GetCurSel(), 3);
+        EXPECT_EQ(g_LowPassFreq[0], 8000) << "the sound lines load as they stand";
+        for (int c = 0; c < kChannelCount; ++c)
+            EXPECT_EQ(CoupledChannelMask(c), 1 << c) << "CH" << c + 1 << " is coupled";
+        EXPECT_EQ(g_MixMask[5], 0);
+        EXPECT_EQ(g_MixMask[0], 3) << "the sound lines load as they stand";
+
+        dlg.PackOutputBlock();
+        EXPECT_EQ(g_OutputBlock[output_block::HighPassFreqOffset(0)] << 8 |
+                      g_OutputBlock[output_block::HighPassFreqOffset(0) + 1],
+                  3000);
+        EXPECT_EQ(g_OutputBlock[output_block::LowPassFreqOffset(1)] << 8 |
+                      g_OutputBlock[output_block::LowPassFreqOffset(1) + 1],
+                  80);
+        dlg.PackRoutingBlock();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(g_RoutingBlock[routing_block::MixMaskOffset(5) + i], 0) << "CH6 routing byte " << i;
     });
 }
 

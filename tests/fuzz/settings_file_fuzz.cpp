@@ -1,7 +1,9 @@
 // Arbitrary files into the settings-file loader, as the main window loads one: parse into the staging
-// copy, and store it in the model only when the file was sound. A refused file must leave every model
-// value exactly as it was; a loaded one must hold only values within their ranges, and written out and
-// read back it must load again unchanged, without a single replacement.
+// copy, keep the model's values of its damaged equaliser, crossover and phase lines, and store it in the
+// model only when the file was sound. A refused file must leave every model value exactly as it was; a
+// loaded one must hold only values the console writes (every mask within its bits), before and after
+// the kept values are put in, mark the load whenever a line kept a value, and written out and read back
+// it must load again unchanged, without a single replacement.
 //
 // An input without any zero byte is taken as 8-bit text and widened to UTF-16 with the closing NUL, so
 // a readable file (tests/data/settings) seeds the search; any other input is the file's bytes as they
@@ -66,6 +68,7 @@ bool InRange(const SettingsSnapshot& v, int firmware)
         ok = ok && In(v.highPassType[c], 0, 1) && In(v.lowPassType[c], 0, 1);
         ok = ok && In(v.highPassFreq[c], 20, 20000) && In(v.lowPassFreq[c], 20, 20000);
         ok = ok && In(v.highPassSlope[c], 0, 8) && In(v.lowPassSlope[c], 0, 8);
+        ok = ok && (v.mixMask[c] & ~0xFFFFF) == 0 && (v.linkMask[c] & ~0xFFF) == 0;
         for (int b = 0; b < kBandCount; ++b)
             ok = ok && In(v.bandFreq[c][b], 20, 20000) && In(v.bandGain[c][b], 0, 300) && v.bandQ[c][b] >= 0.1 &&
                  v.bandQ[c][b] <= 10.0;
@@ -106,7 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!InRange(load.staging, firmware))
         std::abort();
-    KeepModelPhasesOfRejectedWords(load);
+    const bool damaged = load.kept.any();
+    KeepModelValuesOfDamagedLines(load);
+    if (!InRange(load.staging, firmware) || (damaged && !load.replaced))
+        std::abort();  // a kept value out of range, or kept without the file-error mark
     StoreModelSettings(load.staging);
     std::memcpy(g_ChannelNames, load.staging.channelNames, sizeof g_ChannelNames);
 

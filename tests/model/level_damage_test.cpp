@@ -3,7 +3,8 @@
 // come with, lands on the quiet side, and a damaged file says so. One table: each member and each damage.
 //
 // The quiet side of a channel level, the system volume, the mix volume and an input level is OFF; of a band
-// gain it is no boost (a code of 150, 0 dB, or more, a cut). A block's bytes are always numbers, so a block
+// gain read from a block it is no boost (a code of 150, 0 dB, or more, a cut), and of one a damaged file
+// line brings no lift above the channel's own (the line keeps the model's gain: a code as high or higher). A block's bytes are always numbers, so a block
 // has no blank or malformed field: its damages are a field out of range and a field the read did not
 // bring. The routing block's levels are the processor's own and are taken as they are; they are on the
 // quiet side when the console gives each back as the same byte, never as a louder one.
@@ -68,7 +69,7 @@ std::vector<FileMember> FileMembers()
         for (int b = 0; b < kBandCount; ++b)
             members.push_back(
                 {ch(c) + " band " + std::to_string(b + 1) + " gain", kChannelBlockStart[c] + 31 + b,
-                 [c, b](const SettingsSnapshot& s) { return s.bandGain[c][b] >= kFlatGainCode; }});
+                 [c, b](const SettingsSnapshot& s) { return s.bandGain[c][b] >= g_BandGain[c][b]; }});
     return members;
 }
 
@@ -189,6 +190,10 @@ TEST_F(LevelDamage, EveryLevelLikeValueLandsOnTheQuietSideAndADamagedFileSaysSo)
     // user is told it is damaged or of another model, and nothing is applied); any other damage loads the
     // member on the quiet side and marks the load, which the window reports as "File error".
     const std::vector<std::string> loud = LoudLines();
+    // Every band of the model cuts 5 dB before the load.
+    for (int c = 0; c < kChannelCount; ++c)
+        for (int b = 0; b < kBandCount; ++b)
+            g_BandGain[c][b] = 200;
     {
         const std::vector<uint8_t> sound = zephal::test::Utf16(zephal::test::JoinLines(loud));
         SettingsLoad load;
@@ -210,6 +215,7 @@ TEST_F(LevelDamage, EveryLevelLikeValueLandsOnTheQuietSideAndADamagedFileSaysSo)
             }
             ASSERT_EQ(result, SettingsLoadResult::kLoaded);
             EXPECT_TRUE(load.replaced) << "the user is not told";
+            KeepModelValuesOfDamagedLines(load);
             EXPECT_TRUE(m.quiet(load.staging)) << "loaded loud";
         }
     }

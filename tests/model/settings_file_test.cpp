@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -257,8 +258,9 @@ TEST(SettingsFileLoad, HandMadeFileLoadsTheValuesItsLinesHold)
     EXPECT_EQ(s.channelNames[11][1], 'A');
 }
 
-// One line of the hand-made file changed: what the loaded snapshot holds then, and whether the load is
-// marked as having replaced a value.
+// One line of the hand-made file changed, loaded over a model whose equaliser and crossovers hold a value
+// of their own on every channel and band (FillDistinctEqualiser): what the loaded snapshot holds then,
+// with the model's values of the damaged lines kept, and whether the load is marked as damaged.
 struct LineCase {
     const char* what;
     int firmware;
@@ -270,17 +272,19 @@ struct LineCase {
 
 void PrintTo(const LineCase& k, std::ostream* os) { *os << k.what; }
 
-class SettingsFileLine : public testing::TestWithParam<LineCase> {};
+class SettingsFileLine : public zephal::test::ModelTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(SettingsFileLine, LoadsOrReplacesAsTabled)
 {
     const LineCase& k = GetParam();
+    zephal::test::FillDistinctEqualiser();
     std::vector<std::string> lines = HandMadeLines();
     lines[k.line] = k.text;
     const std::vector<uint8_t> file = Utf16(JoinLines(lines));
     SettingsLoad load;
     ASSERT_EQ(ParseSettingsFile(file.data(), file.size(), k.firmware, load), SettingsLoadResult::kLoaded);
     EXPECT_EQ(load.replaced, k.replaced);
+    KeepModelValuesOfDamagedLines(load);
     k.check(load.staging);
 }
 
@@ -315,32 +319,33 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, kMutedVolume); }, true},
         LineCase{"system volume 60", kNewFirmware, 13, "60",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 60); }, false},
+        // A damaged equaliser or crossover line keeps the channel's own value, FillDistinctEqualiser's.
         LineCase{"negative band frequency", kNewFirmware, 14 + 17, "-1000",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][17], 1000); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][17], 1017); }, true},
         LineCase{"band frequency 19", kNewFirmware, 1256 + 3, "19",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[11][3], 40); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[11][3], 1443); }, true},
         LineCase{"band gain 301", kNewFirmware, 113 + 31 + 9, "301",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandGain[1][9], 150); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandGain[1][9], 39); }, true},
         LineCase{"band Q 12.5", kNewFirmware, 14 + 62 + 4, "12.5",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][4], 4.32); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][4], 0.54); }, true},
         LineCase{"band Q 0.09", kNewFirmware, 1054 + 62 + 30, "0.09",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[9][30], 4.32); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[9][30], 3.05); }, true},
         LineCase{"band Q not a number", kNewFirmware, 14 + 62 + 4, "nan",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][4], 4.32); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][4], 0.54); }, true},
         LineCase{"band Q 0.1 and signed", kNewFirmware, 14 + 62 + 4, " +0.1",
                  [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][4], 0.1); }, false},
-        LineCase{"high-pass type 2", kNewFirmware, 212 + 93, "2",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassType[2], 0); }, true},
+        LineCase{"high-pass type 2", kNewFirmware, 113 + 93, "2",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassType[1], 1); }, true},
         LineCase{"high-pass frequency 0", kNewFirmware, 212 + 94, "0",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassFreq[2], 20); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassFreq[2], 32); }, true},
         LineCase{"high-pass slope 9", kNewFirmware, 212 + 95, "9",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassSlope[2], 8); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.highPassSlope[2], 2); }, true},
         LineCase{"low-pass type -1", kNewFirmware, 212 + 96, "-1",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassType[2], 0); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassType[2], 1); }, true},
         LineCase{"low-pass frequency 20001", kNewFirmware, 212 + 97, "20001",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassFreq[2], 20000); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassFreq[2], 10002); }, true},
         LineCase{"low-pass slope 100", kNewFirmware, 212 + 98, "100",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassSlope[2], 8); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassSlope[2], 5); }, true},
         LineCase{"mix volume 61, switch on", kNewFirmware, 822, "189",
                  [](const SettingsSnapshot& s) {
                      EXPECT_EQ(s.highLevelMixOn, 1);
@@ -357,8 +362,39 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[11][15], kMutedVolume); }, true},
         LineCase{"input level of source 17 negative", kNewFirmware, 1905 + 4 * 3 + 1, "-5",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.inputVolume[3][17], kMutedVolume); }, true},
-        LineCase{"routing mask taken as it is", kNewFirmware, 815, "-2",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[5], -2); }, false},
+        // A mask with a bit the console never writes is damage: the line routes, groups or bridges nothing
+        // (CH1's link mask at -1 would put all twelve channels in its group, CH6's routing at -1 would
+        // send FF FF FF).
+        LineCase{"routing mask -1 routes nothing", kNewFirmware, 815, "-1",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[5], 0); }, true},
+        LineCase{"routing mask with a bit above the twentieth source", kNewFirmware, 810, "1048579",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[0], 0); }, true},
+        LineCase{"routing mask of all twenty sources", kNewFirmware, 821, "1048575",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.mixMask[11], 0xFFFFF); }, false},
+        LineCase{"link mask -1 groups nothing", kNewFirmware, 1419, "-1",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
+        LineCase{"link mask with a bit above CH12", kNewFirmware, 1419, "4099",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
+        LineCase{"link mask of all twelve channels", kNewFirmware, 1430, "4095",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[11], 0xFFF); }, false},
+        LineCase{"bridge bits -1 bridge nothing", kNewFirmware, 1436, "-1",
+                 [](const SettingsSnapshot& s) {
+                     for (int p = 0; p < 6; ++p)
+                         EXPECT_EQ(s.bridge[p], 0) << "pair " << p;
+                 },
+                 true},
+        LineCase{"a bridge bit above the sixth pair", kNewFirmware, 1436, "68",
+                 [](const SettingsSnapshot& s) {
+                     for (int p = 0; p < 6; ++p)
+                         EXPECT_EQ(s.bridge[p], 0) << "pair " << p;
+                 },
+                 true},
+        LineCase{"bridge bits of all six pairs", kNewFirmware, 1436, "63",
+                 [](const SettingsSnapshot& s) {
+                     for (int p = 0; p < 6; ++p)
+                         EXPECT_EQ(s.bridge[p], 1) << "pair " << p;
+                 },
+                 false},
         LineCase{"display mask above 0xFFFF dropped quietly", kNewFirmware, 1435, "65536",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.displayMask, 0); }, false},
         LineCase{"name byte -17", kNewFirmware, 1991 + 20 * 5 + 19, "-17",
@@ -367,11 +403,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"name byte 321 keeps its low byte", kNewFirmware, 1991, "321",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.channelNames[0][0], 'A'); }, false},
         LineCase{"spaces are no number, not the previous line's", kNewFirmware, 14 + 18, "   ",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][18], 1250); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.bandFreq[0][18], 1018); }, true},
         LineCase{"spaces on a Q line are no Q", kNewFirmware, 14 + 62 + 11, "  ",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][11], 4.32); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][11], 0.61); }, true},
         LineCase{"a Q line with text after its number", kNewFirmware, 14 + 62 + 10, "2.5x",
-                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][10], 4.32); }, true},
+                 [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][10], 0.6); }, true},
         LineCase{"white space around a number is no damage", kNewFirmware, 14 + 62 + 10, " \t2.5 ",
                  [](const SettingsSnapshot& s) { EXPECT_DOUBLE_EQ(s.bandQ[0][10], 2.5); }, false},
         LineCase{"a blank routing mask routes nothing", kNewFirmware, 810, "",
@@ -392,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 12); }, true},
         LineCase{"a blank delay", kNewFirmware, 1, "",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.delay[0], 0); }, true},
-        LineCase{"a blank low-pass frequency opens the filter as out of range does", kNewFirmware, 212 + 97, "",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassFreq[2], 20000); }, true},
+        LineCase{"a blank low-pass frequency keeps the channel's own as out of range does", kNewFirmware,
+                 212 + 97, "", [](const SettingsSnapshot& s) { EXPECT_EQ(s.lowPassFreq[2], 10002); }, true},
         LineCase{"ignored lines hold anything", kNewFirmware, 1841, "99999",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.systemVolume, 12); }, false}),
     [](const testing::TestParamInfo<LineCase>& info) {
@@ -582,7 +618,11 @@ TEST_F(SettingsFileModel, DamagedLevelsLoadAsOffAndKeepTheChannelsPhase)
     SettingsLoad load;
     ASSERT_EQ(ParseSettingsFile(file.data(), file.size(), kNewFirmware, load), SettingsLoadResult::kLoaded);
     EXPECT_TRUE(load.replaced);
-    EXPECT_EQ(load.phaseKept, zephal::test::Bits({0, 1, 7}));
+    // The damaged words keep their channels' phases; every other line loads from the file.
+    std::bitset<kSettingsLineCount> kept;
+    for (int line : {7, 8, 710})
+        kept.set(line);
+    EXPECT_EQ(load.kept, kept);
     const SettingsSnapshot& s = load.staging;
     for (int c : {0, 1, 7})
         EXPECT_EQ(s.channelGain[c], kMutedLevel) << "CH" << c + 1;
@@ -604,7 +644,7 @@ TEST_F(SettingsFileModel, DamagedLevelsLoadAsOffAndKeepTheChannelsPhase)
     }
     g_SystemVolume = 5;
     g_SavedSystemVolume = 3;
-    KeepModelPhasesOfRejectedWords(load);
+    KeepModelValuesOfDamagedLines(load);
     StoreModelSettings(load.staging);
 
     // CH5's sound word (0) clears its phase; each damaged word's channel keeps its own.
@@ -646,6 +686,71 @@ TEST_F(SettingsFileModel, SavedLevelsStayOutOfTheFileAndALoadAtOffLeavesNoLevelT
     SettingsSnapshot b;
     CaptureModelSettings(b);
     EXPECT_EQ(FormatSettingsFile(a), FormatSettingsFile(b));
+}
+
+// A damaged equaliser or crossover line keeps the channel's own value from before the load, with the
+// file-error mark: a replacement could open a filter (a high-pass at 20 Hz or off sends full range into
+// the tweeter behind it, a low-pass at 20000 Hz or off the same into a woofer) or lift a band.
+struct KeptLineCase {
+    const char* what;
+    int line;
+    std::string text;
+    std::function<double()> model;  // the value the damaged line sets
+};
+
+TEST_F(SettingsFileModel, DamagedEqualiserAndCrossoverLinesKeepTheChannelsOwnValues)
+{
+    const auto highPassFreq = [] { return double(g_HighPassFreq[0]); };
+    const auto highPassSlope = [] { return double(g_HighPassSlope[0]); };
+    const auto lowPassFreq = [] { return double(g_LowPassFreq[1]); };
+    const auto lowPassSlope = [] { return double(g_LowPassSlope[1]); };
+    const KeptLineCase cases[] = {
+        {"CH1 high-pass frequency -1", 108, "-1", highPassFreq},
+        {"CH1 high-pass frequency blank", 108, "", highPassFreq},
+        {"CH1 high-pass frequency 99999", 108, "99999", highPassFreq},
+        {"CH1 high-pass slope 9", 109, "9", highPassSlope},
+        {"CH1 high-pass slope blank", 109, "", highPassSlope},
+        {"CH1 high-pass type 2", 107, "2", [] { return double(g_HighPassType[0]); }},
+        {"CH2 low-pass frequency -1", 113 + 97, "-1", lowPassFreq},
+        {"CH2 low-pass frequency blank", 113 + 97, "", lowPassFreq},
+        {"CH2 low-pass frequency 20001", 113 + 97, "20001", lowPassFreq},
+        {"CH2 low-pass slope 9", 113 + 98, "9", lowPassSlope},
+        {"CH2 low-pass slope blank", 113 + 98, " ", lowPassSlope},
+        {"CH2 low-pass type with text", 113 + 96, "1x", [] { return double(g_LowPassType[1]); }},
+        {"CH1 band 10 gain 301", 14 + 31 + 9, "301", [] { return double(g_BandGain[0][9]); }},
+        {"CH1 band 10 gain -1", 14 + 31 + 9, "-1", [] { return double(g_BandGain[0][9]); }},
+        {"CH1 band 10 frequency 19", 14 + 9, "19", [] { return double(g_BandFreq[0][9]); }},
+        {"CH1 band 10 Q 12.5", 14 + 62 + 9, "12.5", [] { return g_BandQ[0][9]; }},
+        {"CH1 band 10 Q blank", 14 + 62 + 9, "", [] { return g_BandQ[0][9]; }},
+    };
+    for (const KeptLineCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        // CH1 drives a tweeter behind a high-pass at 3000 Hz, 24 dB/oct; CH2 a woofer behind a low-pass at
+        // 80 Hz, 24 dB/oct; CH1's band 10 cuts 5 dB at 4000 Hz, Q 2.5.
+        zephal::test::SetFlatModel();
+        g_HighPassType[0] = 1;
+        g_HighPassFreq[0] = 3000;
+        g_HighPassSlope[0] = 3;
+        g_LowPassType[1] = 1;
+        g_LowPassFreq[1] = 80;
+        g_LowPassSlope[1] = 3;
+        g_BandFreq[0][9] = 4000;
+        g_BandGain[0][9] = 200;
+        g_BandQ[0][9] = 2.5;
+        const double before = k.model();
+
+        std::vector<std::string> lines = HandMadeLines();
+        lines[k.line] = k.text;
+        const std::vector<uint8_t> file = Utf16(JoinLines(lines));
+        SettingsLoad load;
+        ASSERT_EQ(ParseSettingsFile(file.data(), file.size(), kNewFirmware, load),
+                  SettingsLoadResult::kLoaded);
+        EXPECT_TRUE(load.replaced) << "the user is not told";
+        KeepModelValuesOfDamagedLines(load);
+        StoreModelSettings(load.staging);
+        EXPECT_EQ(k.model(), before);
+        EXPECT_EQ(g_SystemVolume, 12) << "the rest of the file loads";
+    }
 }
 
 }  // namespace

@@ -491,7 +491,7 @@ protected:
         SettingsLoad parsed;
         const bool parses = ParseSettingsFile(d.file.data(), d.file.size(), g_FirmwareNumber.load(),
                                               parsed) == SettingsLoadResult::kLoaded;
-        KeepModelPhasesOfRejectedWords(parsed);
+        KeepModelValuesOfDamagedLines(parsed);
         // With the processor in step, anything sent from here on comes from this load.
         const bool quiet = hooks::InStep(*sim, dlg);
         const uint64_t from = sim->transcript().nextSeq();
