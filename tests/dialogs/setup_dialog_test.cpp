@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,10 +231,10 @@ TEST(VolumeTexts, TheMixVolumeReadsTheGrammarOfTheOtherVolumeFields)
         int volume;  // ParseVolumeText, the system volume's and the input levels'
     };
     const Case cases[] = {
-        {u"-60", 60, -1},  {u"-60dB", 60, -1}, {u"OFF", 60, 60},   {u"oFf", 60, 60},  {u"OFFdB", -1, -1},
-        {u"-59", 59, 59},  {u"-6", 6, 6},      {u"-6dB", 6, -1},   {u"-6d", 6, -1},   {u"0", 0, 0},
-        {u"0dB", 0, -1},   {u"-61", -1, -1},   {u"-99", -1, -1},   {u"6", -1, -1},    {u"", -1, -1},
-        {u"-", -1, -1},    {u"-6.5", -1, -1},  {u"－6", -1, -1},   {u"-٦", -1, -1},
+        {u"-60", 60, -1}, {u"-60dB", 60, -1}, {u"OFF", 60, 60}, {u"oFf", 60, 60}, {u"OFFdB", -1, -1},
+        {u"-59", 59, 59}, {u"-6", 6, 6},      {u"-6dB", 6, -1}, {u"-6d", 6, -1},  {u"0", 0, 0},
+        {u"0dB", 0, -1},  {u"-61", -1, -1},   {u"-99", -1, -1}, {u"6", -1, -1},   {u"", -1, -1},
+        {u"-", -1, -1},   {u"-6.5", -1, -1},  {u"－6", -1, -1}, {u"-٦", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.text).ToUtf8());

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -40,6 +38,7 @@
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 #include "platform/test/test_hooks.h"
+#include "tests/dialogs/support/template_tables.h"
 #include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
@@ -47,123 +46,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
+using tabletest::DialogTemplateEdits;
+using tabletest::MainWindowEdits;
+using tabletest::TableField;
+using tabletest::TemplateEdits;
 using zephal::test::Bits;
 using zephal::test::RunMainWindow;
 using zephal::test::RunModal;
-
-fs::path SourceRoot()
-{
-    return fs::path(ZEPHAL_TEST_DATA_DIR).parent_path().parent_path();
-}
-
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    std::istringstream in(line);
-    while (std::getline(in, cell, '\t'))
-        cells.push_back(cell);
-    return cells;
-}
-
-// ---- the tables ----------------------------------------------------------------------------------------
-
-// An edit row of the main window's table. Its case is found by its family (the table's group column) or,
-// for a single control, by its name.
-struct TableField {
-    int id = 0;
-    std::string key;
-    int channel = -1;
-    int band = -1;
-    std::string role;
-};
-
-std::vector<TableField> MainWindowEdits()
-{
-    std::ifstream in(SourceRoot() / "res/main_dialog/controls.tsv");
-    EXPECT_TRUE(in.good()) << "the main window's control table";
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> header = SplitTabs(line);
-    const auto column = [&](const char* name) {
-        const auto it = std::find(header.begin(), header.end(), name);
-        EXPECT_NE(it, header.end()) << "column " << name;
-        return static_cast<size_t>(it - header.begin());
-    };
-    const size_t id = column("id"), kind = column("kind"), group = column("group"), channel = column("channel"),
-                 band = column("band"), name = column("name"), role = column("role");
-    std::vector<TableField> fields;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = SplitTabs(line);
-        if (cells.size() <= role || cells[kind] != "edit")
-            continue;
-        TableField f;
-        f.id = std::stoi(cells[id]);
-        f.key = cells[group] != "-" ? cells[group] : cells[name];
-        f.channel = cells[channel] == "-" ? -1 : std::stoi(cells[channel]);
-        f.band = cells[band] == "-" ? -1 : std::stoi(cells[band]);
-        f.role = cells[role];
-        fields.push_back(f);
-    }
-    return fields;
-}
-
-// The edit controls of one dialog template, both languages together.
-struct TemplateEdits {
-    std::string file;
-    UINT id = 0;
-    std::vector<int> edits;
-};
-
-std::vector<TemplateEdits> DialogTemplateEdits()
-{
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(SourceRoot() / "res/dialogs")) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".res.txt") == 0)
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    EXPECT_FALSE(files.empty()) << "no dialog template";
-    std::vector<TemplateEdits> templates;
-    for (const fs::path& file : files) {
-        std::ifstream in(file);
-        std::map<std::string, long> defines;
-        const auto resolve = [&](std::string token) -> long {
-            while (!token.empty() && (token.back() == ',' || token.back() == '\r'))
-                token.pop_back();
-            if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) != 0))
-                return std::stol(token, nullptr, 0);
-            const auto it = defines.find(token);
-            EXPECT_NE(it, defines.end()) << file.filename().string() << ": " << token << " is defined nowhere";
-            return it != defines.end() ? it->second : -1;
-        };
-        std::map<UINT, std::vector<int>> byTemplate;
-        UINT current = 0;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            std::string w0, w1, w2;
-            words >> w0 >> w1 >> w2;
-            if (w0 == "define") {
-                defines[w1] = std::stol(w2, nullptr, 0);
-            } else if (w0 == "dialog") {
-                current = static_cast<UINT>(resolve(w1));
-                byTemplate[current];
-            } else if ((w0 == "control" && w1 == "Edit") || w0 == "EDITTEXT") {
-                const int id = static_cast<int>(resolve(w0 == "EDITTEXT" ? w1 : w2));
-                std::vector<int>& ids = byTemplate[current];
-                if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                    ids.push_back(id);
-            }
-        }
-        for (const auto& [id, edits] : byTemplate)
-            templates.push_back({file.filename().string(), id, edits});
-    }
-    return templates;
-}
 
 // ---- what a field could write ---------------------------------------------------------------------------
 
@@ -230,7 +119,7 @@ Writes Capture(CZephal_ConsoleDlg& main, const std::function<std::vector<int>()>
     return w;
 }
 
-// ---- what the user does ------------------------------------------------------------------------------------
+// ---- what the user does -----------------------------------------------------------------------------------
 
 std::string TextOf(HWND hwnd)
 {
@@ -259,7 +148,8 @@ void ClickInto(HWND field)
 HWND SomewhereElse(HWND dialog)
 {
     char16_t name[32] = {};
-    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         ::GetClassNameW(child, name, 32);
         if (std::u16string(name) == u"Static")
             return child;
@@ -424,50 +314,49 @@ std::map<std::string, MainFieldCase> MainWindowCases()
         [](CZephal_ConsoleDlg& d, const TableField& f) {
             d.DelayField(f.channel ^ 1)->SetDelay(d.DelayField(f.channel)->GetDelay());
         }};
-    cases["band_freq_edit"] = {[](CZephal_ConsoleDlg& d, const TableField& f) {
-                                   const int b = f.band;
-                                   return std::vector<Setting>{
-                                       BandSetting(d, b, "1234 Hz", 0, [b] { g_BandFreq[0][b] = 1234; }),
-                                       BandSetting(d, b, "at the top", VK_UP, [b] { g_BandFreq[0][b] = kMaxFreq; }),
-                                       BandSetting(d, b, "at the bottom", VK_DOWN,
-                                                   [b] { g_BandFreq[0][b] = kMinFreq; })};
-                               },
-                               nullptr};
-    cases["band_gain_edit"] = {[](CZephal_ConsoleDlg& d, const TableField& f) {
-                                   const int b = f.band;
-                                   return std::vector<Setting>{
-                                       BandSetting(d, b, "-2.3 dB", 0, [b] { g_BandGain[0][b] = 173; }),
-                                       BandSetting(d, b, "at +15 dB", VK_UP,
-                                                   [b] { g_BandGain[0][b] = kMinBandGainCode; }),
-                                       BandSetting(d, b, "at -15 dB", VK_DOWN,
-                                                   [b] { g_BandGain[0][b] = kMaxBandGainCode; })};
-                               },
-                               nullptr};
-    cases["band_q_edit"] = {[](CZephal_ConsoleDlg& d, const TableField& f) {
-                                const int b = f.band;
-                                const auto q = [b](int index, double value) {
-                                    return [b, index, value] {
-                                        g_BandQIndex[0][b] = index;
-                                        g_BandQ[0][b] = value;
-                                    };
-                                };
-                                return std::vector<Setting>{
-                                    BandSetting(d, b, "Q 1.237, shown 1.24", 0, q(QIndexAtOrAbove(1.237), 1.237)),
-                                    BandSetting(d, b, "Q 8.005, between two steps", 0,
-                                                q(QIndexAtOrAbove(8.005), 8.005)),
-                                    BandSetting(d, b, "at the last step", VK_UP,
-                                                q(kQTableSize - 1, kQTable[kQTableSize - 1])),
-                                    BandSetting(d, b, "at the first step", VK_DOWN, q(0, kQTable[0]))};
-                            },
-                            [](CZephal_ConsoleDlg&, const TableField& f) { PropagateBandQ(f.band); }};
+    cases["band_freq_edit"] = {
+        [](CZephal_ConsoleDlg& d, const TableField& f) {
+            const int b = f.band;
+            return std::vector<Setting>{
+                BandSetting(d, b, "1234 Hz", 0, [b] { g_BandFreq[0][b] = 1234; }),
+                BandSetting(d, b, "at the top", VK_UP, [b] { g_BandFreq[0][b] = kMaxFreq; }),
+                BandSetting(d, b, "at the bottom", VK_DOWN, [b] { g_BandFreq[0][b] = kMinFreq; })};
+        },
+        nullptr};
+    cases["band_gain_edit"] = {
+        [](CZephal_ConsoleDlg& d, const TableField& f) {
+            const int b = f.band;
+            return std::vector<Setting>{
+                BandSetting(d, b, "-2.3 dB", 0, [b] { g_BandGain[0][b] = 173; }),
+                BandSetting(d, b, "at +15 dB", VK_UP, [b] { g_BandGain[0][b] = kMinBandGainCode; }),
+                BandSetting(d, b, "at -15 dB", VK_DOWN, [b] { g_BandGain[0][b] = kMaxBandGainCode; })};
+        },
+        nullptr};
+    cases["band_q_edit"] = {
+        [](CZephal_ConsoleDlg& d, const TableField& f) {
+            const int b = f.band;
+            const auto q = [b](int index, double value) {
+                return [b, index, value] {
+                    g_BandQIndex[0][b] = index;
+                    g_BandQ[0][b] = value;
+                };
+            };
+            return std::vector<Setting>{
+                BandSetting(d, b, "Q 1.237, shown 1.24", 0, q(QIndexAtOrAbove(1.237), 1.237)),
+                BandSetting(d, b, "Q 8.005, between two steps", 0, q(QIndexAtOrAbove(8.005), 8.005)),
+                BandSetting(d, b, "at the last step", VK_UP, q(kQTableSize - 1, kQTable[kQTableSize - 1])),
+                BandSetting(d, b, "at the first step", VK_DOWN, q(0, kQTable[0]))};
+        },
+        [](CZephal_ConsoleDlg&, const TableField& f) { PropagateBandQ(f.band); }};
     const auto crossover = [](int* freqs) {
-        return MainFieldCase{[freqs](CZephal_ConsoleDlg& d, const TableField&) {
-                                 return std::vector<Setting>{
-                                     BandSetting(d, -1, "3001 Hz", 0, [freqs] { freqs[0] = 3001; }),
-                                     BandSetting(d, -1, "at the top", VK_UP, [freqs] { freqs[0] = kMaxFreq; }),
-                                     BandSetting(d, -1, "at the bottom", VK_DOWN, [freqs] { freqs[0] = kMinFreq; })};
-                             },
-                             nullptr};
+        return MainFieldCase{
+            [freqs](CZephal_ConsoleDlg& d, const TableField&) {
+                return std::vector<Setting>{
+                    BandSetting(d, -1, "3001 Hz", 0, [freqs] { freqs[0] = 3001; }),
+                    BandSetting(d, -1, "at the top", VK_UP, [freqs] { freqs[0] = kMaxFreq; }),
+                    BandSetting(d, -1, "at the bottom", VK_DOWN, [freqs] { freqs[0] = kMinFreq; })};
+            },
+            nullptr};
     };
     cases["LOW_CUT_FREQ"] = crossover(g_HighPassFreq);
     cases["HIGH_CUT_FREQ"] = crossover(g_LowPassFreq);
@@ -509,8 +398,8 @@ TEST_F(EditFieldWalk, EveryFieldOfTheMainWindowStoresNothingTheUserDidNotType)
             SCOPED_TRACE(testing::Message() << "main window field " << f.id << " (" << f.role << ")");
             const auto it = cases.find(f.key);
             if (it == cases.end()) {
-                ADD_FAILURE() << "the walk has no case for main window field " << f.id << " (" << f.key << ", "
-                              << f.role << ")";
+                ADD_FAILURE() << "the walk has no case for main window field " << f.id << " (" << f.key
+                              << ", " << f.role << ")";
                 continue;
             }
             const HWND field = ::GetDlgItem(dlg.GetSafeHwnd(), f.id);
@@ -525,7 +414,7 @@ TEST_F(EditFieldWalk, EveryFieldOfTheMainWindowStoresNothingTheUserDidNotType)
     });
 }
 
-// ---- the dialogs' fields -----------------------------------------------------------------------------------
+// ---- the dialogs' fields ----------------------------------------------------------------------------------
 
 // How to walk the fields of one template: `walk` opens the dialog for each setting and walks the fields it
 // was given; `covers` tells which fields it has a case for.
@@ -685,7 +574,9 @@ DialogCase FilterSetupCase()
             }
         }
     };
-    return {[](int id) { return id == CDialogFilterSetup::kHighPassFreq || id == CDialogFilterSetup::kLowPassFreq; },
+    return {[](int id) {
+                return id == CDialogFilterSetup::kHighPassFreq || id == CDialogFilterSetup::kLowPassFreq;
+            },
             walk};
 }
 
@@ -807,13 +698,13 @@ TEST_F(EditFieldWalk, EveryFieldOfEveryDialogStoresNothingTheUserDidNotType)
             SCOPED_TRACE(testing::Message() << t.file << ", template " << t.id);
             const auto it = cases.find(t.id);
             if (it == cases.end()) {
-                ADD_FAILURE() << "the walk has no case for dialog template " << t.id << " (" << t.file << ") with "
-                              << t.edits.size() << " edit fields";
+                ADD_FAILURE() << "the walk has no case for dialog template " << t.id << " (" << t.file
+                              << ") with " << t.edits.size() << " edit fields";
                 continue;
             }
             for (int id : t.edits)
-                EXPECT_TRUE(it->second.covers(id))
-                    << "the walk has no case for field " << id << " of template " << t.id << " (" << t.file << ")";
+                EXPECT_TRUE(it->second.covers(id)) << "the walk has no case for field " << id
+                                                   << " of template " << t.id << " (" << t.file << ")";
             it->second.walk(dlg, t.id, t.edits);
         }
     });
