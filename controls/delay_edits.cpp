@@ -36,6 +36,15 @@ void CDelayValueEdit::StepValue(UINT key, BOOL fromWheel)
 
 void CDelayValueEdit::CommitText()
 {
+    // A text the user did not type is not read: it shows the count rounded to the unit's figures, and
+    // the parser would clamp a count loaded above the limit of the processor connected now (700 became
+    // 599). The stored count is reported all the same, so a bridged partner takes it.
+    if (!GetModify()) {
+        ReportChange();
+        WriteDelayText();
+        SelectAllText(FALSE);
+        return;
+    }
     CString text = GetFieldText();
     // An accepted text is reported before the canonical text replaces what was typed: the window's
     // mirror into a bridged partner reads the new count, whatever the field shows meanwhile. An

@@ -25,9 +25,13 @@ void CBandQEdit::StepValue(UINT key, BOOL)
 
 void CBandQEdit::CommitText()
 {
-    CString text = GetFieldText();
-    ParseBandQText(m_band, text);
-    // Also for unchanged or rejected text: the band's Q reaches the coupled channels once more.
+    // Only typed text is read: the text the program wrote is the stored Q rounded to two decimals, and
+    // read back it would replace a Q of 1.237 by 1.24.
+    if (GetModify()) {
+        CString text = GetFieldText();
+        ParseBandQText(m_band, text);
+    }
+    // Also for unchanged or rejected text: the band's stored Q reaches the coupled channels once more.
     PropagateAndShow();
     SelectAllText(FALSE);
 }

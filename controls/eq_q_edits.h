@@ -1,7 +1,8 @@
 // The Q row of the equaliser panel: one field class per band, each editing its band's Q of the channel
 // being edited. Steps walk the 112-entry table of Q steps from the stored step index (never from the
-// value or the text); a typed Q is stored as typed. Enter commits and copies the band's Q to the coupled
-// channels every time, and the arrow and page keys walk the equaliser grid.
+// value or the text); a typed Q is stored as typed. Enter commits typed text and copies the band's stored
+// Q to the coupled channels every time (with nothing typed, the Q as stored, not as the field rounds it),
+// and the arrow and page keys walk the equaliser grid.
 #pragma once
 
 #include "controls/value_edit.h"

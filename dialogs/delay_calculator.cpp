@@ -136,6 +136,10 @@ void CDialogDelayCale::ShowDistanceFields()
 
 void CDialogDelayCale::OnKillFocusDistance(int channel)
 {
+    // A field passed through keeps its distance: read back from its text, a distance above the limit of
+    // the processor connected now would be clamped to it.
+    if (!m_fields[channel].GetModify())
+        return;
     CString text;
     GetDlgItemText(kDistanceFieldIds[channel], text);
     if (!ParseDelayText(m_fields[channel].GetDelayPtr(), text, TRUE))

@@ -17,6 +17,23 @@ constexpr UINT kCancelString = 204;
 // String ids of the channels' fixed labels.
 constexpr UINT kChannelLabelStrings[12] = {114, 115, 116, 117, 118, 119, 167, 168, 212, 213, 214, 215};
 
+// Whether the channel's record holds `name` whole: written into it and read back, it is the same name (a
+// character beyond the 20 bytes, or one the code page has no bytes for, does not come back).
+bool RecordHoldsWhole(const CString& name)
+{
+    char record[kNameBytes];
+    StringToAnsiRecord(name, record);
+    return AnsiRecordToString(record) == name;
+}
+
+// Units of the character at `i` of `text`: 2 for a surrogate pair, else 1.
+int CharacterUnits(const CString& text, int i)
+{
+    const bool pair = i + 1 < text.GetLength() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    return pair ? 2 : 1;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CSaveChannelName, CSkinnedDialog)
@@ -24,6 +41,7 @@ IMPLEMENT_DYNAMIC(CSaveChannelName, CSkinnedDialog)
 // clang-format off
 BEGIN_MESSAGE_MAP(CSaveChannelName, CSkinnedDialog)
     ON_BN_CLICKED(IDOK, &CSaveChannelName::OnBnClickedOk)
+    ON_EN_CHANGE(CSaveChannelName::kNewNameEdit, &CSaveChannelName::OnChangeNewName)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -75,6 +93,45 @@ void CSaveChannelName::InitLabelFonts()
     text.LoadString(kNewLabelString);
     SetDlgItemText(kNewNameLabel, text);
     AddStaticFont(12, {kCurrentNameLabel, kNewNameLabel});
+}
+
+void CSaveChannelName::OnChangeNewName()
+{
+    CString text;
+    GetDlgItemText(kNewNameEdit, text);
+    if (RecordHoldsWhole(text)) {
+        m_acceptedName = text;
+        return;
+    }
+    // What changed against the accepted text: the same head and tail around the characters put in.
+    const CString& before = m_acceptedName;
+    int head = 0;
+    while (head < before.GetLength() && head < text.GetLength() && before[head] == text[head])
+        ++head;
+    int tail = 0;
+    while (tail < before.GetLength() - head && tail < text.GetLength() - head &&
+           before[before.GetLength() - 1 - tail] == text[text.GetLength() - 1 - tail])
+        ++tail;
+    const CString inserted = text.Mid(head, text.GetLength() - head - tail);
+    int kept = 0;
+    for (int i = 0; i < inserted.GetLength();) {
+        const int units = CharacterUnits(inserted, i);
+        CString candidate = text.Left(head);
+        candidate += inserted.Left(i + units);
+        candidate += text.Right(tail);
+        if (!RecordHoldsWhole(candidate))
+            break;
+        i += units;
+        kept = i;
+    }
+    CString accepted = text.Left(head);
+    accepted += inserted.Left(kept);
+    accepted += text.Right(tail);
+    m_acceptedName = accepted;
+    if (CWnd* field = GetDlgItem(kNewNameEdit)) {
+        field->SetWindowText(accepted);
+        field->SendMessage(EM_SETSEL, static_cast<WPARAM>(head + kept), static_cast<LPARAM>(head + kept));
+    }
 }
 
 void CSaveChannelName::OnBnClickedOk()

@@ -1,6 +1,7 @@
 // Renaming an output channel: shows the channel's current name (its 20-byte record) and returns the
 // name typed for it. The caller stores the name in the channel's record (StringToAnsiRecord), sends it
-// to the processor and tells the main window to repaint the channel's button.
+// to the processor and tells the main window to repaint the channel's button. The new-name field takes
+// only what the record holds, 20 bytes in the ANSI code page, so the name shown is the name sent.
 #pragma once
 
 #include "dialogs/skinned_dialog.h"
@@ -35,6 +36,11 @@ protected:
     void InitLabelFonts();
 
     afx_msg void OnBnClickedOk();
+    // Refuses what the record cannot hold: of the characters just put in, those that fit stay.
+    afx_msg void OnChangeNewName();
+
+    // The new-name field's text as last accepted.
+    CString m_acceptedName;
 
     DECLARE_DYNAMIC(CSaveChannelName)
     DECLARE_MESSAGE_MAP()

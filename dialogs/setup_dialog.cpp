@@ -4,6 +4,7 @@
 #include "model/device_state.h"
 #include "model/messages.h"
 #include "model/parameter_model.h"
+#include "model/value_codes.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ int LanguageFieldHeight(int dpi)
     return 40;
 }
 
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool IsLetter(char16_t c, char16_t upper)
 {
     return c == upper || c == upper - u'A' + u'a';
@@ -56,19 +52,12 @@ int ParseMixVolumeText(const CString& text)
         n -= 1;
         unit = true;
     }
-    // Every other character is compared whole: a character outside ASCII is none of these, whatever its
-    // low byte would spell.
-    if (n == 3 && !unit && IsLetter(text[0], u'O') && IsLetter(text[1], u'F') && IsLetter(text[2], u'F'))
-        return 60;
-    if (n == 3 && text[0] == u'-' && IsDigit(text[1]) && IsDigit(text[2])) {
-        const int value = (text[1] - u'0') * 10 + (text[2] - u'0');
-        return value <= 60 ? value : -1;
-    }
-    if (n == 2 && text[0] == u'-' && IsDigit(text[1]))
-        return text[1] - u'0';
-    if (n == 1 && text[0] == u'0')
-        return 0;
-    return -1;
+    const CString number = text.Left(n);
+    // "OFF" is no number of decibels and takes no unit.
+    if (unit && ParseVolumeText(number) == kMutedVolume)
+        return -1;
+    // The field shows 60 as "-60dB", so "-60" types it as well as "OFF".
+    return ParseVolumeText(number, true);
 }
 
 int WriteLanguageChoice(int selection)

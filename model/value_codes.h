@@ -47,9 +47,11 @@ int ParseBandQText(int band, CString& text);
 int ParseLevelText(const CString& text, int channel, int sourceBit);
 // Always 1 for an accepted text, and rewrites `text` in canonical form.
 int ParseDelayText(int* delay, CString& text, BOOL cm);
-// The grammar of the system volume and the input levels, whole dB of attenuation: "OFF" in any case (60),
-// "-NN" below 60, "-N" or "0". -1 for anything else, "-60" included: "OFF" is the way to type 60.
-int ParseVolumeText(const CString& text);
+// The one grammar of the volume fields (the system volume, the input levels, the high-level mix volume),
+// whole dB of attenuation: "OFF" in any case (60), "-NN", "-N" or "0"; -1 for anything else. Where 60 is
+// shown as "OFF" (the system volume, the input levels) "-60" is refused: "OFF" is the way to type it.
+// Where it is shown as "-60dB" (the mix volume) `sixtyAsNumber` takes "-60" too.
+int ParseVolumeText(const CString& text, bool sixtyAsNumber = false);
 
 // ---- stepping: VK_UP / VK_DOWN; 1 when the value changed, 0 at a limit ----
 // One unit toward `high` on `raiseKey` and toward `low` on the other arrow key, never past a limit; a value

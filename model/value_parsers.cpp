@@ -222,14 +222,14 @@ int ParseLevelText(const CString& text, int channel, int sourceBit)
     return sourceBit == 0 ? ParseOutputLevel(text, channel) : ParseInputLevel(text, channel, sourceBit);
 }
 
-int ParseVolumeText(const CString& text)
+int ParseVolumeText(const CString& text, bool sixtyAsNumber)
 {
     const int length = text.GetLength();
     if (SpellsOff(text, length))
         return kMutedVolume;
     if (length == 3 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)) && IsDigit(text.GetAt(2))) {
         const int value = (text.GetAt(1) - u'0') * 10 + (text.GetAt(2) - u'0');
-        return value < kMutedVolume ? value : -1;
+        return value < kMutedVolume || (sixtyAsNumber && value == kMutedVolume) ? value : -1;
     }
     if (length == 2 && text.GetAt(0) == u'-' && IsDigit(text.GetAt(1)))
         return text.GetAt(1) - u'0';

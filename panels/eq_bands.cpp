@@ -1,16 +1,29 @@
 // The 93 band fields of the equaliser panel as the main window sees them: the fields type, step and commit
 // on Enter by themselves, but never on losing the focus; the commit of whatever is left typed happens
-// here. Focusing any field of a band selects that band on the response display.
+// here. A field the user only passed through commits nothing: its text is the model's value as shown,
+// which may be rounded (a Q of 1.237 shows 1.24), and read back it would store and copy what nobody
+// chose. Focusing any field of a band selects that band on the response display.
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
 #include "model/channel_coupling.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
 
+namespace {
+
+// Whether the user typed into field `id` since the program last wrote its text.
+bool TypedInto(CWnd& dlg, int id)
+{
+    CWnd* field = dlg.GetDlgItem(id);
+    return field != nullptr && field->SendMessage(EM_GETMODIFY, 0, 0) != 0;
+}
+
+}  // namespace
+
 void CZephal_ConsoleDlg::OnKillFocusBandFreq(int band)
 {
     const int c = g_CurChannel;
-    if (!IsChannelIndex(c) || !IsBandIndex(band))
+    if (!IsChannelIndex(c) || !IsBandIndex(band) || !TypedInto(*this, kBandFreqEditIds[band]))
         return;
     CString text;
     GetDlgItemText(kBandFreqEditIds[band], text);
@@ -24,7 +37,7 @@ void CZephal_ConsoleDlg::OnKillFocusBandFreq(int band)
 void CZephal_ConsoleDlg::OnKillFocusBandGain(int band)
 {
     const int c = g_CurChannel;
-    if (!IsChannelIndex(c) || !IsBandIndex(band))
+    if (!IsChannelIndex(c) || !IsBandIndex(band) || !TypedInto(*this, kBandGainEditIds[band]))
         return;
     CString text;
     GetDlgItemText(kBandGainEditIds[band], text);
@@ -43,7 +56,7 @@ void CZephal_ConsoleDlg::OnKillFocusBandGain(int band)
 void CZephal_ConsoleDlg::OnKillFocusBandQ(int band)
 {
     const int c = g_CurChannel;
-    if (!IsChannelIndex(c) || !IsBandIndex(band))
+    if (!IsChannelIndex(c) || !IsBandIndex(band) || !TypedInto(*this, kBandQEditIds[band]))
         return;
     CString text;
     GetDlgItemText(kBandQEditIds[band], text);

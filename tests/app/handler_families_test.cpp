@@ -114,11 +114,14 @@ CZephal_ConsoleDlg* MainDialog()
     return dynamic_cast<CZephal_ConsoleDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
 }
 
+// The fields' texts as if typed: a field left without typing commits nothing.
 void SetTexts(std::span<const int> ids, const CString& text)
 {
     if (CZephal_ConsoleDlg* main = MainDialog())
-        for (int id : ids)
+        for (int id : ids) {
             main->SetDlgItemText(id, text);
+            main->GetDlgItem(id)->SendMessage(EM_SETMODIFY, TRUE, 0);
+        }
 }
 
 void UncoupleCh1()

@@ -177,6 +177,50 @@ TEST(DelayFields, EnterParsesTellsTheWindowWhileTheTypingShowsThenRewrites)
     });
 }
 
+// A count the field cannot take from its own text: above the limit of the processor connected now (loaded
+// from a newer one), or in centimetres between two shown figures. Enter with nothing typed keeps the count
+// (never the limit, never the figure's first count); the window still hears of it, so that a bridged
+// partner takes the stored count.
+TEST(DelayFields, EnterWithNothingTypedKeepsTheStoredCount)
+{
+    struct Case {
+        const char* name;
+        int firmware;
+        int unitCm;
+        int count;
+    };
+    const Case cases[] = {
+        {"above the old firmware's limit", 211117, 0, 700},
+        {"above the old firmware's limit, in cm", 211117, 1, 700},
+        {"at the new firmware's limit", 222222, 0, 960},
+    };
+    const int firmware = g_FirmwareNumber;
+    const int unit = g_DelayInCm;
+    RunHost([&](CFieldHostDlg& dlg) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            g_FirmwareNumber = c.firmware;
+            g_DelayInCm = c.unitCm;
+            for (CDelayValueEdit* field : {static_cast<CDelayValueEdit*>(&dlg.m_delayCh1),
+                                           static_cast<CDelayValueEdit*>(&dlg.m_delayCh7),
+                                           static_cast<CDelayValueEdit*>(&dlg.m_distance)}) {
+                SCOPED_TRACE(field->GetDlgCtrlID());
+                field->SetDelay(c.count);
+                const std::u16string shown = TextOf(*field);
+                ClickInto(*field);
+                dlg.log.clear();
+                SimulateKey(VK_RETURN);
+                EXPECT_EQ(field->GetDelay(), c.count);
+                EXPECT_EQ(TextOf(*field), shown);
+                const bool told = field != &dlg.m_distance;
+                EXPECT_EQ(dlg.Of(WM_DELAY_CHANGED).size(), told ? 1u : 0u);
+            }
+        }
+    });
+    g_FirmwareNumber = firmware;
+    g_DelayInCm = unit;
+}
+
 TEST(DelayFields, LeftAndRightAskTheWindowOncePerKeyDownAndNavigateTakesTheFocus)
 {
     RunHost([](CFieldHostDlg& dlg) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/name_records.h"
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
 
@@ -94,6 +95,53 @@ TEST_F(SaveChannelName, FocusWaitsInTheNewNameSoTypingAndEnterReturnIt)
         dlg.GetName(name);
         EXPECT_EQ(name, CString(c.typed));
     }
+}
+
+// The processor keeps 20 bytes of the name in the ANSI code page, a Chinese character taking two: the
+// field takes no character beyond them, so the name it shows is the one the channel is given, whole.
+TEST_F(SaveChannelName, TheFieldTakesNoMoreThanTheTwentyBytesTheProcessorKeeps)
+{
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"eleven Chinese characters", u"左右前后高中低音箱通主", u"左右前后高中低音箱通"},
+        {"21 letters", u"ABCDEFGHIJKLMNOPQRSTU", u"ABCDEFGHIJKLMNOPQRST"},
+        {"a Chinese character that would end in half", u"ABCDEFGHIJKLMNOPQRS左T", u"ABCDEFGHIJKLMNOPQRST"},
+        {"mixed, twenty bytes and one more", u"Sub 低音 left 左前右X", u"Sub 低音 left 左前右"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char record[20] = {};
+        CSaveChannelName dlg(1, record);
+        const INT_PTR result = RunModal(dlg, [&](HWND h) {
+            SimulateText(c.typed);
+            EXPECT_EQ(ControlText(h, kNew), CString(c.shown).ToUtf8());
+            SimulateKey(VK_RETURN);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dlg.GetName(), CString(c.shown));
+        char sent[20];
+        StringToAnsiRecord(dlg.GetName(), sent);
+        EXPECT_EQ(AnsiRecordToString(sent), CString(c.shown)) << "what the processor gets";
+    }
+}
+
+// Text put in at once (pasted) keeps what fits, up to the character that would not.
+TEST_F(SaveChannelName, PastedTextKeepsWhatFits)
+{
+    char record[20] = {};
+    CSaveChannelName dlg(1, record);
+    RunModal(dlg, [&](HWND h) {
+        const HWND field = ::GetDlgItem(h, kNew);
+        SimulateText(u"左右前后");
+        ::SendMessageW(field, EM_SETSEL, 2, 2);
+        ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"ABCDEFGHIJKLMN"));
+        EXPECT_EQ(ControlText(h, kNew), CString(u"左右ABCDEFGHIJKL前后").ToUtf8());
+        SimulateKey(VK_ESCAPE);
+    });
 }
 
 TEST_F(SaveChannelName, ButtonsAndKeysEndIt)

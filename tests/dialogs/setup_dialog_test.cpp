@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 #include "model/device_state.h"
 #include "model/messages.h"
 #include "model/parameter_model.h"
+#include "model/value_codes.h"
 #include "test/test_hooks.h"
 #include "tests/dialogs/support/dialog_fixture.h"
 #include "tests/harness/temp_dir.h"
@@ -216,6 +217,29 @@ TEST_F(SetupDialogTest, CommittedTextIsReadByItsGrammarAndReportedOnlyWhenItChan
         // Closing the dialog took the focus from the field: its canonical text was not typed, so that
         // commit reports nothing.
         EXPECT_EQ(main.Of(WM_MIX_VOLUME_CHANGED).size(), reports.size());
+    }
+}
+
+// The mix volume and the other volume fields read one grammar: they part only where their fields show 60
+// differently (the mix volume as "-60dB", the system volume and the input levels as "OFF"), and the mix
+// field also takes its own unit.
+TEST(VolumeTexts, TheMixVolumeReadsTheGrammarOfTheOtherVolumeFields)
+{
+    struct Case {
+        const char16_t* text;
+        int mix;     // ParseMixVolumeText
+        int volume;  // ParseVolumeText, the system volume's and the input levels'
+    };
+    const Case cases[] = {
+        {u"-60", 60, -1}, {u"-60dB", 60, -1}, {u"OFF", 60, 60}, {u"oFf", 60, 60}, {u"OFFdB", -1, -1},
+        {u"-59", 59, 59}, {u"-6", 6, 6},      {u"-6dB", 6, -1}, {u"-6d", 6, -1},  {u"0", 0, 0},
+        {u"0dB", 0, -1},  {u"-61", -1, -1},   {u"-99", -1, -1}, {u"6", -1, -1},   {u"", -1, -1},
+        {u"-", -1, -1},   {u"-6.5", -1, -1},  {u"－6", -1, -1}, {u"-٦", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
+        EXPECT_EQ(ParseMixVolumeText(c.text), c.mix);
+        EXPECT_EQ(ParseVolumeText(c.text), c.volume);
     }
 }
 

@@ -17,10 +17,12 @@
 #include "app/zephal_consoledlg.h"
 #include "dialogs/ch_input_vol.h"
 #include "dialogs/delay_calculator.h"
+#include "dialogs/dialog_logo.h"
 #include "dialogs/file_menu.h"
 #include "dialogs/filter_setup.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/input_audio_source.h"
+#include "dialogs/load_percent.h"
 #include "dialogs/save_channel_name.h"
 #include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/setup_dialog.h"
@@ -31,6 +33,7 @@
 #include "model/routing_block.h"
 #include "platform/test/test_hooks.h"
 #include "sim/simulator.h"
+#include "tests/dialogs/support/template_tables.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
@@ -340,6 +343,36 @@ const Row kRows[] = {
      },
      {}},
 };
+
+// Dialogs no row opens, and why: nothing done in them can write to the processor.
+struct WritesNothing {
+    UINT templateId;
+    const char* why;
+};
+const WritesNothing kWritesNothing[] = {
+    {IDD_DIALOG_LOGO, "the processor-model picker lays the window out and sends nothing"},
+    {CLoadPercent::IDD, "the progress of a read or a transfer takes no input"},
+};
+
+// The rows are taken against the dialog templates the program has: a dialog added later gets a row or a
+// reason here, or this fails.
+TEST(DialogPassiveActionsTable, EveryDialogTemplateHasARowOrWritesNothing)
+{
+    std::set<UINT> opened;
+    for (const Row& row : kRows)
+        opened.insert(row.templateId());
+    // The input-volume row opens the template of the model the console is laid out for; the templates of
+    // the other models are the same dialog on another grid.
+    for (UINT id : input_volume::kTemplateByModel)
+        if (opened.count(input_volume::TemplateForModel(g_ModelCode)) != 0)
+            opened.insert(id);
+    for (const WritesNothing& w : kWritesNothing)
+        opened.insert(w.templateId);
+    const std::vector<tabletest::TemplateEdits> templates = tabletest::DialogTemplateEdits();
+    ASSERT_FALSE(templates.empty());
+    for (const tabletest::TemplateEdits& t : templates)
+        EXPECT_EQ(opened.count(t.id), 1u) << "no row opens dialog template " << t.id << " (" << t.file << ")";
+}
 
 // Commands that change what the processor holds or plays.
 constexpr uint8_t kWrites[] = {CMD_STORE_MODE,     CMD_SET_AUDIO_SOURCE, CMD_WRITE_OUTPUT_BLOCK,

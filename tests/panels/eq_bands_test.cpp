@@ -11,6 +11,7 @@
 #include "app/zephal_consoledlg.h"
 #include "model/parameter_defaults.h"
 #include "model/parameter_model.h"
+#include "model/value_codes.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
@@ -23,7 +24,8 @@ using zephal::test::RunMainWindow;
 
 class EqBandFields : public zephal::test::DefaultsMainWindowTest {};
 
-// Puts `text` into field `id` while it has the focus, then gives the focus to a label, which ends the edit.
+// Puts `text` into field `id` while it has the focus, as typed, then gives the focus to a label, which ends
+// the edit.
 void TypeAndLeave(CZephal_ConsoleDlg& dlg, int id, const std::u16string& text)
 {
     CWnd* field = dlg.GetDlgItem(id);
@@ -31,6 +33,7 @@ void TypeAndLeave(CZephal_ConsoleDlg& dlg, int id, const std::u16string& text)
     field->SetFocus();
     ASSERT_EQ(::GetFocus(), field->GetSafeHwnd()) << "field " << id << " takes no focus";
     field->SetWindowText(text.c_str());
+    field->SendMessage(EM_SETMODIFY, TRUE, 0);
     dlg.GetDlgItem(IDC_FREQ_CAPTION)->SetFocus();
     ASSERT_NE(::GetFocus(), field->GetSafeHwnd());
 }
@@ -87,6 +90,7 @@ TEST_F(EqBandFields, FrequencyCommittedWithEnterShowsTheStoredIntegerWhenLeft)
         CWnd* field = dlg.GetDlgItem(kBandFreqEditIds[17]);
         field->SetFocus();
         field->SetWindowText(u"0100");
+        field->SendMessage(EM_SETMODIFY, TRUE, 0);  // as typed
         zephal::test::SimulateKey(VK_RETURN);
         EXPECT_EQ(g_BandFreq[0][17], 100);
         EXPECT_EQ(DlgItemText(dlg, kBandFreqEditIds[17]), "0100");
@@ -252,6 +256,49 @@ TEST_F(EqBandFields, EveryFieldSelectsItsOwnBandWhenFocusedAndCommitsItsOwnBandW
             }
         }
     });
+}
+
+// A Q stored with more decimals than its field shows (typed, dragged on the response display or loaded),
+// on CH1 linked with CH2..CH4 that hold other Qs. A field the user only passed through stores nothing and
+// copies nothing, whether the focus left it for another control or the window was closed with it; Enter
+// with nothing typed copies the stored Q, not the one the field shows, to the linked channels.
+TEST_F(EqBandFields, AQFieldPassedThroughStoresNothingAndEnterCopiesTheStoredQ)
+{
+    const int band = 6;
+    const double kStored[] = {1.237, 0.7, 2.0, 6.5};
+    const auto arrange = [&](CZephal_ConsoleDlg& dlg) {
+        g_CurChannel = 0;
+        g_LinkMask[0] = 0b1111;
+        for (int c = 0; c < 4; ++c) {
+            g_BandQ[c][band] = kStored[c];
+            g_BandQIndex[c][band] = QIndexAtOrAbove(kStored[c]);
+        }
+        dlg.RefreshBandTexts();
+        ASSERT_EQ(DlgItemText(dlg, kBandQEditIds[band]), "1.24");
+    };
+    const auto expectStored = [&](const char* what, bool copiedToTheGroup) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(g_BandQ[0][band], 1.237);
+        for (int c = 1; c < 4; ++c)
+            EXPECT_EQ(g_BandQ[c][band], copiedToTheGroup ? 1.237 : kStored[c]) << "CH" << c + 1;
+    };
+    RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        arrange(dlg);
+        CWnd* field = dlg.GetDlgItem(kBandQEditIds[band]);
+        field->SetFocus();
+        dlg.GetDlgItem(IDC_FREQ_CAPTION)->SetFocus();
+        expectStored("focus in and out", false);
+        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[band]), "1.24");
+
+        field->SetFocus();
+        zephal::test::SimulateKey(VK_RETURN);
+        expectStored("Enter with nothing typed", true);
+        EXPECT_EQ(DlgItemText(dlg, kBandQEditIds[band]), "1.24");
+
+        arrange(dlg);
+        field->SetFocus();
+    });
+    expectStored("closed with the focus in the field", false);
 }
 
 // The top bands hold five digits: at the small tiers a field one band wide showed "1000" for 10000 Hz.

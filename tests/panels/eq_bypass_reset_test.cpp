@@ -112,6 +112,7 @@ TEST_F(EqButtons, AGainTypedAndNotCommittedIsCommittedBeforeTheBandButtonActs)
         CWnd* field = dlg.GetDlgItem(kBandGainEditIds[band]);
         field->SetFocus();
         field->SetWindowText(u"5.0");
+        field->SendMessage(EM_SETMODIFY, TRUE, 0);  // as typed
         CWnd* button = dlg.GetDlgItem(kBandButtonIds[band]);
         CRect r;
         button->GetClientRect(&r);
