@@ -74,13 +74,55 @@ void DropPendingStore()
     g_StoreModeRequest.store(0, std::memory_order_release);
 }
 
+namespace {
+
+// The stores sent on one connection that the processor has not confirmed yet: the connection's count
+// (g_LinkGeneration) in the high half, the stores in the low half, changed as one so that the user-
+// interface thread that sends and the reply threads that take the confirmations never see half of it.
+// A confirmation belongs to a store of the connection it comes over; a new connection awaits none.
+std::atomic<uint64_t> g_StoresAwaited{0};
+
+uint64_t StoresAwaited(unsigned connection, uint32_t stores)
+{
+    return uint64_t{connection} << 32 | stores;
+}
+
+void NoteStoreSent()
+{
+    const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
+    uint64_t seen = g_StoresAwaited.load(std::memory_order_acquire);
+    for (;;) {
+        const uint32_t stores = (seen >> 32) == connection ? static_cast<uint32_t>(seen) : 0;
+        if (g_StoresAwaited.compare_exchange_weak(seen, StoresAwaited(connection, stores + 1),
+                                                  std::memory_order_acq_rel))
+            return;
+    }
+}
+
+}  // namespace
+
+bool TakeStoreConfirmation()
+{
+    const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
+    uint64_t seen = g_StoresAwaited.load(std::memory_order_acquire);
+    for (;;) {
+        if ((seen >> 32) != connection || static_cast<uint32_t>(seen) == 0)
+            return false;
+        if (g_StoresAwaited.compare_exchange_weak(seen, seen - 1, std::memory_order_acq_rel))
+            return true;
+    }
+}
+
 bool SendStoreMode()
 {
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
         return true;
     const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(g_StoreModeSlot.load())};
+    // Awaited before it is queued: the processor's answer may come before this thread goes on.
+    NoteStoreSent();
     if (SendCommand(sizeof payload, payload))
         return true;
+    TakeStoreConfirmation();
     // Refused: the store stays due for the next tick.
     g_StoreModeRequest.store(1, std::memory_order_release);
     return false;

@@ -9,6 +9,7 @@
 
 #include "app/ui_state.h"
 #include "dialogs/load_percent.h"
+#include "link/hid_transport.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 
@@ -84,22 +85,25 @@ void ReleaseNetFrame()
     g_NetFirmwareFrame = nullptr;
 }
 
-// The one recipe for "the transfer ended", with g_LinkLock held.
+// The one recipe for "the transfer ended", with g_LinkLock held. A transfer that ran, however it ended,
+// used up the upgrade the user chose: its image goes, so that nothing the processor sends later (another
+// reply 254, a return waiting for an image) starts the same transfer again without the user choosing it;
+// and nothing of its own stays queued for the next device waiting for an image.
 void EndLocked(TransferEnd reason)
 {
     const bool wasRunning = Running(g_Stage.load());
     Enter(S::Idle);
     // A frame not yet sent belongs to the transfer that ended.
     g_NetFirmwarePending.store(0, std::memory_order_release);
-    if (wasRunning)
-        CloseProgressWindow();
     if (reason == TransferEnd::Stalled)
         g_StallReport = true;
-    if (reason == TransferEnd::Done) {
-        g_FirmwarePath.Empty();
-        ReleaseImage();
-        ReleaseNetFrame();
-    }
+    if (!wasRunning)
+        return;
+    CloseProgressWindow();
+    g_FirmwarePath.Empty();
+    ReleaseImage();
+    ReleaseNetFrame();
+    DropFirmwareReports();
 }
 
 TransferEvent EventOf(TransferEnd reason)
@@ -271,11 +275,14 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low)
         sent = SendFirmwareTrailer();
         break;
     case A::SendDone: {
-        // The processor has the image whether or not the confirmation gets through.
+        // The transfer ends first (what it left in the ring goes), then the confirmation is queued: the
+        // processor has the image whether or not it gets through.
+        {
+            std::lock_guard lock(g_LinkLock);
+            if (serial == g_Serial && g_Stage.load() == stage)
+                EndLocked(TransferEnd::Done);
+        }
         SendSimpleCommand(CMD_FIRMWARE_DONE);
-        std::lock_guard lock(g_LinkLock);
-        if (serial == g_Serial && g_Stage.load() == stage)
-            EndLocked(TransferEnd::Done);
         return;
     }
     default:

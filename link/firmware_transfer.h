@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "layer.h"
+#include "link/waits.h"
 
 // The stages of a transfer, in the order a good one goes through them. Every way out of each stage is in
 // the table of StepTransfer (firmware_transfer.cpp).
@@ -66,7 +67,7 @@ TransferStep StepTransfer(TransferStage stage, TransferEvent event);
 // over and over, blocks past the image's end). Further is the current pass getting further: a block of
 // the image beyond every block asked for before in the pass, or the pass's first trailer. Block 0 asked
 // for again after that begins a new pass (a processor that found the image damaged asks for it again).
-inline constexpr uint64_t kTransferStallMs = 30000;
+inline constexpr uint64_t kTransferStallMs = WaitBoundMs(Wait::FirmwareTransfer);
 // Passes a transfer may make through the image; a processor that keeps starting again after them is
 // taken no further and ends as stalled.
 inline constexpr int kTransferPasses = 3;
@@ -94,8 +95,9 @@ TransferBegin BeginFirmwareTransfer();
 // Reply 255 on either reply thread.
 void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low);
 // Ends the transfer (or the wait for an image) for `reason`; false when there was none. Every end leaves
-// upgrade mode; the end of a transfer also closes the progress window; only Done gives up the image (a
-// new upgrade needs a new image), as a processor cut off or silent may come back asking for this one.
+// upgrade mode; the end of a transfer, however it ended, also closes the progress window, gives up the
+// image (one upgrade the user chose starts at most one transfer: a new one needs the image chosen again)
+// and drops the firmware commands still queued in the USB send ring.
 bool EndFirmwareTransfer(TransferEnd reason);
 // Looks at a running transfer (user-interface thread, at least every few hundred milliseconds): one whose
 // link is down ends as lost, one that got no further for kTransferStallMs ends as stalled.

@@ -14,14 +14,15 @@
 #include <mutex>
 #include <new>
 
-#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/load_percent.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/reply_dispatch.h"
+#include "link/waits.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 
 std::atomic<uint8_t> g_HidWriterRunning{0};
 std::atomic<unsigned> g_HidConnections{0};
@@ -30,7 +31,7 @@ namespace {
 
 // A report the device has not taken this long, the write before it still under way or every try
 // refused, ends the connection as a removal does.
-constexpr auto kHidWriteDeadline = std::chrono::seconds(5);
+constexpr auto kHidWriteDeadline = std::chrono::milliseconds(WaitBoundMs(Wait::UsbWrite));
 
 std::atomic<HANDLE> g_HidReadHandle{INVALID_HANDLE_VALUE};
 std::atomic<HANDLE> g_HidWriteHandle{INVALID_HANDLE_VALUE};
@@ -59,10 +60,10 @@ void ResetUsbRings()
     HidRxRing().Reset();
 }
 
-// A device waiting for an image keeps the firmware commands queued for it (its firmware start among
-// them); an ordinary command queued for an earlier connection belongs to the processor the user was
-// looking at then, and goes.
-void KeepOnlyFirmwareReports()
+// Keeps the reports of the USB send ring that are (`firmware`) or are not firmware commands, in their
+// order, and drops the others. A write under way when the ring is emptied does not release a slot of
+// the emptied ring.
+void KeepReports(bool firmware)
 {
     std::lock_guard lock(g_TxRingLock);
     Ring<HID_REPORT_SIZE> ring = HidTxRing();
@@ -70,7 +71,7 @@ void KeepOnlyFirmwareReports()
     int count = 0;
     int index = 0;
     while (const uint8_t* slot = ring.OldestSlot(&index)) {
-        if (slot[2] > UPGRADE_BLOCKED_MAX_CODE)
+        if (IsFirmwareCommand(slot[2]) == firmware)
             std::memcpy(kept[count++], slot, HID_REPORT_SIZE);
         ring.Release(index);
     }
@@ -78,6 +79,14 @@ void KeepOnlyFirmwareReports()
     ring.Reset();
     for (int k = 0; k < count; ++k)
         ring.TryPush([&](uint8_t* slot, int) { std::memcpy(slot, kept[k], HID_REPORT_SIZE); });
+}
+
+// A device waiting for an image keeps the firmware commands queued for it (its firmware start among
+// them); an ordinary command queued for an earlier connection belongs to the processor the user was
+// looking at then, and goes.
+void KeepOnlyFirmwareReports()
+{
+    KeepReports(true);
 }
 
 // A full ring keeps the reports its dispatcher has not taken and loses the new one.
@@ -175,6 +184,11 @@ bool SearchPass(HWND window, const GUID& hidGuid)
 }
 
 }  // namespace
+
+void DropFirmwareReports()
+{
+    KeepReports(false);
+}
 
 bool TakeHidReport(uint8_t* report)
 {

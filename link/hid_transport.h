@@ -25,3 +25,7 @@ extern std::atomic<uint8_t> g_HidWriterRunning;
 // Copies the oldest report of the USB receive ring into `report` (HID_REPORT_SIZE bytes) and frees its
 // slot; false when the ring is empty. The one consumer is the USB reply dispatcher.
 bool TakeHidReport(uint8_t* report);
+
+// Drops every firmware command from the USB send ring, the other reports kept in their order: a transfer
+// that ended leaves nothing of its own for the next device waiting for an image.
+void DropFirmwareReports();

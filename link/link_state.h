@@ -59,6 +59,13 @@ constexpr uint8_t CMD_FIRMWARE_BLOCK = 0xFD;
 constexpr uint8_t CMD_FIRMWARE_TRAILER = 0xFE;
 constexpr uint8_t CMD_FIRMWARE_DONE = 0xFF;
 
+// A command that belongs to a firmware transfer: the only kind that reaches a processor taking an image
+// (every code up to UPGRADE_BLOCKED_MAX_CODE is an ordinary one, dropped meanwhile).
+constexpr bool IsFirmwareCommand(uint8_t code)
+{
+    return code > UPGRADE_BLOCKED_MAX_CODE;
+}
+
 // Replies.
 constexpr uint8_t REPLY_DEVICE_INFO = 1;
 constexpr uint8_t REPLY_MEDIA_VERSION = 2;
@@ -163,6 +170,9 @@ uint8_t Sum8(const uint8_t* bytes, int count);
 
 // The builders, each one command; true when it was queued.
 bool SendStoreMode();  // only when a store is due; a refused one stays due
+// The processor's confirmation of a store (reply 10): true when it answers a store sent on the current
+// connection and not confirmed yet, which it then counts as confirmed; false for one nobody asked for.
+bool TakeStoreConfirmation();
 // Forgets a store that is due but not sent: the setting it was meant for is no longer the one to store.
 void DropPendingStore();
 bool RequestDeviceRead(bool storedMode);            // stored mode: slot g_CurrentMode

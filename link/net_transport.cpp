@@ -11,6 +11,7 @@
 #include "link/link_state.h"
 #include "link/reply_dispatch.h"
 #include "link/tcp_client.h"
+#include "link/waits.h"
 
 uint8_t g_NetRxIndex = 0;
 uint8_t g_NetRxSum = 0;
@@ -64,7 +65,7 @@ CZephal_ConsoleDlg* Dialog(LPVOID param) { return static_cast<CZephal_ConsoleDlg
 // A frame the connection has not taken this long, blocked in the send or asked to be tried again, ends
 // the connection as a lost link: a processor that takes nothing more may still be talking, and its
 // bytes alone would keep a dead link up for good.
-constexpr auto kSendDeadline = std::chrono::seconds(5);
+constexpr auto kSendDeadline = std::chrono::milliseconds(WaitBoundMs(Wait::NetworkSend));
 
 // The send under way: since when its frame waits for the connection, and on which socket. The send
 // thread writes it, the connect thread looks at it.

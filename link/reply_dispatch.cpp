@@ -221,8 +221,10 @@ void OnRoutingPacket(const Reply& r)
 
 void OnSaveDone(const Reply& r)
 {
-    // The box is owned by the main window; without one there is nobody to tell.
-    if (r.window == nullptr)
+    // Only a store the console sent is confirmed to the user: the box holds this link's dispatch until
+    // it is answered, and a processor's confirmation of nothing must not stop its replies. The box is
+    // owned by the main window; without one there is nobody to tell.
+    if (!TakeStoreConfirmation() || r.window == nullptr)
         return;
     ApplyUiLanguageToThread();
     WCHAR text[256] = {};
@@ -259,9 +261,12 @@ void OnUpgradeReady(const Reply& r)
         PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
         return;
     }
-    // Without an image there is nothing to send: the upgrade start asks the user for one.
-    if (BeginFirmwareTransfer() == TransferBegin::NoImage)
-        PostToWindow(r.window, WM_DEVICE_UPGRADE_MODE);
+    // Over USB the reply answers the console's request to enter the upgrade mode, which the user's
+    // choice of an image sends; a processor that comes up waiting for an image by itself says so with
+    // the upgrade product id. So the reply starts the transfer of the image the user chose, once: the
+    // transfer's end gives the image up. Without one (nothing chosen, or its transfer over) the reply is
+    // nobody's answer: no transfer, no upgrade mode, nothing asked of the user.
+    BeginFirmwareTransfer();
 }
 
 void OnFirmwareRequest(const Reply& r)

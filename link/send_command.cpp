@@ -72,7 +72,7 @@ namespace {
 // Only the firmware commands reach the processor while it takes an image.
 bool BlockedByUpgrade(uint8_t code)
 {
-    return g_UpgradeMode.load(std::memory_order_acquire) == 1 && code <= UPGRADE_BLOCKED_MAX_CODE;
+    return g_UpgradeMode.load(std::memory_order_acquire) == 1 && !IsFirmwareCommand(code);
 }
 
 // One send ring as the producers see it: a USB report starts with its report id (0) where a network

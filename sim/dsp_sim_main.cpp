@@ -63,7 +63,7 @@ Behaviour
   --reset-restart MS        a factory reset drops the link and (USB) comes back after MS
   --fault SPEC              inject a fault (repeatable), SPEC = KIND[:key=value,...]
                             KIND: drop duplicate reorder corrupt wrong-sum bad-length cut stall slow
-                                  repeat chatter deaf
+                                  repeat chatter deaf other-tag unasked
                             keys: code=N (reply code), index=N (packet index p1), link=tcp|hid,
                                   skip=N, times=N (0 = always), value=N, ms=N
                             repeat: firmware block requests only; after skip=N requests that go as
@@ -75,8 +75,15 @@ Behaviour
                                   transfer it asks again for its last block and for no further one
                             deaf: USB only: the device takes no report (a write waits) while it goes
                                   on sending, until clear-faults or it leaves the bus
+                            other-tag: replies 1 and 2 (device information, second version) carry
+                                  the tag value=N (default 0x12) instead of 0x13: the console never
+                                  learns the model and works with the one picked by hand
+                            unasked: the processor sends reply code=N (10 or 254, default 10) that
+                                  nothing asked for, times=N times (default once, 0 = for ever), the
+                                  first at once, then every ms=N (default 300); its own state stays
                             e.g. --fault drop:code=4,index=50   --fault stall:code=4,index=10,ms=1500
                                  --fault repeat:skip=5,times=0      --fault chatter:ms=300
+                                 --fault other-tag                  --fault unasked:code=254,times=0,ms=500
 
 Output
   --verbose                 log every frame both ways to standard error

@@ -12,7 +12,7 @@ constexpr NamedFault kNames[] = {
     {FaultKind::Corrupt, "corrupt"},     {FaultKind::WrongSum, "wrong-sum"},  {FaultKind::BadLength, "bad-length"},
     {FaultKind::CutConnection, "cut"},   {FaultKind::Stall, "stall"},         {FaultKind::Slow, "slow"},
     {FaultKind::Repeat, "repeat"},       {FaultKind::Chatter, "chatter"},
-    {FaultKind::Deaf, "deaf"},
+    {FaultKind::Deaf, "deaf"},           {FaultKind::OtherTag, "other-tag"},  {FaultKind::Unasked, "unasked"},
 };
 }  // namespace
 

@@ -32,7 +32,17 @@ enum class FaultKind {
                     // reply fault: it adds frames, and the other faults act on them as on any reply.
     Deaf,           // USB: the device takes no report any more (a write waits) while it goes on sending,
                     // until the faults are cleared or it leaves the bus
+    OtherTag,       // replies 1 and 2 (the device information and the second version) carry the tag
+                    // `value` (default 0x12) instead of 0x13, which the console does not take: it never
+                    // learns the processor's model and works with the one picked by hand. On `link` only
+                    // or on both; a processor fault, not a reply fault.
+    Unasked,        // the processor sends reply `replyCode` (10 or 254; default 10) that nothing asked for,
+                    // `times` times (0: for ever), the first at once and then every `durationMs` (default
+                    // 300); on `link` only or on every link that is up. It changes nothing in the
+                    // processor: a reply 254 sent so leaves it in its normal mode.
 };
+// Every kind above is one of the first kFaultKindCount values (a new kind goes last and moves it on).
+inline constexpr int kFaultKindCount = static_cast<int>(FaultKind::Unasked) + 1;
 
 const char* FaultName(FaultKind kind);
 std::optional<FaultKind> FaultFromName(const std::string& name);

@@ -138,6 +138,20 @@ void Simulator::addFault(const FaultRule& rule)
         hid_->setDeaf(true);
         return;
     }
+    if (rule.kind == FaultKind::OtherTag) {
+        std::lock_guard lock(mutex_);
+        otherTags_.push_back(rule);
+        return;
+    }
+    if (rule.kind == FaultKind::Unasked) {
+        unsigned serial = 0;
+        {
+            std::lock_guard lock(mutex_);
+            serial = unaskedSerial_;
+        }
+        unasked(rule, serial, 0);
+        return;
+    }
     if (rule.kind != FaultKind::Repeat) return pacer_->addFault(rule);
     std::lock_guard lock(mutex_);
     repeats_.push_back({rule});
@@ -150,6 +164,8 @@ void Simulator::clearFaults()
         repeats_.clear();
         chatter_.reset();
         ++chatterSerial_;
+        otherTags_.clear();
+        ++unaskedSerial_;
     }
     hid_->setDeaf(false);
     pacer_->clearFaults();
@@ -187,6 +203,31 @@ void Simulator::chatter(unsigned serial)
     }
     pacer_->schedule(period, [this, serial] { chatter(serial); });
 }
+
+void Simulator::unasked(const FaultRule& rule, unsigned serial, int sent)
+{
+    // The links' own locks are not taken under the simulator's.
+    const bool up[2] = {tcp_ && tcp_->clientConnected(), hid_->attached()};
+    {
+        std::lock_guard lock(mutex_);
+        if (serial != unaskedSerial_) return;
+        for (Link link : {Link::Tcp, Link::Hid})
+            if (up[LinkIndex(link)] && (!rule.link || *rule.link == link))
+                reply(link, {rule.replyCode.value_or(kReplySaveDone)});
+    }
+    ++sent;
+    if (rule.times > 0 && sent >= rule.times) return;
+    const std::chrono::milliseconds period{rule.durationMs > 0 ? rule.durationMs : 300};
+    pacer_->schedule(period, [this, rule, serial, sent] { unasked(rule, serial, sent); });
+}
+
+uint8_t Simulator::infoTag(Link link) const
+{
+    for (const FaultRule& rule : otherTags_)
+        if (!rule.link || *rule.link == link) return static_cast<uint8_t>(rule.value >= 0 ? rule.value : 0x12);
+    return kInfoTag;
+}
+
 void Simulator::resume(Link link) { pacer_->resume(link); }
 size_t Simulator::pendingReplies(Link link) const { return pacer_->pending(link); }
 void Simulator::setPacing(Pacing pacing) { pacer_->setPacing(pacing); }
@@ -277,7 +318,7 @@ void Simulator::reply(Link link, std::vector<uint8_t> payload, bool bulk)
 
 void Simulator::sendDeviceInfo(Link link)
 {
-    std::vector<uint8_t> p = {kReplyDeviceInfo, kInfoTag, state_.savedMode};
+    std::vector<uint8_t> p = {kReplyDeviceInfo, infoTag(link), state_.savedMode};
     p.insert(p.end(), state_.version.begin(), state_.version.end());
     p.push_back(state_.audioSource);
     p.push_back(state_.currentMode);
@@ -288,7 +329,7 @@ void Simulator::sendDeviceInfo(Link link)
     if (first) return;
     first = true;
     if (options_.sendMediaVersion) {
-        std::vector<uint8_t> m = {kReplyMediaVersion, kInfoTag, 0};
+        std::vector<uint8_t> m = {kReplyMediaVersion, infoTag(link), 0};
         m.insert(m.end(), state_.mediaVersion.begin(), state_.mediaVersion.end());
         reply(link, std::move(m));
     }

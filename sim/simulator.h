@@ -143,6 +143,11 @@ private:
     void checkTrailer(uint8_t trailer);
     // The chatter fault: its frame now, and the next one due after its period. Lock not held.
     void chatter(unsigned serial);
+    // An unasked-reply fault: its reply now (the `sent`th), and the next one due after its period, unless
+    // the faults were cleared since it was added (`serial`). Lock not held.
+    void unasked(const FaultRule& rule, unsigned serial, int sent);
+    // The tag replies 1 and 2 carry on `link`. Lock held.
+    uint8_t infoTag(Link link) const;
     void enterUpgrade(Link link);
     void reenumerate(uint16_t productId);
 
@@ -166,6 +171,10 @@ private:
     // earlier one ends when it sees a later count).
     std::optional<FaultRule> chatter_;
     unsigned chatterSerial_ = 0;
+    // The other-tag faults that are on, and a count of the clearings (an unasked reply scheduled before
+    // the last one is not sent).
+    std::vector<FaultRule> otherTags_;
+    unsigned unaskedSerial_ = 0;
     bool infoSent_[2] = {false, false};  // first reply 1 of the connection went out
     std::vector<std::string> errors_;
 

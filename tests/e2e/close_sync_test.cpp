@@ -105,6 +105,22 @@ bool Arrives(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
+// The synchronisation's writes still queued in the send ring of `link` (the keep-alive's requests for
+// the device information are none of them).
+int WritesQueued(Link link)
+{
+    std::lock_guard lock(g_TxRingLock);
+    const bool usb = link == Link::Hid;
+    const int write = usb ? g_HidTxWrite.load() : g_NetTxWrite.load();
+    int writes = 0;
+    for (int index = usb ? g_HidTxRead.load() : g_NetTxRead.load(); index != write;
+         index = NextRingIndex(index)) {
+        const uint8_t code = usb ? g_HidTxRing[index][2] : g_NetTxRing[index][2];
+        writes += code == CMD_WRITE_OUTPUT_BLOCK || code == CMD_WRITE_ROUTING_BLOCK;
+    }
+    return writes;
+}
+
 struct CloseCase {
     const char* name;
     std::function<void(CZephal_ConsoleDlg&)> edit;
@@ -138,6 +154,7 @@ TEST_P(CloseAtOnce, TheProcessorHoldsEveryChangeMadeBeforeTheClose)
 
     CZephal_ConsoleDlg* window = nullptr;
     Bytes processorBefore;
+    int queuedAtTheClose = -1;
     zephal::test::RunInStep(*sim, [&](CZephal_ConsoleDlg& dlg) {
         window = &dlg;
         const auto before = sim->state().output;
@@ -147,8 +164,12 @@ TEST_P(CloseAtOnce, TheProcessorHoldsEveryChangeMadeBeforeTheClose)
             ClickControl(dlg, IDC_CLOSE_BUTTON);
         else
             ::SendMessageW(dlg.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        queuedAtTheClose = WritesQueued(link);
     });
     ASSERT_NE(window, nullptr);
+    // The close has waited for the link to take every write: none is left for the link threads, which
+    // live on after the window, to send later.
+    EXPECT_EQ(queuedAtTheClose, 0) << "writes still queued when the close returned";
 
     // The model the window showed last, the field's commit at the close included.
     const Blocks shown = Packed(*window);
@@ -203,6 +224,28 @@ TEST(CloseWithTheLinkDown, EndsAtOnce)
     });
     // A wait for the link would have lasted its whole bound, seconds.
     EXPECT_LT(took.count(), 1500);
+}
+
+// A USB device that takes no report while it goes on sending: the close waits for the link to take the
+// writes it owes, and ends at the close's own bound (3 s) all the same.
+TEST(CloseAgainstADeviceThatTakesNothing, EndsWithinItsBound)
+{
+    zephal::test::PrepareConsoleRun(20, IDYES);
+    zephal::sim::SimOptions options;
+    options.hidAttached = true;
+    zephal::sim::Simulator* sim = zephal::test::StartSimulator(options, Link::Hid);
+    std::chrono::milliseconds took{};
+    zephal::test::RunInStep(*sim, [&](CZephal_ConsoleDlg& dlg) {
+        sim->addFault(zephal::sim::FaultRule{.kind = zephal::sim::FaultKind::Deaf});
+        ClickControl(dlg, IDC_RESET_ALL);
+        const auto start = std::chrono::steady_clock::now();
+        ::SendMessageW(dlg.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    });
+    EXPECT_GE(WritesQueued(Link::Hid), 1) << "the device took the writes: nothing was waited for";
+    EXPECT_LT(took.count(), 3000 + 1000);
+    sim->clearFaults();
 }
 
 // The processor never sends its routing block: the read never ends, nothing of the model may be compared

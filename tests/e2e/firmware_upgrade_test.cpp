@@ -507,8 +507,9 @@ INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeNetworkLoss,
                              return std::string(info.param.name);
                          });
 
-// A USB removal ends the transfer: its progress window closes and the link is no longer held to the
-// firmware commands, so the processor returning in upgrade mode gets the chosen image again from its start.
+// A USB removal ends the transfer: its progress window closes, the link is no longer held to the firmware
+// commands and the image is given up, so the processor returning in upgrade mode has the user choose the
+// image again, which then goes from its start.
 TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
 {
     zephal::sim::SimOptions options;
@@ -534,7 +535,7 @@ TEST_F(FirmwareUpgrade, UsbRemovalDuringATransferAndTheReturnRestartIt)
             hooks::PumpFor(100);
             ExpectTransferred(image, Link::Hid, 40);
             EXPECT_EQ(transferProgressWindows, 2);
-            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Please import the upgrade file."});
         },
         true);
     puller.join();
@@ -723,7 +724,9 @@ TEST_P(FirmwareUpgradeStall, TransferThatGetsNoFurtherForThirtySecondsEndsWithIm
             EXPECT_FALSE(dlg.TransferRunning());
             EXPECT_FALSE(sim->firmware().done);
             EXPECT_EQ(sim->firmware().blocks, 2);
-            EXPECT_TRUE(ImageChosen()) << "the image stays for a processor that asks again";
+            // One upgrade chosen, one transfer: a processor that reports its upgrade mode again has the
+            // user choose the image anew.
+            EXPECT_FALSE(ImageChosen()) << "the stalled transfer kept its image";
         },
         true);
     sim->resume(Link::Tcp);
@@ -841,23 +844,25 @@ TEST_F(FirmwareUpgrade, TransferStartedWhileTheFileDialogIsOpenKeepsItsImage)
     };
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         ScriptNestedDialogs();
-        Import(dlg, chosen);
-        ASSERT_TRUE(ImageChosen());
-        uint8_t* image = nullptr;
-        uint64_t size = 0;
-        CString path;
-        {
-            std::lock_guard lock(g_LinkLock);
-            image = g_FirmwareImage;
-            size = g_FirmwareSize;
-            path = g_FirmwarePath;
-        }
-        const Bytes imageBytes(image, image + size);
-        g_HidConnected = 1;  // the USB link the reply came over
-
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
+            // The case before's transfer ends, and gives up its image: the user chooses it again.
+            g_HidConnected = 0;
             EndFirmwareTransfer(TransferEnd::LinkLost);
+            hooks::SetFileDialogResponder(nullptr);
+            Import(dlg, chosen);
+            ASSERT_TRUE(ImageChosen());
+            uint8_t* image = nullptr;
+            uint64_t size = 0;
+            CString path;
+            {
+                std::lock_guard lock(g_LinkLock);
+                image = g_FirmwareImage;
+                size = g_FirmwareSize;
+                path = g_FirmwarePath;
+            }
+            const Bytes imageBytes(image, image + size);
+            g_HidConnected = 1;  // the USB link the reply came over
             hooks::ClearMessageBoxLog();
             hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string* answer) {
                 BeginFirmwareTransfer();  // as the USB reply thread does when reply 254 comes in

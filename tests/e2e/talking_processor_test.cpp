@@ -1,30 +1,39 @@
-// Every wait of the console for the processor, against a processor that keeps talking without taking
-// the wait any further: the simulator's chatter fault sends a frame it sent before (output packet 0,
-// routing packet 0, the firmware block it asked for last) before every step of the console's clock. Each
-// wait ends within its bound with its message, whatever the chatter. The console runs on the layer's
-// virtual clock, one step per chatter frame, so the waits of several seconds take a fraction of that.
+// Every wait of the console for the processor, taken from the console's own table of waits (link/waits.h,
+// the one docs/read-cycle.md shows), against processors that never take it further:
+//   silent    answers nothing the wait waits for;
+//   chatter   keeps talking without taking the wait further: the simulator's chatter fault sends a frame
+//             it sent before (output packet 0, routing packet 0, the firmware block it asked for last)
+//             before every step of the console's clock;
+//   other tag answers the device information under another tag (the console never learns the model and
+//             works with the one picked by hand), and otherwise as the silent one;
+//   unasked   sends replies nobody asked for (10, and over USB 254) all the time, and otherwise as the
+//             silent one. Over the network a reply 254 is how a processor reports that it waits for an
+//             image, which the console answers by asking the user for one: it is nobody's fault there.
+// Each wait ends within its bound with its message, and no box opens that nothing asked for. The walk
+// fails on a wait of the table it has no case for.
 //
-// The waits walked, in the order one connection after another reaches them: the quiet wait before the
-// connection's read, the connection's output read (under its progress window), a recall, the routing
-// read, the USB write (its deadline on the system's clock, against a device that takes no report while
-// it talks) and the firmware transfer. The network send has its own case with a processor that takes
-// nothing while it talks and a receive buffer small enough to fill (net_transport_test): here the
-// console's few bytes would never fill the connection. The link threads run until the process ends: one
-// case per process.
+// The read's waits and the transfer run on the layer's virtual clock, one step after the processor's
+// answers (and its chatter) are through, so waits of several seconds take a fraction of that; the USB
+// write has its deadline on the system's clock. The link threads run until the process ends: one link and
+// one processor per process.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/zephal_consoledlg.h"
+#include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "link/waits.h"
 #include "model/device_model.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
@@ -44,8 +53,27 @@ using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
 
 constexpr uint8_t kChatterIndex = 0;
-// The chatter on the system's clock: often, so that a step of the console's clock never waits long.
+// The chatter and the unasked replies on the system's clock: often, so that a step of the console's clock
+// never waits long for the next and every wait sees many.
 constexpr int kChatterRealMs = 10;
+constexpr int kUnaskedRealMs = 100;
+
+enum class Processor { Silent, Chatter, OtherTag, Unasked };
+
+const char* ProcessorName(Processor processor)
+{
+    switch (processor) {
+        case Processor::Silent:
+            return "Silent";
+        case Processor::Chatter:
+            return "Chatter";
+        case Processor::OtherTag:
+            return "OtherTag";
+        case Processor::Unasked:
+            return "Unasked";
+    }
+    return "?";
+}
 
 int OutputPacketCount()
 {
@@ -57,12 +85,17 @@ bool IsImportFailed(const std::u16string& text)
     return text == u"Import failed" || text == u"调用失败";
 }
 
-class TalkingProcessor : public testing::TestWithParam<Link> {
+FaultRule DropEvery(uint8_t code, std::optional<uint8_t> index = std::nullopt)
+{
+    return FaultRule{.kind = FaultKind::Drop, .replyCode = code, .index = index, .times = 0};
+}
+
+class TalkingProcessor : public testing::TestWithParam<std::tuple<Link, Processor>> {
 protected:
     void SetUp() override
     {
         zephal::test::PrepareConsoleRun(20, IDOK);
-        link = GetParam();
+        std::tie(link, processor) = GetParam();
         zephal::sim::SimOptions options;
         options.hidAttached = link == Link::Hid;
         // Block packets as fast as the console's dispatcher takes them (one per 5 ms): each step of the
@@ -92,47 +125,72 @@ protected:
         return seen;
     }
 
-    // Waits on the system's clock for one more chatter frame (reply `code`) to reach the console and be
-    // handled there, while the console's clock stands still: an output packet since the last step has
-    // left its mark for the next tick, a block request has its answer.
-    void AwaitChatter(uint8_t code)
+    // Nothing is on its way between the two: the console's requests taken by the link, the processor's
+    // answers through its dispatcher.
+    bool RingsEmpty() const
+    {
+        return link == Link::Tcp
+                   ? g_NetRxRead.load() == g_NetRxWrite.load() && g_NetTxRead.load() == g_NetTxWrite.load()
+                   : g_HidRxRead.load() == g_HidRxWrite.load() && g_HidTxRead.load() == g_HidTxWrite.load();
+    }
+
+    // Waits on the system's clock, the console's clock standing still, until the console's requests are
+    // taken and what the processor had queued (their answers) is through and handled; with chatter, also
+    // one more chatter frame
+    // (reply `code`): an output packet since the last step has left its mark for the next tick, a block
+    // request has its answer.
+    void AwaitProcessor(std::optional<uint8_t> code)
     {
         const bool firmware = code == REPLY_FIRMWARE_REQUEST;
         const uint64_t from = sim->transcript().nextSeq();
-        auto ringEmpty = [&] {
-            return link == Link::Tcp ? g_NetRxRead.load() == g_NetRxWrite.load()
-                                     : g_HidRxRead.load() == g_HidRxWrite.load();
-        };
         auto handled = [&](const Seen& seen) {
-            if (code == REPLY_OUTPUT_PACKET)
-                return g_ReadWatchdogTicks.load() == 0;
-            return !firmware || seen.blocks > 0;
+            if (!code)
+                return true;
+            if (*code == REPLY_OUTPUT_PACKET)
+                return seen.chatter > 0 && g_ReadWatchdogTicks.load() == 0;
+            return seen.chatter > 0 && (!firmware || seen.blocks > 0);
         };
-        // Whatever else the processor had queued (the answer to a request) is through as well: on the
-        // console's clock an answer takes no time, only the chatter goes on.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         while (std::chrono::steady_clock::now() < end) {
-            const Seen seen = SeenSince(from, code, firmware ? -1 : kChatterIndex);
-            if (seen.chatter > 0 && sim->pendingReplies(link) == 0 && ringEmpty() && handled(seen))
+            const Seen seen = SeenSince(from, code.value_or(0), firmware ? -1 : kChatterIndex);
+            if (sim->pendingReplies(link) == 0 && RingsEmpty() && handled(seen))
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    // Steps the console's clock `stepMs` at a time, a chatter frame before each step, until `over` holds
-    // or `limitMs` passed. The console's time it took.
-    uint64_t StepUntil(const std::function<bool()>& over, uint8_t code, int stepMs, uint64_t limitMs)
+    // Steps the console's clock `stepMs` at a time until `over` holds or `limitMs` passed. The console's
+    // time it took.
+    uint64_t StepUntil(const std::function<bool()>& over, std::optional<uint8_t> chatter, int stepMs,
+                       uint64_t limitMs)
     {
         zephal::test::UseVirtualClock(true);
         const uint64_t start = zephal::test::ClockMs();
         while (!over() && zephal::test::ClockMs() - start < limitMs) {
-            AwaitChatter(code);
+            AwaitProcessor(chatter);
             PumpFor(stepMs);
         }
         const uint64_t took = zephal::test::ClockMs() - start;
         PumpFor(200);  // a progress window sees the end and closes
         zephal::test::UseVirtualClock(false);
         return took;
+    }
+
+    // What the processor does besides holding the wait, from the walk's beginning and again after every
+    // wait's faults were cleared.
+    void Behave()
+    {
+        if (processor == Processor::OtherTag)
+            sim->addFault(FaultRule{.kind = FaultKind::OtherTag});
+        if (processor == Processor::Unasked) {
+            std::vector<uint8_t> codes = {REPLY_SAVE_DONE};
+            if (link == Link::Hid)
+                codes.push_back(REPLY_UPGRADE_READY);
+            for (const uint8_t code : codes)
+                sim->addFault(FaultRule{
+                    .kind = FaultKind::Unasked, .replyCode = code, .times = 0, .durationMs = kUnaskedRealMs});
+        }
     }
 
     void Chatter(uint8_t code, int periodMs = kChatterRealMs)
@@ -144,131 +202,194 @@ protected:
     }
 
     Link link = Link::Tcp;
+    Processor processor = Processor::Silent;
     zephal::sim::Simulator* sim = nullptr;
-    uint64_t endedAt = 0;             // the console's clock when "Import failed" was shown
-    std::function<void()> inProgress;  // runs once inside the next progress window
+    std::vector<std::u16string> boxes;  // every box shown since the wait began
+    uint64_t endedAt = 0;               // the console's clock when "Import failed" was shown
+    std::function<void()> inProgress;   // runs once inside the next progress window
 };
 
-TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
+// One wait of the table, as the walk brings the console to it and holds it.
+struct WaitCase {
+    Wait wait;
+    int stepMs;  // the console's clock between two steps (and two chatter frames)
+    // The reply the chattering processor repeats; the faults that keep the processor from taking the wait
+    // further, when it chatters and otherwise.
+    uint8_t chatter;
+    std::function<void()> holdChattering;
+    std::function<void()> hold;
+    // Brings the console to the wait (on the system's clock) once its hold is on.
+    std::function<void(CZephal_ConsoleDlg&)> start;
+    // What the wait's end left behind, besides its message.
+    std::function<void(CZephal_ConsoleDlg&)> check = {};
+    // The wait begins only with the processor's device information: with the other tag it is never
+    // reached, and nothing may be read, sent for it or shown meanwhile.
+    bool needsDeviceInformation = false;
+    // A wait of this link only; one on the system's clock, its end shown by this rather than a box.
+    std::optional<Link> only = std::nullopt;
+    std::function<bool()> ended = {};
+    // A wait whose processors are walked by another test, which names it.
+    const char* walkedBy = nullptr;
+};
+
+TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
 {
-    struct Row {
-        const char* wait;
-        uint8_t chatter;   // the reply the processor repeats
-        int stepMs;        // the console's clock between two of them
-        uint64_t boundMs;  // the wait's end at the latest, on the console's clock from its beginning
-        bool inWindow;     // the wait runs inside its progress window
-        // Brings the console to the wait (on the system's clock) and adds what keeps the processor from
-        // ending it by itself.
-        std::function<void(CZephal_ConsoleDlg&)> start;
-        // What the wait's end left behind, besides the box.
-        std::function<void(CZephal_ConsoleDlg&)> check;
-        // Waits with their deadline on the system's clock: the end that stands for the box, on this link
-        // only, the processor chattering on the system's clock.
-        std::function<bool()> ended = {};
-        std::optional<Link> only = std::nullopt;
-    };
     const uint8_t lastOutput = static_cast<uint8_t>(OutputPacketCount() - 1);
-    auto neverComplete = [&] {
-        sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_OUTPUT_PACKET, .index = lastOutput,
-                                .times = 0});
-    };
     size_t readsBefore = 0;
     unsigned connections = 0;
-    // An output read answered at once but for its last packet: asked four times, each time one second
-    // after the last packet that added an index, the fourth with 4.1 s; two steps of slack.
-    constexpr uint64_t kOutputReadBound = 3 * 1300 + 4100 + 600;
-    const Row rows[] = {
-        // Output packets every 150 ms from the first connection on: the read is never asked for, and the
-        // quiet wait lasts 710 keep-alive ticks once the device information is in.
-        {"quiet wait", REPLY_OUTPUT_PACKET, 150, 7100 + 150, false,
+    auto readsSince = [&] { return zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size() - readsBefore; };
+    auto reconnect = [&] {
+        // On USB the model picker asks for the device, and the responder plugs it in.
+        if (link == Link::Tcp)
+            sim->disconnectTcpClient();
+        else
+            sim->hid().detach();
+    };
+
+    // In the order one connection after another reaches them.
+    const WaitCase cases[] = {
+        // Output packets every 150 ms from the first connection on: the read is never asked for, and
+        // the quiet wait lasts 710 keep-alive ticks once the device information is in. Only traffic
+        // holds it, so every processor streams them.
+        {Wait::QuietWait, 150, REPLY_OUTPUT_PACKET, [&] { Chatter(REPLY_OUTPUT_PACKET); },
+         [&] { Chatter(REPLY_OUTPUT_PACKET); },
          [&](CZephal_ConsoleDlg&) {
-             ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 15000));
-         },
-         [&](CZephal_ConsoleDlg&) {
-             EXPECT_TRUE(zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).empty()) << "a read started";
-         }},
-        // The next connection's read, its last packet never sent and packet 0 again every 300 ms: asked
-        // four times and given up, its progress window closed.
-        {"output read", REPLY_OUTPUT_PACKET, 300, kOutputReadBound, true,
-         [&](CZephal_ConsoleDlg&) {
-             neverComplete();
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
-             // On USB the model picker asks for the device, and the responder plugs it in.
-             if (link == Link::Tcp)
-                 sim->disconnectTcpClient();
-             else
-                 sim->hid().detach();
+             if (processor != Processor::OtherTag)
+                 ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 15000));
+         },
+         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 0u) << "a read started"; }, true},
+        // The next connection's read, never answered whole: asked four times and given up, its progress
+        // window closed. The chattering processor answers all but the last packet and then sends packet 0
+        // again and again.
+        {Wait::OutputRead, 300, REPLY_OUTPUT_PACKET,
+         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET, lastOutput)); },
+         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET)); },
+         [&](CZephal_ConsoleDlg& dlg) {
+             readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
+             const unsigned before = g_LinkGeneration.load();
+             reconnect();
+             // Without the device information nothing shows the new connection: it is waited for here.
+             if (processor == Processor::OtherTag)
+                 ASSERT_TRUE(
+                     PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); }, 15000))
+                     << "never connected again";
          },
          [&](CZephal_ConsoleDlg&) {
-             EXPECT_EQ(zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size() - readsBefore, 4u);
+             EXPECT_EQ(readsSince(), 4u);
              EXPECT_EQ(g_TransferProgress.load(), 1000u) << "the progress window stays open";
-         }},
+         },
+         true},
         // A recall on the same connection: the same bound, without a window.
-        {"recall", REPLY_OUTPUT_PACKET, 300, kOutputReadBound, false,
+        {Wait::Recall, 300, REPLY_OUTPUT_PACKET,
+         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET, lastOutput)); },
+         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET)); },
          [&](CZephal_ConsoleDlg& dlg) {
-             neverComplete();
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              dlg.BeginRecallRead(2);
          },
-         [&](CZephal_ConsoleDlg&) {
-             EXPECT_EQ(zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size() - readsBefore, 4u);
-         }},
-        // A recall whose output block comes whole and whose routing block lacks its last packet, while
-        // routing packet 0 comes again and again: asked three more times, given up after four seconds.
-        {"routing read", REPLY_ROUTING_PACKET, 300, 4000 + 300, false,
+         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }},
+        // A recall whose output block comes whole and whose routing block never does: asked three more
+        // times, given up after four seconds. The chattering processor lacks the last packet only and
+        // sends routing packet 0 again and again.
+        {Wait::RoutingRead, 300, REPLY_ROUTING_PACKET,
+         [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1)); },
+         [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET)); },
          [&](CZephal_ConsoleDlg& dlg) {
-             sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET,
-                                     .index = ROUTING_READ_PACKETS - 1, .times = 0});
              const size_t asked = zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size();
              dlg.BeginRecallRead(1);
              ASSERT_TRUE(PumpUntil(
-                 [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; }, 10000));
-         },
-         {}},
+                 [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; },
+                 10000))
+                 << "the routing block was never asked for";
+         }},
         // The device takes no report any more and goes on sending: the report at the head of the ring ends
         // the connection as a removal does, five seconds after it began to wait.
-        {"USB write", REPLY_OUTPUT_PACKET, 300, 5000 + 3000, false,
+        {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
          [&](CZephal_ConsoleDlg&) {
              connections = g_HidConnections.load();
              sim->addFault(FaultRule{.kind = FaultKind::Deaf});
          },
          [&](CZephal_ConsoleDlg& dlg) {
              // The user mends the device (the model picker, when the status tick saw the device gone,
-             // has it mended already); it is found again as a new connection.
+             // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
              EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
-             // The device found again is read as a new connection before the next wait.
-             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
-                 << "not read again: progress " << g_TransferProgress.load() << ", read phase " << dlg.m_readPhase
-                 << ", boxes " << zephal::test::MessageBoxLog().size() << ", USB " << g_HidConnected.load();
+             if (processor != Processor::OtherTag)
+                 EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+                     << "not read again: progress " << g_TransferProgress.load() << ", read phase "
+                     << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
-         [&] { return g_HidConnections.load() != connections || g_HidConnected.load() == 0; }, Link::Hid},
-        // The transfer's processor takes block 0 and then only asks for it again: thirty seconds after the
-        // transfer last got further it ends as stalled. Over the network it runs in its progress window.
-        {"firmware transfer", REPLY_FIRMWARE_REQUEST, 300, kTransferStallMs + 600, link == Link::Tcp,
-         [&](CZephal_ConsoleDlg&) {
+         false, Link::Hid,
+         [&] { return g_HidConnections.load() != connections || g_HidConnected.load() == 0; }},
+        // The user's image, and a processor that takes it no further: thirty seconds after the transfer
+        // last got further it ends as stalled. The chattering processor takes block 0 and then only asks
+        // for it again. Over the network it runs in its progress window.
+        {Wait::FirmwareTransfer, 300, REPLY_FIRMWARE_REQUEST, [] {},
+         [&] { sim->addFault(DropEvery(REPLY_FIRMWARE_REQUEST)); },
+         [&](CZephal_ConsoleDlg& dlg) {
+             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
              const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
              ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
              SendSimpleCommand(CMD_ENTER_UPGRADE);
          },
-         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(g_UpgradeMode.load(), 0); }},
+         [&](CZephal_ConsoleDlg&) {
+             EXPECT_EQ(g_UpgradeMode.load(), 0);
+             // One upgrade chosen, one transfer: whatever the processor sends now starts none again.
+             PumpFor(300);
+             EXPECT_FALSE(FirmwareTransferRunning()) << "a transfer started again";
+             EXPECT_FALSE(FirmwareImageChosen()) << "the ended transfer kept its image";
+         }},
+        // The network send against a processor that talks and reads nothing, with a receive buffer small
+        // enough for the console's frames to fill: the simulator reads all the console sends.
+        {.wait = Wait::NetworkSend,
+         .only = Link::Tcp,
+         .walkedBy = "NetTransport.ASendThatNeverCompletesEndsTheConnectionThoughTheProcessorKeepsTalking"},
     };
 
+    // Every wait of the table has its case.
+    std::vector<const WaitCase*> walk;
+    for (const WaitBound& row : kWaits) {
+        const WaitCase* found = nullptr;
+        for (const WaitCase& c : cases)
+            if (c.wait == row.wait)
+                found = &c;
+        if (found == nullptr)
+            ADD_FAILURE() << "no case for the wait \"" << row.name << "\"";
+    }
+    // A wait the other-tag processor holds for good until the read's watchdog ticks without the device
+    // information: walked last, so that the others are walked first.
+    auto pending = [&](const WaitCase& c) {
+        return processor == Processor::OtherTag && (c.wait == Wait::Recall || c.wait == Wait::RoutingRead);
+    };
+    for (const bool last : {false, true})
+        for (const WaitCase& c : cases)
+            if (pending(c) == last)
+                walk.push_back(&c);
+
     zephal::test::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+        boxes.push_back(text);
         if (endedAt == 0 && IsImportFailed(text))
             endedAt = zephal::test::ClockMs();
         return IDOK;
     });
-    // The first row's chatter is on before the first connection.
-    Chatter(rows[0].chatter);
+    // The first wait's hold is on before the first connection.
+    Behave();
+    if (processor == Processor::Chatter)
+        cases[0].holdChattering();
+    else
+        cases[0].hold();
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
-            zephal::test::SetModalResponder([&](HWND, UINT templateId) {
+            zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId == zephal::test::kPickerTemplate) {
-                    // The user plugs the device in, or mends the one that took nothing.
+                    // The user plugs the device in, or mends the one that took nothing; without the
+                    // processor's model the user picks one by hand.
                     sim->hid().setDeaf(false);
                     if (link == Link::Hid && !sim->hid().attached())
                         sim->hid().attach();
+                    if (processor == Processor::OtherTag)
+                        zephal::test::ClickDialogItem(dialog, IDC_LOGO_ENTER);
                     return true;
                 }
                 if (templateId != zephal::test::kProgressTemplate)
@@ -279,67 +400,130 @@ TEST_P(TalkingProcessor, EveryWaitEndsWithinItsBoundWithItsMessage)
                 }
                 return true;
             });
-            for (size_t r = 0; r < std::size(rows); ++r) {
-                const Row& row = rows[r];
-                SCOPED_TRACE(row.wait);
-                if (row.only && *row.only != link)
+            for (size_t i = 0; i < walk.size(); ++i) {
+                const WaitCase& c = *walk[i];
+                const WaitBound& bound = WaitOf(c.wait);
+                SCOPED_TRACE(bound.name);
+                if (c.only && *c.only != link)
                     continue;
-                if (row.ended) {
-                    Chatter(row.chatter, row.stepMs);
-                    const auto began = std::chrono::steady_clock::now();
-                    row.start(dlg);
-                    EXPECT_TRUE(PumpUntil(row.ended, static_cast<int>(row.boundMs) + 10000));
-                    const auto took = std::chrono::steady_clock::now() - began;
-                    EXPECT_LE(took, std::chrono::milliseconds(row.boundMs)) << "still waiting after its bound";
-                    if (row.check)
-                        row.check(dlg);
-                    sim->clearFaults();
+                if (c.walkedBy != nullptr) {
+                    std::printf("[ walked  ] %s: %s\n", bound.name, c.walkedBy);
                     continue;
                 }
+                if (pending(c))
+                    GTEST_SKIP() << "a recall without the device information is unbounded until the read "
+                                    "watchdog ticks without it (app/timer_loop.cpp)";
+                boxes.clear();
                 endedAt = 0;
-                const bool firmware = row.chatter == REPLY_FIRMWARE_REQUEST;
+                if (i > 0) {
+                    sim->clearFaults();
+                    Behave();
+                    if (processor == Processor::Chatter)
+                        c.holdChattering();
+                    else
+                        c.hold();
+                }
+                const bool chatters = processor == Processor::Chatter;
+                // The quiet wait is held by traffic alone: every processor's steps wait for its frames.
+                const std::optional<uint8_t> chatter =
+                    chatters || c.wait == Wait::QuietWait ? std::optional<uint8_t>(c.chatter) : std::nullopt;
+
+                if (c.ended) {
+                    // A wait on the system's clock, ended by the link.
+                    if (chatters)
+                        Chatter(c.chatter, c.stepMs);
+                    const auto began = std::chrono::steady_clock::now();
+                    c.start(dlg);
+                    EXPECT_TRUE(PumpUntil(c.ended, static_cast<int>(bound.boundMs) + 10000));
+                    const auto took = std::chrono::steady_clock::now() - began;
+                    // Its deadline, then the removal's own way to the window.
+                    EXPECT_LE(took, std::chrono::milliseconds(bound.boundMs + 3000))
+                        << "still waiting after its bound";
+                    if (c.check)
+                        c.check(dlg);
+                    for (const auto& box : boxes)
+                        ADD_FAILURE() << "a box nothing asked for: " << CString(box.c_str()).ToUtf8();
+                    continue;
+                }
+
+                const bool reached = !(c.needsDeviceInformation && processor == Processor::OtherTag);
+                const bool firmware = c.wait == Wait::FirmwareTransfer;
+                const bool inWindow =
+                    reached && (c.wait == Wait::OutputRead || (firmware && link == Link::Tcp));
                 // The wait is over with its box, or (a transfer in its window, whose box follows the
-                // window) once the transfer has ended.
-                auto over = [&] { return endedAt != 0 || (firmware && !FirmwareTransferRunning()); };
-                const uint64_t limit = row.boundMs + 10000;
+                // window) once the transfer has ended. A wait never reached is looked at for its bound.
+                auto over = [&] {
+                    return reached && (endedAt != 0 || (firmware && !FirmwareTransferRunning()));
+                };
+                const uint64_t slack = 2 * static_cast<uint64_t>(c.stepMs);
+                const uint64_t limit = reached ? bound.boundMs + 10000 : bound.boundMs + slack;
                 uint64_t took = 0;
                 bool stepped = false;
                 // The chatter begins with the wait; the connection's read begins only once nothing has
                 // come for a while, so its chatter waits for its window.
-                const bool chatterInWindow = row.inWindow && !firmware;
-                if (r > 0 && !chatterInWindow)
-                    Chatter(row.chatter);
+                const bool chatterInWindow = inWindow && !firmware && chatters;
+                if (i > 0 && chatters && !chatterInWindow)
+                    Chatter(c.chatter);
                 auto step = [&] {
                     if (chatterInWindow)
-                        Chatter(row.chatter);
-                    if (firmware)
-                        ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, 10000));
+                        Chatter(c.chatter);
+                    if (firmware && reached)
+                        ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, 10000))
+                            << "the transfer never began";
                     stepped = true;
-                    took = StepUntil(over, row.chatter, row.stepMs, limit);
+                    took = StepUntil(over, chatter, c.stepMs, limit);
                     // A wait that never ends would hold its progress window, and this case, for good: the
                     // window is closed for it, and the case reports the wait.
-                    if (row.inWindow && !over())
+                    if (inWindow && !over())
                         CloseProgressWindow();
                 };
-                if (row.inWindow)
+                if (inWindow)
                     inProgress = step;
-                row.start(dlg);
-                if (row.inWindow)
+                c.start(dlg);
+                if (inWindow)
                     ASSERT_TRUE(PumpUntil([&] { return stepped && (endedAt != 0 || !over()); }, 30000))
-                        << "the progress window never opened, or no box after it";
+                        << "the progress window never opened, or no box after it: processor in state "
+                        << zephal::sim::UpgradeStateName(sim->upgradeState()) << ", "
+                        << zephal::test::CommandsSent(*sim, CMD_ENTER_UPGRADE).size()
+                        << " requests to enter it, "
+                        << "transfer stage " << static_cast<int>(FirmwareTransferStage());
                 else
                     step();
-                EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
-                EXPECT_LE(took, row.boundMs) << "still waiting after its bound";
-                if (row.check)
-                    row.check(dlg);
-                sim->clearFaults();
+                PumpFor(100);
+                std::vector<std::u16string> expected;
+                if (reached) {
+                    EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
+                    EXPECT_LE(took, bound.boundMs + slack) << "still waiting after its bound";
+                    expected.push_back(u"Import failed");
+                    if (c.check)
+                        c.check(dlg);
+                } else {
+                    EXPECT_EQ(readsSince(), 0u) << "a read without the device information";
+                }
+                // No box but the wait's own: no "saved" box for a store nobody sent, nothing asked of
+                // the user for an upgrade nobody chose.
+                EXPECT_EQ(boxes.size(), expected.size());
+                for (size_t b = 0; b < boxes.size(); ++b)
+                    EXPECT_TRUE(b < expected.size() && IsImportFailed(boxes[b]))
+                        << "a box nothing asked for: " << CString(boxes[b].c_str()).ToUtf8();
+                EXPECT_EQ(g_UpgradeMode.load(), 0) << "an upgrade nobody chose";
             }
+            sim->clearFaults();
         },
         true);
+    EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLinks, TalkingProcessor, testing::Values(Link::Tcp, Link::Hid),
-                         zephal::test::LinkName);
+std::string CaseName(const testing::TestParamInfo<std::tuple<Link, Processor>>& info)
+{
+    return std::string(std::get<0>(info.param) == Link::Tcp ? "Tcp" : "Usb") + "_" +
+           ProcessorName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, TalkingProcessor,
+                         testing::Combine(testing::Values(Link::Tcp, Link::Hid),
+                                          testing::Values(Processor::Silent, Processor::Chatter,
+                                                          Processor::OtherTag, Processor::Unasked)),
+                         CaseName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -251,13 +252,13 @@ TEST_F(FirmwareTransferOwner, NoImageNoStartAndAnImageStaysWhileTheTransferRuns)
         EXPECT_EQ(Bytes(g_FirmwareImage, g_FirmwareImage + g_FirmwareSize), first);
         EXPECT_EQ(g_FirmwarePath, CString(u"/a/system_TarskF.img"));
     }
-    // A lost link ends the transfer and keeps the image: a processor coming back asking for one gets it.
+    // A lost link ends the transfer, which gives up the image: a processor coming back asking for one
+    // has the user choose it again.
     EXPECT_TRUE(EndFirmwareTransfer(TransferEnd::LinkLost));
     EXPECT_FALSE(EndFirmwareTransfer(TransferEnd::LinkLost));
     EXPECT_EQ(g_TransferProgress.load(), 1000u);
-    EXPECT_TRUE(FirmwareImageChosen());
-    EXPECT_TRUE(DiscardFirmwareImage());
     EXPECT_FALSE(FirmwareImageChosen());
+    EXPECT_EQ(BeginFirmwareTransfer(), TransferBegin::NoImage);
 }
 
 TEST_F(FirmwareTransferOwner, TheWaitForAnImageEndsWithoutTouchingAProgressWindow)
@@ -273,8 +274,6 @@ TEST_F(FirmwareTransferOwner, TheWaitForAnImageEndsWithoutTouchingAProgressWindo
 
 TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEndsTheTransfer)
 {
-    const FirmwareImage image(1 + 56 * 4);
-    image.MarkOpened(u"/images/system_TarskF.img");
     struct Case {
         const char* what;
         std::vector<uint64_t> requestsAt;  // ms after the start
@@ -289,6 +288,9 @@ TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEn
     const uint64_t t0 = 1'000'000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each transfer its own choice of the image: an ended one gives it up.
+        const FirmwareImage image(1 + 56 * 4);
+        image.MarkOpened(u"/images/system_TarskF.img");
         EndFirmwareTransfer(TransferEnd::LinkLost);
         ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
         DrainSendRings();
@@ -308,7 +310,7 @@ TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEn
         EXPECT_EQ(WatchFirmwareTransfer(t0 + c.endsAt, true), TransferEnd::Stalled);
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
-        EXPECT_TRUE(FirmwareImageChosen()) << "ends as a lost link ends it";
+        EXPECT_FALSE(FirmwareImageChosen()) << "the stalled transfer kept its image";
         EXPECT_TRUE(TakeTransferStallReport());
         EXPECT_FALSE(TakeTransferStallReport()) << "told once";
         EXPECT_FALSE(WatchFirmwareTransfer(t0 + c.endsAt + 50, true).has_value());
@@ -320,8 +322,6 @@ TEST_F(FirmwareTransferOwner, AProcessorSilentForThirtySecondsWhileItsLinkIsUpEn
 // asked again now and then, with the transfer going on, is no such processor.
 TEST_F(FirmwareTransferOwner, AProcessorAskingWithoutTheTransferGettingFurtherEndsItAfterThirtySeconds)
 {
-    const FirmwareImage image(1 + 56 * 3);  // blocks 0..2
-    image.MarkOpened(u"/images/system_TarskF.img");
     struct Request {
         uint64_t at;  // ms after the start
         uint8_t high, low;
@@ -345,6 +345,8 @@ TEST_F(FirmwareTransferOwner, AProcessorAskingWithoutTheTransferGettingFurtherEn
     const uint64_t t0 = 2'000'000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const FirmwareImage image(1 + 56 * 3);  // blocks 0..2
+        image.MarkOpened(u"/images/system_TarskF.img");
         EndFirmwareTransfer(TransferEnd::LinkLost);
         TakeTransferStallReport();
         ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
@@ -374,7 +376,7 @@ TEST_F(FirmwareTransferOwner, AProcessorAskingWithoutTheTransferGettingFurtherEn
             << "still running " << kTransferStallMs << " ms after the last step forward";
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
-        EXPECT_TRUE(FirmwareImageChosen()) << "ends as a silent processor's transfer ends";
+        EXPECT_FALSE(FirmwareImageChosen()) << "the stalled transfer kept its image";
         EXPECT_TRUE(TakeTransferStallReport());
     }
 }
@@ -447,6 +449,45 @@ TEST_F(FirmwareTransferOwner, ProgressIsTheCurrentPassGettingFurther)
         }
         EXPECT_EQ(endedAt, endsAt) << "0: still running " << endsAt + 30000 << " ms after the start";
         EXPECT_TRUE(TakeTransferStallReport());
+    }
+}
+
+// One upgrade the user chose is one transfer: however it ends, it gives up its image, so that nothing
+// starts it again without the user choosing an image anew, and leaves none of its own frames in the USB
+// send ring, where the next device waiting for an image would be sent them. Its end's own confirmation
+// goes out, and so do ordinary reports queued before the transfer began.
+TEST_F(FirmwareTransferOwner, AnEndedTransferKeepsNoImageAndNoFrameOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        Bytes left;  // the codes still queued after the end
+    };
+    const Case cases[] = {
+        {"done",
+         [] { OnFirmwareBlockRequest(TransferLink::Usb, 0xFF, 0xFF); },
+         {CMD_SET_AUDIO_SOURCE, CMD_FIRMWARE_DONE}},
+        {"stalled", [] { EndFirmwareTransfer(TransferEnd::Stalled); }, {CMD_SET_AUDIO_SOURCE}},
+        {"link lost", [] { EndFirmwareTransfer(TransferEnd::LinkLost); }, {CMD_SET_AUDIO_SOURCE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FirmwareImage image(1 + 56 * 4);
+        image.MarkOpened(u"/images/system_TarskF.img");
+        g_AudioSource = 3;
+        ASSERT_TRUE(SendAudioSource(1));  // queued before the transfer, not yet taken by the device
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        OnFirmwareBlockRequest(TransferLink::Usb, 0, 0);
+        OnFirmwareBlockRequest(TransferLink::Usb, 0, 1);
+        c.end();
+        EXPECT_EQ(FirmwareTransferStage(), S::Idle);
+        EXPECT_FALSE(FirmwareImageChosen());
+        EXPECT_TRUE(g_FirmwarePath.IsEmpty());
+        EXPECT_EQ(SentCodes(), c.left);
+        // Nothing starts the same transfer again.
+        EXPECT_EQ(BeginFirmwareTransfer(), TransferBegin::NoImage);
+        EXPECT_TRUE(SentCodes().empty());
+        TakeTransferStallReport();
     }
 }
 

@@ -361,10 +361,10 @@ void SpoilTrailer(const FirmwareImage& image)
 }
 
 // The processor asks for block `block` of a transfer of the loaded image, just started, as the reply
-// threads pass the request on; the transfer's start is not among the frames read back.
+// threads pass the request on; the transfer's start is not among the frames read back. The transfer
+// before has been ended before the image was loaded: its end gives up the image it had.
 void RequestBlockOfNewTransfer(TransferLink link, unsigned block)
 {
-    EndFirmwareTransfer(TransferEnd::LinkLost);
     ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
     EmptySendRings();
     OnFirmwareBlockRequest(link, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block));
@@ -395,6 +395,7 @@ TEST_F(Framing, UsbFirmwareBlocksCoverTheImageButItsLastByte)
         SCOPED_TRACE(c.name);
         EmptySendRings();
         g_LastBlockSent = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
         FirmwareImage image(c.size);
         SpoilTrailer(image);
         RequestBlockOfNewTransfer(TransferLink::Usb, c.block);
@@ -439,6 +440,7 @@ TEST_F(Framing, NetworkFirmwareBlockFillsTheFrameOutsideTheRing)
         EmptySendRings();
         g_LastBlockSent = 0;
         g_NetFirmwarePending = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
         FirmwareImage image(c.size);
         SpoilTrailer(image);
         RequestBlockOfNewTransfer(TransferLink::Network, c.block);

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
 
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -18,6 +18,7 @@
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
@@ -571,6 +572,10 @@ TEST_F(ReplyDispatch, SaveConfirmationIsShownInTheUserInterfaceLanguage)
         zephal::test::AnswerMessageBoxes(u"", IDOK);
         g_LanguageId = c.language;
         WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
+            for (int store = 0; store < 2; ++store) {
+                dlg.RequestStoreMode(1);
+                ASSERT_TRUE(SendStoreMode());
+            }
             Deliver(Via::Hid, &dlg, {REPLY_SAVE_DONE});
             Deliver(Via::Net, &dlg, {REPLY_SAVE_DONE});
         });
@@ -583,6 +588,48 @@ TEST_F(ReplyDispatch, SaveConfirmationIsShownInTheUserInterfaceLanguage)
     }
     g_LanguageId = saved;
     ::SetThreadUILanguage(0);
+}
+
+// The box stands on the reply thread and holds that link's dispatch until it is answered: only a store
+// the console sent, and not yet seen confirmed, on the connection the confirmation comes over, is
+// confirmed to the user. Stores are counted: two sent, two confirmed.
+TEST_F(ReplyDispatch, SaveConfirmationOpensTheBoxOnlyForAStoreSentAndNotYetConfirmed)
+{
+    struct Case {
+        const char* what;
+        int stores;          // stores sent before the replies
+        bool newConnection;  // a connection came up between the stores and the replies
+        int replies;         // replies 10 delivered
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"no store sent", 0, false, 3, 0},
+        {"one store, confirmed three times", 1, false, 3, 1},
+        {"two stores", 2, false, 2, 2},
+        {"a store sent to the connection before", 1, true, 1, 0},
+    };
+    zephal::test::AnswerMessageBoxes(u"", IDOK);
+    for (const Via via : {Via::Hid, Via::Net}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << Name(via) << ": " << c.what);
+            zephal::test::ClearMessageBoxLog();
+            g_HidConnected = via == Via::Hid ? 1 : 0;
+            // A confirmation left over from the case before belongs to another connection.
+            g_LinkGeneration.fetch_add(1);
+            WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
+                for (int store = 0; store < c.stores; ++store) {
+                    dlg.RequestStoreMode(2);
+                    ASSERT_TRUE(SendStoreMode());
+                }
+                DrainSendRings();
+                if (c.newConnection)
+                    g_LinkGeneration.fetch_add(1);
+                for (int reply = 0; reply < c.replies; ++reply)
+                    Deliver(via, &dlg, {REPLY_SAVE_DONE});
+            });
+            EXPECT_EQ(zephal::test::MessageBoxLog().size(), c.boxes);
+        }
+    }
 }
 
 // ---- firmware transfer ------------------------------------------------------------------------------
@@ -687,9 +734,9 @@ TEST_F(ReplyDispatch, BlockRequestsPastTheImageAndAnImageWithoutBlocksStayInside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const FirmwareImage firmware(c.size);
         g_HidConnected = 1;
-        EndFirmwareTransfer(TransferEnd::LinkLost);
+        EndFirmwareTransfer(TransferEnd::LinkLost);  // the case before's, which gives up its image
+        const FirmwareImage firmware(c.size);
         ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
         DrainSendRings();
         Deliver(Via::Hid, nullptr, Request(c.block >> 8, c.block & 0xFF));
@@ -707,37 +754,60 @@ TEST_F(ReplyDispatch, BlockRequestsPastTheImageAndAnImageWithoutBlocksStayInside
     }
 }
 
-TEST_F(ReplyDispatch, UpgradeReadyStartsTheUsbTransferOnlyWithAnImage)
+// Over USB, reply 254 answers the request to enter the upgrade mode that the user's choice of an image
+// sent: it starts the transfer of that image, once. Without an image (none chosen, or its transfer over,
+// however it ended) it is nobody's answer: no transfer, no upgrade mode, nothing told to the window, whose
+// upgrade start would ask the user for an image and end the console when none is chosen. Over the network
+// the reply is how the processor reports its upgrade mode: it goes to the window.
+TEST_F(ReplyDispatch, UsbUpgradeReadyStartsOneTransferPerChosenImage)
 {
     WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder& recorder) {
         g_HidConnected = 1;
-        // No image: the upgrade start asks the user for one.
-        Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
-        EXPECT_EQ(g_UpgradeMode.load(), 0);
-        EXPECT_TRUE(QueuedHidReports().empty());
-        EXPECT_TRUE(
-            zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
+        auto unasked = [&](const char* what) {
+            SCOPED_TRACE(what);
+            for (int reply = 0; reply < 4; ++reply)
+                Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
+            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            EXPECT_TRUE(QueuedHidReports().empty());
+            zephal::test::PumpFor(100);
+            EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 0);
+        };
+        unasked("no image chosen");
 
-        const FirmwareImage image(114);
-        Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
-        EXPECT_EQ(g_UpgradeMode.load(), 1);
-        ASSERT_EQ(QueuedHidReports().size(), 1u);
-        EXPECT_EQ(QueuedHidReports()[0][1], 1);
-        EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_START);
-        zephal::test::PumpFor(100);
-        EXPECT_EQ(recorder.Count(WM_DEVICE_UPGRADE_MODE), 1);
+        struct End {
+            const char* what;
+            std::function<void()> end;
+        };
+        const End ends[] = {
+            {"done", [] { Deliver(Via::Hid, nullptr, Request(0xFF, 0xFF)); }},
+            {"stalled", [] { EndFirmwareTransfer(TransferEnd::Stalled); }},
+            {"link lost", [] { EndFirmwareTransfer(TransferEnd::LinkLost); }},
+        };
+        for (const End& e : ends) {
+            SCOPED_TRACE(e.what);
+            const FirmwareImage image(114);
+            Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
+            EXPECT_EQ(g_UpgradeMode.load(), 1);
+            ASSERT_EQ(QueuedHidReports().size(), 1u);
+            EXPECT_EQ(QueuedHidReports()[0][2], CMD_FIRMWARE_START);
+            DrainSendRings();
+            Deliver(Via::Hid, &dlg, {REPLY_UPGRADE_READY});
+            EXPECT_TRUE(QueuedHidReports().empty()) << "a second start while the transfer runs";
+            e.end();
+            DrainSendRings();
+            TakeTransferStallReport();
+            unasked("after the transfer's end");
+        }
 
         // The network link leaves the start to the window.
         g_HidConnected = 0;
-        EndFirmwareTransfer(TransferEnd::LinkLost);
         g_NetFirmwarePending = 1;
-        DrainSendRings();
         Deliver(Via::Net, &dlg, {REPLY_UPGRADE_READY});
         EXPECT_EQ(g_NetFirmwarePending.load(), 0);
         EXPECT_EQ(g_UpgradeMode.load(), 0);
         EXPECT_TRUE(QueuedNetFrames().empty());
         EXPECT_TRUE(
-            zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 2; }, 2000));
+            zephal::test::PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 2000));
     });
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "sim/faults.h"
 #include "support/wire.h"
 
 extern char** environ;
@@ -145,6 +146,16 @@ TEST_F(DspSim, HelpDocumentsTheCommandLine)
     const std::string all = p.rest();
     for (const char* flag : {"--listen", "--model", "--firmware", "--hid-socket", "--fault"})
         EXPECT_NE(all.find(flag), std::string::npos) << flag;
+    // Every fault the simulator knows, by the name --fault takes, in its list of kinds.
+    const size_t kinds = all.find("KIND:");
+    ASSERT_NE(kinds, std::string::npos);
+    const std::string kindList = all.substr(kinds, all.find("keys:", kinds) - kinds);
+    for (int k = 0; k < zephal::sim::kFaultKindCount; ++k) {
+        const std::string name = zephal::sim::FaultName(static_cast<zephal::sim::FaultKind>(k));
+        EXPECT_NE(name, "?") << "fault kind " << k << " has no name";
+        EXPECT_NE(kindList.find(" " + name), std::string::npos) << name;
+        EXPECT_EQ(zephal::sim::FaultFromName(name), static_cast<zephal::sim::FaultKind>(k)) << name;
+    }
     EXPECT_EQ(p.wait(), 0);
 }
 

@@ -265,3 +265,75 @@ TEST(Faults, ChatterRepeatsAFrameItSentBeforeUntilCleared)
         EXPECT_FALSE(c.next(300ms)) << "still chattering after the faults were cleared";
     }
 }
+
+// The other-tag fault: the processor's device information and second version come under a tag the
+// console does not take, on the links it names, until the faults are cleared.
+TEST(Faults, OtherTagPutsTheDeviceInformationUnderAnotherTag)
+{
+    struct Case {
+        int value;
+        uint8_t tag;
+    };
+    for (const Case& k : {Case{-1, 0x12}, Case{0x55, 0x55}}) {
+        SCOPED_TRACE(k.value);
+        SimOptions o = Fast();
+        Simulator sim(o);
+        NetClient c(sim.listenTcp());
+        FaultRule r;
+        r.kind = FaultKind::OtherTag;
+        r.value = k.value;
+        sim.addFault(r);
+        c.sendPayload({0x01, 0x13});
+        const auto info = c.until(0x01, std::nullopt, 2000ms);
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info.back()[1], k.tag);
+        const auto media = c.until(0x02, std::nullopt, 2000ms);
+        ASSERT_FALSE(media.empty());
+        EXPECT_EQ(media.back()[1], k.tag);
+        sim.clearFaults();
+        c.sendPayload({0x01, 0x13});
+        const auto again = c.until(0x01, std::nullopt, 2000ms);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.back()[1], 0x13);
+    }
+}
+
+// The unasked fault: a reply nobody asked for, as often as it is told (once by default, for ever with
+// times=0) and a period apart, until the faults are cleared; the processor's own state stays as it was.
+TEST(Faults, UnaskedRepliesComeAsOftenAsToldAndStopWithTheFaults)
+{
+    struct Case {
+        std::optional<uint8_t> code;
+        uint8_t reply;
+        int times;
+        size_t expected;  // replies seen before the faults are cleared (0: for ever, a few looked at)
+    };
+    const Case cases[] = {{std::nullopt, 0x0A, 1, 1}, {0xFE, 0xFE, 3, 3}, {0x0A, 0x0A, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.reply) << " x " << k.times);
+        Simulator sim(Fast());
+        NetClient c(sim.listenTcp());
+        ASSERT_TRUE(simtest::Eventually([&] { return sim.tcpClientConnected(); }));
+        FaultRule r;
+        r.kind = FaultKind::Unasked;
+        r.replyCode = k.code;
+        r.times = k.times;
+        r.durationMs = 50;
+        sim.addFault(r);
+        size_t seen = 0;
+        const size_t look = k.expected == 0 ? 5 : k.expected;
+        while (seen < look) {
+            auto p = c.next(2000ms);
+            ASSERT_TRUE(p) << "reply " << seen;
+            EXPECT_EQ(*p, Bytes{k.reply});
+            ++seen;
+        }
+        if (k.expected != 0)
+            EXPECT_FALSE(c.next(300ms)) << "more than " << k.expected;
+        sim.clearFaults();
+        while (c.next(200ms)) {
+        }
+        EXPECT_FALSE(c.next(300ms)) << "still sent after the faults were cleared";
+        EXPECT_EQ(sim.upgradeState(), zephal::sim::UpgradeState::Normal);
+    }
+}
