@@ -107,9 +107,10 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
 }
 
 // The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
-// one that took the read further. The ticks take those marks and pass them on to the read cycle, which
-// does all the counting: one owner for "ticks since the last packet", whichever tick saw it.
-void TakeOutputPacketMark(CZephal_ConsoleDlg& dlg)
+// one that took the read further. The ticks take those marks, hand the packets to the read cycle, which
+// does all the counting (one owner for "ticks since the last packet", whichever tick saw it), and carry
+// out what it answers.
+void HandOutputPacketsToReadCycle(CZephal_ConsoleDlg& dlg)
 {
     if (g_ReadWatchdogTicks.exchange(1) != 0)
         return;
@@ -283,7 +284,7 @@ void CZephal_ConsoleDlg::StartParamSync()
     SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
 }
 
-bool CZephal_ConsoleDlg::ProcessorConnected()
+bool CZephal_ConsoleDlg::RequireProcessor()
 {
     if (AnyLinkUp())
         return true;
@@ -337,7 +338,7 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
         g_MediaVersionReceived = 0;
         Perform(*this, g_ReadCycle.LinkLost());
     }
-    TakeOutputPacketMark(*this);
+    HandOutputPacketsToReadCycle(*this);
     // The connection's read, once the processor has told what it is; the progress window it opens runs
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
@@ -354,7 +355,7 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
     if (g_DeviceInfoReceived.load() != 1)
         return;
-    TakeOutputPacketMark(*this);
+    HandOutputPacketsToReadCycle(*this);
     Perform(*this, g_ReadCycle.WatchdogTick());
 }
 

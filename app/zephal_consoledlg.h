@@ -188,9 +188,9 @@ public:
     // Either link to the processor is up: the USB device is open or the network client is connected.
     bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
     // A command for the processor belongs to the one the user is looking at: with none connected the user
-    // is told so ("Disconnect", the status caption's word) and the caller sends nothing. True when a link
-    // is up.
-    bool ProcessorConnected();
+    // is shown a box that says so ("Disconnect", the status caption's word) and the caller sends nothing.
+    // True when a link is up.
+    bool RequireProcessor();
 
     // ---- timer loop ----
     // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.
