@@ -353,8 +353,9 @@ void CZephal_ConsoleDlg::BeginRecallRead(int slot)
 
 void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
-    if (g_DeviceInfoReceived.load() != 1)
-        return;
+    // Counted whether or not the device information came: a recall needs none (the model may have been
+    // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
+    // keep-alive tick.
     HandOutputPacketsToReadCycle(*this);
     Perform(*this, g_ReadCycle.WatchdogTick());
 }

@@ -106,7 +106,8 @@ public:
     // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up
     // and the processor's first device information of this connection was handled.
     ReadActions KeepAliveTick(bool canRead);
-    // A read watchdog tick (100 ms), given only while the processor's device information is in.
+    // A read watchdog tick (100 ms), whether or not the processor's device information is in: a recall
+    // may be asked for without it.
     ReadActions WatchdogTick();
     // The link completed a block; kLoadBlock in the answer says whether it may be loaded.
     ReadActions OutputBlockRead();
