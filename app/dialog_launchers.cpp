@@ -50,7 +50,7 @@ void CZephal_ConsoleDlg::OnAudioSourceButton()
 void CZephal_ConsoleDlg::OnAudioSourceDialog()
 {
     // The source is the processor's alone: a command, not a setting the next read brings back.
-    if (!ProcessorConnected())
+    if (!RequireProcessor())
         return;
     // A source without a list item (4, 6) opens with nothing selected; an OK without a new choice then
     // keeps it instead of turning it into a neighbour's code.
@@ -79,7 +79,7 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
     const int code = SourceCodeFromListIndex(m_comboSource.GetCurSel());
     if (code == 0)
         return;
-    if (!ProcessorConnected()) {
+    if (!RequireProcessor()) {
         // The selector goes back to the source the console knows.
         UpdateSourceCombo();
         return;
@@ -112,18 +112,18 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
 {
     switch (command) {
         case kSettingsImportFirmware:
-            if (ProcessorConnected())
+            if (RequireProcessor())
                 OnImportFirmware();
             break;
         case kSettingsFactoryReset:
-            if (ProcessorConnected())
+            if (RequireProcessor())
                 SendSimpleCommand(CMD_FACTORY_RESET);
             break;
         case kSettingsAbout:
             OnAbout();
             break;
         case kSettingsToggleNoSignalMute:
-            if (ProcessorConnected())
+            if (RequireProcessor())
                 SendNoSignalMuteToggle();
             break;
         default:

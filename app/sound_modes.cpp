@@ -67,7 +67,7 @@ BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 
 void CZephal_ConsoleDlg::OnSaveModeToDevice()
 {
-    if (!ProcessorConnected())
+    if (!RequireProcessor())
         return;
     if (ConfirmSaveOutputs() != 1)
         return;
@@ -90,7 +90,7 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
 
 void CZephal_ConsoleDlg::OnLoadDeviceMode()
 {
-    if (!ProcessorConnected())
+    if (!RequireProcessor())
         return;
     char names[kModeCount][kNameBytes];
     CopyModeNames(names);
@@ -109,7 +109,7 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     if (!IsChannelIndex(channel))
         return;
     // The names are the processor's: a name given with none connected would be lost at the next read.
-    if (!ProcessorConnected())
+    if (!RequireProcessor())
         return;
     char record[kNameBytes];
     {

@@ -68,14 +68,21 @@ CRect HeaderRect(CZephal_ConsoleDlg& dlg, CWnd& control)
 
 }  // namespace
 
+int CZephal_ConsoleDlg::LinkPictureState(int controlId) const
+{
+    if (ProcessorGivenUp())
+        return 0;
+    return controlId == IDC_NET_INDICATOR ? m_tcpClient.GetState() : g_HidConnected.load();
+}
+
 void CZephal_ConsoleDlg::DrawNetLinkIndicator()
 {
-    DrawLinkPicture(*this, IDC_NET_INDICATOR, m_tcpClient.GetState());
+    DrawLinkPicture(*this, IDC_NET_INDICATOR, LinkPictureState(IDC_NET_INDICATOR));
 }
 
 void CZephal_ConsoleDlg::DrawUsbLinkIndicator()
 {
-    DrawLinkPicture(*this, IDC_USB_INDICATOR, g_HidConnected.load());
+    DrawLinkPicture(*this, IDC_USB_INDICATOR, LinkPictureState(IDC_USB_INDICATOR));
 }
 
 void CZephal_ConsoleDlg::DrawHeaderBitmap()

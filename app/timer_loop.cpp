@@ -63,7 +63,8 @@ int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
 // g_HidConnections as the status tick last saw it.
 unsigned g_ShownHidConnections = 0;
-int g_ShownNetState = -1;  // none yet: the first status tick has the picture painted
+int g_ShownNetState = -1;     // none yet: the first status tick has the picture painted
+bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
 
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
@@ -102,14 +103,18 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
         CLoadPercent progress(&dlg);
         progress.DoModal();
     }
-    if (actions.has(kShowImportFailed))
+    if (actions.has(kShowImportFailed)) {
         dlg.ShowMessage(IDS_IMPORT_FAILED);
+        // Answered: the read is tried again, or the processor counts as not connected.
+        Perform(dlg, g_ReadCycle.FailureAnswered());
+    }
 }
 
 // The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
-// one that took the read further. The ticks take those marks and pass them on to the read cycle, which
-// does all the counting: one owner for "ticks since the last packet", whichever tick saw it.
-void TakeOutputPacketMark(CZephal_ConsoleDlg& dlg)
+// one that took the read further. The ticks take those marks, hand the packets to the read cycle, which
+// does all the counting (one owner for "ticks since the last packet", whichever tick saw it), and carry
+// out what it answers.
+void HandOutputPacketsToReadCycle(CZephal_ConsoleDlg& dlg)
 {
     if (g_ReadWatchdogTicks.exchange(1) != 0)
         return;
@@ -283,9 +288,14 @@ void CZephal_ConsoleDlg::StartParamSync()
     SetTimer(TIMER_PARAM_SYNC, kParamSyncPeriodMs, nullptr);
 }
 
-bool CZephal_ConsoleDlg::ProcessorConnected()
+bool CZephal_ConsoleDlg::ProcessorGivenUp() const
 {
-    if (AnyLinkUp())
+    return g_ReadCycle.Abandoned();
+}
+
+bool CZephal_ConsoleDlg::RequireProcessor()
+{
+    if (ProcessorReachable())
         return true;
     ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -313,6 +323,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ShownHidConnected = 0;
     g_ShownHidConnections = g_HidConnections.load(std::memory_order_acquire);
     g_ShownNetState = -1;
+    g_ShownGivenUp = false;
     g_UpgradeStatusTicks = 0;
     SetTimer(TIMER_KEEP_ALIVE, kKeepAlivePeriodMs, nullptr);
     SetTimer(TIMER_CURVE_SYNC, kCurveSyncPeriodMs, nullptr);
@@ -337,12 +348,16 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
         g_MediaVersionReceived = 0;
         Perform(*this, g_ReadCycle.LinkLost());
     }
-    TakeOutputPacketMark(*this);
+    HandOutputPacketsToReadCycle(*this);
     // The connection's read, once the processor has told what it is; the progress window it opens runs
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
     // opened inside its loop would keep it (and the main window behind it) up until the whole read ended.
-    Perform(*this, g_ReadCycle.KeepAliveTick(up && g_DeviceInfoReceived.load() == 1 && !ModelPickerOpen()));
+    // A read given up on this connection is tried again whether or not the device information came (a
+    // recall needs none), but not during a firmware transfer, which refuses the read's requests.
+    const bool linkFree = up && !ModelPickerOpen();
+    Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && g_DeviceInfoReceived.load() == 1,
+                                             linkFree && g_UpgradeMode.load() != 1));
 }
 
 void CZephal_ConsoleDlg::BeginRecallRead(int slot)
@@ -352,9 +367,10 @@ void CZephal_ConsoleDlg::BeginRecallRead(int slot)
 
 void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
-    if (g_DeviceInfoReceived.load() != 1)
-        return;
-    TakeOutputPacketMark(*this);
+    // Counted whether or not the device information came: a recall needs none (the model may have been
+    // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
+    // keep-alive tick.
+    HandOutputPacketsToReadCycle(*this);
     Perform(*this, g_ReadCycle.WatchdogTick());
 }
 
@@ -449,19 +465,28 @@ void CZephal_ConsoleDlg::OnStatusTick()
         InvalidateStatusPicture(IDC_NET_INDICATOR);
     }
 
+    // A processor given up shows as none connected, on either picture, until its link drops.
+    const bool givenUp = ProcessorGivenUp();
+    const bool givenUpChanged = givenUp != g_ShownGivenUp;
+    g_ShownGivenUp = givenUp;
+    if (givenUpChanged)
+        InvalidateStatusPicture(IDC_NET_INDICATOR);
+
     // The count first: a device counted is marked connected already, so a count that moved while the
     // flag reads 0 is a device that came and went since the last tick, a loss like any other.
     const unsigned hidConnections = g_HidConnections.load(std::memory_order_acquire);
     const int hid = g_HidConnected.load();
     const bool lostBetweenTicks = hid == 0 && hidConnections != g_ShownHidConnections;
     g_ShownHidConnections = hidConnections;
-    if (hid != g_ShownHidConnected || lostBetweenTicks) {
+    const bool hidChanged = hid != g_ShownHidConnected || lostBetweenTicks;
+    if (hidChanged || givenUpChanged) {
         g_ShownHidConnected = hid;
         InvalidateStatusPicture(IDC_USB_INDICATOR);
         CString text;
-        text.LoadString(hid == 1 ? IDS_CONNECTED : IDS_DISCONNECTED);
+        text.LoadString(hid == 1 && !givenUp ? IDS_CONNECTED : IDS_DISCONNECTED);
         SetDlgItemText(IDC_CONNECTION_STATUS, text);
-        if (hid == 0)
+        // Only a device that went away opens the model picker: a processor given up is still there.
+        if (hidChanged && hid == 0)
             PostMessage(WM_LINK_LOST, 0, 0);
         InvalidateControlArea(IDC_CONNECTION_STATUS);
     }

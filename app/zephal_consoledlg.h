@@ -187,10 +187,16 @@ public:
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
     bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
-    // A command for the processor belongs to the one the user is looking at: with none connected the user
-    // is told so ("Disconnect", the status caption's word) and the caller sends nothing. True when a link
-    // is up.
-    bool ProcessorConnected();
+    // Every try to read the processor on this connection failed: the console counts it as not connected
+    // until the link drops and comes back, so that no edit looks as if it reached it.
+    bool ProcessorGivenUp() const;
+    // A link is up and its processor was not given up: what the link pictures, the status caption and
+    // the commands that need a processor go by.
+    bool ProcessorReachable() const { return AnyLinkUp() && !ProcessorGivenUp(); }
+    // A command for the processor belongs to the one the user is looking at: with none reachable the user
+    // is shown a box that says so ("Disconnect", the status caption's word) and the caller sends nothing.
+    // True when one is reachable.
+    bool RequireProcessor();
 
     // ---- timer loop ----
     // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.
@@ -285,6 +291,9 @@ public:
     void SetSourceLabelTexts(int channel, int source);
     void UpdateSourceCombo();
     // The three status pictures (app/status_pictures.cpp), drawn from the current state by every paint.
+    // The state a link picture shows (its control id): the link's own, or not connected for a processor
+    // given up.
+    int LinkPictureState(int controlId) const;
     void DrawNetLinkIndicator();
     void DrawUsbLinkIndicator();
     void DrawHeaderBitmap();

@@ -27,6 +27,10 @@ const char* ReadStateName(ReadState state)
             return "InStep";
         case ReadState::Failed:
             return "Failed";
+        case ReadState::Retrying:
+            return "Retrying";
+        case ReadState::Abandoned:
+            return "Abandoned";
     }
     return "?";
 }
@@ -51,6 +55,8 @@ ReadActions ReadCycle::LinkLost()
     progressOpen_ = false;
     state_ = Waiting();
     quietWaitTicks_ = 0;
+    // The next connection starts with every try.
+    failures_ = 0;
     return Do(bits);
 }
 
@@ -64,9 +70,11 @@ ReadActions ReadCycle::OutputPacket(bool addsIndex)
     return {};
 }
 
-ReadActions ReadCycle::KeepAliveTick(bool canRead)
+ReadActions ReadCycle::KeepAliveTick(bool canRead, bool canRetry)
 {
     quietTicks_ = std::min(quietTicks_ + 1, kQuietTicks);
+    if (state_ == ReadState::Retrying)
+        return canRetry ? RetryTick() : ReadActions{};
     if (state_ == ReadState::Quiet)
         state_ = Waiting();
     if (state_ != ReadState::Quiet)
@@ -75,6 +83,21 @@ ReadActions ReadCycle::KeepAliveTick(bool canRead)
         return GiveUp();
     if (state_ == ReadState::Idle && canRead)
         return StartConnectionRead();
+    return {};
+}
+
+ReadActions ReadCycle::RetryTick()
+{
+    if (retryTicks_ < kRetryDelayTicks) {
+        ++retryTicks_;
+        return {};
+    }
+    // Packets of the read that was given up may still come, and would count for this one; bounded as the
+    // quiet wait before the connection's read.
+    if (quietTicks_ >= kQuietTicks)
+        return StartConnectionRead();
+    if (++quietWaitTicks_ > kQuietGiveUpTicks)
+        return GiveUp();
     return {};
 }
 
@@ -128,8 +151,24 @@ ReadActions ReadCycle::GiveUp()
     const uint16_t close = progressOpen_ ? kCloseProgress : 0;
     progressOpen_ = false;
     state_ = ReadState::Failed;
+    ++failures_;
     // The progress window closes before the box tells why.
     return Do(kStopWatchdog | kStopSync | close | kShowImportFailed);
+}
+
+ReadActions ReadCycle::FailureAnswered()
+{
+    // A link lost, or a recall, while the box stood has decided already.
+    if (state_ != ReadState::Failed)
+        return {};
+    if (failures_ > kReadRetries) {
+        state_ = ReadState::Abandoned;
+        return {};
+    }
+    state_ = ReadState::Retrying;
+    retryTicks_ = 0;
+    quietWaitTicks_ = 0;
+    return {};
 }
 
 ReadActions ReadCycle::OutputBlockRead()
@@ -153,6 +192,7 @@ ReadActions ReadCycle::RoutingBlockRead()
     if (state_ != ReadState::AwaitingRouting)
         return {};
     state_ = ReadState::InStep;
+    failures_ = 0;
     return Do(kStopWatchdog | kLoadBlock);
 }
 
@@ -160,8 +200,10 @@ ReadActions ReadCycle::Recall()
 {
     // Watched like the connection's read, also after a read that was given up: the processor switches
     // to the mode whether or not the console follows, so the model must follow too or say that it could
-    // not. A connection read it replaces keeps its progress window until the recalled block is in.
+    // not. A connection read it replaces keeps its progress window until the recalled block is in. The
+    // user asked for this read: it has every try again.
     state_ = ReadState::AwaitingOutput;
+    failures_ = 0;
     watchTicks_ = 0;
     outputRequests_ = 1;
     lastRequestTicks_ = 0;

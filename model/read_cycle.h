@@ -4,7 +4,9 @@
 // inside their loops and find the machine already in its new state).
 //
 // Every way out of every state is in read_cycle.cpp's event functions; the table test in
-// tests/model/read_cycle_test.cpp walks each event through each state.
+// tests/model/read_cycle_test.cpp walks each event through each state. A read that gave up is tried
+// again after its box was answered, and when every try failed the processor counts as not connected
+// until the link drops (docs/read-cycle.md).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,18 @@ enum class ReadState : uint8_t {
     AwaitingRouting,
     // Both blocks of this connection were read: the synchronisation tick compares and writes.
     InStep,
-    // The read was given up ("Import failed" was shown): nothing is read or written until the link drops
-    // or the user recalls a stored mode.
+    // The read was given up and "Import failed" is shown: nothing is read or written until the user has
+    // answered it (or the link drops, or the user recalls a stored mode).
     Failed,
+    // The user answered "Import failed" and a try is left: the connection's read is tried again, with its
+    // progress window and its bounds, `kRetryDelayTicks` keep-alive ticks later and once no output packet
+    // came for `kQuietTicks`. Nothing is written meanwhile: an edit gives way to the read, as during a
+    // link loss, so the window ends showing what the processor holds.
+    Retrying,
+    // Every try failed and was answered: the processor counts as not connected (its link pictures, the
+    // status caption, the commands that need a processor) until the link drops and comes back, so that
+    // no edit looks as if it reached it. Nothing is read or written.
+    Abandoned,
 };
 
 const char* ReadStateName(ReadState state);
@@ -85,12 +96,18 @@ public:
     // Routing read: asked again after every 10 watchdog ticks, three times, then given up.
     static constexpr int kRoutingRepeatTicks = 10;
     static constexpr int kRoutingRepeats = 3;
+    // A read that was given up is tried again this many times on the same connection, each try this many
+    // keep-alive ticks after the user answered the last "Import failed".
+    static constexpr int kReadRetries = 3;
+    static constexpr int kRetryDelayTicks = 300;
 
     ReadState state() const { return state_; }
     // A read was started on this connection (the connection's own or a recall): the read phase the main
     // window shows as 8.
     bool ReadStarted() const { return state_ != ReadState::Idle && state_ != ReadState::Quiet; }
     bool InStep() const { return state_ == ReadState::InStep; }
+    // Every try to read the processor of this connection failed: it counts as not connected.
+    bool Abandoned() const { return state_ == ReadState::Abandoned; }
 
     // ---- events ----
     // A fresh program: no connection, nothing in flight.
@@ -103,11 +120,17 @@ public:
     // keeps a new read waiting (it may belong to an earlier one); only one that adds an index keeps the
     // running read from being asked again or given up.
     ReadActions OutputPacket(bool addsIndex);
-    // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up
-    // and the processor's first device information of this connection was handled.
-    ReadActions KeepAliveTick(bool canRead);
-    // A read watchdog tick (100 ms), given only while the processor's device information is in.
+    // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up,
+    // the processor's first device information of this connection was handled and nothing holds a read
+    // back. `canRetry`: a link is up and nothing holds a read back; a read of this connection was asked
+    // for already, so the model is known (told or picked by hand) whether or not the device information
+    // came.
+    ReadActions KeepAliveTick(bool canRead, bool canRetry);
+    // A read watchdog tick (100 ms), whether or not the processor's device information is in: a recall
+    // may be asked for without it.
     ReadActions WatchdogTick();
+    // The user answered the "Import failed" of a read that was given up.
+    ReadActions FailureAnswered();
     // The link completed a block; kLoadBlock in the answer says whether it may be loaded.
     ReadActions OutputBlockRead();
     ReadActions RoutingBlockRead();
@@ -117,6 +140,7 @@ public:
 
 private:
     ReadActions StartConnectionRead();
+    ReadActions RetryTick();
     ReadActions GiveUp();
 
     // Where a link loss or a stray packet leaves the cycle when no read runs.
@@ -126,13 +150,17 @@ private:
     // Keep-alive ticks since the tick that saw the last output packet, counted in every state (up to
     // kQuietTicks) so that a link lost in the middle of a read knows whether its packets could still come.
     int quietTicks_ = kQuietTicks;
-    int quietWaitTicks_ = 0;     // Quiet: keep-alive ticks spent in it while a read could start
+    int quietWaitTicks_ = 0;     // Quiet: keep-alive ticks spent in it while a read could start;
+                                 // Retrying: after the delay, while a try could start
     int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet that
                                  // added an index;
                                  // AwaitingRouting: since the routing block was last asked for
     int outputRequests_ = 0;     // AwaitingOutput: output requests sent for this read (the recall's too)
     int lastRequestTicks_ = 0;   // AwaitingOutput: watchdog ticks since the last of them
     int routingRepeats_ = 0;     // AwaitingRouting: repeated routing requests
+    int retryTicks_ = 0;         // Retrying: keep-alive ticks since the answer while a read could start
+    int failures_ = 0;           // reads given up on this connection since it was last in step or the
+                                 // user last recalled a mode
     bool progressOpen_ = false;  // the connection's read shows its progress window until the output
                                  // block is in (the link sets the progress to 1000 with its last packet)
 };

@@ -28,3 +28,8 @@ endforeach()
 foreach(_name IN LISTS e2e_talking_processor_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 300)
 endforeach()
+# A read given up four times on the layer's clock, each step waiting on the system's clock for the link and
+# the processor: slow under the sanitizers.
+foreach(_name IN LISTS e2e_given_up_read_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
+endforeach()

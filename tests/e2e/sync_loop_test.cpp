@@ -372,26 +372,31 @@ TEST_P(SyncLoop, LevelAboveOffInTheProcessorIsReadAsOffAndStaysSilent)
 }
 
 // The routing block's last packet is held back by the processor: the request goes out four times in all,
-// then the read fails with the message. Once the held packets come through, every routing block they
-// complete is late: none is loaded over the user's edits, and nothing is written on this connection.
+// then the read fails with the message. While the box stands the held packets come through, and every
+// routing block they complete is late: none is loaded over the user's edits, and nothing is written. Once
+// the box is answered both blocks are read again, and the edits give way to what the processor holds.
 TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
 {
     sim->addFault(FaultRule{
         .kind = FaultKind::Stall, .replyCode = REPLY_ROUTING_PACKET, .index = ROUTING_READ_PACKETS - 1});
     zephal::test::ClearMessageBoxLog();
-    Run([&](CZephal_ConsoleDlg&) {
-        ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the read never gave up";
+    bool answered = false;
+    int editedMask = 0;
+    zephal::test::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+        if (answered || (text != u"Import failed" && text != u"调用失败"))
+            return 0;
+        answered = true;
         EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 4u);
         EXPECT_EQ(g_TransferProgress.load(), 1000u);
-        ASSERT_EQ(LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1), 0u);
+        EXPECT_EQ(LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1), 0u);
 
-        const int editedMask = RoutingLinkMask(sim->state(), 11) ^ 0x0800;
+        editedMask = RoutingLinkMask(sim->state(), 11) ^ 0x0800;
         g_LinkMask[11] = editedMask;
         const int editedVolume = g_SystemVolume == 44 ? 45 : 44;
         g_SystemVolume = editedVolume;
         sim->clearFaults();
         sim->resume(link);
-        ASSERT_TRUE(PumpUntil(
+        EXPECT_TRUE(PumpUntil(
             [&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; }, 10000))
             << "the held routing packets never came";
         PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
@@ -401,7 +406,18 @@ TEST_P(SyncLoop, RoutingReadThatNeverCompletesIsRepeatedThreeTimesThenFails)
         EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
         EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 1u);
         EXPECT_EQ(Commands(CMD_GET_ROUTING_BLOCK, 0).size(), 4u);
+        return IDOK;
     });
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return answered; }, 15000)) << "the read never gave up";
+        ASSERT_TRUE(PumpUntil([&] { return Commands(CMD_READ_DEVICE, 0).size() == 2 && InStep(dlg); }, 15000))
+            << "not read again after the box";
+        EXPECT_EQ(g_LinkMask[11], RoutingLinkMask(sim->state(), 11));
+        EXPECT_NE(g_LinkMask[11], editedMask) << "the edit went to the processor";
+        EXPECT_EQ(progressShown, 2);
+        EXPECT_EQ(zephal::test::MessageBoxLog().size(), 1u);
+    });
+    zephal::test::SetMessageBoxResponder(nullptr);
 }
 
 // A read was given up; the user then recalls a stored mode. The processor switches to it, and the console
@@ -425,13 +441,21 @@ TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
         state.storedRouting[kSlot][at] = static_cast<uint8_t>(recalledMask >> 8);
         state.storedRouting[kSlot][at + 1] = static_cast<uint8_t>(recalledMask);
     });
-    Run([&](CZephal_ConsoleDlg& dlg) {
-        ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the first read never gave up";
+    // The held packets come through while the box stands; the user recalls the mode once it is answered,
+    // before the read is tried again.
+    bool answered = false;
+    zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+        answered = true;
         sim->clearFaults();
         sim->resume(link);
-        ASSERT_TRUE(PumpUntil(
+        EXPECT_TRUE(PumpUntil(
             [&] { return LastPacketsSent(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1) == 4; }, 10000));
         PumpFor(300);
+        return IDOK;
+    });
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return answered; }, 15000)) << "the first read never gave up";
+        zephal::test::SetMessageBoxResponder(nullptr);
         ASSERT_NE(g_SystemVolume, recalledVolume);
 
         // The recall's routing read loses its first answer too: the watchdog asks again.
@@ -591,18 +615,36 @@ TEST_P(Reconnections, FiftyCyclesWriteNothingBeforeBothBlocksWereReadBack)
 
 // The output read stalls before its first packet: the request goes out at the start and again at 1, 2
 // and 3 s, and the read fails with "Import failed" at the 71st watchdog tick, counted on the layer's
-// virtual clock from the moment the progress window opened. The given-up read then stays given up: the
-// held packets of all four requests come through once the processor answers again, and none of the blocks
-// they complete is loaded over the user's edit or leads to a write.
+// virtual clock from the moment the progress window opened. While the box stands the held packets of all
+// four requests come through, and none of the blocks they complete is loaded over the user's edit or
+// leads to a write. Once it is answered the read is made again, and the edit gives way to it.
 TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstTick)
 {
     sim->addFault(FaultRule{.kind = FaultKind::Stall, .replyCode = REPLY_OUTPUT_PACKET, .index = 0});
     zephal::test::ClearMessageBoxLog();
     uint64_t failedAt = 0;
+    int edited = 0;
     zephal::test::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
-        if (failedAt == 0 && (text == u"Import failed" || text == u"调用失败"))
-            failedAt = zephal::test::ClockMs();
-        return 0;
+        if (failedAt != 0 || (text != u"Import failed" && text != u"调用失败"))
+            return 0;
+        failedAt = zephal::test::ClockMs();
+        // The processor answers again while the box stands, on the system's clock (the layer's would run
+        // ahead and heap up keep-alives the processor then answers one by one): the late blocks change
+        // nothing.
+        zephal::test::UseVirtualClock(false);
+        edited = g_SystemVolume == 40 ? 41 : 40;
+        g_SystemVolume = edited;
+        sim->resume(link);
+        EXPECT_TRUE(PumpUntil(
+            [&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1) == 4; }, 15000))
+            << "the held output packets never came";
+        PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
+        EXPECT_EQ(g_SystemVolume, edited) << "a late output block was loaded";
+        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 4u);
+        EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, 0).empty());
+        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
+        EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
+        return IDOK;
     });
     onProgress = [&] {
         if (progressShown != 1)
@@ -630,21 +672,13 @@ TEST_P(SyncLoop, OutputReadThatStallsIsAskedFourTimesThenFailsAtTheSeventyFirstT
     Run([&](CZephal_ConsoleDlg& dlg) {
         ASSERT_TRUE(PumpUntil([&] { return failedAt != 0; }, 15000)) << "the read never gave up";
         EXPECT_TRUE(ImportFailedShown());
-        // The processor answers again: still no new read and no write until the link drops.
-        const int edited = g_SystemVolume == 40 ? 41 : 40;
-        g_SystemVolume = edited;
-        sim->resume(link);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1) == 4; }, 15000))
-            << "the held output packets never came";
-        PumpFor(600);  // the late blocks reach the window, and several synchronisation ticks could run
-        EXPECT_EQ(g_SystemVolume, edited) << "a late output block was loaded";
-        EXPECT_EQ(Commands(CMD_READ_DEVICE, 0).size(), 4u);
-        EXPECT_TRUE(Commands(CMD_GET_ROUTING_BLOCK, 0).empty());
-        EXPECT_TRUE(Commands(CMD_WRITE_OUTPUT_BLOCK, 0).empty());
-        EXPECT_TRUE(Commands(CMD_WRITE_ROUTING_BLOCK, 0).empty());
-        EXPECT_EQ(progressShown, 1);
         EXPECT_EQ(dlg.m_readPhase, 8);
+        ASSERT_TRUE(PumpUntil([&] { return Commands(CMD_READ_DEVICE, 0).size() == 5 && InStep(dlg); }, 15000))
+            << "not read again after the box: " << Commands(CMD_READ_DEVICE, 0).size() << " requests, "
+            << progressShown << " progress windows, " << zephal::test::MessageBoxLog().size() << " boxes";
+        EXPECT_EQ(g_SystemVolume, sim->state().output[output_block::kSystemVolumeOffset]);
+        EXPECT_NE(g_SystemVolume, edited) << "the edit went to the processor";
+        EXPECT_EQ(progressShown, 2);
     });
     zephal::test::SetMessageBoxResponder(nullptr);
 }
@@ -677,7 +711,8 @@ TEST_P(SyncLoop, OutputReadMissingOnePacketForEverFailsAfterItsFourRequests)
         EXPECT_GE(LastPacketsSent(REPLY_OUTPUT_PACKET, OutputPacketCount() - 1), 3u)
             << "the processor did not answer the requests";
 
-        // Given up: the processor's answers to the last request change nothing, and nothing more is asked.
+        // Given up: the processor's answers to the last request change nothing, and nothing more is asked
+        // before the read is tried again, three seconds after the box.
         const uint64_t after = sim->transcript().nextSeq();
         PumpFor(2500);
         EXPECT_EQ(SettledCount(CMD_READ_DEVICE, after), 0u);

@@ -14,12 +14,14 @@ namespace {
 enum class Event {
     LinkLost,
     OutputPacket,
-    TickWithoutDevice,  // keep-alive tick, no link or no device information yet
+    TickWithoutLink,    // keep-alive tick, no link (or a model picker or a firmware transfer in the way)
+    TickWithoutDevice,  // keep-alive tick, link up, no device information yet
     TickWithDevice,     // keep-alive tick, link up and the device information in
     Watchdog,
     OutputBlock,
     RoutingBlock,
     Recall,
+    FailureAnswered,
 };
 
 const char* EventName(Event e)
@@ -29,6 +31,8 @@ const char* EventName(Event e)
             return "LinkLost";
         case Event::OutputPacket:
             return "OutputPacket";
+        case Event::TickWithoutLink:
+            return "TickWithoutLink";
         case Event::TickWithoutDevice:
             return "TickWithoutDevice";
         case Event::TickWithDevice:
@@ -41,6 +45,8 @@ const char* EventName(Event e)
             return "RoutingBlock";
         case Event::Recall:
             return "Recall";
+        case Event::FailureAnswered:
+            return "FailureAnswered";
     }
     return "?";
 }
@@ -52,10 +58,12 @@ ReadActions Send(ReadCycle& cycle, Event e)
             return cycle.LinkLost();
         case Event::OutputPacket:
             return cycle.OutputPacket(true);
+        case Event::TickWithoutLink:
+            return cycle.KeepAliveTick(false, false);
         case Event::TickWithoutDevice:
-            return cycle.KeepAliveTick(false);
+            return cycle.KeepAliveTick(false, true);
         case Event::TickWithDevice:
-            return cycle.KeepAliveTick(true);
+            return cycle.KeepAliveTick(true, true);
         case Event::Watchdog:
             return cycle.WatchdogTick();
         case Event::OutputBlock:
@@ -64,6 +72,8 @@ ReadActions Send(ReadCycle& cycle, Event e)
             return cycle.RoutingBlockRead();
         case Event::Recall:
             return cycle.Recall();
+        case Event::FailureAnswered:
+            return cycle.FailureAnswered();
     }
     return {};
 }
@@ -129,6 +139,22 @@ const Start kInStep{
     "in step", {Event::TickWithDevice, Event::OutputBlock, Event::RoutingBlock}, ReadState::InStep};
 const Start kFailed{"failed", Repeat({Event::TickWithDevice}, Event::Watchdog, 71), ReadState::Failed};
 
+// The connection's read given up `failures` times, each "Import failed" answered, each try after the first
+// started when its delay was over.
+std::vector<Event> FailedTries(int failures)
+{
+    std::vector<Event> path{Event::TickWithDevice};
+    for (int f = 0; f < failures; ++f) {
+        if (f > 0)
+            path = Repeat(path, Event::TickWithDevice, ReadCycle::kRetryDelayTicks + 1);
+        path = Repeat(path, Event::Watchdog, 71);
+        path.push_back(Event::FailureAnswered);
+    }
+    return path;
+}
+const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
+const Start kAbandoned{"abandoned", FailedTries(1 + ReadCycle::kReadRetries), ReadState::Abandoned};
+
 ReadCycle CycleAt(const Start& start)
 {
     ReadCycle cycle;
@@ -153,21 +179,25 @@ TEST(ReadCycle, EveryEventInEveryState)
         // Idle: the connection's read starts with the first tick that has the device information.
         {kIdle, E::LinkLost, S::Idle, kForget},
         {kIdle, E::OutputPacket, S::Quiet, kNothing},
+        {kIdle, E::TickWithoutLink, S::Idle, kNothing},
         {kIdle, E::TickWithoutDevice, S::Idle, kNothing},
         {kIdle, E::TickWithDevice, S::AwaitingOutput, kStartRead},
         {kIdle, E::Watchdog, S::Idle, kStopWatch},
         {kIdle, E::OutputBlock, S::Idle, kNothing},
         {kIdle, E::RoutingBlock, S::Idle, kNothing},
         {kIdle, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kIdle, E::FailureAnswered, S::Idle, kNothing},
         // Quiet: a packet just came; no read starts, whatever the link says.
         {kQuiet, E::LinkLost, S::Quiet, kForget},
         {kQuiet, E::OutputPacket, S::Quiet, kNothing},
+        {kQuiet, E::TickWithoutLink, S::Quiet, kNothing},
         {kQuiet, E::TickWithoutDevice, S::Quiet, kNothing},
         {kQuiet, E::TickWithDevice, S::Quiet, kNothing},
         {kQuiet, E::Watchdog, S::Quiet, kStopWatch},
         {kQuiet, E::OutputBlock, S::Quiet, kNothing},
         {kQuiet, E::RoutingBlock, S::Quiet, kNothing},
         {kQuiet, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kQuiet, E::FailureAnswered, S::Quiet, kNothing},
         // Awaiting the output block of the connection's read, under its progress window. A lost link ends
         // it without the failure box: the window closes, and with no packet for a while nothing is left
         // to wait for.
@@ -175,12 +205,14 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kReadingPackets, E::LinkLost, S::Quiet,
          Acts(kStopWatchdog | kStopSync | kDropStore | kCloseProgress)},
         {kReading, E::OutputPacket, S::AwaitingOutput, kNothing},
+        {kReading, E::TickWithoutLink, S::AwaitingOutput, kNothing},
         {kReading, E::TickWithoutDevice, S::AwaitingOutput, kNothing},
         {kReading, E::TickWithDevice, S::AwaitingOutput, kNothing},
         {kReading, E::Watchdog, S::AwaitingOutput, kNothing},
         {kReading, E::OutputBlock, S::AwaitingRouting, Acts(kStartWatchdog | kLoadBlock)},
         {kReading, E::RoutingBlock, S::AwaitingOutput, kNothing},
         {kReading, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kReading, E::FailureAnswered, S::AwaitingOutput, kNothing},
         // Awaiting a recalled mode's output block: no progress window to close.
         {kRecalling, E::LinkLost, S::Idle, Acts(kStopWatchdog | kStopSync | kDropStore)},
         {kRecalling, E::OutputPacket, S::AwaitingOutput, kNothing},
@@ -189,33 +221,63 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kRecalling, E::OutputBlock, S::AwaitingRouting, Acts(kStartWatchdog | kLoadBlock)},
         {kRecalling, E::RoutingBlock, S::AwaitingOutput, kNothing},
         {kRecalling, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kRecalling, E::FailureAnswered, S::AwaitingOutput, kNothing},
         // Awaiting the routing block: the output block's window has closed with its last packet.
         {kRouting, E::LinkLost, S::Idle, Acts(kStopWatchdog | kStopSync | kDropStore)},
         {kRouting, E::OutputPacket, S::AwaitingRouting, kNothing},
+        {kRouting, E::TickWithoutLink, S::AwaitingRouting, kNothing},
         {kRouting, E::TickWithoutDevice, S::AwaitingRouting, kNothing},
         {kRouting, E::TickWithDevice, S::AwaitingRouting, kNothing},
         {kRouting, E::Watchdog, S::AwaitingRouting, kNothing},
         {kRouting, E::OutputBlock, S::AwaitingRouting, kNothing},
         {kRouting, E::RoutingBlock, S::InStep, Acts(kStopWatchdog | kLoadBlock)},
         {kRouting, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kRouting, E::FailureAnswered, S::AwaitingRouting, kNothing},
         // In step: only a lost link or a recall leaves it; stray blocks are not loaded.
         {kInStep, E::LinkLost, S::Idle, kForget},
         {kInStep, E::OutputPacket, S::InStep, kNothing},
+        {kInStep, E::TickWithoutLink, S::InStep, kNothing},
         {kInStep, E::TickWithoutDevice, S::InStep, kNothing},
         {kInStep, E::TickWithDevice, S::InStep, kNothing},
         {kInStep, E::Watchdog, S::InStep, kStopWatch},
         {kInStep, E::OutputBlock, S::InStep, kNothing},
         {kInStep, E::RoutingBlock, S::InStep, kNothing},
         {kInStep, E::Recall, S::AwaitingOutput, kStartRecall},
-        // Failed: no new read and no late block until the link drops or a mode is recalled.
+        {kInStep, E::FailureAnswered, S::InStep, kNothing},
+        // Failed, its box standing: no new read and no late block until the box is answered, the link
+        // drops or a mode is recalled.
         {kFailed, E::LinkLost, S::Idle, kForget},
         {kFailed, E::OutputPacket, S::Failed, kNothing},
+        {kFailed, E::TickWithoutLink, S::Failed, kNothing},
         {kFailed, E::TickWithoutDevice, S::Failed, kNothing},
         {kFailed, E::TickWithDevice, S::Failed, kNothing},
         {kFailed, E::Watchdog, S::Failed, kStopWatch},
         {kFailed, E::OutputBlock, S::Failed, kNothing},
         {kFailed, E::RoutingBlock, S::Failed, kNothing},
         {kFailed, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kFailed, E::FailureAnswered, S::Retrying, kNothing},
+        // Retrying: the box answered, the next try waits for its delay; nothing is loaded or written.
+        {kRetrying, E::LinkLost, S::Idle, kForget},
+        {kRetrying, E::OutputPacket, S::Retrying, kNothing},
+        {kRetrying, E::TickWithoutLink, S::Retrying, kNothing},
+        {kRetrying, E::TickWithoutDevice, S::Retrying, kNothing},
+        {kRetrying, E::TickWithDevice, S::Retrying, kNothing},
+        {kRetrying, E::Watchdog, S::Retrying, kStopWatch},
+        {kRetrying, E::OutputBlock, S::Retrying, kNothing},
+        {kRetrying, E::RoutingBlock, S::Retrying, kNothing},
+        {kRetrying, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kRetrying, E::FailureAnswered, S::Retrying, kNothing},
+        // Abandoned: every try failed; only a lost link (or a recall, which asks anew) leaves it.
+        {kAbandoned, E::LinkLost, S::Idle, kForget},
+        {kAbandoned, E::OutputPacket, S::Abandoned, kNothing},
+        {kAbandoned, E::TickWithoutLink, S::Abandoned, kNothing},
+        {kAbandoned, E::TickWithoutDevice, S::Abandoned, kNothing},
+        {kAbandoned, E::TickWithDevice, S::Abandoned, kNothing},
+        {kAbandoned, E::Watchdog, S::Abandoned, kStopWatch},
+        {kAbandoned, E::OutputBlock, S::Abandoned, kNothing},
+        {kAbandoned, E::RoutingBlock, S::Abandoned, kNothing},
+        {kAbandoned, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kAbandoned, E::FailureAnswered, S::Abandoned, kNothing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from.name) + " + " + EventName(row.event));
@@ -433,6 +495,72 @@ TEST(ReadCycle, RoutingReadIsAskedAgainEverySecondThreeTimesThenGivenUp)
     EXPECT_EQ(cycle.state(), ReadState::Failed);
 }
 
+// A read that was given up used to stay given up until the link dropped: the window went on showing every
+// later edit while nothing was read or written. Once "Import failed" is answered the connection's read is
+// tried again three seconds later, with its progress window, three times at most; when every try failed
+// the processor counts as not connected until the link drops. The tries need no device information (a
+// recall asked for none) and wait for the packets of the failed read to stop.
+TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConnected)
+{
+    const std::string failed = Describe(Acts(kStopWatchdog | kStopSync | kCloseProgress | kShowImportFailed));
+    ReadCycle cycle = CycleAt(kFailed);
+    for (int retry = 1; retry <= ReadCycle::kReadRetries; ++retry) {
+        SCOPED_TRACE("try " + std::to_string(retry));
+        EXPECT_TRUE(cycle.FailureAnswered().none());
+        ASSERT_EQ(cycle.state(), ReadState::Retrying);
+        EXPECT_FALSE(cycle.Abandoned());
+        // Ticks without a link (a firmware transfer, a model picker) do not count; ticks without the
+        // device information do.
+        std::vector<Event> delay(50, Event::TickWithoutLink);
+        delay.insert(delay.end(), ReadCycle::kRetryDelayTicks, Event::TickWithoutDevice);
+        delay.push_back(Event::TickWithoutDevice);
+        EXPECT_EQ(Answers(cycle, delay), (std::vector<std::pair<int, std::string>>{
+                                             {50 + ReadCycle::kRetryDelayTicks + 1, Describe(kStartRead)}}));
+        std::vector<Event> silent(71, Event::Watchdog);
+        EXPECT_EQ(Answers(cycle, silent), (std::vector<std::pair<int, std::string>>{
+                                              {10, Describe(Acts(kRestartProgress | kSendReadRequest))},
+                                              {20, Describe(Acts(kRestartProgress | kSendReadRequest))},
+                                              {30, Describe(Acts(kRestartProgress | kSendReadRequest))},
+                                              {71, failed}}));
+    }
+    EXPECT_TRUE(cycle.FailureAnswered().none());
+    EXPECT_EQ(cycle.state(), ReadState::Abandoned);
+    EXPECT_TRUE(cycle.Abandoned());
+    EXPECT_TRUE(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)).empty())
+        << "tried a fifth time";
+    // The link drops and comes back: a new connection, read at once, with every try again.
+    cycle.LinkLost();
+    EXPECT_FALSE(cycle.Abandoned());
+    EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
+    for (int i = 0; i < 71; ++i)
+        cycle.WatchdogTick();
+    cycle.FailureAnswered();
+    EXPECT_EQ(cycle.state(), ReadState::Retrying);
+
+    // Packets of the given-up read still coming hold the try back until none came for the quiet time.
+    ReadCycle late = CycleAt(kRetrying);
+    std::vector<Event> events(ReadCycle::kRetryDelayTicks - 5, Event::TickWithDevice);
+    events.push_back(Event::OutputPacket);
+    events.insert(events.end(), 25, Event::TickWithDevice);
+    EXPECT_EQ(Answers(late, events), (std::vector<std::pair<int, std::string>>{
+                                         {ReadCycle::kRetryDelayTicks - 4 + 20, Describe(kStartRead)}}));
+
+    // A read that gets through starts the count again: the next failure has every try.
+    ReadCycle mended = CycleAt(kRetrying);
+    Answers(mended, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
+    mended.OutputBlockRead();
+    mended.RoutingBlockRead();
+    ASSERT_EQ(mended.state(), ReadState::InStep);
+    mended.Recall();
+    for (int f = 0; f < ReadCycle::kReadRetries; ++f) {
+        for (int i = 0; i < 71; ++i)
+            mended.WatchdogTick();
+        mended.FailureAnswered();
+        ASSERT_EQ(mended.state(), ReadState::Retrying) << "after failure " << f + 1;
+        Answers(mended, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
+    }
+}
+
 // The defect this cycle was built against: a link lost during the connection's read showed "Import
 // failed", and no read started while nobody answered it. Now the read ends without a box and the next
 // connection reads as soon as no packet of the cut read can still come.
@@ -441,7 +569,7 @@ TEST(ReadCycle, LinkLostDuringTheReadEndsItSilentlyAndTheNextConnectionReadsAfte
     ReadCycle cycle = CycleAt(kReadingPackets);
     ReadActions all = cycle.LinkLost();
     for (int i = 0; i < 5; ++i)  // the link stays down a few ticks
-        all.bits |= cycle.LinkLost().bits | cycle.KeepAliveTick(false).bits;
+        all.bits |= cycle.LinkLost().bits | cycle.KeepAliveTick(false, false).bits;
     EXPECT_FALSE(all.has(kShowImportFailed));
     EXPECT_TRUE(all.has(kCloseProgress));
     EXPECT_FALSE(cycle.ReadStarted());
@@ -451,7 +579,7 @@ TEST(ReadCycle, LinkLostDuringTheReadEndsItSilentlyAndTheNextConnectionReadsAfte
     std::vector<Event> up(14, Event::TickWithDevice);
     EXPECT_TRUE(Answers(cycle, up).empty());
     EXPECT_EQ(cycle.state(), ReadState::Quiet);
-    EXPECT_EQ(Describe(cycle.KeepAliveTick(true)), Describe(kStartRead));
+    EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
 
     // A late packet of the cut read restarts the quiet time.
     ReadCycle late = CycleAt(kReadingPackets);
@@ -464,7 +592,7 @@ TEST(ReadCycle, LinkLostDuringTheReadEndsItSilentlyAndTheNextConnectionReadsAfte
     // A read that had no packet for the quiet time when the link went starts again with the first tick.
     ReadCycle stalled = CycleAt(kReading);
     stalled.LinkLost();
-    EXPECT_EQ(Describe(stalled.KeepAliveTick(true)), Describe(kStartRead));
+    EXPECT_EQ(Describe(stalled.KeepAliveTick(true, true)), Describe(kStartRead));
 }
 
 }  // namespace

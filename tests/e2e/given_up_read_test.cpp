@@ -1,0 +1,345 @@
+// A read of the processor that gave up, against the simulator over the virtual USB device and TCP on
+// loopback: a recall is bounded whether or not the processor's device information came; once "Import
+// failed" is answered the console reads both blocks again as after a reconnection, and an edit made
+// meanwhile gives way to that read, so the window ends showing what the processor holds; when every try
+// failed the processor shows as not connected until its link drops and comes back. The link threads run
+// until the process ends: one case per process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/zephal_consoledlg.h"
+#include "dialogs/import_mode_dsp.h"
+#include "dialogs/mode_slot_dialog.h"
+#include "layer.h"
+#include "link/link_state.h"
+#include "model/device_model.h"
+#include "model/device_state.h"
+#include "model/messages.h"
+#include "model/output_block.h"
+#include "model/parameter_model.h"
+#include "platform/test/test_hooks.h"
+#include "sim/hid_endpoint.h"
+#include "sim/simulator.h"
+#include "tests/e2e/support/sim_console.h"
+#include "tests/harness/main_window.h"
+
+namespace {
+
+using zephal::sim::FaultKind;
+using zephal::sim::FaultRule;
+using zephal::sim::Link;
+using zephal::test::DlgItemText;
+using zephal::test::PumpFor;
+using zephal::test::PumpUntil;
+
+constexpr int kRecalledSlot = 2;
+// The simulator's processor, picked by hand where its device information never comes.
+constexpr int kSimModelCode = 4;
+
+int OutputPacketCount()
+{
+    return (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
+}
+
+int ImportFailedBoxes()
+{
+    int boxes = 0;
+    for (const auto& box : zephal::test::MessageBoxLog())
+        boxes += box.text == u"Import failed" || box.text == u"调用失败";
+    return boxes;
+}
+
+int DisconnectBoxes()
+{
+    int boxes = 0;
+    for (const auto& box : zephal::test::MessageBoxLog())
+        boxes += box.text == u"Disconnect" || box.text == u"未连接";
+    return boxes;
+}
+
+// A button of the main window clicked with the mouse.
+void ClickWindowButton(CZephal_ConsoleDlg& dlg, int id)
+{
+    CWnd* button = dlg.GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    CRect r;
+    button->GetClientRect(&r);
+    zephal::test::SimulateClick(button->GetSafeHwnd(), r.Width() / 2, r.Height() / 2);
+}
+
+class GivenUpRead : public testing::TestWithParam<Link> {
+protected:
+    void SetUp() override
+    {
+        zephal::test::PrepareConsoleRun(20, IDOK);
+        zephal::test::ClearMessageBoxLog();
+        link = GetParam();
+        zephal::sim::SimOptions options;
+        options.hidAttached = link == Link::Hid;
+        options.modelCode = kSimModelCode;
+        sim = zephal::test::StartSimulator(options, link);
+        // The recalled slot differs from the current setting in a byte the window shows.
+        sim->updateState([](zephal::sim::DeviceState& state) {
+            state.storedOutput[kRecalledSlot] = state.output;
+            state.storedRouting[kRecalledSlot] = state.routing;
+            state.storedOutput[kRecalledSlot][output_block::kSystemVolumeOffset] =
+                state.output[output_block::kSystemVolumeOffset] == 33 ? 34 : 33;
+        });
+    }
+    void TearDown() override { zephal::test::SetMessageBoxResponder(nullptr); }
+
+    // Runs the main window as the program does, the progress window and the model picker closing by
+    // themselves; `startPick` answers the picker of the start-up.
+    void Run(const std::function<void(CZephal_ConsoleDlg&)>& body, int startPick)
+    {
+        zephal::test::SetStartPicker(startPick);
+        zephal::test::RunMainWindow(
+            [&](CZephal_ConsoleDlg& dlg) {
+                zephal::test::SetModalResponder([this](HWND, UINT templateId) {
+                    if (templateId == zephal::test::kPickerTemplate && link == Link::Hid &&
+                        !sim->hid().attached())
+                        sim->hid().attach();
+                    return zephal::test::ClosesByItself(templateId);
+                });
+                body(dlg);
+            },
+            true);
+    }
+
+    size_t Sent(uint8_t code, uint64_t fromSeq = 0) const
+    {
+        return zephal::test::CommandsSent(*sim, code, fromSeq).size();
+    }
+
+    // The processor's device information is lost on the way, as when it comes under another tag: the
+    // console never learns the model (the user picks it) and starts no read of its own.
+    void LoseDeviceInformation()
+    {
+        sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_DEVICE_INFO, .times = 0});
+    }
+    // One packet of the output block lost on the way, `times` times (0: every time).
+    void LoseOutputPacket(int times)
+    {
+        sim->addFault(FaultRule{.kind = FaultKind::Drop,
+                                .replyCode = REPLY_OUTPUT_PACKET,
+                                .index = static_cast<uint8_t>(OutputPacketCount() / 2),
+                                .times = times});
+    }
+    // The link is up and the processor has been asked for its device information a few times.
+    void AwaitLinkWithoutDeviceInformation(CZephal_ConsoleDlg& dlg)
+    {
+        ASSERT_TRUE(PumpUntil(
+            [&] { return zephal::test::LinkUp(dlg, link) && Sent(CMD_GET_DEVICE_INFO) >= 3; }, 15000));
+        ASSERT_EQ(g_DeviceInfoReceived.load(), 0);
+        ASSERT_EQ(Sent(CMD_READ_DEVICE), 0u);
+    }
+
+    // Runs the layer's clock in steps of 100 ms until `done` holds (or `limitMs` of it passed), each step
+    // once the link has passed on what the last one sent and the processor's answers are in: the link and
+    // the processor keep the system's clock.
+    bool StepUntil(const std::function<bool()>& done, int limitMs)
+    {
+        auto settled = [&] {
+            std::lock_guard lock(g_TxRingLock);
+            const bool sent = link == Link::Tcp ? NetTxRing().Empty() : HidTxRing().Empty();
+            const bool received = link == Link::Tcp ? g_NetRxRead.load() == g_NetRxWrite.load()
+                                                    : g_HidRxRead.load() == g_HidRxWrite.load();
+            return sent && received && sim->pendingReplies(link) == 0;
+        };
+        const uint64_t end = zephal::test::ClockMs() + static_cast<uint64_t>(limitMs);
+        while (!done() && zephal::test::ClockMs() < end) {
+            const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!settled() && std::chrono::steady_clock::now() < wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PumpFor(100);
+        }
+        return done();
+    }
+
+    Link link = Link::Tcp;
+    zephal::sim::Simulator* sim = nullptr;
+};
+
+// Without the device information the read watchdog used not to count: a recall that lost one packet was
+// asked for once and waited for ever, the synchronisation stopped and every later edit silently never
+// sent. It is asked for again now, and once the block is whole the edits reach the processor.
+TEST_P(GivenUpRead, RecallWithoutTheDeviceInformationIsAskedAgainAndSynchronises)
+{
+    LoseDeviceInformation();
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            AwaitLinkWithoutDeviceInformation(dlg);
+            LoseOutputPacket(1);
+            const uint64_t from = sim->transcript().nextSeq();
+            g_CurrentMode = kRecalledSlot;
+            dlg.BeginRecallRead(kRecalledSlot);
+            const int recalled = sim->state().storedOutput[kRecalledSlot][output_block::kSystemVolumeOffset];
+            EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 10000))
+                << "the recall never ended: " << Sent(CMD_READ_DEVICE, from) << " requests, "
+                << ImportFailedBoxes() << " boxes";
+            EXPECT_EQ(Sent(CMD_READ_DEVICE, from), 2u);
+            EXPECT_EQ(g_SystemVolume, recalled);
+            EXPECT_EQ(ImportFailedBoxes(), 0);
+
+            const uint64_t edited = sim->transcript().nextSeq();
+            g_SystemVolume = recalled + 2;
+            EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 3000));
+            EXPECT_EQ(Sent(CMD_WRITE_OUTPUT_BLOCK, edited), 1u) << "the edit never reached the processor";
+        },
+        kSimModelCode);
+}
+
+// The recalled block never comes whole: "Import failed" within the recall's bound, then three more reads
+// as after a reconnection, each with its progress window and its box; then the processor shows as not
+// connected (its link picture, the status caption, the commands that need a processor) and nothing is
+// written, until the link drops and comes back.
+TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsNotConnected)
+{
+    LoseDeviceInformation();
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            AwaitLinkWithoutDeviceInformation(dlg);
+            LoseOutputPacket(0);
+            const uint64_t from = sim->transcript().nextSeq();
+            // On the layer's clock: the four reads take forty seconds of it.
+            zephal::test::UseVirtualClock(true);
+            const uint64_t start = zephal::test::ClockMs();
+            dlg.BeginRecallRead(kRecalledSlot);
+            ASSERT_TRUE(StepUntil([] { return ImportFailedBoxes() > 0; }, 60000))
+                << "the recall never gave up: " << Sent(CMD_READ_DEVICE, from) << " requests";
+            // Asked four times, each at most a second after the last packet that added an index, the
+            // fourth with 4.1 s; the packets come on the system's clock, so a little slack.
+            EXPECT_LE(zephal::test::ClockMs() - start, 3 * 1300u + 4100u + 600u) << "the recall's bound";
+            EXPECT_TRUE(dlg.ProcessorReachable()) << "given up before the tries";
+
+            ASSERT_TRUE(StepUntil([&] { return ImportFailedBoxes() == 4 && dlg.ProcessorGivenUp(); }, 60000))
+                << ImportFailedBoxes() << " boxes";
+            StepUntil([] { return false; }, 600);  // a status tick or two
+            EXPECT_EQ(Sent(CMD_READ_DEVICE, from), 16u) << "four reads, each asked four times";
+            const uint64_t givenUp = sim->transcript().nextSeq();
+            g_SystemVolume = g_SystemVolume == 40 ? 41 : 40;
+            StepUntil([] { return false; }, 5000);
+            zephal::test::UseVirtualClock(false);
+            EXPECT_EQ(ImportFailedBoxes(), 4) << "tried a fifth time";
+            EXPECT_EQ(Sent(CMD_READ_DEVICE, givenUp), 0u);
+            EXPECT_EQ(Sent(CMD_WRITE_OUTPUT_BLOCK, from), 0u);
+            EXPECT_EQ(dlg.LinkPictureState(IDC_USB_INDICATOR), 0);
+            EXPECT_EQ(dlg.LinkPictureState(IDC_NET_INDICATOR), 0);
+            const std::string caption = DlgItemText(dlg, IDC_CONNECTION_STATUS);
+            EXPECT_TRUE(caption == "Disconnect" || caption == "未连接") << caption;
+            // A command that needs a processor says there is none, and opens no dialog.
+            bool modeDialog = false;
+            zephal::test::SetModalResponder([&](HWND, UINT templateId) {
+                modeDialog |= templateId == IDD_IMPORT_MODE_DSP;
+                return zephal::test::ClosesByItself(templateId) || templateId == IDD_IMPORT_MODE_DSP;
+            });
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+            EXPECT_FALSE(modeDialog);
+            EXPECT_EQ(DisconnectBoxes(), 1);
+
+            // The link drops and comes back with the device information: a new connection, read afresh.
+            sim->clearFaults();
+            const uint64_t back = sim->transcript().nextSeq();
+            if (link == Link::Tcp)
+                sim->disconnectTcpClient();
+            else
+                sim->hid().detach();
+            zephal::test::SetModalResponder([this](HWND, UINT templateId) {
+                if (templateId == zephal::test::kPickerTemplate && link == Link::Hid &&
+                    !sim->hid().attached())
+                    sim->hid().attach();
+                return zephal::test::ClosesByItself(templateId);
+            });
+            ASSERT_TRUE(PumpUntil(
+                [&] { return Sent(CMD_READ_DEVICE, back) > 0 && zephal::test::InStep(*sim, dlg); }, 15000));
+            PumpFor(600);
+            EXPECT_TRUE(dlg.ProcessorReachable());
+            EXPECT_EQ(dlg.LinkPictureState(link == Link::Hid ? IDC_USB_INDICATOR : IDC_NET_INDICATOR), 1);
+        },
+        kSimModelCode);
+}
+
+// The routing read of a recall is dropped: "Import failed". The user then mutes CH1 and turns CH3's phase
+// before the read is tried again. Both give way to that read: once it ends the processor holds CH1 and
+// CH3 as the read found them, and the window shows the same, nothing the processor does not hold.
+TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowShowsWhatTheProcessorHolds)
+{
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            dlg.ShowAllChannelStrips();
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+            // The box is answered once the processor answers again.
+            uint64_t answeredAt = 0;
+            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                answeredAt = sim->transcript().nextSeq();
+                return IDOK;
+            });
+            zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
+                if (templateId != IDD_IMPORT_MODE_DSP)
+                    return zephal::test::ClosesByItself(templateId);
+                HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+                ::SendMessageW(list, CB_SETCURSEL, kRecalledSlot, 0);
+                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(list));
+                zephal::test::ClickDialogItem(dialog, IDOK);
+                return true;
+            });
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return ImportFailedBoxes() > 0; }, 15000))
+                << "the recall never gave up";
+            ASSERT_EQ(g_CurrentMode.load(), kRecalledSlot);
+
+            const int level = g_ChannelGain[0];
+            const int phase = g_PhaseBits;
+            ASSERT_NE(level, kMutedLevel);
+            ClickWindowButton(dlg, kMuteButtonIds[0]);
+            ClickWindowButton(dlg, kPhaseButtonIds[2]);
+            ASSERT_EQ(g_ChannelGain[0], kMutedLevel);
+            ASSERT_EQ(g_PhaseBits, phase ^ 4);
+            const std::string mutedText = DlgItemText(dlg, kMuteButtonIds[0]);
+            const std::string turnedText = DlgItemText(dlg, kPhaseButtonIds[2]);
+            // The edits came before the read was tried again, else they test nothing.
+            ASSERT_EQ(Sent(CMD_READ_DEVICE, answeredAt), 0u);
+            const auto held = sim->state().output;
+
+            ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_READ_DEVICE, answeredAt) > 0; }, 10000))
+                << "never read again: the window shows CH1 muted and CH3 turned, the processor holds neither";
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+                << "the window and the processor differ after the read";
+            const auto now = sim->state().output;
+            for (int at : {output_block::LevelDelayOffset(0), output_block::LevelLowOffset(0),
+                           output_block::LevelLowOffset(2)})
+                EXPECT_EQ(now[at], held[at]) << "byte " << at << " written";
+            EXPECT_EQ(g_ChannelGain[0], level);
+            EXPECT_EQ(g_PhaseBits, phase);
+            EXPECT_NE(DlgItemText(dlg, kMuteButtonIds[0]), mutedText);
+            EXPECT_NE(DlgItemText(dlg, kPhaseButtonIds[2]), turnedText);
+            EXPECT_EQ(ImportFailedBoxes(), 1);
+            EXPECT_TRUE(dlg.ProcessorReachable());
+
+            // In step again: an edit now reaches the processor.
+            ClickWindowButton(dlg, kMuteButtonIds[0]);
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    const auto output = sim->state().output;
+                    return output[output_block::LevelLowOffset(0)] != held[output_block::LevelLowOffset(0)] &&
+                           zephal::test::InStep(*sim, dlg);
+                },
+                5000));
+        },
+        zephal::test::kStartPickerSelfClosing);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, GivenUpRead, testing::Values(Link::Tcp, Link::Hid),
+                         zephal::test::LinkName);
+
+}  // namespace
