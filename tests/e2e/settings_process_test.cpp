@@ -397,7 +397,9 @@ TEST_F(SettingsProcess, OpticalWithTheMixSwitchThroughTheSourceButton)
             };
             ClickControl(main, IDC_SOURCE_DIALOG);
             EXPECT_EQ(opensOn, 0);
-            EXPECT_TRUE(hooks::PumpUntil([&] { return sim->state().audioSource == 5; }, 5000));
+            // The processor takes the source first; the console's own copy follows its answer.
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return sim->state().audioSource == 5 && g_AudioSource.load() == 5; }, 5000));
             EXPECT_EQ(Sent(CMD_SET_AUDIO_SOURCE, seq), std::vector<Bytes>{Bytes({0x10, 0x05})});
             EXPECT_EQ(g_AudioSource.load(), 5);
             EXPECT_EQ(g_HighLevelMixOn, 1);
