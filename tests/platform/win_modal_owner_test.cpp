@@ -327,6 +327,12 @@ protected:
     }
 };
 
+class WinModalOwnerProgram : public ::testing::Test, public Fixture {
+protected:
+    WinModalOwnerProgram() { RegisterClasses(); }
+    ScopedEnv m_strict{"ZEPHAL_TEST_STRICT_MODAL", "0"};
+};
+
 // Before, the first modal window to end enabled the owner when it had found it enabled, whatever still
 // stood over it (a box that ended under the progress window left the main window open to Alt+F4); and
 // one that found it disabled left it disabled when it ended last.
@@ -357,6 +363,46 @@ TEST(WinModalOwnerKinds, EveryKindHasACase)
         EXPECT_TRUE(c->open && c->end && c->shown) << c->name;
     }
     EXPECT_EQ(Kinds().size(), size_t(kKindCount));
+}
+
+// The program's own EnableWindow of an owner under a modal window: the owner stays disabled, and takes
+// the state last asked for once the modal window has ended. Before, an EnableWindow(TRUE) opened the
+// owner under its box, and the box's end enabled an owner the program had disabled meanwhile.
+TEST_F(WinModalOwnerProgram, OwnerTakesTheStateTheProgramAskedForOnceFree)
+{
+    struct Case {
+        const char* name;
+        BOOL asked;
+    };
+    for (const Case& c : {Case{"enabled by the program", TRUE}, Case{"disabled by the program", FALSE}}) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Keep(Top(0, 0, 800, 600));
+        bool disabledAfterAsking = false;
+        SetModalResponder([&](HWND box, UINT) {
+            EnableWindow(owner, c.asked);
+            disabledAfterAsking = !IsWindowEnabled(owner);
+            EndDialog(box, IDOK);
+            return true;
+        });
+        MessageBoxExW(owner, u"Reset every setting?", u"Console", MB_OK, 1033);
+        SetModalResponder(nullptr);
+        EXPECT_TRUE(disabledAfterAsking) << "the owner opened under its box";
+        EXPECT_EQ(IsWindowEnabled(owner), c.asked);
+    }
+}
+
+// A modal dialog destroyed inside its own loop, before it ended, gives its owner back. Before, the owner
+// stayed disabled for good.
+TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
+{
+    HWND owner = Keep(Top(0, 0, 800, 600));
+    SetModalResponder([&](HWND dlg, UINT) {
+        DestroyWindow(dlg);
+        return true;
+    });
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, PlainDlgProc, 0), -1);
+    SetModalResponder(nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 // Every pair and every triple of the kinds.
