@@ -4,8 +4,9 @@
 //
 // On the UI thread a box is modal to its owner and runs the layer's modal loop (timers and
 // cross-thread sends keep going). From a worker the box is modeless: it holds its owner disabled (as
-// every modal window over it does, until the last has ended) and the worker waits for the click, so that the UI thread never sits in a nested loop on a worker's behalf
-// (a progress dialog opened on top of it could otherwise starve the thread that feeds it).
+// every modal window over it does, until the last has ended) and the worker waits for the click, so
+// that the UI thread never sits in a nested loop on a worker's behalf (a progress dialog opened on top
+// of it could otherwise starve the thread that feeds it).
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>

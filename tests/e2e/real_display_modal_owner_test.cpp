@@ -29,8 +29,8 @@ constexpr int kIdOk = 1;
 class RealDisplayModalOwner : public RealDisplay {
 protected:
     // The simulator on both links: the network one at once, the USB device away until the test attaches
-    // it, its read held after packet 30 until the test resumes the link (the console gives a read up
-    // some 7 s after its last packet). Its commands come through a
+    // it, each packet of its read a quarter of a second late until the test clears the fault (late, not
+    // held: a read that gets no further for some 7 s is given up). Its commands come through a
     // pipe in its folder.
     void SetUp() override
     {
@@ -44,12 +44,11 @@ protected:
         ASSERT_GE(m_commands, 0);
         m_usbSocket = m_dir / "usb.sock";
         std::string port;
-        ASSERT_TRUE(
-            m_sim.StartReadingLine({"/bin/sh", "-c", "exec \"$0\" \"$@\" < '" + pipe.string() + "'",
-                                    kSimulator, "--model", std::to_string(SimulatedModel()), "--listen",
-                                    "127.0.0.1:0", "--hid-socket", m_usbSocket.string(), "--hid-detached",
-                                    "--fault", "stall:code=4,index=30,link=hid,times=1,ms=0"},
-                                   {}, &port, 10s))
+        ASSERT_TRUE(m_sim.StartReadingLine(
+            {"/bin/sh", "-c", "exec \"$0\" \"$@\" < '" + pipe.string() + "'", kSimulator, "--model",
+             std::to_string(SimulatedModel()), "--listen", "127.0.0.1:0", "--hid-socket",
+             m_usbSocket.string(), "--hid-detached", "--fault", "slow:code=4,link=hid,times=0,ms=250"},
+            {}, &port, 10s))
             << "dsp-sim did not report its port";
         m_port = std::atoi(port.c_str());
         ASSERT_GT(m_port, 0) << "dsp-sim printed '" << port << "'";
@@ -142,8 +141,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
     PaintedShot("01-saved-box", m_x.Geometry(box), {}, 5s);
 
     // The network link drops and the USB device is there (the console looks for it only while the
-    // network is down): its read opens the progress window while the box is up; the read waits after
-    // packet 30.
+    // network is down): its read opens the progress window while the box is up, and goes slowly.
     ASSERT_TRUE(SimCommand("attach"));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(SimCommand("disconnect"));
@@ -173,9 +171,11 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
     Shot("04-after-the-refused-alt-f4");
     ASSERT_TRUE(m_console.Running());
 
-    // The read goes on and ends; then the same close ends the console.
-    ASSERT_TRUE(SimCommand("resume hid"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(progress).viewable; }, 15s)) << "the read never ended";
+    // The read goes on at its pace and ends; then the same close ends the console.
+    ASSERT_TRUE(SimCommand("clear-faults"));
+    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(progress).viewable; }, 20s)) << "the read never ended";
+    EXPECT_TRUE(WaitUntil([&] { return OnlyMainWindowOpen(); }, 10s))
+        << "a window stayed in front of the main one";
     Shot("05-read-done");
     CloseMainAsTheWindowManager();
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
