@@ -338,6 +338,8 @@ protected:
 // one that found it disabled left it disabled when it ended last.
 TEST_P(WinModalOwner, OwnerIsHeldUntilTheLastModalWindowEnds)
 {
+    for (Kind k : GetParam())
+        ASSERT_NE(CaseOf(k), nullptr) << "no case for kind " << static_cast<int>(k);
     UseVirtualClock(false);
     AllowRealFileDialogs();
     std::vector<Kind> openOrder = GetParam();
