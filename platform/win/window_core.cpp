@@ -1423,8 +1423,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR: return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
+            // Refused at once under a modal window, as the close command is: posted, it could come after
+            // the modal window has ended and close the owner then.
             Window* top = TopOf(w);
-            PostMessageW(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (!(top->style & WS_DISABLED)) PostMessageW(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
     case WM_SYSCHAR:
