@@ -439,9 +439,8 @@ BOOL EndDialog(HWND hDlg, INT_PTR result)
     DialogState* ds = w->dlg.get();
     ds->ended = true;
     ds->result = result;
-    HWND owner = ds->disabledOwner;
-    ds->disabledOwner = nullptr;
-    if (owner && W(owner)) EnableWindow(owner, TRUE);
+    // Its owner is given back at once; it is enabled when no other modal window stands over it.
+    if (std::shared_ptr<OwnerHold> hold = std::move(ds->hold)) hold->Release();
     if (!(w = W(hDlg))) return TRUE;
     Window* f = W(GetFocus());
     bool focusInside = !f || IsInside(f, w);
@@ -471,13 +470,16 @@ INT_PTR RunModalLoop(HWND dlg)
     if (!w || !w->dlg) return -1;
     DialogState* ds = w->dlg.get();
     ds->inLoop = true;
+    // Kept here too: a dialog destroyed inside its loop takes its own copy with it.
+    std::shared_ptr<OwnerHold> hold;
     if (!ds->ended) {
-        Window* owner = w->owner;
-        if (owner && !(owner->style & WS_DISABLED)) {
-            HWND oh = owner->handle;
-            EnableWindow(oh, FALSE);
-            if (!(w = W(dlg))) return -1;
-            w->dlg->disabledOwner = oh;
+        if (w->owner) {
+            hold = HoldOwner(w->owner->handle);
+            if (!(w = W(dlg))) {
+                hold->Release();
+                return -1;
+            }
+            w->dlg->hold = hold;
         }
         ShowWindow(dlg, SW_SHOW);
         SetActiveWindow(dlg);
@@ -505,14 +507,11 @@ INT_PTR RunModalLoop(HWND dlg)
         auto& stack = core::C().modalStack;
         stack.erase(std::remove(stack.begin(), stack.end(), dlg), stack.end());
     }
+    if (hold) hold->Release();
     w = W(dlg);
     if (!w || !w->dlg) return -1;
     ds = w->dlg.get();
-    if (ds->disabledOwner) {
-        HWND o = ds->disabledOwner;
-        ds->disabledOwner = nullptr;
-        EnableWindow(o, TRUE);
-    }
+    ds->hold.reset();
     INT_PTR result = ds->result;
     ds->inLoop = false;
     ds->ended = false;

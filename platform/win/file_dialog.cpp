@@ -197,10 +197,8 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
         return false;
     }
     if (scripted == 0) {
-        Window* o = TopOf(W(owner));
-        HWND oh = o ? o->handle : nullptr;
-        bool disabled = oh && IsWindowEnabled(oh);
-        if (disabled) EnableWindow(oh, FALSE);
+        // The owner is held disabled, with every other modal window over it, until the dialog ends.
+        const std::shared_ptr<OwnerHold> hold = HoldOwner(owner);
         ScopedTranslation translation(ToolkitTranslation(GetThreadUILanguage()));
         QFileDialog dlg(nullptr, Q(title));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -212,13 +210,14 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
         if (!f.isEmpty()) dlg.setNameFilters(f);
         if (!defExt.empty()) dlg.setDefaultSuffix(Q(defExt));
         if (!initialName.empty()) dlg.selectFile(Q(initialName));
+        if (hold) QObject::connect(&dlg, &QDialog::finished, [hold] { hold->Release(); });
         QTimer pump;
         pump.setSingleShot(true);
         QObject::connect(&pump, &QTimer::timeout, [&] { pump.start(PumpLayerRound(dlg)); });
         pump.start(0);
         bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
         pump.stop();
-        if (disabled && IsWindow(oh)) EnableWindow(oh, TRUE);
+        if (hold) hold->Release();
         if (!ok) return false;
         path = dlg.selectedFiles().front().toStdU16String();
     } else if (scripted < 0) {

@@ -3,9 +3,10 @@
 // program's windows (WindowDpi), the menu for the screen's.
 //
 // On the UI thread a box is modal to its owner and runs the layer's modal loop (timers and
-// cross-thread sends keep going). From a worker the box is modeless: it disables its owner and the
-// worker waits for the click, so that the UI thread never sits in a nested loop on a worker's behalf
-// (a progress dialog opened on top of it could otherwise starve the thread that feeds it).
+// cross-thread sends keep going). From a worker the box is modeless: it holds its owner disabled (as
+// every modal window over it does, until the last has ended) and the worker waits for the click, so
+// that the UI thread never sits in a nested loop on a worker's behalf (a progress dialog opened on top
+// of it could otherwise starve the thread that feeds it).
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -427,12 +428,10 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
                 return;
             }
             Window* w = W(h);
-            Window* o = w->owner;
-            HWND oh = o ? o->handle : nullptr;
-            bool disabled = oh && IsWindowEnabled(oh);
-            if (disabled) EnableWindow(oh, FALSE);
-            w->dlg->onEnd = [h, oh, disabled, wait](int id) {
-                if (disabled && IsWindow(oh)) EnableWindow(oh, TRUE);
+            // Its owner stays disabled until this box and every other modal window over it have ended.
+            if (w->owner) w->dlg->hold = HoldOwner(w->owner->handle);
+            w->dlg->onEnd = [h, wait](int id) {
+                if (Window* box = W(h); box && box->dlg && box->dlg->hold) box->dlg->hold->Release();
                 DestroyWindow(h);
                 std::lock_guard<std::mutex> lk(wait->m);
                 wait->result = id;

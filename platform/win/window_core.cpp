@@ -653,6 +653,8 @@ static void SendNcDestroyAndFree(Window* w)
     for (Window* k : kids) SendNcDestroyAndFree(k);
     HWND h = w->handle;
     SendMessageW(h, WM_NCDESTROY, 0, 0);
+    // A modal window or box destroyed before it ended gives its owner back.
+    if (w->dlg && w->dlg->hold) w->dlg->hold->Release();
     c.timers.erase(std::remove_if(c.timers.begin(), c.timers.end(), [&](const Timer& t) { return t.hwnd == h; }),
                    c.timers.end());
     if (w->dirty) {
@@ -1010,9 +1012,8 @@ BOOL IsWindowVisible(HWND hWnd)
     return w && IsVisibleDeep(w);
 }
 
-BOOL EnableWindow(HWND hWnd, BOOL enable)
+static BOOL SetEnabled(HWND hWnd, bool enable)
 {
-    ZEPHAL_ON_UI(BOOL(FALSE), EnableWindow(hWnd, enable));
     Window* w = W(hWnd);
     if (!w) return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
@@ -1028,6 +1029,54 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
     SendMessageW(hWnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
+
+BOOL EnableWindow(HWND hWnd, BOOL enable)
+{
+    ZEPHAL_ON_UI(BOOL(FALSE), EnableWindow(hWnd, enable));
+    Window* w = W(hWnd);
+    if (!w) return FALSE;
+    if (w->modalHolds > 0) {
+        // Under a modal window the owner stays disabled; it takes the state asked for once the last ends.
+        w->enableWhenFree = enable != FALSE;
+        return TRUE;
+    }
+    return SetEnabled(hWnd, enable != FALSE);
+}
+
+namespace zephal::win::core {
+
+OwnerHold::OwnerHold(HWND owner) : m_owner(owner), m_held(false)
+{
+    Window* w = W(owner);
+    if (!w) return;
+    m_held = true;
+    if (w->modalHolds++ == 0) w->enableWhenFree = !(w->style & WS_DISABLED);
+    SetEnabled(owner, false);
+}
+
+void OwnerHold::Release()
+{
+    if (!m_held) return;
+    m_held = false;
+    Window* w = W(m_owner);
+    if (!w || w->modalHolds <= 0) return;
+    // An owner on its way out (it destroys the windows it owns first) is left as it is.
+    if (--w->modalHolds == 0 && w->enableWhenFree && !w->destroying) SetEnabled(m_owner, true);
+}
+
+std::shared_ptr<OwnerHold> HoldOwner(HWND owner)
+{
+    if (!OnUiThread()) {
+        std::shared_ptr<OwnerHold> hold;
+        RunOnUi([&] { hold = HoldOwner(owner); });
+        return hold;
+    }
+    Window* top = TopOf(W(owner));
+    if (!top) return nullptr;
+    return std::make_shared<OwnerHold>(top->handle);
+}
+
+}  // namespace zephal::win::core
 
 BOOL IsWindowEnabled(HWND hWnd)
 {
@@ -1374,8 +1423,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR: return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
+            // Refused at once under a modal window, as the close command is: posted, it could come after
+            // the modal window has ended and close the owner then.
             Window* top = TopOf(w);
-            PostMessageW(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (!(top->style & WS_DISABLED)) PostMessageW(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
     case WM_SYSCHAR:

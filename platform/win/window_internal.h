@@ -34,6 +34,7 @@ struct WndClass {
 
 struct TopLevel;
 struct DialogState;
+class OwnerHold;
 
 struct DialogState {
     DLGPROC proc = nullptr;
@@ -45,7 +46,7 @@ struct DialogState {
     bool ended = false;
     bool inLoop = false;
     INT_PTR result = 0;
-    HWND disabledOwner = nullptr;        // the owner this dialog's loop disabled (re-enabled by EndDialog)
+    std::shared_ptr<OwnerHold> hold;     // the modal loop's or box's hold on its owner (ended by EndDialog)
     HWND prevFocus = nullptr;            // the focus before the dialog was created, given back when it ends
     std::function<void(int)> onEnd;      // modeless message boxes: called instead of ending a loop
 };
@@ -76,6 +77,11 @@ struct Window {
     // BeginPaint calls so far: tells a paint handler that validated (and may have invalidated again
     // while painting) from one that never began painting.
     unsigned paintsBegun = 0;
+    // Modal windows and boxes over this top-level window now, whatever thread opened them: it stays
+    // disabled while there is any (and so refuses the user's close), and takes the enabled state the
+    // program last asked for when the last has ended.
+    int modalHolds = 0;
+    bool enableWhenFree = false;
     std::unique_ptr<TopLevel> top;       // top-level windows: the Qt surface
     std::unique_ptr<DialogState> dlg;    // dialogs only
 };
@@ -195,6 +201,27 @@ bool IsEnabledDeep(const Window* w);
 POINT ClientOriginOnScreen(const Window* w);
 POINT OriginInTop(const Window* w);
 RECT ClientRectOf(const Window* w);
+
+// A modal window's or box's hold on its owner, a top-level window: the first hold disables the owner,
+// and the owner is enabled again (when it was enabled as the first began, or the program enabled it
+// since) only once every hold on it has been released, in whatever order they end. Release ends the
+// hold once (later calls do nothing), and so does the destruction of the dialog that keeps it. Made,
+// released and dropped on the UI thread.
+class OwnerHold {
+public:
+    explicit OwnerHold(HWND owner);
+    ~OwnerHold() = default;
+    OwnerHold(const OwnerHold&) = delete;
+    OwnerHold& operator=(const OwnerHold&) = delete;
+    void Release();
+    HWND owner() const { return m_owner; }
+
+private:
+    HWND m_owner;
+    bool m_held;
+};
+// A hold on `owner`'s top-level window; null when there is none.
+std::shared_ptr<OwnerHold> HoldOwner(HWND owner);
 
 // Runs `fn` on the UI thread and waits (or runs it directly on the UI thread). Returns false when the
 // layer is shutting down and the call was dropped.

@@ -325,12 +325,16 @@ TEST_F(WinModal, WindowUnderAModalOneRefusesEveryClose)
             UseVirtualClock(false);
             AllowRealFileDialogs();
             bool asked = false;
+            bool probing = false;
             Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM, LPARAM, LRESULT* r) {
                 if (h != owner) return false;
                 if (!asked) {
                     asked = true;
+                    // The closes pump: a tick they dispatch must not cancel the dialog in their midst.
+                    probing = true;
                     probe(nullptr);
-                } else {
+                    probing = false;
+                } else if (!probing) {
                     CancelOpenFileDialog();
                 }
                 *r = 0;

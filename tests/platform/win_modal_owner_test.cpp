@@ -1,0 +1,435 @@
+// An owner under several modal windows at once: boxes from the UI thread and from a worker, a modal
+// dialog, a progress window that ends itself and the file dialog, opened in every order and ended in
+// every order. The owner stays disabled, and refuses every close, until the last of them has ended, and
+// is enabled then; the walk goes through every pair and every triple of the five kinds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/dialog_template.h"
+#include "support/dialog_template.h"
+#include "support/scoped_env.h"
+#include "support/window_fixture.h"
+#include "win/afx_dialog.h"
+#include "win/file_dialog.h"
+
+using namespace wintest;
+using namespace zephal::test;
+
+namespace {
+
+enum class Kind { BoxOnUiThread, BoxOfWorker, Dialog, ProgressWindow, FileDialog, Count };
+constexpr int kKindCount = static_cast<int>(Kind::Count);
+
+constexpr UINT kPlainDialog = 9401;
+constexpr UINT kProgressDialog = 9402;
+const bool kTemplates = [] {
+    zephal::res::RegisterDialogTemplate(EmptyTemplate(kPlainDialog, WS_POPUP | DS_SETFONT, 200, 100, 8));
+    zephal::res::RegisterDialogTemplate(EmptyTemplate(kProgressDialog, WS_POPUP | WS_BORDER, 180, 60));
+    return true;
+}();
+
+INT_PTR PlainDlgProc(HWND h, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(h, LOWORD(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+// A progress window as the console runs one for a read: nothing the user does ends it; it polls a
+// counter on a timer of its own and ends itself once the read is complete.
+class CProgressWindow : public CDialogEx {
+public:
+    CProgressWindow(CWnd* parent, const std::atomic<bool>& complete)
+        : CDialogEx(kProgressDialog, parent), m_complete(complete)
+    {
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialogEx::OnInitDialog();
+        SetTimer(1, 10, nullptr);
+        return TRUE;
+    }
+    void OnCancel() override {}
+    afx_msg void OnTimer(UINT_PTR id)
+    {
+        if (id == 1 && m_complete.load()) {
+            KillTimer(1);
+            EndDialog(IDOK);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    const std::atomic<bool>& m_complete;
+};
+
+// clang-format off
+BEGIN_MESSAGE_MAP(CProgressWindow, CDialogEx)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+// clang-format on
+
+// One walk: the owner, the script of opens and ends, and the modal windows open so far. The script
+// runs from a timer of the owner, so each step after an open runs inside the loop that open started
+// (a modal loop on the UI thread returns only when it has ended and every loop above it has returned).
+struct Walk {
+    struct Step {
+        Kind kind;
+        bool open;
+    };
+    HWND owner = nullptr;
+    std::vector<Step> steps;
+    size_t next = 0;
+    bool busy = false;
+    bool finished = false;
+    int loopsRunning = 0;
+    std::array<HWND, kKindCount> handle{};
+    std::array<bool, kKindCount> open{};
+    Kind opening = Kind::Count;
+    std::atomic<bool> progressComplete{false};
+    std::atomic<int> workerAnswer{-1};
+    std::thread worker;
+    std::string trace;
+
+    bool AnyOpen() const
+    {
+        return std::any_of(open.begin(), open.end(), [](bool o) { return o; });
+    }
+    HWND& Handle(Kind k) { return handle[static_cast<int>(k)]; }
+};
+
+bool FileDialogUp()
+{
+    FileDialogView view;
+    return DescribeOpenFileDialog(&view);
+}
+
+// Every kind: how it opens and how it ends. `nests`: its modal loop runs on the UI thread inside `open`,
+// which returns only when it has ended; else `open` returns once it shows.
+struct KindCase {
+    Kind kind;
+    const char* name;
+    bool nests;
+    std::function<void(Walk&)> open;
+    std::function<void(Walk&)> end;
+    std::function<bool(Walk&)> shown;
+};
+
+const std::vector<KindCase>& Kinds()
+{
+    static const std::vector<KindCase> kinds = {
+        {Kind::BoxOnUiThread, "BoxOnUiThread", true,
+         [](Walk& w) {
+             ++w.loopsRunning;
+             MessageBoxExW(w.owner, u"Reset every setting?", u"Console", MB_OK, 1033);
+             --w.loopsRunning;
+         },
+         [](Walk& w) { SendMessageW(w.Handle(Kind::BoxOnUiThread), WM_COMMAND, IDOK, 0); },
+         [](Walk& w) { return IsWindowVisible(w.Handle(Kind::BoxOnUiThread)) != FALSE; }},
+        {Kind::BoxOfWorker, "BoxOfWorker", false,
+         [](Walk& w) {
+             // The "saved" box of a store, shown by the link's reply thread.
+             w.worker = std::thread([&w] {
+                 w.workerAnswer =
+                     MessageBoxExW(w.owner, u"Save the data successfully!", u"Console", MB_OK, 1033);
+             });
+             HWND box = nullptr;
+             PumpUntil([&] {
+                 box = GetActiveWindow();
+                 return box && box != w.owner && IsWindowVisible(box) &&
+                        std::find(w.handle.begin(), w.handle.end(), box) == w.handle.end();
+             });
+             w.Handle(Kind::BoxOfWorker) = box;
+         },
+         [](Walk& w) {
+             SendMessageW(w.Handle(Kind::BoxOfWorker), WM_COMMAND, IDOK, 0);
+             PumpUntil([&] { return w.workerAnswer.load() != -1; });
+         },
+         [](Walk& w) { return IsWindowVisible(w.Handle(Kind::BoxOfWorker)) != FALSE; }},
+        {Kind::Dialog, "Dialog", true,
+         [](Walk& w) {
+             ++w.loopsRunning;
+             DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, PlainDlgProc, 0);
+             --w.loopsRunning;
+         },
+         [](Walk& w) { SendMessageW(w.Handle(Kind::Dialog), WM_COMMAND, IDOK, 0); },
+         [](Walk& w) { return IsWindowVisible(w.Handle(Kind::Dialog)) != FALSE; }},
+        {Kind::ProgressWindow, "ProgressWindow", true,
+         [](Walk& w) {
+             ++w.loopsRunning;
+             CProgressWindow progress(CWnd::FromHandle(w.owner), w.progressComplete);
+             progress.DoModal();
+             --w.loopsRunning;
+         },
+         [](Walk& w) {
+             // The read completes; the window ends at its next poll.
+             w.progressComplete = true;
+             PumpUntil([&] { return !IsWindowVisible(w.Handle(Kind::ProgressWindow)); });
+         },
+         [](Walk& w) { return IsWindowVisible(w.Handle(Kind::ProgressWindow)) != FALSE; }},
+        {Kind::FileDialog, "FileDialog", true,
+         [](Walk& w) {
+             ++w.loopsRunning;
+             std::u16string chosen;
+             zephal::win::RunFileDialog(true, w.owner, u"Open preset", u"Presets|*.preset||", u"preset", u"",
+                                        OFN_FILEMUSTEXIST, &chosen);
+             --w.loopsRunning;
+         },
+         [](Walk&) { CancelOpenFileDialog(); }, [](Walk&) { return FileDialogUp(); }},
+    };
+    return kinds;
+}
+
+const KindCase* CaseOf(Kind k)
+{
+    for (const KindCase& c : Kinds())
+        if (c.kind == k)
+            return &c;
+    return nullptr;
+}
+
+std::string NameOf(Kind k)
+{
+    const KindCase* c = CaseOf(k);
+    return c ? c->name : "kind" + std::to_string(static_cast<int>(k));
+}
+
+// Every way a close reaches a window short of the program's own WM_CLOSE: the window manager's close,
+// the system command, and Alt+F4 as a key of the window.
+void AskToClose(HWND owner)
+{
+    SimulateWindowManagerClose(owner);
+    SendMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(owner, WM_SYSKEYDOWN, VK_F4, LPARAM(1) << 29);
+    zephal::win::PumpPending();
+}
+
+// What must hold between two steps: with any modal window open the owner is disabled and every close
+// asked of it is refused (the modal windows stay); with none it is enabled.
+void CheckOwner(Walk& w)
+{
+    SCOPED_TRACE(w.trace);
+    ASSERT_TRUE(IsWindow(w.owner)) << "the owner was closed";
+    if (!w.AnyOpen()) {
+        EXPECT_TRUE(IsWindowEnabled(w.owner)) << "the last modal window ended and left its owner disabled";
+        return;
+    }
+    EXPECT_FALSE(IsWindowEnabled(w.owner)) << "the owner is enabled under a modal window";
+    AskToClose(w.owner);
+    EXPECT_TRUE(IsWindow(w.owner)) << "a close asked of the owner under a modal window destroyed it";
+    EXPECT_TRUE(Rec().Of(WM_CLOSE).empty()) << "WM_CLOSE reached the owner under a modal window";
+    for (int k = 0; k < kKindCount; ++k)
+        if (w.open[k])
+            EXPECT_TRUE(CaseOf(Kind(k))->shown(w)) << NameOf(Kind(k)) << " went with the close";
+}
+
+// One step of the script, run from the owner's timer: first the check of what the last step left, then
+// the next open or end.
+void Tick(Walk& w)
+{
+    if (w.busy || w.finished)
+        return;
+    w.busy = true;
+    CheckOwner(w);
+    if (w.next == w.steps.size() || !IsWindow(w.owner)) {
+        // An owner closed under its modal windows ends the walk: what is still open ends, so that the
+        // loops return and the test fails rather than hangs.
+        CancelOpenFileDialog();
+        w.progressComplete = true;
+        for (HWND h : w.handle)
+            if (IsWindow(h))
+                SendMessageW(h, WM_COMMAND, IDOK, 0);
+        w.finished = true;
+        w.busy = false;
+        return;
+    }
+    const Walk::Step step = w.steps[w.next++];
+    const KindCase* c = CaseOf(step.kind);
+    w.trace += (step.open ? " open " : " end ") + NameOf(step.kind);
+    const int k = static_cast<int>(step.kind);
+    if (step.open) {
+        w.open[k] = true;
+        w.opening = step.kind;
+        // The loop of a modal window on the UI thread runs inside: the script goes on from there.
+        if (c->nests)
+            w.busy = false;
+        c->open(w);
+        w.busy = false;
+        return;
+    }
+    c->end(w);
+    w.open[k] = false;
+    w.busy = false;
+}
+
+using Kinds3 = std::vector<Kind>;
+
+class WinModalOwner : public ::testing::TestWithParam<Kinds3>, public Fixture {
+protected:
+    WinModalOwner() { RegisterClasses(); }
+    ScopedEnv m_strict{"ZEPHAL_TEST_STRICT_MODAL", "0"};
+
+    // Opens `openOrder` one after the other, then ends `endOrder`, each step checked.
+    void RunWalk(const std::vector<Kind>& openOrder, const std::vector<Kind>& endOrder)
+    {
+        Walk w;
+        w.owner = Keep(Top(0, 0, 800, 600));
+        for (Kind k : openOrder)
+            w.steps.push_back({k, true});
+        for (Kind k : endOrder)
+            w.steps.push_back({k, false});
+        zephal::win::PumpPending();
+        Watch({WM_CLOSE});
+        SetModalResponder([&w](HWND modal, UINT) {
+            if (w.opening != Kind::Count)
+                w.Handle(w.opening) = modal;
+            return true;
+        });
+        Rec().handlers[WM_TIMER] = [&w](HWND h, WPARAM id, LPARAM, LRESULT* r) {
+            if (h != w.owner || id != 1)
+                return false;
+            Tick(w);
+            *r = 0;
+            return true;
+        };
+        SetTimer(w.owner, 1, 5, nullptr);
+        const bool done = PumpUntil([&] { return w.finished && w.loopsRunning == 0; }, 20000);
+        EXPECT_TRUE(done) << "the walk stopped at step " << w.next << ":" << w.trace;
+        if (w.worker.joinable()) {
+            if (IsWindow(w.Handle(Kind::BoxOfWorker)))
+                SendMessageW(w.Handle(Kind::BoxOfWorker), WM_COMMAND, IDOK, 0);
+            PumpUntil([&] { return w.workerAnswer.load() != -1; });
+            w.worker.join();
+            EXPECT_EQ(w.workerAnswer.load(), IDOK);
+        }
+        if (IsWindow(w.owner))
+            KillTimer(w.owner, 1);
+        Rec().handlers.erase(WM_TIMER);
+        SetModalResponder(nullptr);
+        // Once every modal window has gone the same close is obeyed.
+        SCOPED_TRACE(w.trace);
+        ASSERT_TRUE(IsWindow(w.owner));
+        EXPECT_TRUE(IsWindowEnabled(w.owner));
+        EXPECT_TRUE(Rec().Of(WM_CLOSE).empty());
+        SimulateWindowManagerClose(w.owner);
+        EXPECT_FALSE(IsWindow(w.owner)) << "an enabled owner refused the window manager's close";
+    }
+};
+
+class WinModalOwnerProgram : public ::testing::Test, public Fixture {
+protected:
+    WinModalOwnerProgram() { RegisterClasses(); }
+    ScopedEnv m_strict{"ZEPHAL_TEST_STRICT_MODAL", "0"};
+};
+
+// Before, the first modal window to end enabled the owner when it had found it enabled, whatever still
+// stood over it (a box that ended under the progress window left the main window open to Alt+F4); and
+// one that found it disabled left it disabled when it ended last.
+TEST_P(WinModalOwner, OwnerIsHeldUntilTheLastModalWindowEnds)
+{
+    for (Kind k : GetParam())
+        ASSERT_NE(CaseOf(k), nullptr) << "no case for kind " << static_cast<int>(k);
+    UseVirtualClock(false);
+    AllowRealFileDialogs();
+    std::vector<Kind> openOrder = GetParam();
+    std::sort(openOrder.begin(), openOrder.end());
+    do {
+        std::vector<Kind> endOrder = GetParam();
+        std::sort(endOrder.begin(), endOrder.end());
+        do {
+            RunWalk(openOrder, endOrder);
+            if (HasFatalFailure())
+                return;
+        } while (std::next_permutation(endOrder.begin(), endOrder.end()));
+    } while (std::next_permutation(openOrder.begin(), openOrder.end()));
+    AllowRealFileDialogs(false);
+}
+
+// The walk covers every kind: a kind added to the list without its case fails here.
+TEST(WinModalOwnerKinds, EveryKindHasACase)
+{
+    for (int k = 0; k < kKindCount; ++k) {
+        const KindCase* c = CaseOf(Kind(k));
+        ASSERT_NE(c, nullptr) << "no case for kind " << k;
+        EXPECT_TRUE(c->open && c->end && c->shown) << c->name;
+    }
+    EXPECT_EQ(Kinds().size(), size_t(kKindCount));
+}
+
+// The program's own EnableWindow of an owner under a modal window: the owner stays disabled, and takes
+// the state last asked for once the modal window has ended. Before, an EnableWindow(TRUE) opened the
+// owner under its box, and the box's end enabled an owner the program had disabled meanwhile.
+TEST_F(WinModalOwnerProgram, OwnerTakesTheStateTheProgramAskedForOnceFree)
+{
+    struct Case {
+        const char* name;
+        BOOL asked;
+    };
+    for (const Case& c : {Case{"enabled by the program", TRUE}, Case{"disabled by the program", FALSE}}) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Keep(Top(0, 0, 800, 600));
+        bool disabledAfterAsking = false;
+        SetModalResponder([&](HWND box, UINT) {
+            EnableWindow(owner, c.asked);
+            disabledAfterAsking = !IsWindowEnabled(owner);
+            EndDialog(box, IDOK);
+            return true;
+        });
+        MessageBoxExW(owner, u"Reset every setting?", u"Console", MB_OK, 1033);
+        SetModalResponder(nullptr);
+        EXPECT_TRUE(disabledAfterAsking) << "the owner opened under its box";
+        EXPECT_EQ(IsWindowEnabled(owner), c.asked);
+    }
+}
+
+// A modal dialog destroyed inside its own loop, before it ended, gives its owner back. Before, the owner
+// stayed disabled for good.
+TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
+{
+    HWND owner = Keep(Top(0, 0, 800, 600));
+    SetModalResponder([&](HWND dlg, UINT) {
+        DestroyWindow(dlg);
+        return true;
+    });
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, PlainDlgProc, 0), -1);
+    SetModalResponder(nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// Every pair and every triple of the kinds.
+std::vector<Kinds3> Subsets()
+{
+    std::vector<Kinds3> out;
+    for (int size = 2; size <= 3; ++size)
+        for (unsigned mask = 0; mask < (1u << kKindCount); ++mask) {
+            if (__builtin_popcount(mask) != size)
+                continue;
+            Kinds3 kinds;
+            for (int k = 0; k < kKindCount; ++k)
+                if (mask & (1u << k))
+                    kinds.push_back(Kind(k));
+            out.push_back(kinds);
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WinModalOwner, ::testing::ValuesIn(Subsets()),
+                         [](const ::testing::TestParamInfo<Kinds3>& info) {
+                             std::string name;
+                             for (Kind k : info.param)
+                                 name += (name.empty() ? "" : "_") + NameOf(k);
+                             return name;
+                         });
+
+}  // namespace
