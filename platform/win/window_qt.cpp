@@ -214,6 +214,7 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange) KeepFocusOnTop();
         if (e->type() != QEvent::WindowStateChange) return;
         Window* w = W(m_hwnd);
         if (!w || !(w->style & WS_VISIBLE)) return;
@@ -226,6 +227,27 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialog manager
 
 private:
+    // A top-most window is what its program waits on where nothing else of it shows (a second start's
+    // box): it keeps the focus while it is up. Another program's window coming up after it (the console
+    // already running brings up its main window a moment later) would take the focus, and the answer
+    // typed for the box would go to that window. The times it takes the focus back are bounded, so that
+    // two such boxes of two programs do not pass the focus to and fro for ever.
+    void KeepFocusOnTop()
+    {
+        Window* w = W(m_hwnd);
+        if (!w || !(w->exStyle & WS_EX_TOPMOST) || !(w->style & WS_VISIBLE) || isActiveWindow()) return;
+        if (QGuiApplication::focusWindow() != nullptr || m_focusTakenBack >= kFocusTakenBackAtMost) return;
+        ++m_focusTakenBack;
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || isActiveWindow()) return;
+            raise();
+            activateWindow();
+        });
+    }
+
+    static constexpr int kFocusTakenBackAtMost = 8;
+    int m_focusTakenBack = 0;
+
     void Mouse(UINT msg, QMouseEvent* e)
     {
         Window* w = W(m_hwnd);
