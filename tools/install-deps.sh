@@ -8,4 +8,4 @@ apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-translations-l10n libgl-dev libhidapi-dev zlib1g-dev \
     fonts-wqy-microhei \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    xvfb openbox qt6-qpa-plugins xdotool x11-utils libx11-6 netpbm
+    xvfb openbox qt6-qpa-plugins xdotool x11-utils libx11-6 libxrandr2 netpbm

@@ -284,6 +284,8 @@ bool DescribeOpenFileDialog(FileDialogView* view)
         auto* d = qobject_cast<QFileDialog*>(w);
         if (!d || !d->isVisible()) continue;
         FileDialogView v;
+        v.x = d->x();
+        v.y = d->y();
         v.width = d->width();
         v.height = d->height();
         v.fontPixels = QFontInfo(d->font()).pixelSize();
@@ -308,6 +310,14 @@ bool DescribeOpenFileDialog(FileDialogView* view)
                 c.width = header->sectionSize(i);
                 c.shown = !header->isSectionHidden(i) && c.width > 0;
                 v.columns.push_back(c);
+            }
+            if (const QAbstractItemModel* model = tree->model()) {
+                const QModelIndex root = tree->rootIndex();
+                auto text = [&](int row, int column) {
+                    return model->index(row, column, root).data(Qt::DisplayRole).toString().toStdU16String();
+                };
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    v.rows.push_back(FileDialogRow{text(row, 0), text(row, 1), text(row, 2), text(row, 3)});
             }
         }
         if (view) *view = v;

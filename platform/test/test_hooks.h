@@ -57,9 +57,16 @@ void SetFileDialogResponder(FileDialogResponder responder);
 void AllowRealFileDialogs(bool allow = true);
 // Cancels the real file dialog that is open now; false when none is.
 bool CancelOpenFileDialog();
-// What the real file dialog open now shows: its size and font in device pixels, its title, the texts of
-// its labels and buttons, and the columns of its detail list (each one's left edge in the list's visible
-// area, its width, and whether it shows); false when none is open.
+// What the real file dialog open now shows: its place, size and font in device pixels, its title, the
+// texts of its labels and buttons, the columns of its detail list (each one's left edge in the list's
+// visible area, its width, and whether it shows) and the rows the list holds so far (the folder is read
+// in the background); false when none is open.
+struct FileDialogRow {
+    std::u16string name;
+    std::u16string size;
+    std::u16string type;
+    std::u16string date;
+};
 struct FileDialogColumn {
     std::u16string name;
     int left = 0;
@@ -67,6 +74,8 @@ struct FileDialogColumn {
     bool shown = false;
 };
 struct FileDialogView {
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
     int fontPixels = 0;
@@ -76,6 +85,7 @@ struct FileDialogView {
     bool detailListShown = false;
     int listWidth = 0;  // the detail list's visible area
     std::vector<FileDialogColumn> columns;
+    std::vector<FileDialogRow> rows;
 };
 bool DescribeOpenFileDialog(FileDialogView* view);
 // Cancels whatever real file dialog is open `ms` from now, on a timer of the toolkit's own loop (not
@@ -140,6 +150,8 @@ struct SurfaceState {
     bool minimized = false;
     bool dialog = false;          // marked as a dialog (kept in front of the window it is for)
     HWND transientFor = nullptr;  // the top-level window it is the dialog of
+    bool staysOnTop = false;      // kept above every other window
+    std::u16string title;         // the name the window manager shows for it (task bar, Alt+Tab)
 };
 SurfaceState SurfaceStateOf(HWND hwnd);
 // The window manager minimises or restores the surface by itself (its task bar, a key of its own).

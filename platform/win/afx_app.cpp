@@ -39,6 +39,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     m_pszAppName = m_title.GetString();
     m_hInstance = AfxGetInstanceHandle();
     g_app = this;
+    if (m_titleGiven)
+        zephal::win::SetApplicationName(m_title.str());
 }
 
 CWinApp::~CWinApp()
@@ -56,6 +58,8 @@ void CWinApp::ZephalLoadAppTitle()
         title = u"zephal-console";
     m_title = title;
     m_pszAppName = m_title.GetString();
+    // The window manager names the windows that have no caption (the main window) after the application.
+    zephal::win::SetApplicationName(m_title.str());
 }
 
 BOOL CWinApp::InitInstance()

@@ -619,12 +619,19 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    // The screen's work area: a window centred on the screen stays clear of the desktop's panels.
-    CRect work;
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty())
-        work.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
+    // The work area of the monitor that holds the owner (the window itself where no owner shows): a
+    // window centred on it stays clear of the desktop's panels, and one opened from a window on the
+    // second monitor stays on the second monitor.
     HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
+    const bool onOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
+    CRect work;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (::GetMonitorInfoW(::MonitorFromWindow(onOwner ? owner : m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    if (work.IsRectEmpty() && (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty()))
+        work.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
+    if (onOwner)
         ::GetWindowRect(owner, &area);
     else
         area = work;

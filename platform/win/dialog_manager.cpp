@@ -112,12 +112,14 @@ std::map<UINT, zephal::win::TemplateDpiRule>& TemplateDpiRules()
 }
 
 // As the desktop's dialog manager does once a dialog is made: a top-level dialog that its template or its
-// initialisation left partly off the screen's work area moves onto it, its top-left corner kept on it
-// where the dialog is larger than the area.
+// initialisation left partly off the work area of its owner's monitor moves onto it, its top-left corner
+// kept on it where the dialog is larger than the area.
 void KeepOnWorkArea(HWND h)
 {
     RECT work{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top)
+    HWND owner = GetWindow(h, GW_OWNER);
+    WorkAreaOf(owner ? owner : h, &work);
+    if (work.right <= work.left || work.bottom <= work.top)
         return;
     RECT r{};
     GetWindowRect(h, &r);

@@ -3,10 +3,14 @@
 // messages (posted, timers, paint) so the program's windows stay alive while the user picks a file.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStringList>
@@ -106,18 +110,87 @@ private:
     QTranslator* m_t;
 };
 
+// The language the dialog's list speaks beside its labels: the toolkit's list takes its types from the
+// locale's file type names (and names a folder with words its own translation lacks), and its sizes and
+// dates from the system's locale, whatever the interface's language. A Chinese interface gets the
+// list of the desktop's Chinese dialog: "文件夹", the file types' Chinese names, sizes in whole KB
+// ("5 KB") and the Chinese locale's short dates ("2026/1/2 03:04").
+bool ChineseList(LANGID lang)
+{
+    return PRIMARYLANGID(lang) == LANG_CHINESE;
+}
+
+// A folder and a drive as the dialog's own translation names them. Asked from the toolkit's thread that
+// reads the folder: it keeps no state.
+class FileTypeNames : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QCoreApplication::translate("QFileDialog", "Drive");
+        if (info.isDir())
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The list's sizes and dates in `locale`, read from the file system model under it.
+class LocalisedFileList : public QIdentityProxyModel {
+public:
+    LocalisedFileList(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: {
+            if (files->isDir(source))
+                return QString();
+            // As the desktop counts: whole KB, a started one counted whole.
+            const qint64 kb = (files->size(source) + 1023) / 1024;
+            return m_locale.toString(kb) + QStringLiteral(" KB");
+        }
+        case 3: return m_locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    QLocale m_locale;
+};
+
+// The default locale for the dialog's life: the file types' names follow it.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(bool chinese) : m_set(chinese)
+    {
+        if (m_set) QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    }
+    ~ScopedLocale()
+    {
+        if (m_set) QLocale::setDefault(m_before);
+    }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    bool m_set;
+    QLocale m_before;
+};
+
 // Font, size, sidebar and columns for `dpi`, on the work area. The toolkit draws its dialog at its own
 // 96-DPI sizes whatever the layer's DPI (its scaling is off, as the layer's sizes are device pixels), and a
 // size it remembered from an earlier run may hide all but the name column: both are set here, after the
 // dialog read what it remembered.
-void ScaleDialog(QFileDialog& dlg, int dpi)
+void ScaleDialog(QFileDialog& dlg, int dpi, const RECT& work)
 {
     QFont font = QApplication::font();
     font.setPixelSize(At(dpi, 12));
     dlg.setFont(font);
     dlg.setViewMode(QFileDialog::Detail);
-    RECT work{};
-    WorkArea(&work);
     const int width = std::min(At(dpi, kWidth96), static_cast<int>(work.right - work.left));
     const int height = std::min(At(dpi, kHeight96), static_cast<int>(work.bottom - work.top));
     dlg.resize(width, height);
@@ -136,6 +209,20 @@ void ScaleDialog(QFileDialog& dlg, int dpi)
             if (i < static_cast<int>(std::size(kColumns96))) header->resizeSection(i, At(dpi, kColumns96[i]));
         }
     }
+}
+
+// Centred on its owner where the user sees it, else on the work area, and wholly on the work area: the
+// owner's monitor's (the toolkit would put a dialog of no parent on the primary screen).
+void PlaceDialog(QFileDialog& dlg, Window* owner, const RECT& work)
+{
+    RECT area = work;
+    if (owner && IsWindowVisible(owner->handle) && !IsIconic(owner->handle)) area = owner->rect;
+    const QSize size = dlg.size();
+    int x = area.left + (area.right - area.left - size.width()) / 2;
+    int y = area.top + (area.bottom - area.top - size.height()) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - size.width()));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - size.height()));
+    dlg.move(x, y);
 }
 
 // One round of the layer's modal retrieval, run from Qt's loop while the dialog is up. Returns the
@@ -199,10 +286,23 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
     if (scripted == 0) {
         // The owner is held disabled, with every other modal window over it, until the dialog ends.
         const std::shared_ptr<OwnerHold> hold = HoldOwner(owner);
-        ScopedTranslation translation(ToolkitTranslation(GetThreadUILanguage()));
+        Window* o = TopOf(W(owner));
+        HWND oh = o ? o->handle : nullptr;
+        const LANGID lang = GetThreadUILanguage();
+        ScopedTranslation translation(ToolkitTranslation(lang));
+        ScopedLocale locale(ChineseList(lang));
+        FileTypeNames typeNames;
         QFileDialog dlg(nullptr, Q(title));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-        ScaleDialog(dlg, FileDialogDpi());
+        if (ChineseList(lang)) {
+            dlg.setLocale(QLocale());
+            dlg.setIconProvider(&typeNames);
+            dlg.setProxyModel(new LocalisedFileList(QLocale(), &dlg));
+        }
+        RECT work{};
+        WorkAreaOf(oh, &work);
+        ScaleDialog(dlg, FileDialogDpi(), work);
+        PlaceDialog(dlg, o, work);
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!(flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);

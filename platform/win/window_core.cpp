@@ -1377,6 +1377,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE: return TRUE;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+        if (!w->parent && (w->style & WS_VISIBLE)) SyncSurfaceTitle(w);
         return TRUE;
     case WM_GETTEXT: {
         auto* buf = reinterpret_cast<LPWSTR>(lParam);
@@ -1626,5 +1627,56 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID param, UINT)
         return FALSE;
     }
     zephal::win::core::WorkArea(static_cast<RECT*>(param));
+    return TRUE;
+}
+
+// A monitor's handle is its place in the list of monitors, the primary first, counted from 1.
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags)
+{
+    using zephal::win::core::Monitor;
+    ZEPHAL_ON_UI(HMONITOR(nullptr), MonitorFromRect(rect, flags));
+    if (rect == nullptr)
+        return nullptr;
+    const std::vector<Monitor> monitors = zephal::win::core::Monitors();
+    int at = zephal::win::core::MonitorOf(*rect, monitors);
+    if (at < 0 && flags == MONITOR_DEFAULTTONEAREST) {
+        // The monitor whose area lies closest to the rectangle.
+        long long nearest = -1;
+        for (size_t i = 0; i < monitors.size(); ++i) {
+            const RECT& m = monitors[i].area;
+            const long long dx = std::max<long long>({0, m.left - rect->right, rect->left - m.right});
+            const long long dy = std::max<long long>({0, m.top - rect->bottom, rect->top - m.bottom});
+            if (nearest < 0 || dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                at = static_cast<int>(i);
+            }
+        }
+    }
+    if (at < 0 && flags == MONITOR_DEFAULTTOPRIMARY)
+        at = 0;
+    return at < 0 ? nullptr : reinterpret_cast<HMONITOR>(static_cast<intptr_t>(at) + 1);
+}
+
+HMONITOR MonitorFromWindow(HWND hWnd, DWORD flags)
+{
+    ZEPHAL_ON_UI(HMONITOR(nullptr), MonitorFromWindow(hWnd, flags));
+    RECT r{};
+    if (!GetWindowRect(hWnd, &r))
+        return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY);
+    return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info)
+{
+    ZEPHAL_ON_UI(BOOL(FALSE), GetMonitorInfoW(monitor, info));
+    const std::vector<zephal::win::core::Monitor> monitors = zephal::win::core::Monitors();
+    const intptr_t at = reinterpret_cast<intptr_t>(monitor) - 1;
+    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || at < 0 ||
+        at >= static_cast<intptr_t>(monitors.size()))
+        return FALSE;
+    const zephal::win::core::Monitor& m = monitors[static_cast<size_t>(at)];
+    info->rcMonitor = m.area;
+    info->rcWork = m.work;
+    info->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }

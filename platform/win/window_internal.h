@@ -259,16 +259,32 @@ void CreateSurface(Window* top);
 void DestroySurface(Window* top);
 void SyncSurfaceGeometry(Window* top);
 void SyncSurfaceVisibility(Window* top);
+// The window manager's name for the window (its task bar, Alt+Tab): its caption, else the application's.
+void SyncSurfaceTitle(Window* top);
 QWidget* WidgetOf(Window* top);
 void DeliverMouseFromSurface(Window* top, UINT msg, POINT local, WPARAM keys, int delta);
 void WriteScreenshot(Window* top, const char* why);
 // The screen's size in pixels: the primary screen's on a real display; on the offscreen and minimal
 // platforms (whose screens stand for nothing) 1920 x 1080 at 96 DPI, growing with the layer DPI.
 void ScreenSize(int* cx, int* cy);
-// The screen's work area (the screen less the desktop's panels and docks), in screen pixels: the primary
-// screen's available area on a real display, the whole screen on the offscreen and minimal platforms;
-// ZEPHAL_WORK_AREA stands for it on every platform.
+// The desktop's monitors, the primary first (never none): each one's whole area and its work area (the
+// monitor less the desktop's panels and docks), in screen pixels. The screens of a real display; one
+// virtual screen on the offscreen and minimal platforms; ZEPHAL_WORK_AREA stands for them on every
+// platform (one work area per monitor).
+struct Monitor {
+    RECT area;
+    RECT work;
+    bool primary;
+};
+std::vector<Monitor> Monitors();
+// The index in `monitors` of the monitor that holds the most of `r`; -1 where it lies on none.
+int MonitorOf(const RECT& r, const std::vector<Monitor>& monitors);
+// The primary monitor's work area.
 void WorkArea(RECT* area);
+// The work area of the monitor that holds the most of `hwnd`'s top-level window, the primary's where it
+// lies on none (or there is no such window): where the dialogs and boxes it owns belong, so that one
+// opened from a window on the second monitor stands on the second monitor.
+void WorkAreaOf(HWND hwnd, RECT* area);
 void ApplyExitAfter();
 
 // Input routing (window_input.cpp)

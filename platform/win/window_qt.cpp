@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "gdi/dc_surface.h"
@@ -213,6 +214,7 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange) KeepFocusOnTop();
         if (e->type() != QEvent::WindowStateChange) return;
         Window* w = W(m_hwnd);
         if (!w || !(w->style & WS_VISIBLE)) return;
@@ -225,6 +227,27 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialog manager
 
 private:
+    // A top-most window is what its program waits on where nothing else of it shows (a second start's
+    // box): it keeps the focus while it is up. Another program's window coming up after it (the console
+    // already running brings up its main window a moment later) would take the focus, and the answer
+    // typed for the box would go to that window. The times it takes the focus back are bounded, so that
+    // two such boxes of two programs do not pass the focus to and fro for ever.
+    void KeepFocusOnTop()
+    {
+        Window* w = W(m_hwnd);
+        if (!w || !(w->exStyle & WS_EX_TOPMOST) || !(w->style & WS_VISIBLE) || isActiveWindow()) return;
+        if (QGuiApplication::focusWindow() != nullptr || m_focusTakenBack >= kFocusTakenBackAtMost) return;
+        ++m_focusTakenBack;
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || isActiveWindow()) return;
+            raise();
+            activateWindow();
+        });
+    }
+
+    static constexpr int kFocusTakenBackAtMost = 8;
+    int m_focusTakenBack = 0;
+
     void Mouse(UINT msg, QMouseEvent* e)
     {
         Window* w = W(m_hwnd);
@@ -329,14 +352,23 @@ void WaitForWork(int maxMs)
     if (maxMs > 0) g_wakeTimer->stop();
 }
 
+// A top-most window whose owner does not show (a box asked for before its owner's window has come up):
+// for the window manager it has no owner, which would keep it only above windows nobody sees.
+bool OwnerUnseen(const Window* top)
+{
+    return (top->exStyle & WS_EX_TOPMOST) && top->owner && !(top->owner->style & WS_VISIBLE);
+}
+
 void CreateSurface(Window* top)
 {
     top->top = std::make_unique<TopLevel>();
     Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
     // An owned window is the owner's dialog for the window system: only a dialog's (or a tool
     // window's) owner is passed on to the window manager (KeepAboveOwner).
-    if (top->owner) f = Qt::Dialog | Qt::FramelessWindowHint;
+    if (top->owner && !OwnerUnseen(top)) f = Qt::Dialog | Qt::FramelessWindowHint;
     if (top->exStyle & WS_EX_TOOLWINDOW) f = Qt::Tool | Qt::FramelessWindowHint;
+    // A top-most window stands above every window, of this program and of any other.
+    if (top->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     auto* s = new Surface(top->handle, f);
     top->top->widget = s;
     SyncSurfaceGeometry(top);
@@ -388,7 +420,7 @@ namespace {
 void KeepAboveOwner(Window* top)
 {
     QWidget* wid = top->top->widget;
-    QWidget* owner = top->owner && top->owner->top ? top->owner->top->widget : nullptr;
+    QWidget* owner = top->owner && top->owner->top && !OwnerUnseen(top) ? top->owner->top->widget : nullptr;
     if (!owner) return;
     wid->winId();  // the native windows exist from here on
     owner->winId();
@@ -419,23 +451,52 @@ void VirtualScreenSize(int* cx, int* cy)
     *cy = 1080 * dpi / 96;
 }
 
-// ZEPHAL_WORK_AREA: "WIDTHxHEIGHT" or "WIDTHxHEIGHT+X+Y", in pixels.
-bool WorkAreaSetting(RECT* area)
+// ZEPHAL_WORK_AREA: the work area of each monitor, the primary's first, separated by commas; each
+// "WIDTHxHEIGHT" or "WIDTHxHEIGHT+X+Y" in pixels. A monitor stood for by the setting is its work area.
+bool WorkAreaSetting(std::vector<Monitor>* monitors)
 {
     const std::string text = zephal::GetSetting("ZEPHAL_WORK_AREA");
     if (text.empty())
         return false;
-    int cx = 0, cy = 0, x = 0, y = 0;
-    const int read = std::sscanf(text.c_str(), "%dx%d+%d+%d", &cx, &cy, &x, &y);
-    if (read < 2 || cx <= 0 || cy <= 0) {
-        std::fprintf(stderr, "zephal: ZEPHAL_WORK_AREA \"%s\" is not WIDTHxHEIGHT[+X+Y], ignored\n",
-                     text.c_str());
-        return false;
+    std::vector<Monitor> read;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        int cx = 0, cy = 0, x = 0, y = 0;
+        const int fields = std::sscanf(item.c_str(), "%dx%d+%d+%d", &cx, &cy, &x, &y);
+        if (fields < 2 || fields == 3 || cx <= 0 || cy <= 0) {
+            std::fprintf(stderr,
+                         "zephal: ZEPHAL_WORK_AREA \"%s\" is not WIDTHxHEIGHT[+X+Y][,WIDTHxHEIGHT+X+Y...], "
+                         "ignored\n",
+                         text.c_str());
+            return false;
+        }
+        if (fields < 4)
+            x = y = 0;
+        const RECT area{x, y, x + cx, y + cy};
+        read.push_back(Monitor{area, area, read.empty()});
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
     }
-    if (read < 4)
-        x = y = 0;
-    *area = RECT{x, y, x + cx, y + cy};
+    *monitors = std::move(read);
     return true;
+}
+
+// A rectangle of Qt's logical pixels in the layer's device pixels.
+RECT DevicePixels(const QRect& r, qreal ratio)
+{
+    return RECT{static_cast<LONG>(std::lround(r.left() * ratio)), static_cast<LONG>(std::lround(r.top() * ratio)),
+                static_cast<LONG>(std::lround((r.left() + r.width()) * ratio)),
+                static_cast<LONG>(std::lround((r.top() + r.height()) * ratio))};
+}
+
+long long Overlap(const RECT& a, const RECT& b)
+{
+    const long long cx = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long long cy = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return cx > 0 && cy > 0 ? cx * cy : 0;
 }
 
 }  // namespace
@@ -454,26 +515,85 @@ void ScreenSize(int* cx, int* cy)
     }
 }
 
-void WorkArea(RECT* area)
+std::vector<Monitor> Monitors()
 {
-    if (WorkAreaSetting(area))
-        return;
-    int cx = 0, cy = 0;
-    VirtualScreenSize(&cx, &cy);
-    *area = RECT{0, 0, cx, cy};
-    if (VirtualScreen())
-        return;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Qt's logical pixels, in the layer's device pixels.
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect available = screen->availableGeometry();
-        if (!available.isEmpty()) {
-            *area = RECT{static_cast<LONG>(std::lround(available.left() * ratio)),
-                         static_cast<LONG>(std::lround(available.top() * ratio)),
-                         static_cast<LONG>(std::lround((available.left() + available.width()) * ratio)),
-                         static_cast<LONG>(std::lround((available.top() + available.height()) * ratio))};
+    std::vector<Monitor> monitors;
+    if (WorkAreaSetting(&monitors))
+        return monitors;
+    if (!VirtualScreen()) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const qreal ratio = screen->devicePixelRatio();
+            Monitor m{DevicePixels(screen->geometry(), ratio), DevicePixels(screen->availableGeometry(), ratio),
+                      screen == primary};
+            if (m.area.right <= m.area.left || m.area.bottom <= m.area.top)
+                continue;
+            if (m.work.right <= m.work.left || m.work.bottom <= m.work.top)
+                m.work = m.area;
+            monitors.insert(m.primary ? monitors.begin() : monitors.end(), m);
         }
     }
+    if (monitors.empty()) {
+        int cx = 0, cy = 0;
+        VirtualScreenSize(&cx, &cy);
+        monitors.push_back(Monitor{RECT{0, 0, cx, cy}, RECT{0, 0, cx, cy}, true});
+    }
+    monitors.front().primary = true;
+    return monitors;
+}
+
+int MonitorOf(const RECT& r, const std::vector<Monitor>& monitors)
+{
+    int best = -1;
+    long long most = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const long long shared = Overlap(r, monitors[i].area);
+        if (shared > most) {
+            most = shared;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+void WorkArea(RECT* area) { *area = Monitors().front().work; }
+
+void WorkAreaOf(HWND hwnd, RECT* area)
+{
+    const std::vector<Monitor> monitors = Monitors();
+    const Window* top = TopOf(W(hwnd));
+    const int at = top ? MonitorOf(top->rect, monitors) : -1;
+    *area = monitors[at < 0 ? 0 : static_cast<size_t>(at)].work;
+}
+
+namespace {
+
+// Set by the application object, also from its constructor during static initialisation.
+struct AppName {
+    std::mutex lock;
+    std::u16string name;
+};
+AppName& TheAppName()
+{
+    static AppName* name = new AppName;
+    return *name;
+}
+
+std::u16string ApplicationName()
+{
+    std::lock_guard<std::mutex> lk(TheAppName().lock);
+    return TheAppName().name;
+}
+
+}  // namespace
+
+void SyncSurfaceTitle(Window* top)
+{
+    QWidget* wid = WidgetOf(top);
+    if (!wid) return;
+    // Left empty, the toolkit would name every window after the program's file.
+    const std::u16string title = top->text.empty() ? ApplicationName() : top->text;
+    wid->setWindowTitle(QString::fromStdU16String(title));
 }
 
 void SyncSurfaceVisibility(Window* top)
@@ -481,11 +601,20 @@ void SyncSurfaceVisibility(Window* top)
     if (!top->top || !top->top->widget) return;
     QWidget* wid = top->top->widget;
     bool show = (top->style & WS_VISIBLE) != 0;
-    if (show) KeepAboveOwner(top);
+    if (show) {
+        KeepAboveOwner(top);
+        SyncSurfaceTitle(top);
+    }
     if (show && top->minimized) {
         wid->showMinimized();
     } else if (show) {
         wid->showNormal();
+        // A top-most window also takes the focus: shown over another program's window, it is the one
+        // the user has to answer.
+        if (top->exStyle & WS_EX_TOPMOST) {
+            wid->raise();
+            wid->activateWindow();
+        }
         if (!top->top->everShown) {
             top->top->everShown = true;
             WriteScreenshot(top, "shown");
@@ -559,6 +688,24 @@ void ApplyExitAfter()
 
 }  // namespace zephal::win::core
 
+namespace zephal::win {
+void SetApplicationName(const std::u16string& name)
+{
+    {
+        std::lock_guard<std::mutex> lk(core::TheAppName().lock);
+        if (core::TheAppName().name == name) return;
+        core::TheAppName().name = name;
+    }
+    // Windows already up take the new name where they have no caption of their own. Before the window
+    // system has started there are none (and naming the program does not start it).
+    if (core::C().uiThread == std::thread::id()) return;
+    core::RunOnUi([] {
+        for (core::Window* t : core::C().topLevels)
+            if (t->style & WS_VISIBLE) core::SyncSurfaceTitle(t);
+    });
+}
+}  // namespace zephal::win
+
 namespace zephal::test {
 // Writes the backing image of `hwnd`'s top-level window (painted up to date) to `path` as PNG.
 bool SaveWindowImage(HWND hwnd, const std::string& path)
@@ -584,6 +731,8 @@ SurfaceState SurfaceStateOf(HWND hwnd)
     QWindow* parent = wid->windowHandle() ? wid->windowHandle()->transientParent() : nullptr;
     for (Window* t : C().topLevels)
         if (parent && WidgetOf(t) && WidgetOf(t)->windowHandle() == parent) s.transientFor = t->handle;
+    s.staysOnTop = (wid->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+    s.title = (wid->windowHandle() ? wid->windowHandle()->title() : wid->windowTitle()).toStdU16String();
     return s;
 }
 

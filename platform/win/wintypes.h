@@ -86,6 +86,7 @@ ZEPHAL_DECLARE_HANDLE(HHOOK);
 ZEPHAL_DECLARE_HANDLE(HRSRC);
 ZEPHAL_DECLARE_HANDLE(HRGN);
 ZEPHAL_DECLARE_HANDLE(HDEVNOTIFY);
+ZEPHAL_DECLARE_HANDLE(HMONITOR);
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
 using HGLOBAL = HANDLE;
@@ -614,6 +615,17 @@ void SetLastError(DWORD code);
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
 #define SPI_GETWORKAREA 0x0030
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
 
 // ---- dialog ids, message boxes ---------------------------------------------------------------------
 #define IDOK 1

@@ -124,6 +124,13 @@ int GetSystemMetrics(int index);
 // SPI_GETWORKAREA only: the screen's work area (the screen less the desktop's panels) into the RECT at
 // `param`.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID param, UINT winIni);
+// The monitor that holds the most of the rectangle (of the window); where it lies on none, null, the
+// primary monitor or the nearest one as `flags` (MONITOR_DEFAULTTO*) says. SPI_GETWORKAREA is the
+// primary monitor's work area.
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hWnd, DWORD flags);
+// The monitor's whole area, its work area and MONITORINFOF_PRIMARY; FALSE for a monitor that is gone.
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 
 // ---- focus, capture, keyboard and mouse state ----------------------------------------------------
 HWND SetFocus(HWND hWnd);
@@ -210,6 +217,9 @@ using PreTranslateHook = bool (*)(MSG* msg);
 void SetPreTranslateHook(PreTranslateHook hook);
 // Pumps one round of messages without waiting (for code that polls).
 void PumpPending();
+// The application's name (its title): the window manager names a top-level window that has no caption
+// by it, in its task bar and its window switcher.
+void SetApplicationName(const std::u16string& name);
 }  // namespace zephal::win
 
 // ---- menus (the system menu: a small popup the window system shows on Alt+Space) ------------------

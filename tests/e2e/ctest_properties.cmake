@@ -12,7 +12,8 @@ foreach(_name IN LISTS e2e_console_layout_process_test_TESTS)
 endforeach()
 # The console on a real X server (Xvfb, a window manager, the simulator): each case starts them all.
 foreach(_name IN LISTS e2e_real_display_test_TESTS e2e_real_display_box_keys_test_TESTS
-                 e2e_real_display_tiers_test_TESTS e2e_real_display_modal_owner_test_TESTS)
+                 e2e_real_display_tiers_test_TESTS e2e_real_display_modal_owner_test_TESTS
+                 e2e_real_display_windows_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 120)
 endforeach()
 # Each dialog of the passive-actions table waits for a reconnection's full read under it.

@@ -279,6 +279,76 @@ const XLib& LoadXLib()
     return lib;
 }
 
+// The screen split into monitors through libXrandr (loaded at run time, as libX11 is): a user-defined
+// monitor holds the screen's one output (replacing the monitor the server makes of it), the others none.
+// The virtual X server has a single output, so this is how it shows several monitors. Its Xinerama
+// answers the same monitors, which is what the window manager reads.
+bool SplitIntoMonitors(const std::string& display, const std::vector<XMonitor>& monitors, std::string* error)
+{
+    struct MonitorInfo {  // XRRMonitorInfo
+        unsigned long name;
+        int primary;
+        int automatic;
+        int noutput;
+        int x, y, width, height, mwidth, mheight;
+        unsigned long* outputs;
+    };
+    struct ScreenResources {  // the head of XRRScreenResources
+        unsigned long timestamp;
+        unsigned long configTimestamp;
+        int ncrtc;
+        unsigned long* crtcs;
+        int noutput;
+        unsigned long* outputs;
+    };
+    void* xrandr = ::dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!xrandr || !x11) {
+        *error = "libXrandr.so.2 cannot be loaded: the test of several monitors needs the Debian package libxrandr2";
+        return false;
+    }
+    auto openDisplay = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
+    auto rootWindow = reinterpret_cast<unsigned long (*)(void*)>(::dlsym(x11, "XDefaultRootWindow"));
+    auto internAtom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
+    auto sync = reinterpret_cast<int (*)(void*, int)>(::dlsym(x11, "XSync"));
+    auto resources =
+        reinterpret_cast<ScreenResources* (*)(void*, unsigned long)>(::dlsym(xrandr, "XRRGetScreenResourcesCurrent"));
+    auto freeResources = reinterpret_cast<void (*)(ScreenResources*)>(::dlsym(xrandr, "XRRFreeScreenResources"));
+    auto setMonitor = reinterpret_cast<void (*)(void*, unsigned long, MonitorInfo*)>(::dlsym(xrandr, "XRRSetMonitor"));
+    if (!openDisplay || !closeDisplay || !rootWindow || !internAtom || !sync || !resources || !freeResources ||
+        !setMonitor) {
+        *error = "libXrandr.so.2 lacks the monitor calls (RandR 1.5)";
+        return false;
+    }
+    void* dpy = openDisplay(display.c_str());
+    if (!dpy) {
+        *error = "cannot open " + display + " to set its monitors";
+        return false;
+    }
+    const unsigned long root = rootWindow(dpy);
+    ScreenResources* res = resources(dpy, root);
+    if (!res || res->noutput < 1) {
+        *error = "the X server " + display + " has no output to make monitors of";
+        if (res)
+            freeResources(res);
+        closeDisplay(dpy);
+        return false;
+    }
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const XMonitor& m = monitors[i];
+        const std::string name = "ZEPHAL-" + std::to_string(i + 1);
+        // A desktop's 96 DPI: millimetres from pixels.
+        MonitorInfo info{internAtom(dpy, name.c_str(), 0), i == 0, 0, i == 0 ? 1 : 0, m.x, m.y, m.width,
+                         m.height, m.width * 254 / 960, m.height * 254 / 960, i == 0 ? res->outputs : nullptr};
+        setMonitor(dpy, root, &info);
+    }
+    sync(dpy, 0);
+    freeResources(res);
+    closeDisplay(dpy);
+    return true;
+}
+
 }  // namespace
 
 // ---- the display --------------------------------------------------------------------------------------
@@ -289,7 +359,8 @@ XDisplay::~XDisplay()
     m_server.Stop();
 }
 
-bool XDisplay::Start(int width, int height, const std::string& resources, std::string* error)
+bool XDisplay::Start(int width, int height, const std::string& resources, std::string* error,
+                     const std::vector<XMonitor>& monitors)
 {
     for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "pnmtopng"}) {
         if (FindOnPath(program).empty()) {
@@ -339,6 +410,9 @@ bool XDisplay::Start(int width, int height, const std::string& resources, std::s
         *error = "cannot set the X resources on " + m_name;
         return false;
     }
+    // Before the window manager starts: it reads the monitors once.
+    if (!monitors.empty() && !SplitIntoMonitors(m_name, monitors, error))
+        return false;
     // The manager's own configuration only: none of the user's.
     auto env = Environment();
     env["XDG_CONFIG_HOME"] = (fs::temp_directory_path() / "zephal-xdisplay-no-config").string();

@@ -74,6 +74,14 @@ struct XGeometry {
     bool viewable = false;  // mapped, and every ancestor mapped
 };
 
+// A monitor of the display, in root-window pixels.
+struct XMonitor {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class XDisplay {
 public:
     XDisplay() = default;
@@ -85,7 +93,11 @@ public:
     // `resources` (when not empty) is put in the root window's RESOURCE_MANAGER before anything else
     // connects, as a desktop session's resource database would be ("Xft.dpi:\t144\n"). On failure the
     // message names what is missing, with the Debian package that brings it.
-    bool Start(int width, int height, const std::string& resources, std::string* error);
+    // With `monitors` (the first the primary), the screen shows itself as those monitors, to the programs
+    // on it (RandR monitors) and to the window manager (through Xinerama), as a desktop of several
+    // monitors does.
+    bool Start(int width, int height, const std::string& resources, std::string* error,
+               const std::vector<XMonitor>& monitors = {});
 
     const std::string& Name() const { return m_name; }  // ":N"
     std::map<std::string, std::string> Environment() const { return {{"DISPLAY", m_name}}; }
