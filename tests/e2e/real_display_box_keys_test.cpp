@@ -45,19 +45,6 @@ Ring RingOf(const zephal::test::ScreenImage& image, const XGeometry& g)
 
 class RealDisplayModal : public RealDisplay {
 protected:
-    // The answers of the boxes shown so far, from the hooks' box log (its last column).
-    std::vector<int> BoxAnswers() const
-    {
-        std::vector<int> answers;
-        std::ifstream in(m_dir / "boxes.log");
-        for (std::string line; std::getline(in, line);) {
-            const size_t tab = line.rfind('\t');
-            if (tab != std::string::npos)
-                answers.push_back(std::atoi(line.c_str() + tab + 1));
-        }
-        return answers;
-    }
-
     bool Key(const std::string& keys) const { return m_x.Client({"xdotool", "key", keys}).status == 0; }
 
     // The window manager's close of the main window, as a user gives it: the main window brought to the

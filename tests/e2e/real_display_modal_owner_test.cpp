@@ -95,18 +95,6 @@ protected:
         return window;
     }
 
-    std::vector<int> BoxAnswers() const
-    {
-        std::vector<int> answers;
-        std::ifstream in(m_dir / "boxes.log");
-        for (std::string line; std::getline(in, line);) {
-            const size_t tab = line.rfind('\t');
-            if (tab != std::string::npos)
-                answers.push_back(std::atoi(line.c_str() + tab + 1));
-        }
-        return answers;
-    }
-
     void CloseMainAsTheWindowManager() const
     {
         EXPECT_EQ(m_x.Client({"xdotool", "windowactivate", std::to_string(m_main)}).status, 0);

@@ -386,6 +386,19 @@ protected:
                m_x.Property(w, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos;
     }
 
+    // The answers of the boxes shown so far, from the hooks' box log (its last column).
+    std::vector<int> BoxAnswers() const
+    {
+        std::vector<int> answers;
+        std::ifstream in(m_dir / "boxes.log");
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.rfind('\t');
+            if (tab != std::string::npos)
+                answers.push_back(std::atoi(line.c_str() + tab + 1));
+        }
+        return answers;
+    }
+
     int StackIndex(long w) const
     {
         const std::vector<long> order = m_x.Stacking();
