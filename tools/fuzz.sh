@@ -22,7 +22,7 @@ build=build-fuzz
 # Line tables only, as every build: a crash report names its lines, and the build of the whole console
 # instrumented for coverage stays short.
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_FUZZ=ON -DZEPHAL_SANITIZE=address
-            -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF)
+            -DZEPHAL_BUILD_TESTS=OFF -DZEPHAL_BUILD_BENCH=OFF -DZEPHAL_UNITY_BUILD=ON)
 source tools/build_tools.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" "${cmake_args[@]}"
 targets=()
