@@ -18,9 +18,9 @@ export ZEPHAL_DEVICE_ADDR=127.0.0.1
 export ZEPHAL_LOOPBACK_ONLY=1
 
 # Every setting the soak program needs, whatever an earlier command left in the build folder: tools/run.sh
-# turns the tests off, and tools/test.sh --programs builds only some of them.
+# turns the tests off, and tools/test.sh --programs or --skip-programs builds only some of them.
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_TEST_PROGRAMS=
-            -DZEPHAL_BUILD_FUZZ=OFF)
+            -DZEPHAL_TEST_PROGRAMS_SKIPPED= -DZEPHAL_BUILD_FUZZ=OFF)
 # The normal build folder has no sanitizer; one named in ZEPHAL_SOAK_BUILD keeps its own.
 if [ "$build" = build ]; then
     cmake_args+=(-DZEPHAL_SANITIZE=)

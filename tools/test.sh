@@ -4,6 +4,11 @@
 #   tools/test.sh --sanitize address,undefined [-- ctest args]
 #   tools/test.sh --sanitize thread -- -L 'link|sim'
 #   tools/test.sh --programs REGEX        build only the test programs whose name matches (a subset run)
+#   tools/test.sh --skip-programs REGEX   ... and not those whose name matches this
+#   tools/test.sh --build-only           configure and build, run nothing (a later run with the same
+#                                         options then only runs the tests)
+#   tools/test.sh --unity                compile the layer a few sources at a time (a tree built once,
+#                                         to run the tests: CI's)
 #   tools/test.sh --no-install           skip the package step
 # Every run configures what it needs itself (tests on, whatever tools/run.sh left in build/), and a run
 # that finds no test to run fails.
@@ -11,11 +16,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=""
 programs=""
+skip_programs=""
+build_only=0
+unity=OFF
 install=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="$2"; shift 2 ;;
         --programs) programs="$2"; shift 2 ;;
+        --skip-programs) skip_programs="$2"; shift 2 ;;
+        --build-only) build_only=1; shift ;;
+        --unity) unity=ON; shift ;;
         --no-install) install=0; shift ;;
         --) shift; break ;;
         *) break ;;
@@ -29,7 +40,8 @@ export ZEPHAL_LOOPBACK_ONLY=1
 
 build=build
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_BUILD_BENCH=ON
-            -DZEPHAL_BUILD_FUZZ=OFF -DZEPHAL_SANITIZE= "-DZEPHAL_TEST_PROGRAMS=$programs")
+            -DZEPHAL_BUILD_FUZZ=OFF -DZEPHAL_SANITIZE= "-DZEPHAL_TEST_PROGRAMS=$programs"
+            "-DZEPHAL_TEST_PROGRAMS_SKIPPED=$skip_programs" "-DZEPHAL_UNITY_BUILD=$unity")
 source tools/build_tools.sh
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
@@ -40,4 +52,5 @@ if [ -n "$sanitize" ]; then
 fi
 cmake -S . -B "$build" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
+[ "$build_only" = 1 ] && exit 0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"

@@ -2,5 +2,5 @@
 # opens every dialog in front of each: a quarter of a minute in the plain build, minutes under a sanitizer
 # on a busy machine.
 foreach(_name IN LISTS dialogs_dialogs_on_tier_test_TESTS)
-  set_tests_properties("${_name}" PROPERTIES TIMEOUT 300)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 300 COST 60)
 endforeach()
