@@ -193,6 +193,9 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
         bytes[1] = static_cast<uint8_t>(f.value >= 0 ? f.value : kMaxReplyPayload + 1);
         break;
     case FaultKind::CutConnection: {
+        // What was queued behind this reply answered the connection being cut: none of it may reach
+        // the next one.
+        flush(link);
         if (link == Link::Tcp) {
             const size_t keep = f.value >= 0 ? std::min<size_t>(f.value, bytes.size()) : bytes.size() / 2;
             std::vector<uint8_t> partial(bytes.begin(), bytes.begin() + static_cast<long>(keep));

@@ -554,8 +554,8 @@ protected:
         DisplayCaughtUp();
         // The levels an unmute brings back are the session's, not the setting's: a damaged file that held
         // a channel at OFF leaves it nothing to unmute to, and the other setting does not bring one back.
-        // A name the processor echoes for a store of the damaged file may still be on its way: it is
-        // followed by the echo of the other setting's name.
+        // Channel names the processor sends back may still carry the damaged file's; the other
+        // setting's follow them.
         const auto whole = [&] {
             return Picture::Take(dlg).Differences(before, {"g_SavedGain", "g_SavedSystemVolume"}).empty();
         };
