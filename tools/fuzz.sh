@@ -4,14 +4,8 @@
 # so the others would only wait). Inputs stay on this machine; the corpora live in build-fuzz/corpus.
 #   tools/fuzz.sh                60 s per target
 #   tools/fuzz.sh 10             10 s per target
-#   tools/fuzz.sh --build-only   build the targets, run nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_only=0
-if [ "${1:-}" = "--build-only" ]; then
-    build_only=1
-    shift
-fi
 seconds="${1:-60}"
 export QT_QPA_PLATFORM=offscreen
 export ZEPHAL_DEVICE_ADDR=127.0.0.1
@@ -30,7 +24,6 @@ for src in tests/fuzz/*_fuzz.cpp; do
     targets+=("$(basename "$src" .cpp)")
 done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
-[ "$build_only" = 1 ] && exit 0
 # Read-only seed folders: inputs the fuzzer could hardly build from nothing (a whole settings file).
 declare -A seeds=([settings_file_fuzz]=tests/data/settings)
 # The targets run in rounds of as many as there are cores (each runs for the same time), each writing to

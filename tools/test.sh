@@ -5,8 +5,6 @@
 #   tools/test.sh --sanitize thread -- -L 'link|sim'
 #   tools/test.sh --programs REGEX        build only the test programs whose name matches (a subset run)
 #   tools/test.sh --skip-programs REGEX   ... and not those whose name matches this
-#   tools/test.sh --build-only           configure and build, run nothing (a later run with the same
-#                                         options then only runs the tests)
 #   tools/test.sh --unity                compile the layer a few sources at a time (a tree built once,
 #                                         to run the tests: CI's)
 #   tools/test.sh --no-install           skip the package step
@@ -17,7 +15,6 @@ cd "$(dirname "$0")/.."
 sanitize=""
 programs=""
 skip_programs=""
-build_only=0
 unity=OFF
 install=1
 while [ $# -gt 0 ]; do
@@ -25,7 +22,6 @@ while [ $# -gt 0 ]; do
         --sanitize) sanitize="$2"; shift 2 ;;
         --programs) programs="$2"; shift 2 ;;
         --skip-programs) skip_programs="$2"; shift 2 ;;
-        --build-only) build_only=1; shift ;;
         --unity) unity=ON; shift ;;
         --no-install) install=0; shift ;;
         --) shift; break ;;
@@ -52,5 +48,4 @@ if [ -n "$sanitize" ]; then
 fi
 cmake -S . -B "$build" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
-[ "$build_only" = 1 ] && exit 0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
