@@ -74,23 +74,23 @@ TEST_F(RealDisplayWindows, DialogsAndBoxesOfAMainWindowOnTheSecondMonitorOpenOnI
         << "the main window, dragged by " << kMonitorWidth << ", stands at " << Describe(main);
     PaintedShot("01-main-window-on-the-second", main);
 
+    // A dialog and a box, each opened from the main window and answered with Escape (the box's No).
+    const struct {
+        int button;
+        const char* shot;
+        const char* what;
+    } asked[] = {{kDelayCalculatorButton, "02-delay-calculator", "the delay calculator"},
+                 {kResetAllButton, "03-reset-all-question", "the reset-all question"}};
     Tree tree;
-    const long dialog = OpenDialogFrom(main, kDelayCalculatorButton, &tree);
-    ASSERT_NE(dialog, 0);
-    const XGeometry dialogAt = m_x.Geometry(dialog);
-    PaintedShot("02-delay-calculator", dialogAt);
-    EXPECT_TRUE(OnSecondMonitor(dialogAt)) << "the delay calculator opened at " << Describe(dialogAt);
-    EXPECT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 5s));
-
-    const long box = OpenDialogFrom(main, kResetAllButton, &tree);
-    ASSERT_NE(box, 0);
-    const XGeometry boxAt = m_x.Geometry(box);
-    PaintedShot("03-reset-all-question", boxAt);
-    EXPECT_TRUE(OnSecondMonitor(boxAt)) << "the reset-all question opened at " << Describe(boxAt);
-    // Escape answers No.
-    EXPECT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(box).viewable; }, 5s));
+    for (const auto& o : asked) {
+        const long window = OpenDialogFrom(main, o.button, &tree);
+        ASSERT_NE(window, 0) << o.what;
+        const XGeometry at = m_x.Geometry(window);
+        PaintedShot(o.shot, at);
+        EXPECT_TRUE(OnSecondMonitor(at)) << o.what << " opened at " << Describe(at);
+        EXPECT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 5s));
+    }
 
     const Control* close = m_tree.Find(kCloseButton);
     ASSERT_NE(close, nullptr);
