@@ -4,7 +4,8 @@
 // spoilt packet into its model (once the read was completed cleanly, by the watchdog's repeat or by the
 // next connection's read, the model packs into exactly what the processor held all along, and the
 // processor still holds it), it writes no block on a connection before both blocks of that connection were
-// read back whole, and its main window keeps answering a message sent from another thread within a second.
+// read back whole, and its main window keeps answering a message sent from another thread within a second
+// (in the plain build).
 // The link threads run until the process ends: one case per process.
 #include <gtest/gtest.h>
 
@@ -94,8 +95,18 @@ const FaultCase kCases[] = {
     {"TcpCutInRoutingPacket", Link::Tcp, FaultKind::CutConnection, REPLY_ROUTING_PACKET, 4},
 };
 
+// How long the main window may take to serve a message. The bound that matters is the plain build's
+// second; an instrumented build paints the response display and sets up its fonts several times slower,
+// beside as many such tests as the machine has cores, and a repaint after the read took a second there
+// with nothing waiting. A window held by the link is held for longer than either bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr unsigned kAnswerLimitMs = 4000;
+#else
+constexpr unsigned kAnswerLimitMs = 1000;
+#endif
+
 // A thread that sends the main window a message every 50 ms and keeps the longest time it waited for
-// the answer; a call not served within a second counts as a hang.
+// the answer; a call not served within the limit counts as a hang.
 class Watchdog {
 public:
     explicit Watchdog(HWND window)
@@ -103,7 +114,7 @@ public:
               while (!m_stop.load()) {
                   const auto start = std::chrono::steady_clock::now();
                   DWORD_PTR result = 0;
-                  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) == 0)
+                  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &result) == 0)
                       ++m_hangs;
                   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - start)
@@ -271,7 +282,8 @@ TEST_P(BadReplies, NoSpoiltPacketReachesTheModelAndNothingIsWrittenBeforeBothBlo
     ASSERT_TRUE(watchdog.has_value());
     watchdog->Stop();
     EXPECT_GT(watchdog->calls(), 0);
-    EXPECT_EQ(watchdog->hangs(), 0) << "the main window did not answer within a second; longest wait "
+    EXPECT_EQ(watchdog->hangs(), 0) << "the main window did not answer within " << kAnswerLimitMs
+                                    << " ms; longest wait "
                                     << watchdog->longestMs() << " ms";
     EXPECT_GT(ExpectNoWriteBeforeBothBlocksWereRead(), 0);
     for (const std::string& text : hooks::MessageBoxTexts())
