@@ -41,6 +41,9 @@ constexpr UINT kParamSyncPeriodMs = 100;
 constexpr auto kCloseFlushLimit = std::chrono::seconds(3);
 constexpr DWORD kCloseFlushPollMs = 2;
 constexpr int kKeepAliveCycle = 30;  // device information every 30 keep-alive ticks
+// Requests for the device information left unanswered on a connection before a model picked by hand is
+// taken as the processor's: one that answers a moment late still lays the window out itself.
+constexpr int kUnansweredBeforeHandPick = 3;
 constexpr int kUpdatedShownTicks = 13;
 
 constexpr UINT IDS_UPDATING = 141;
@@ -58,6 +61,7 @@ bool g_ParamSyncOverUsb = false;
 unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
 
 int g_KeepAliveTick = 0;
+int g_UnansweredDeviceInfo = 0;  // requests for the device information on this connection, none answered
 int g_ShownSavedMode = 0;
 int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
@@ -318,6 +322,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ReadWatchdogTicks = 1;  // no output packet taken yet
     g_OutputPacketAddedIndex = 0;
     g_KeepAliveTick = 0;
+    g_UnansweredDeviceInfo = 0;
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
     g_ShownHidConnected = 0;
@@ -339,11 +344,12 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     g_ConnectionSeen = connection;
     const bool up = AnyLinkUp() && !newConnection;
     if (up) {
-        if (g_KeepAliveTick == 0)
-            RequestDeviceInfo();
+        if (g_KeepAliveTick == 0 && RequestDeviceInfo() && g_DeviceInfoReceived.load() == 0)
+            g_UnansweredDeviceInfo = std::min(g_UnansweredDeviceInfo + 1, kUnansweredBeforeHandPick);
         g_KeepAliveTick = (g_KeepAliveTick + 1) % kKeepAliveCycle;
     } else {
         g_KeepAliveTick = 0;
+        g_UnansweredDeviceInfo = 0;
         g_DeviceInfoReceived = 0;
         g_MediaVersionReceived = 0;
         Perform(*this, g_ReadCycle.LinkLost());
@@ -353,11 +359,15 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
     // opened inside its loop would keep it (and the main window behind it) up until the whole read ended.
+    // A processor whose device information never comes (under another tag, say) is read with the model
+    // the user picked by hand, once it has left a few requests unanswered: otherwise nothing would read it
+    // and every edit would stay in the window.
     // A read given up on this connection is tried again whether or not the device information came (a
     // recall needs none), but not during a firmware transfer, which refuses the read's requests.
     const bool linkFree = up && !ModelPickerOpen();
-    Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && g_DeviceInfoReceived.load() == 1,
-                                             linkFree && g_UpgradeMode.load() != 1));
+    const bool modelKnown = g_DeviceInfoReceived.load() == 1 ||
+                            (g_ModelPicked == 1 && g_UnansweredDeviceInfo >= kUnansweredBeforeHandPick);
+    Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && modelKnown, linkFree && g_UpgradeMode.load() != 1));
 }
 
 void CZephal_ConsoleDlg::BeginRecallRead(int slot)

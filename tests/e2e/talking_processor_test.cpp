@@ -5,7 +5,8 @@
 //             it sent before (output packet 0, routing packet 0, the firmware block it asked for last)
 //             before every step of the console's clock;
 //   other tag answers the device information under another tag (the console never learns the model and
-//             works with the one picked by hand), and otherwise as the silent one;
+//             reads the processor with the one picked by hand, once a few requests for it went
+//             unanswered), and otherwise as the silent one;
 //   unasked   sends replies nobody asked for (10, and over USB 254) all the time, and otherwise as the
 //             silent one. Over the network a reply 254 is how a processor reports that it waits for an
 //             image, which the console answers by asking the user for one: it is nobody's fault there.
@@ -219,6 +220,15 @@ protected:
             CloseProgressWindow();
     }
 
+    // The console knows the processor's model: told by the processor, or (under the other tag) picked by
+    // hand and taken once a few requests for the device information went unanswered.
+    bool ModelKnown() const
+    {
+        if (processor != Processor::OtherTag)
+            return g_DeviceInfoReceived.load() == 1;
+        return zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO).size() >= 3;
+    }
+
     // What the processor does besides holding the wait, from the walk's beginning and again after every
     // wait's faults were cleared.
     void Behave()
@@ -269,9 +279,6 @@ struct WaitCase {
     std::function<void(CZephal_ConsoleDlg&)> start;
     // What the wait's end left behind, besides its message.
     std::function<void(CZephal_ConsoleDlg&)> check = {};
-    // The wait begins only with the processor's device information: with the other tag it is never
-    // reached, and nothing may be read, sent for it or shown meanwhile.
-    bool needsDeviceInformation = false;
     // A read that gave up: once its box is answered the console tries it again, each try with its own
     // box, and after the last shows the processor as not connected until the link drops.
     bool triedAgain = false;
@@ -299,16 +306,15 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     // In the order one connection after another reaches them.
     const WaitCase cases[] = {
         // Output packets every 150 ms from the first connection on: the read is never asked for, and
-        // the quiet wait lasts 710 keep-alive ticks once the device information is in. Only traffic
-        // holds it, so every processor streams them.
+        // the quiet wait lasts 710 keep-alive ticks once the model is known. Only traffic holds it, so
+        // every processor streams them.
         {Wait::QuietWait, 150, REPLY_OUTPUT_PACKET, [&] { Chatter(REPLY_OUTPUT_PACKET); },
          [&] { Chatter(REPLY_OUTPUT_PACKET); },
          [&](CZephal_ConsoleDlg&) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
-             if (processor != Processor::OtherTag)
-                 ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 15000));
+             ASSERT_TRUE(PumpUntil([&] { return ModelKnown(); }, 15000));
          },
-         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 0u) << "a read started"; }, true, true},
+         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 0u) << "a read started"; }, true},
         // The next connection's read, never answered whole: asked four times and given up, its progress
         // window closed. The chattering processor answers all but the last packet and then sends packet 0
         // again and again.
@@ -319,7 +325,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              const unsigned before = g_LinkGeneration.load();
              reconnect();
-             // Without the device information nothing shows the new connection: it is waited for here.
+             // Without the device information the read waits for a few requests to go unanswered.
              if (processor == Processor::OtherTag)
                  ASSERT_TRUE(
                      PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); }, 15000))
@@ -329,7 +335,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              EXPECT_EQ(readsSince(), 4u);
              EXPECT_EQ(g_TransferProgress.load(), 1000u) << "the progress window stays open";
          },
-         true, true},
+         true},
         // A recall on the same connection: the same bound, without a window.
         {Wait::Recall, 300, REPLY_OUTPUT_PACKET,
          [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET, lastOutput)); },
@@ -338,7 +344,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              dlg.BeginRecallRead(2);
          },
-         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }, false, true},
+         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }, true},
         // A recall whose output block comes whole and whose routing block never does: asked three more
         // times, given up after four seconds. The chattering processor lacks the last packet only and
         // sends routing packet 0 again and again.
@@ -353,7 +359,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                  10000))
                  << "the routing block was never asked for";
          },
-         {}, false, true},
+         {}, true},
         // The device takes no report any more and goes on sending: the report at the head of the ring ends
         // the connection as a removal does, five seconds after it began to wait.
         {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
@@ -366,12 +372,11 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
              EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
-             if (processor != Processor::OtherTag)
-                 EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
                      << "not read again: progress " << g_TransferProgress.load() << ", read phase "
                      << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
-         false, false, Link::Hid,
+         false, Link::Hid,
          [&] { return g_HidConnections.load() != connections || g_HidConnected.load() == 0; }},
         // The user's image, and a processor that takes it no further: thirty seconds after the transfer
         // last got further it ends as stalled. The chattering processor takes block 0 and then only asks
@@ -416,6 +421,9 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
             endedAt = zephal::test::ClockMs();
         return IDOK;
     });
+    // Without the processor's device information the user picks its model at start-up.
+    if (processor == Processor::OtherTag)
+        zephal::test::SetStartPicker(zephal::sim::SimOptions{}.modelCode);
     // The first wait's hold is on before the first connection.
     Behave();
     if (processor == Processor::Chatter)
@@ -489,17 +497,16 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     continue;
                 }
 
-                const bool reached = !(c.needsDeviceInformation && processor == Processor::OtherTag);
                 const bool firmware = c.wait == Wait::FirmwareTransfer;
                 const bool inWindow =
-                    reached && (c.wait == Wait::OutputRead || (firmware && link == Link::Tcp));
+                    c.wait == Wait::OutputRead || (firmware && link == Link::Tcp);
                 // The wait is over with its box, or (a transfer in its window, whose box follows the
-                // window) once the transfer has ended. A wait never reached is looked at for its bound.
+                // window) once the transfer has ended.
                 auto over = [&] {
-                    return reached && (endedAt != 0 || (firmware && !FirmwareTransferRunning()));
+                    return endedAt != 0 || (firmware && !FirmwareTransferRunning());
                 };
                 const uint64_t slack = 2 * static_cast<uint64_t>(c.stepMs);
-                const uint64_t limit = reached ? bound.boundMs + 10000 : bound.boundMs + slack;
+                const uint64_t limit = bound.boundMs + 10000;
                 uint64_t took = 0;
                 bool stepped = false;
                 // The chatter begins with the wait; the connection's read begins only once nothing has
@@ -510,7 +517,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 auto step = [&] {
                     if (chatterInWindow)
                         Chatter(c.chatter);
-                    if (firmware && reached)
+                    if (firmware)
                         ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, 10000))
                             << "the transfer never began";
                     stepped = true;
@@ -534,22 +541,19 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     step();
                 PumpFor(100);
                 std::vector<std::u16string> expected;
-                if (reached) {
-                    EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
-                    // Counted from the last thing that took the wait further: the answers of a processor
-                    // that lacks one packet of the output block only.
-                    const uint64_t further = c.wait == Wait::OutputRead || c.wait == Wait::Recall ? lastAnswerMs : 0;
-                    EXPECT_LE(took - further, bound.boundMs + slack) << "still waiting after its bound";
-                    expected.push_back(u"Import failed");
-                    if (c.check)
-                        c.check(dlg);
-                } else {
-                    EXPECT_EQ(readsSince(), 0u) << "a read without the device information";
-                }
+                EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
+                // Counted from the last thing that took the wait further: the answers of a processor that
+                // lacks one packet of the output block only.
+                const uint64_t further =
+                    c.wait == Wait::OutputRead || c.wait == Wait::Recall ? lastAnswerMs : 0;
+                EXPECT_LE(took - further, bound.boundMs + slack) << "still waiting after its bound";
+                expected.push_back(u"Import failed");
+                if (c.check)
+                    c.check(dlg);
                 // The user answered the box of a read that gave up: the console reads the processor again
                 // a few seconds later, each try within its bound and with its box, the processor taking
                 // none of them further, and after the last try shows the processor as not connected.
-                if (reached && c.triedAgain) {
+                if (c.triedAgain) {
                     inEveryProgress = [&] { StepInWindow(chatter, c.stepMs, kTryBoundMs + slack); };
                     StepUntil([&] { return dlg.ProcessorGivenUp(); }, chatter, c.stepMs,
                               ReadCycle::kReadRetries * (kTryBoundMs + slack) + 10000);
@@ -567,9 +571,9 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     EXPECT_TRUE(b < expected.size() && IsImportFailed(boxes[b]))
                         << "a box nothing asked for: " << CString(boxes[b].c_str()).ToUtf8();
                 EXPECT_EQ(g_UpgradeMode.load(), 0) << "an upgrade nobody chose";
-                if (reached && c.triedAgain) {
+                if (c.triedAgain) {
                     // The link drops and comes back: the next wait begins on a connection of its own, the
-                    // processor read afresh (or, without its device information, its model picked by hand).
+                    // processor read afresh (without its device information, with the model picked by hand).
                     sim->clearFaults();
                     Behave();
                     // The new connection is the console's once its keep-alive tick asks it for the device
@@ -580,9 +584,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                         [&] {
                             return dlg.AnyLinkUp() && !dlg.ProcessorGivenUp() &&
                                    !zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO, dropped).empty() &&
-                                   (processor == Processor::OtherTag ||
-                                    (!zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, dropped).empty() &&
-                                     zephal::test::InStep(*sim, dlg)));
+                                   !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, dropped).empty() &&
+                                   zephal::test::InStep(*sim, dlg);
                         },
                         15000))
                         << "never connected again";
