@@ -21,6 +21,7 @@
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/block_chunks.h"
 #include "model/channel_coupling.h"
@@ -363,8 +364,9 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     // the user picked by hand, once it has left a few requests unanswered: otherwise nothing would read it
     // and every edit would stay in the window.
     // A read given up on this connection is tried again whether or not the device information came (a
-    // recall needs none), but not during a firmware transfer, which refuses the read's requests.
-    const bool linkFree = up && !ModelPickerOpen();
+    // recall needs none). Neither starts during a firmware transfer, which refuses the read's requests
+    // (over USB the processor's reply 254 starts it without the upgrade mode the network reports).
+    const bool linkFree = up && !ModelPickerOpen() && !FirmwareTransferRunning();
     const bool modelKnown = g_DeviceInfoReceived.load() == 1 ||
                             (g_ModelPicked == 1 && g_UnansweredDeviceInfo >= kUnansweredBeforeHandPick);
     Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && modelKnown, linkFree && g_UpgradeMode.load() != 1));
@@ -379,9 +381,10 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
     // Counted whether or not the device information came: a recall needs none (the model may have been
     // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
-    // keep-alive tick.
+    // keep-alive tick. A firmware transfer that began while the read waited holds the link: the read
+    // neither asks again nor gives up until the transfer has ended (which has a bound of its own).
     HandOutputPacketsToReadCycle(*this);
-    Perform(*this, g_ReadCycle.WatchdogTick());
+    Perform(*this, g_ReadCycle.WatchdogTick(FirmwareTransferRunning()));
 }
 
 bool CZephal_ConsoleDlg::SyncAllowed() const

@@ -130,7 +130,9 @@ public:
     ReadActions KeepAliveTick(bool canRead, bool canRetry);
     // A read watchdog tick (100 ms), whether or not the processor's device information is in: a recall
     // may be asked for without it.
-    ReadActions WatchdogTick();
+    // `held`: a firmware transfer holds the link, and the processor answers no read until it ends; the
+    // tick counts for nothing.
+    ReadActions WatchdogTick(bool held = false);
     // The user answered the "Import failed" of a read that was given up.
     ReadActions FailureAnswered();
     // The link completed a block; kLoadBlock in the answer says whether it may be loaded.
