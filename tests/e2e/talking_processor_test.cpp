@@ -588,7 +588,9 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                                    zephal::test::InStep(*sim, dlg);
                         },
                         15000))
-                        << "never connected again";
+                        << "never connected again: transfer stage " << static_cast<int>(FirmwareTransferStage())
+                        << ", read phase " << dlg.m_readPhase << ", given up " << dlg.ProcessorGivenUp()
+                        << ", link up " << dlg.AnyLinkUp();
                 }
             }
             sim->clearFaults();
