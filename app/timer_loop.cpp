@@ -21,6 +21,7 @@
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/block_chunks.h"
 #include "model/channel_coupling.h"
@@ -41,6 +42,9 @@ constexpr UINT kParamSyncPeriodMs = 100;
 constexpr auto kCloseFlushLimit = std::chrono::seconds(3);
 constexpr DWORD kCloseFlushPollMs = 2;
 constexpr int kKeepAliveCycle = 30;  // device information every 30 keep-alive ticks
+// Requests for the device information left unanswered on a connection before a model picked by hand is
+// taken as the processor's: one that answers a moment late still lays the window out itself.
+constexpr int kUnansweredBeforeHandPick = 3;
 constexpr int kUpdatedShownTicks = 13;
 
 constexpr UINT IDS_UPDATING = 141;
@@ -58,6 +62,7 @@ bool g_ParamSyncOverUsb = false;
 unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
 
 int g_KeepAliveTick = 0;
+int g_UnansweredDeviceInfo = 0;  // requests for the device information on this connection, none answered
 int g_ShownSavedMode = 0;
 int g_ShownCurrentMode = 0;
 int g_ShownHidConnected = 0;
@@ -318,6 +323,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ReadWatchdogTicks = 1;  // no output packet taken yet
     g_OutputPacketAddedIndex = 0;
     g_KeepAliveTick = 0;
+    g_UnansweredDeviceInfo = 0;
     g_ShownSavedMode = g_SavedMode.load();
     g_ShownCurrentMode = g_CurrentMode.load();
     g_ShownHidConnected = 0;
@@ -339,11 +345,12 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     g_ConnectionSeen = connection;
     const bool up = AnyLinkUp() && !newConnection;
     if (up) {
-        if (g_KeepAliveTick == 0)
-            RequestDeviceInfo();
+        if (g_KeepAliveTick == 0 && RequestDeviceInfo() && g_DeviceInfoReceived.load() == 0)
+            g_UnansweredDeviceInfo = std::min(g_UnansweredDeviceInfo + 1, kUnansweredBeforeHandPick);
         g_KeepAliveTick = (g_KeepAliveTick + 1) % kKeepAliveCycle;
     } else {
         g_KeepAliveTick = 0;
+        g_UnansweredDeviceInfo = 0;
         g_DeviceInfoReceived = 0;
         g_MediaVersionReceived = 0;
         Perform(*this, g_ReadCycle.LinkLost());
@@ -353,11 +360,16 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
     // opened inside its loop would keep it (and the main window behind it) up until the whole read ended.
+    // A processor whose device information never comes (under another tag, say) is read with the model
+    // the user picked by hand, once it has left a few requests unanswered: otherwise nothing would read it
+    // and every edit would stay in the window.
     // A read given up on this connection is tried again whether or not the device information came (a
-    // recall needs none), but not during a firmware transfer, which refuses the read's requests.
-    const bool linkFree = up && !ModelPickerOpen();
-    Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && g_DeviceInfoReceived.load() == 1,
-                                             linkFree && g_UpgradeMode.load() != 1));
+    // recall needs none). Neither starts during a firmware transfer, which refuses the read's requests
+    // (over USB the processor's reply 254 starts it without the upgrade mode the network reports).
+    const bool linkFree = up && !ModelPickerOpen() && !FirmwareTransferRunning();
+    const bool modelKnown = g_DeviceInfoReceived.load() == 1 ||
+                            (g_ModelPicked == 1 && g_UnansweredDeviceInfo >= kUnansweredBeforeHandPick);
+    Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && modelKnown, linkFree && g_UpgradeMode.load() != 1));
 }
 
 void CZephal_ConsoleDlg::BeginRecallRead(int slot)
@@ -369,9 +381,10 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
 {
     // Counted whether or not the device information came: a recall needs none (the model may have been
     // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
-    // keep-alive tick.
+    // keep-alive tick. A firmware transfer that began while the read waited holds the link: the read
+    // neither asks again nor gives up until the transfer has ended (which has a bound of its own).
     HandOutputPacketsToReadCycle(*this);
-    Perform(*this, g_ReadCycle.WatchdogTick());
+    Perform(*this, g_ReadCycle.WatchdogTick(FirmwareTransferRunning()));
 }
 
 bool CZephal_ConsoleDlg::SyncAllowed() const

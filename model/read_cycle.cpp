@@ -111,8 +111,12 @@ ReadActions ReadCycle::StartConnectionRead()
     return Do(kStopSync | kDropStore | kRestartProgress | kSendReadRequest | kStartWatchdog | kOpenProgress);
 }
 
-ReadActions ReadCycle::WatchdogTick()
+ReadActions ReadCycle::WatchdogTick(bool held)
 {
+    // Nothing answers the read while the transfer runs: its silence is not the processor's. The read goes
+    // on from where it was once the transfer has ended.
+    if (held && (state_ == ReadState::AwaitingOutput || state_ == ReadState::AwaitingRouting))
+        return {};
     switch (state_) {
         case ReadState::AwaitingOutput: {
             const int ticks = ++watchTicks_;

@@ -13,7 +13,8 @@
 
 enum class ReadState : uint8_t {
     // No read runs and none is due to wait for: the connection's read starts at the first keep-alive tick
-    // after the processor's first device information. Where a fresh program starts.
+    // once the processor's model is known (its first device information, or the model picked by hand
+    // when the device information does not come). Where a fresh program starts.
     Idle,
     // No read runs, but output packets of an earlier read (one cut off by a lost link, one that was given
     // up, or one nobody asked for) may still be on their way and would count for a new one: the read
@@ -121,14 +122,17 @@ public:
     // running read from being asked again or given up.
     ReadActions OutputPacket(bool addsIndex);
     // A keep-alive tick (10 ms), after LinkLost and OutputPacket of that tick. `canRead`: a link is up,
-    // the processor's first device information of this connection was handled and nothing holds a read
+    // the processor's model is known on this connection (its first device information was handled, or
+    // the model was picked by hand and the device information does not come) and nothing holds a read
     // back. `canRetry`: a link is up and nothing holds a read back; a read of this connection was asked
     // for already, so the model is known (told or picked by hand) whether or not the device information
     // came.
     ReadActions KeepAliveTick(bool canRead, bool canRetry);
     // A read watchdog tick (100 ms), whether or not the processor's device information is in: a recall
     // may be asked for without it.
-    ReadActions WatchdogTick();
+    // `held`: a firmware transfer holds the link, and the processor answers no read until it ends; the
+    // tick counts for nothing.
+    ReadActions WatchdogTick(bool held = false);
     // The user answered the "Import failed" of a read that was given up.
     ReadActions FailureAnswered();
     // The link completed a block; kLoadBlock in the answer says whether it may be loaded.

@@ -25,8 +25,9 @@ endforeach()
 foreach(_name IN LISTS e2e_real_display_dialogs_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 240 COST 80)
 endforeach()
-# Every wait against a talking processor: about a hundred steps of the console's clock, each waiting on
-# the system's clock for the processor's next frame, and two reconnections.
+# Every wait against a talking processor: a few hundred steps of the console's clock (each read that gave
+# up is tried three times more), each waiting on the system's clock for the processor's next frame, and a
+# reconnection after each read's last try; about a minute in the plain build.
 foreach(_name IN LISTS e2e_talking_processor_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 300 COST 100)
 endforeach()

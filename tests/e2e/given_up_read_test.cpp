@@ -132,13 +132,17 @@ protected:
                                 .index = static_cast<uint8_t>(OutputPacketCount() / 2),
                                 .times = times});
     }
-    // The link is up and the processor has been asked for its device information a few times.
+    // The link is up, the processor has left its requests for the device information unanswered, and the
+    // connection's read with the model picked by hand is through.
     void AwaitLinkWithoutDeviceInformation(CZephal_ConsoleDlg& dlg)
     {
         ASSERT_TRUE(PumpUntil(
-            [&] { return zephal::test::LinkUp(dlg, link) && Sent(CMD_GET_DEVICE_INFO) >= 3; }, 15000));
+            [&] {
+                return zephal::test::LinkUp(dlg, link) && Sent(CMD_READ_DEVICE) > 0 &&
+                       zephal::test::InStep(*sim, dlg);
+            },
+            15000));
         ASSERT_EQ(g_DeviceInfoReceived.load(), 0);
-        ASSERT_EQ(Sent(CMD_READ_DEVICE), 0u);
     }
 
     // Runs the layer's clock in steps of 100 ms until `done` holds (or `limitMs` of it passed), each step
@@ -181,7 +185,13 @@ TEST_P(GivenUpRead, RecallWithoutTheDeviceInformationIsAskedAgainAndSynchronises
             g_CurrentMode = kRecalledSlot;
             dlg.BeginRecallRead(kRecalledSlot);
             const int recalled = sim->state().storedOutput[kRecalledSlot][output_block::kSystemVolumeOffset];
-            EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 10000))
+            // In step with the recalled mode: the connection's read before it was in step with the other.
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    return Sent(CMD_READ_DEVICE, from) >= 2 && g_SystemVolume == recalled &&
+                           zephal::test::InStep(*sim, dlg);
+                },
+                10000))
                 << "the recall never ended: " << Sent(CMD_READ_DEVICE, from) << " requests, "
                 << ImportFailedBoxes() << " boxes";
             EXPECT_EQ(Sent(CMD_READ_DEVICE, from), 2u);
@@ -337,6 +347,31 @@ TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowSho
                 5000));
         },
         zephal::test::kStartPickerSelfClosing);
+}
+
+// The processor answers its device information under another tag and the user picks its model by hand:
+// the console reads both blocks of the connection as with the model told, and an edit then reaches the
+// processor. It used to read nothing: the window showed the processor as connected, and every edit stayed
+// in the window until the user recalled a mode.
+TEST_P(GivenUpRead, ModelPickedByHandIsReadAndEditsReachTheProcessor)
+{
+    sim->addFault(FaultRule{.kind = FaultKind::OtherTag});
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil(
+                [&] { return Sent(CMD_READ_DEVICE) > 0 && zephal::test::InStep(*sim, dlg); }, 15000))
+                << "never read: " << Sent(CMD_GET_DEVICE_INFO) << " requests for the device information, "
+                << Sent(CMD_READ_DEVICE) << " for the output block";
+            EXPECT_EQ(g_DeviceInfoReceived.load(), 0);
+            const uint64_t edited = sim->transcript().nextSeq();
+            g_SystemVolume = g_SystemVolume == 40 ? 41 : 40;
+            EXPECT_TRUE(PumpUntil(
+                [&] { return Sent(CMD_WRITE_OUTPUT_BLOCK, edited) > 0 && zephal::test::InStep(*sim, dlg); },
+                5000))
+                << "the edit never reached the processor";
+            EXPECT_EQ(ImportFailedBoxes(), 0);
+        },
+        kSimModelCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, GivenUpRead, testing::Values(Link::Tcp, Link::Hid),

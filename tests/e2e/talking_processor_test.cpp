@@ -5,12 +5,15 @@
 //             it sent before (output packet 0, routing packet 0, the firmware block it asked for last)
 //             before every step of the console's clock;
 //   other tag answers the device information under another tag (the console never learns the model and
-//             works with the one picked by hand), and otherwise as the silent one;
+//             reads the processor with the one picked by hand, once a few requests for it went
+//             unanswered), and otherwise as the silent one;
 //   unasked   sends replies nobody asked for (10, and over USB 254) all the time, and otherwise as the
 //             silent one. Over the network a reply 254 is how a processor reports that it waits for an
 //             image, which the console answers by asking the user for one: it is nobody's fault there.
 // Each wait ends within its bound with its message, and no box opens that nothing asked for. The walk
-// fails on a wait of the table it has no case for.
+// fails on a wait of the table it has no case for. A read that gave up is tried three times more once its
+// box is answered: the walk follows the tries (each within its bound, with its box) until the processor
+// shows as not connected, then drops the link and brings it back for the next wait.
 //
 // The read's waits and the transfer run on the layer's virtual clock, one step after the processor's
 // answers (and its chatter) are through, so waits of several seconds take a fraction of that; the USB
@@ -18,6 +21,7 @@
 // one processor per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -57,6 +61,12 @@ constexpr uint8_t kChatterIndex = 0;
 // never waits long for the next and every wait sees many.
 constexpr int kChatterRealMs = 10;
 constexpr int kUnaskedRealMs = 100;
+// One try of a read that gave up: the delay after its box was answered, then the connection's read (its
+// quiet time, the output block, the routing block), or its quiet wait given up.
+constexpr uint64_t kTryBoundMs =
+    ReadCycle::kRetryDelayTicks * kKeepAliveTickMs +
+    std::max(WaitBoundMs(Wait::QuietWait), ReadCycle::kQuietTicks * kKeepAliveTickMs +
+                                               WaitBoundMs(Wait::OutputRead) + WaitBoundMs(Wait::RoutingRead));
 
 enum class Processor { Silent, Chatter, OtherTag, Unasked };
 
@@ -160,6 +170,20 @@ protected:
         }
     }
 
+    // The processor answered a request for the output block since transcript entry `fromSeq`: it sent an
+    // output packet other than the one it chatters, which the next tick takes as the read getting further.
+    bool AnsweredOutputRequest(uint64_t fromSeq) const
+    {
+        for (const auto& e : sim->transcript().since(fromSeq)) {
+            if (e.kind != EntryKind::Frame || e.direction != Direction::FromDevice)
+                continue;
+            const auto p = e.payload();
+            if (p.size() > 1 && p[0] == REPLY_OUTPUT_PACKET && p[1] != kChatterIndex)
+                return true;
+        }
+        return false;
+    }
+
     // Steps the console's clock `stepMs` at a time until `over` holds or `limitMs` passed. The console's
     // time it took.
     uint64_t StepUntil(const std::function<bool()>& over, std::optional<uint8_t> chatter, int stepMs,
@@ -167,14 +191,42 @@ protected:
     {
         zephal::test::UseVirtualClock(true);
         const uint64_t start = zephal::test::ClockMs();
+        lastAnswerMs = 0;
+        uint64_t from = sim->transcript().nextSeq();
         while (!over() && zephal::test::ClockMs() - start < limitMs) {
             AwaitProcessor(chatter);
+            if (AnsweredOutputRequest(from))
+                lastAnswerMs = zephal::test::ClockMs() - start;
+            from = sim->transcript().nextSeq();
             PumpFor(stepMs);
         }
         const uint64_t took = zephal::test::ClockMs() - start;
         PumpFor(200);  // a progress window sees the end and closes
         zephal::test::UseVirtualClock(false);
         return took;
+    }
+
+    // Inside a progress window, while the walk steps the console's clock: steps it on until the window's
+    // read is in or given up (the window closes itself at both) or `limitMs` passed, then closes a window
+    // still open, which would otherwise hold the walk for good.
+    void StepInWindow(std::optional<uint8_t> chatter, int stepMs, uint64_t limitMs)
+    {
+        const uint64_t start = zephal::test::ClockMs();
+        while (g_TransferProgress.load() < 1000 && zephal::test::ClockMs() - start < limitMs) {
+            AwaitProcessor(chatter);
+            PumpFor(stepMs);
+        }
+        if (g_TransferProgress.load() < 1000)
+            CloseProgressWindow();
+    }
+
+    // The console knows the processor's model: told by the processor, or (under the other tag) picked by
+    // hand and taken once a few requests for the device information went unanswered.
+    bool ModelKnown() const
+    {
+        if (processor != Processor::OtherTag)
+            return g_DeviceInfoReceived.load() == 1;
+        return zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO).size() >= 3;
     }
 
     // What the processor does besides holding the wait, from the walk's beginning and again after every
@@ -206,7 +258,12 @@ protected:
     zephal::sim::Simulator* sim = nullptr;
     std::vector<std::u16string> boxes;  // every box shown since the wait began
     uint64_t endedAt = 0;               // the console's clock when "Import failed" was shown
+    // The console's time into the last StepUntil when the processor had last answered a request for the
+    // output block (0: never): an output wait's bound counts from the last packet that took it further.
+    uint64_t lastAnswerMs = 0;
+    std::vector<uint64_t> failedAt;     // the console's clock at every "Import failed" since the wait began
     std::function<void()> inProgress;   // runs once inside the next progress window
+    std::function<void()> inEveryProgress;  // runs inside every progress window while it is set
 };
 
 // One wait of the table, as the walk brings the console to it and holds it.
@@ -222,9 +279,9 @@ struct WaitCase {
     std::function<void(CZephal_ConsoleDlg&)> start;
     // What the wait's end left behind, besides its message.
     std::function<void(CZephal_ConsoleDlg&)> check = {};
-    // The wait begins only with the processor's device information: with the other tag it is never
-    // reached, and nothing may be read, sent for it or shown meanwhile.
-    bool needsDeviceInformation = false;
+    // A read that gave up: once its box is answered the console tries it again, each try with its own
+    // box, and after the last shows the processor as not connected until the link drops.
+    bool triedAgain = false;
     // A wait of this link only; one on the system's clock, its end shown by this rather than a box.
     std::optional<Link> only = std::nullopt;
     std::function<bool()> ended = {};
@@ -249,14 +306,13 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     // In the order one connection after another reaches them.
     const WaitCase cases[] = {
         // Output packets every 150 ms from the first connection on: the read is never asked for, and
-        // the quiet wait lasts 710 keep-alive ticks once the device information is in. Only traffic
-        // holds it, so every processor streams them.
+        // the quiet wait lasts 710 keep-alive ticks once the model is known. Only traffic holds it, so
+        // every processor streams them.
         {Wait::QuietWait, 150, REPLY_OUTPUT_PACKET, [&] { Chatter(REPLY_OUTPUT_PACKET); },
          [&] { Chatter(REPLY_OUTPUT_PACKET); },
          [&](CZephal_ConsoleDlg&) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
-             if (processor != Processor::OtherTag)
-                 ASSERT_TRUE(PumpUntil([] { return g_DeviceInfoReceived.load() == 1; }, 15000));
+             ASSERT_TRUE(PumpUntil([&] { return ModelKnown(); }, 15000));
          },
          [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 0u) << "a read started"; }, true},
         // The next connection's read, never answered whole: asked four times and given up, its progress
@@ -269,7 +325,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              const unsigned before = g_LinkGeneration.load();
              reconnect();
-             // Without the device information nothing shows the new connection: it is waited for here.
+             // Without the device information the read waits for a few requests to go unanswered.
              if (processor == Processor::OtherTag)
                  ASSERT_TRUE(
                      PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); }, 15000))
@@ -288,7 +344,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              dlg.BeginRecallRead(2);
          },
-         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }},
+         [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }, true},
         // A recall whose output block comes whole and whose routing block never does: asked three more
         // times, given up after four seconds. The chattering processor lacks the last packet only and
         // sends routing packet 0 again and again.
@@ -302,7 +358,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                  [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; },
                  10000))
                  << "the routing block was never asked for";
-         }},
+         },
+         {}, true},
         // The device takes no report any more and goes on sending: the report at the head of the ring ends
         // the connection as a removal does, five seconds after it began to wait.
         {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
@@ -315,8 +372,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
              EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
-             if (processor != Processor::OtherTag)
-                 EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
                      << "not read again: progress " << g_TransferProgress.load() << ", read phase "
                      << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
@@ -348,7 +404,6 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     };
 
     // Every wait of the table has its case.
-    std::vector<const WaitCase*> walk;
     for (const WaitBound& row : kWaits) {
         const WaitCase* found = nullptr;
         for (const WaitCase& c : cases)
@@ -357,22 +412,18 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         if (found == nullptr)
             ADD_FAILURE() << "no case for the wait \"" << row.name << "\"";
     }
-    // A wait the other-tag processor holds for good until the read's watchdog ticks without the device
-    // information: walked last, so that the others are walked first.
-    auto pending = [&](const WaitCase& c) {
-        return processor == Processor::OtherTag && (c.wait == Wait::Recall || c.wait == Wait::RoutingRead);
-    };
-    for (const bool last : {false, true})
-        for (const WaitCase& c : cases)
-            if (pending(c) == last)
-                walk.push_back(&c);
 
     zephal::test::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
         boxes.push_back(text);
+        if (IsImportFailed(text))
+            failedAt.push_back(zephal::test::ClockMs());
         if (endedAt == 0 && IsImportFailed(text))
             endedAt = zephal::test::ClockMs();
         return IDOK;
     });
+    // Without the processor's device information the user picks its model at start-up.
+    if (processor == Processor::OtherTag)
+        zephal::test::SetStartPicker(zephal::sim::SimOptions{}.modelCode);
     // The first wait's hold is on before the first connection.
     Behave();
     if (processor == Processor::Chatter)
@@ -397,11 +448,13 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 if (auto run = std::move(inProgress)) {
                     inProgress = nullptr;
                     run();
+                } else if (inEveryProgress) {
+                    inEveryProgress();
                 }
                 return true;
             });
-            for (size_t i = 0; i < walk.size(); ++i) {
-                const WaitCase& c = *walk[i];
+            for (size_t i = 0; i < std::size(cases); ++i) {
+                const WaitCase& c = cases[i];
                 const WaitBound& bound = WaitOf(c.wait);
                 SCOPED_TRACE(bound.name);
                 if (c.only && *c.only != link)
@@ -410,10 +463,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     std::printf("[ walked  ] %s: %s\n", bound.name, c.walkedBy);
                     continue;
                 }
-                if (pending(c))
-                    GTEST_SKIP() << "a recall without the device information is unbounded until the read "
-                                    "watchdog ticks without it (app/timer_loop.cpp)";
                 boxes.clear();
+                failedAt.clear();
                 endedAt = 0;
                 if (i > 0) {
                     sim->clearFaults();
@@ -446,17 +497,16 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     continue;
                 }
 
-                const bool reached = !(c.needsDeviceInformation && processor == Processor::OtherTag);
                 const bool firmware = c.wait == Wait::FirmwareTransfer;
                 const bool inWindow =
-                    reached && (c.wait == Wait::OutputRead || (firmware && link == Link::Tcp));
+                    c.wait == Wait::OutputRead || (firmware && link == Link::Tcp);
                 // The wait is over with its box, or (a transfer in its window, whose box follows the
-                // window) once the transfer has ended. A wait never reached is looked at for its bound.
+                // window) once the transfer has ended.
                 auto over = [&] {
-                    return reached && (endedAt != 0 || (firmware && !FirmwareTransferRunning()));
+                    return endedAt != 0 || (firmware && !FirmwareTransferRunning());
                 };
                 const uint64_t slack = 2 * static_cast<uint64_t>(c.stepMs);
-                const uint64_t limit = reached ? bound.boundMs + 10000 : bound.boundMs + slack;
+                const uint64_t limit = bound.boundMs + 10000;
                 uint64_t took = 0;
                 bool stepped = false;
                 // The chatter begins with the wait; the connection's read begins only once nothing has
@@ -467,7 +517,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 auto step = [&] {
                     if (chatterInWindow)
                         Chatter(c.chatter);
-                    if (firmware && reached)
+                    if (firmware)
                         ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, 10000))
                             << "the transfer never began";
                     stepped = true;
@@ -491,14 +541,28 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     step();
                 PumpFor(100);
                 std::vector<std::u16string> expected;
-                if (reached) {
-                    EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
-                    EXPECT_LE(took, bound.boundMs + slack) << "still waiting after its bound";
-                    expected.push_back(u"Import failed");
-                    if (c.check)
-                        c.check(dlg);
-                } else {
-                    EXPECT_EQ(readsSince(), 0u) << "a read without the device information";
+                EXPECT_NE(endedAt, 0u) << "no \"Import failed\"";
+                // Counted from the last thing that took the wait further: the answers of a processor that
+                // lacks one packet of the output block only.
+                const uint64_t further =
+                    c.wait == Wait::OutputRead || c.wait == Wait::Recall ? lastAnswerMs : 0;
+                EXPECT_LE(took - further, bound.boundMs + slack) << "still waiting after its bound";
+                expected.push_back(u"Import failed");
+                if (c.check)
+                    c.check(dlg);
+                // The user answered the box of a read that gave up: the console reads the processor again
+                // a few seconds later, each try within its bound and with its box, the processor taking
+                // none of them further, and after the last try shows the processor as not connected.
+                if (c.triedAgain) {
+                    inEveryProgress = [&] { StepInWindow(chatter, c.stepMs, kTryBoundMs + slack); };
+                    StepUntil([&] { return dlg.ProcessorGivenUp(); }, chatter, c.stepMs,
+                              ReadCycle::kReadRetries * (kTryBoundMs + slack) + 10000);
+                    inEveryProgress = nullptr;
+                    EXPECT_TRUE(dlg.ProcessorGivenUp()) << "still trying after " << failedAt.size() << " boxes";
+                    for (size_t b = 1; b < failedAt.size(); ++b)
+                        EXPECT_LE(failedAt[b] - failedAt[b - 1], kTryBoundMs + slack)
+                            << "try " << b << " still waiting after its bound";
+                    expected.insert(expected.end(), ReadCycle::kReadRetries, u"Import failed");
                 }
                 // No box but the wait's own: no "saved" box for a store nobody sent, nothing asked of
                 // the user for an upgrade nobody chose.
@@ -507,6 +571,27 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     EXPECT_TRUE(b < expected.size() && IsImportFailed(boxes[b]))
                         << "a box nothing asked for: " << CString(boxes[b].c_str()).ToUtf8();
                 EXPECT_EQ(g_UpgradeMode.load(), 0) << "an upgrade nobody chose";
+                if (c.triedAgain) {
+                    // The link drops and comes back: the next wait begins on a connection of its own, the
+                    // processor read afresh (without its device information, with the model picked by hand).
+                    sim->clearFaults();
+                    Behave();
+                    // The new connection is the console's once its keep-alive tick asks it for the device
+                    // information; a processor that tells it is read before the next wait begins.
+                    const uint64_t dropped = sim->transcript().nextSeq();
+                    reconnect();
+                    ASSERT_TRUE(PumpUntil(
+                        [&] {
+                            return dlg.AnyLinkUp() && !dlg.ProcessorGivenUp() &&
+                                   !zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO, dropped).empty() &&
+                                   !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, dropped).empty() &&
+                                   zephal::test::InStep(*sim, dlg);
+                        },
+                        15000))
+                        << "never connected again: transfer stage " << static_cast<int>(FirmwareTransferStage())
+                        << ", read phase " << dlg.m_readPhase << ", given up " << dlg.ProcessorGivenUp()
+                        << ", link up " << dlg.AnyLinkUp();
+                }
             }
             sim->clearFaults();
         },

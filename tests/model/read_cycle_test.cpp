@@ -495,6 +495,37 @@ TEST(ReadCycle, RoutingReadIsAskedAgainEverySecondThreeTimesThenGivenUp)
     EXPECT_EQ(cycle.state(), ReadState::Failed);
 }
 
+// A firmware transfer holds the link: the processor answers no read meanwhile, so a read that was running
+// when the transfer began neither asks again nor gives up however long the transfer lasts, and goes on
+// counting from where it was once the transfer has ended.
+TEST(ReadCycle, ReadWaitsWithoutCountingWhileAFirmwareTransferHoldsTheLink)
+{
+    const std::string repeat = Describe(Acts(kRestartProgress | kSendReadRequest));
+    ReadCycle cycle = CycleAt(kReading);
+    std::vector<std::pair<int, std::string>> answers;
+    for (int tick = 1; tick <= 5; ++tick)
+        EXPECT_TRUE(cycle.WatchdogTick().none()) << "at tick " << tick;
+    // A transfer far longer than the read's bound.
+    for (int tick = 1; tick <= 600; ++tick)
+        if (const ReadActions a = cycle.WatchdogTick(true); !a.none())
+            answers.emplace_back(tick, Describe(a));
+    EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at held tick "
+                                 << answers.front().first;
+    EXPECT_EQ(cycle.state(), ReadState::AwaitingOutput);
+    // The five ticks before the transfer count: asked again at the tenth.
+    EXPECT_EQ(Answers(cycle, std::vector<Event>(5, Event::Watchdog)),
+              (std::vector<std::pair<int, std::string>>{{5, repeat}}));
+
+    ReadCycle routing = CycleAt(kRouting);
+    answers.clear();
+    for (int tick = 1; tick <= 600; ++tick)
+        if (const ReadActions a = routing.WatchdogTick(true); !a.none())
+            answers.emplace_back(tick, Describe(a));
+    EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at held tick "
+                                 << answers.front().first;
+    EXPECT_EQ(routing.state(), ReadState::AwaitingRouting);
+}
+
 // A read that was given up used to stay given up until the link dropped: the window went on showing every
 // later edit while nothing was read or written. Once "Import failed" is answered the connection's read is
 // tried again three seconds later, with its progress window, three times at most; when every try failed
