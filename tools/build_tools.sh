@@ -4,8 +4,10 @@
 # Some hundred test programs each link the whole console: the LLVM linker does that several times faster.
 # Line tables are all a backtrace, a sanitizer report or a debugger's step needs; full debug information
 # made each test program some 36 MB, several GB for the tree, and its links slow.
+# The sanitizer trees (Debug) are optimised a little, as the sanitizers advise: their tests run about
+# twice as fast as unoptimised, and the compiler's time is in its front end either way.
 cmake_args+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-             "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1")
+             "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
 if command -v ld.lld > /dev/null; then
     cmake_args+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 fi

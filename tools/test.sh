@@ -48,4 +48,6 @@ if [ -n "$sanitize" ]; then
 fi
 cmake -S . -B "$build" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+# Two tests per core: most of them wait for the simulator's frames, the layer's timers or a window
+# manager far longer than they compute, and the long walks would otherwise hold a core each while idle.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$((2 * $(nproc)))" "$@"
