@@ -294,6 +294,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     const uint8_t lastOutput = static_cast<uint8_t>(OutputPacketCount() - 1);
     size_t readsBefore = 0;
     unsigned connections = 0;
+    uint64_t deafFrom = 0;  // the transcript when the device stopped taking reports
     auto readsSince = [&] { return zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size() - readsBefore; };
     auto reconnect = [&] {
         // On USB the model picker asks for the device, and the responder plugs it in.
@@ -365,6 +366,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
          [&](CZephal_ConsoleDlg&) {
              connections = g_HidConnections.load();
+             deafFrom = sim->transcript().nextSeq();
              sim->addFault(FaultRule{.kind = FaultKind::Deaf});
          },
          [&](CZephal_ConsoleDlg& dlg) {
@@ -372,7 +374,12 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
              EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
-             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+             EXPECT_TRUE(PumpUntil(
+                 [&] {
+                     return !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, deafFrom).empty() &&
+                            zephal::test::InStep(*sim, dlg);
+                 },
+                 15000))
                      << "not read again: progress " << g_TransferProgress.load() << ", read phase "
                      << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
