@@ -60,6 +60,7 @@ bool g_TimerLoopRunning = false;
 bool g_ParamSyncRunning = false;
 bool g_ParamSyncOverUsb = false;
 unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
+unsigned g_TransferStallsSeen = 0;  // FirmwareTransferStalls as the keep-alive tick last saw it
 
 int g_KeepAliveTick = 0;
 int g_UnansweredDeviceInfo = 0;  // requests for the device information on this connection, none answered
@@ -316,6 +317,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
 {
     g_TimerLoopRunning = true;
     g_ConnectionSeen = g_LinkGeneration.load(std::memory_order_acquire);
+    g_TransferStallsSeen = FirmwareTransferStalls();
     // A fresh program has no earlier read in flight: the first read starts at the first tick after the
     // first device information.
     g_ReadCycle.Reset();
@@ -356,6 +358,15 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
         Perform(*this, g_ReadCycle.LinkLost());
     }
     HandOutputPacketsToReadCycle(*this);
+    // A transfer that stalled on this connection left the processor in its upgrade mode, which answers
+    // no read: a read waiting for it ends without a box beside the transfer's, and none starts until
+    // the link drops and comes back.
+    const unsigned stalls = FirmwareTransferStalls();
+    if (stalls != g_TransferStallsSeen) {
+        g_TransferStallsSeen = stalls;
+        if (up)
+            Perform(*this, g_ReadCycle.LeftInUpgradeMode());
+    }
     // The connection's read, once the processor has told what it is; the progress window it opens runs
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
     // open: it closes on its own poll as soon as the processor has told its model, and a progress window
@@ -382,9 +393,11 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
     // Counted whether or not the device information came: a recall needs none (the model may have been
     // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
     // keep-alive tick. A firmware transfer that began while the read waited holds the link: the read
-    // neither asks again nor gives up until the transfer has ended (which has a bound of its own).
+    // neither asks again nor gives up until the transfer has ended (which has a bound of its own), nor
+    // after a stall that the keep-alive tick has not handed to the read cycle yet.
     HandOutputPacketsToReadCycle(*this);
-    Perform(*this, g_ReadCycle.WatchdogTick(FirmwareTransferRunning()));
+    const bool held = FirmwareTransferRunning() || FirmwareTransferStalls() != g_TransferStallsSeen;
+    Perform(*this, g_ReadCycle.WatchdogTick(held));
 }
 
 bool CZephal_ConsoleDlg::SyncAllowed() const

@@ -62,6 +62,7 @@ int g_FurthestBlock = -1;
 bool g_TrailerAsked = false;
 int g_Passes = 0;
 std::atomic<bool> g_StallReport{false};
+std::atomic<unsigned> g_Stalls{0};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
 void Enter(TransferStage stage)
@@ -99,6 +100,8 @@ void EndLocked(TransferEnd reason)
         g_StallReport = true;
     if (!wasRunning)
         return;
+    if (reason == TransferEnd::Stalled)
+        g_Stalls.fetch_add(1, std::memory_order_release);
     CloseProgressWindow();
     g_FirmwarePath.Empty();
     ReleaseImage();
@@ -339,6 +342,11 @@ std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
 bool TakeTransferStallReport()
 {
     return g_StallReport.exchange(false);
+}
+
+unsigned FirmwareTransferStalls()
+{
+    return g_Stalls.load(std::memory_order_acquire);
 }
 
 bool InstallFirmwareImage(const CString& path, const uint8_t* bytes, uint64_t size)

@@ -105,6 +105,9 @@ bool EndFirmwareTransfer(TransferEnd reason);
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp);
 // True once after a transfer ended as stalled: whoever tells the user takes it.
 bool TakeTransferStallReport();
+// Transfers that ended as stalled since the program started. Such a transfer leaves the processor in its
+// upgrade mode, where it answers no read: the read cycle watches this count for a change.
+unsigned FirmwareTransferStalls();
 
 // ---- the image ----
 // Makes `bytes` the chosen image; false, with nothing changed, while a transfer runs (the reply threads

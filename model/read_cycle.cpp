@@ -160,6 +160,21 @@ ReadActions ReadCycle::GiveUp()
     return Do(kStopWatchdog | kStopSync | close | kShowImportFailed);
 }
 
+ReadActions ReadCycle::LeftInUpgradeMode()
+{
+    // Whatever the read waited for will not come: it ends as at a lost link, without a box of its own
+    // beside the transfer's, and no read or try starts again on this connection.
+    uint16_t bits = kStopSync | kDropStore;
+    if (state_ == ReadState::AwaitingOutput || state_ == ReadState::AwaitingRouting) {
+        bits |= kStopWatchdog;
+        if (progressOpen_)
+            bits |= kCloseProgress;
+    }
+    progressOpen_ = false;
+    state_ = ReadState::Abandoned;
+    return Do(bits);
+}
+
 ReadActions ReadCycle::FailureAnswered()
 {
     // A link lost, or a recall, while the box stood has decided already.

@@ -40,9 +40,10 @@ enum class ReadState : uint8_t {
     // came for `kQuietTicks`. Nothing is written meanwhile: an edit gives way to the read, as during a
     // link loss, so the window ends showing what the processor holds.
     Retrying,
-    // Every try failed and was answered: the processor counts as not connected (its link pictures, the
-    // status caption, the commands that need a processor) until the link drops and comes back, so that
-    // no edit looks as if it reached it. Nothing is read or written.
+    // Every try failed and was answered, or a firmware transfer that stalled left the processor in its
+    // upgrade mode: the processor counts as not connected (its link pictures, the status caption, the
+    // commands that need a processor) until the link drops and comes back, so that no edit looks as if
+    // it reached it. Nothing is read or written.
     Abandoned,
 };
 
@@ -107,7 +108,8 @@ public:
     // window shows as 8.
     bool ReadStarted() const { return state_ != ReadState::Idle && state_ != ReadState::Quiet; }
     bool InStep() const { return state_ == ReadState::InStep; }
-    // Every try to read the processor of this connection failed: it counts as not connected.
+    // Every try to read the processor of this connection failed, or a transfer left it in its upgrade
+    // mode: it counts as not connected.
     bool Abandoned() const { return state_ == ReadState::Abandoned; }
 
     // ---- events ----
@@ -133,6 +135,11 @@ public:
     // `held`: a firmware transfer holds the link, and the processor answers no read until it ends; the
     // tick counts for nothing.
     ReadActions WatchdogTick(bool held = false);
+    // A firmware transfer ended without the processor leaving its upgrade mode (it stalled) while the
+    // link stayed up: the processor answers no read on this connection. A read that was waiting ends
+    // without a box, as at a lost link (the transfer's own "Import failed" tells the user), and the
+    // processor counts as not connected until the link drops and comes back.
+    ReadActions LeftInUpgradeMode();
     // The user answered the "Import failed" of a read that was given up.
     ReadActions FailureAnswered();
     // The link completed a block; kLoadBlock in the answer says whether it may be loaded.

@@ -787,6 +787,59 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferThatGetsNoFurtherEndsWithImportFailed
         true);
 }
 
+// A transfer that stalls leaves the processor in its upgrade mode, where it answers no read. The read that
+// was waiting when the transfer began used to go on once the transfer had ended, asking a processor that
+// cannot answer, and gave up four seconds later with a second "Import failed" nothing the user did asked
+// for. The transfer's box is the only one now; nothing more is asked of the processor, which shows as not
+// connected until its link drops and comes back.
+TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImportFailed)
+{
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    options.reenumerateAfterUpgrade = false;
+    Start(options, Link::Hid);
+    // The routing block never comes: the connection's read waits for it when the upgrade is chosen.
+    sim->addFault(zephal::sim::FaultRule{
+        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+    sim->addFault(zephal::sim::FaultRule{.kind = zephal::sim::FaultKind::Repeat, .skip = 3, .times = 0});
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).empty(); }, 8000))
+                << "the routing block was never asked for";
+            Import(dlg, path);
+            uint64_t began = 0;  // the transcript entry of the processor's first repeated request
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] {
+                    for (const auto& e : sim->transcript().entries())
+                        if (e.note == "fault repeat begins")
+                            began = e.seq;
+                    return began != 0;
+                },
+                20000));
+            EXPECT_LT(hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size(), 4u)
+                << "the read gave up before the transfer began";
+            hooks::PumpFor(100);
+            hooks::UseVirtualClock(true);
+            hooks::PumpFor(31000);
+            EXPECT_EQ(g_UpgradeMode.load(), 0) << "the transfer did not end as stalled";
+            // Past every bound of the read that waited.
+            hooks::PumpFor(10000);
+            hooks::UseVirtualClock(false);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            EXPECT_EQ(hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, began).size() +
+                          hooks::CommandsSent(*sim, CMD_READ_DEVICE, began).size(),
+                      0u)
+                << "the processor in its upgrade mode was asked for a block";
+            EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor that cannot be read shows as connected";
+            EXPECT_TRUE(LinkUp(dlg, Link::Hid));
+        },
+        true);
+}
+
 // While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
 // the upgrade mode is ignored.
 TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)

@@ -61,12 +61,12 @@ constexpr uint8_t kChatterIndex = 0;
 // never waits long for the next and every wait sees many.
 constexpr int kChatterRealMs = 10;
 constexpr int kUnaskedRealMs = 100;
-// One try of a read that gave up: the delay after its box was answered, then the connection's read (its
-// quiet time, the output block, the routing block), or its quiet wait given up.
-constexpr uint64_t kTryBoundMs =
-    ReadCycle::kRetryDelayTicks * kKeepAliveTickMs +
-    std::max(WaitBoundMs(Wait::QuietWait), ReadCycle::kQuietTicks * kKeepAliveTickMs +
-                                               WaitBoundMs(Wait::OutputRead) + WaitBoundMs(Wait::RoutingRead));
+// One try of a read that gave up: the delay after its box was answered and the quiet wait (given up at
+// its bound, or over whenever the packets let it be), then the connection's read (the output block, the
+// routing block) under its progress window.
+constexpr uint64_t kTryDelayMs = ReadCycle::kRetryDelayTicks * kKeepAliveTickMs;
+constexpr uint64_t kTryReadBoundMs = WaitBoundMs(Wait::OutputRead) + WaitBoundMs(Wait::RoutingRead);
+constexpr uint64_t kTryBoundMs = kTryDelayMs + WaitBoundMs(Wait::QuietWait) + kTryReadBoundMs;
 
 enum class Processor { Silent, Chatter, OtherTag, Unasked };
 
@@ -294,6 +294,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     const uint8_t lastOutput = static_cast<uint8_t>(OutputPacketCount() - 1);
     size_t readsBefore = 0;
     unsigned connections = 0;
+    uint64_t deafFrom = 0;  // the transcript when the device stopped taking reports
     auto readsSince = [&] { return zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size() - readsBefore; };
     auto reconnect = [&] {
         // On USB the model picker asks for the device, and the responder plugs it in.
@@ -365,6 +366,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
          [&](CZephal_ConsoleDlg&) {
              connections = g_HidConnections.load();
+             deafFrom = sim->transcript().nextSeq();
              sim->addFault(FaultRule{.kind = FaultKind::Deaf});
          },
          [&](CZephal_ConsoleDlg& dlg) {
@@ -372,7 +374,12 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
              EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
-             EXPECT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000))
+             EXPECT_TRUE(PumpUntil(
+                 [&] {
+                     return !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, deafFrom).empty() &&
+                            zephal::test::InStep(*sim, dlg);
+                 },
+                 15000))
                      << "not read again: progress " << g_TransferProgress.load() << ", read phase "
                      << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
@@ -554,14 +561,28 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 // a few seconds later, each try within its bound and with its box, the processor taking
                 // none of them further, and after the last try shows the processor as not connected.
                 if (c.triedAgain) {
-                    inEveryProgress = [&] { StepInWindow(chatter, c.stepMs, kTryBoundMs + slack); };
+                    // The console's clock when each try's read opened its progress window: the quiet wait
+                    // before it and the read after it each keep their own bound.
+                    std::vector<uint64_t> readAt;
+                    inEveryProgress = [&] {
+                        readAt.push_back(zephal::test::ClockMs());
+                        StepInWindow(chatter, c.stepMs, kTryReadBoundMs + slack);
+                    };
                     StepUntil([&] { return dlg.ProcessorGivenUp(); }, chatter, c.stepMs,
                               ReadCycle::kReadRetries * (kTryBoundMs + slack) + 10000);
                     inEveryProgress = nullptr;
                     EXPECT_TRUE(dlg.ProcessorGivenUp()) << "still trying after " << failedAt.size() << " boxes";
-                    for (size_t b = 1; b < failedAt.size(); ++b)
-                        EXPECT_LE(failedAt[b] - failedAt[b - 1], kTryBoundMs + slack)
-                            << "try " << b << " still waiting after its bound";
+                    for (size_t b = 1; b < failedAt.size(); ++b) {
+                        const auto read = std::find_if(readAt.begin(), readAt.end(), [&](uint64_t at) {
+                            return at > failedAt[b - 1] && at <= failedAt[b];
+                        });
+                        const uint64_t quietEnd = read == readAt.end() ? failedAt[b] : *read;
+                        EXPECT_LE(quietEnd - failedAt[b - 1], kTryDelayMs + WaitBoundMs(Wait::QuietWait) + slack)
+                            << "try " << b << " still waiting for the quiet time after its bound";
+                        if (read != readAt.end())
+                            EXPECT_LE(failedAt[b] - *read, kTryReadBoundMs + slack)
+                                << "try " << b << " still reading after its bound";
+                    }
                     expected.insert(expected.end(), ReadCycle::kReadRetries, u"Import failed");
                 }
                 // No box but the wait's own: no "saved" box for a store nobody sent, nothing asked of

@@ -22,6 +22,7 @@ enum class Event {
     RoutingBlock,
     Recall,
     FailureAnswered,
+    LeftInUpgradeMode,  // a firmware transfer stalled and left the processor in its upgrade mode
 };
 
 const char* EventName(Event e)
@@ -47,6 +48,8 @@ const char* EventName(Event e)
             return "Recall";
         case Event::FailureAnswered:
             return "FailureAnswered";
+        case Event::LeftInUpgradeMode:
+            return "LeftInUpgradeMode";
     }
     return "?";
 }
@@ -74,6 +77,8 @@ ReadActions Send(ReadCycle& cycle, Event e)
             return cycle.Recall();
         case Event::FailureAnswered:
             return cycle.FailureAnswered();
+        case Event::LeftInUpgradeMode:
+            return cycle.LeftInUpgradeMode();
     }
     return {};
 }
@@ -278,6 +283,19 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kAbandoned, E::RoutingBlock, S::Abandoned, kNothing},
         {kAbandoned, E::Recall, S::AwaitingOutput, kStartRecall},
         {kAbandoned, E::FailureAnswered, S::Abandoned, kNothing},
+        // A transfer that stalled left the processor in its upgrade mode, where it answers no read: a
+        // read waiting for it ends without a box (the transfer's own tells the user), as at a lost link,
+        // and from every state the processor counts as not connected until the link drops.
+        {kIdle, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kQuiet, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kReading, E::LeftInUpgradeMode, S::Abandoned,
+         Acts(kStopWatchdog | kStopSync | kDropStore | kCloseProgress)},
+        {kRecalling, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kRouting, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kInStep, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kFailed, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kRetrying, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kAbandoned, E::LeftInUpgradeMode, S::Abandoned, kForget},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from.name) + " + " + EventName(row.event));
@@ -524,6 +542,32 @@ TEST(ReadCycle, ReadWaitsWithoutCountingWhileAFirmwareTransferHoldsTheLink)
     EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at held tick "
                                  << answers.front().first;
     EXPECT_EQ(routing.state(), ReadState::AwaitingRouting);
+}
+
+// A transfer that stalls leaves the processor in its upgrade mode, where it answers no read. The read
+// that the transfer held, or the connection's read that was due when it began, used to go on once it had
+// ended and give up seven seconds later with an "Import failed" of its own behind the transfer's. Now
+// nothing is read on that connection, however long the ticks go on, and the next connection reads.
+TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheConnectionWithoutABox)
+{
+    for (const Start* start : {&kIdle, &kReading, &kRouting}) {
+        SCOPED_TRACE(start->name);
+        ReadCycle cycle = CycleAt(*start);
+        EXPECT_FALSE(cycle.LeftInUpgradeMode().has(kShowImportFailed));
+        std::vector<std::pair<int, std::string>> answers;
+        for (int tick = 1; tick <= 2000; ++tick) {
+            ReadActions a = cycle.KeepAliveTick(true, true);
+            if (tick % 10 == 0)
+                a.bits |= cycle.WatchdogTick().bits & ~kStopWatchdog;
+            if (!a.none())
+                answers.emplace_back(tick, Describe(a));
+        }
+        EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at tick "
+                                     << answers.front().first;
+        EXPECT_TRUE(cycle.Abandoned());
+        cycle.LinkLost();
+        EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead)) << "the next connection";
+    }
 }
 
 // A read that was given up used to stay given up until the link dropped: the window went on showing every
