@@ -62,6 +62,8 @@ int g_FurthestBlock = -1;
 bool g_TrailerAsked = false;
 int g_Passes = 0;
 std::atomic<bool> g_StallReport{false};
+// The connection the transfer runs on (g_LinkGeneration at its start).
+std::atomic<unsigned> g_TransferConnection{0};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
 void Enter(TransferStage stage)
@@ -226,6 +228,8 @@ TransferBegin BeginFirmwareTransfer()
         // The counter starts before the processor hears of the transfer: a short image may be through
         // before the progress window opens, and its end must not be overwritten.
         g_TransferProgress = 0;
+        g_TransferConnection.store(g_LinkGeneration.load(std::memory_order_acquire),
+                                   std::memory_order_release);
         Enter(step.next);
         serial = ++g_Serial;
         g_FurthestBlock = -1;
@@ -311,6 +315,12 @@ bool EndFirmwareTransfer(TransferEnd reason)
     return true;
 }
 
+bool FirmwareTransferLinkLost(bool linkUp)
+{
+    return FirmwareTransferRunning() && (!linkUp || g_LinkGeneration.load(std::memory_order_acquire) !=
+                                                        g_TransferConnection.load(std::memory_order_acquire));
+}
+
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
 {
     // The user-interface thread's own record of the last time it saw the transfer get further.
@@ -318,7 +328,7 @@ std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
     static uint64_t seenAt = 0;
     if (!FirmwareTransferRunning())
         return std::nullopt;
-    if (!linkUp) {
+    if (FirmwareTransferLinkLost(linkUp)) {
         if (EndFirmwareTransfer(TransferEnd::LinkLost))
             return TransferEnd::LinkLost;
         return std::nullopt;
