@@ -4,8 +4,3 @@
 foreach(_name IN LISTS app_layout_panel_frames_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
 endforeach()
-# The layout of every tier at the DPIs inside and between the tiers, and the window on every screen size:
-# seconds in the plain build, most of a minute under the address sanitizer on a busy machine.
-foreach(_name IN LISTS app_layout_dpi_test_TESTS)
-  set_tests_properties("${_name}" PROPERTIES TIMEOUT 180)
-endforeach()
