@@ -50,6 +50,8 @@ std::atomic<TransferStage> g_Stage{S::Idle};
 // Counts the starts, so that a reply thread that sent a block while the transfer ended and another began
 // does not move the new one. Under g_LinkLock.
 unsigned g_Serial = 0;
+// The connection the transfer runs on (g_LinkGeneration at its start).
+std::atomic<unsigned> g_TransferConnection{0};
 // Moves with every start and every request that takes the transfer further in its current pass: a block
 // of the image beyond every block asked for before in the pass, the pass's first trailer, or block 0
 // asked for again after that (a new pass: the processor goes through the image once more). The watch
@@ -62,8 +64,6 @@ int g_FurthestBlock = -1;
 bool g_TrailerAsked = false;
 int g_Passes = 0;
 std::atomic<bool> g_StallReport{false};
-// The connection the transfer runs on (g_LinkGeneration at its start).
-std::atomic<unsigned> g_TransferConnection{0};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
 void Enter(TransferStage stage)
