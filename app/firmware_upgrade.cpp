@@ -101,7 +101,7 @@ FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size)
 
 bool CZephal_ConsoleDlg::TransferRunning()
 {
-    return FirmwareTransferRunning() && AnyLinkUp();
+    return FirmwareTransferRunning() && !FirmwareTransferLinkLost(AnyLinkUp());
 }
 
 void WatchFirmwareTransferWithoutWindow(CZephal_ConsoleDlg& dlg, DWORD time)
@@ -116,7 +116,7 @@ void WatchFirmwareTransferWithoutWindow(CZephal_ConsoleDlg& dlg, DWORD time)
 void CZephal_ConsoleDlg::OnImportFirmware()
 {
     // A transfer whose link is gone is over, whether or not a watch has seen it yet.
-    if (FirmwareTransferRunning() && !AnyLinkUp())
+    if (FirmwareTransferLinkLost(AnyLinkUp()))
         EndFirmwareTransfer(TransferEnd::LinkLost);
     // The image of a running transfer must stay as it is until the transfer ends.
     if (TransferRunning())
@@ -180,6 +180,10 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
         }
     }
 
+    // A processor asked over the network that loses its link keeps waiting for an image, and answers
+    // nothing once the console has reconnected; a USB processor that comes back waiting asks again. The
+    // link is taken before the start goes out: the processor's first request may already be cut off.
+    const bool overNetwork = g_HidConnected.load() == 0 && m_tcpClient.GetState() != 0;
     switch (BeginFirmwareTransfer()) {
     case TransferBegin::Started:
     case TransferBegin::AlreadyRunning:  // the USB reply 254 started it while the user chose the image
@@ -191,9 +195,6 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
         return 1;
     }
 
-    // A processor asked over the network that loses its link keeps waiting for an image, and answers
-    // nothing once the console has reconnected; a USB processor that comes back waiting asks again.
-    const bool overNetwork = g_HidConnected.load() == 0 && m_tcpClient.GetState() != 0;
     g_WatchedEnd.reset();
     g_WatchedWindow = this;
     const UINT_PTR watch = ::SetTimer(nullptr, 0, kTransferWatchMs, WatchTransferInWindow);
@@ -202,7 +203,7 @@ BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()
     ::KillTimer(nullptr, watch);
     g_WatchedWindow = nullptr;
     // The window may have been closed for the lost link before the watch saw it go.
-    if (FirmwareTransferRunning() && !AnyLinkUp() && EndFirmwareTransfer(TransferEnd::LinkLost))
+    if (FirmwareTransferLinkLost(AnyLinkUp()) && EndFirmwareTransfer(TransferEnd::LinkLost))
         g_WatchedEnd = TransferEnd::LinkLost;
     const bool cutOff = overNetwork && g_WatchedEnd == TransferEnd::LinkLost;
     if (TakeTransferStallReport() || cutOff)

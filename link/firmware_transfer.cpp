@@ -50,6 +50,8 @@ std::atomic<TransferStage> g_Stage{S::Idle};
 // Counts the starts, so that a reply thread that sent a block while the transfer ended and another began
 // does not move the new one. Under g_LinkLock.
 unsigned g_Serial = 0;
+// The connection the transfer runs on (g_LinkGeneration at its start).
+std::atomic<unsigned> g_TransferConnection{0};
 // Moves with every start and every request that takes the transfer further in its current pass: a block
 // of the image beyond every block asked for before in the pass, the pass's first trailer, or block 0
 // asked for again after that (a new pass: the processor goes through the image once more). The watch
@@ -229,6 +231,8 @@ TransferBegin BeginFirmwareTransfer()
         // The counter starts before the processor hears of the transfer: a short image may be through
         // before the progress window opens, and its end must not be overwritten.
         g_TransferProgress = 0;
+        g_TransferConnection.store(g_LinkGeneration.load(std::memory_order_acquire),
+                                   std::memory_order_release);
         Enter(step.next);
         serial = ++g_Serial;
         g_FurthestBlock = -1;
@@ -314,6 +318,12 @@ bool EndFirmwareTransfer(TransferEnd reason)
     return true;
 }
 
+bool FirmwareTransferLinkLost(bool linkUp)
+{
+    return FirmwareTransferRunning() && (!linkUp || g_LinkGeneration.load(std::memory_order_acquire) !=
+                                                        g_TransferConnection.load(std::memory_order_acquire));
+}
+
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
 {
     // The user-interface thread's own record of the last time it saw the transfer get further.
@@ -321,7 +331,7 @@ std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp)
     static uint64_t seenAt = 0;
     if (!FirmwareTransferRunning())
         return std::nullopt;
-    if (!linkUp) {
+    if (FirmwareTransferLinkLost(linkUp)) {
         if (EndFirmwareTransfer(TransferEnd::LinkLost))
             return TransferEnd::LinkLost;
         return std::nullopt;

@@ -99,9 +99,13 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low);
 // image (one upgrade the user chose starts at most one transfer: a new one needs the image chosen again)
 // and drops the firmware commands still queued in the USB send ring.
 bool EndFirmwareTransfer(TransferEnd reason);
+// A transfer runs and its link is gone: down (`linkUp`, whether a link is up now, false), or dropped and
+// connected again since the start. A new connection is another conversation with the processor, which
+// knows nothing of the transfer, however quickly it came.
+bool FirmwareTransferLinkLost(bool linkUp);
 // Looks at a running transfer (user-interface thread, at least every few hundred milliseconds): one whose
-// link is down ends as lost, one that got no further for kTransferStallMs ends as stalled.
-// `nowMs` is the layer's clock. Returns the reason when it ended the transfer now.
+// link is lost (FirmwareTransferLinkLost) ends as lost, one that got no further for kTransferStallMs ends
+// as stalled. `nowMs` is the layer's clock. Returns the reason when it ended the transfer now.
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp);
 // True once after a transfer ended as stalled: whoever tells the user takes it.
 bool TakeTransferStallReport();

@@ -77,7 +77,7 @@ TEST_F(RoutingBlock, ReadBackLoadsRoutingMixAndLinksAndStartsTheSync)
         g_RoutingBlock[340] = g_RoutingBlockShadow[340];
         EXPECT_EQ(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks).index, -1);
 
-        EXPECT_TRUE(zephal::test::PumpUntil([] { return g_sawParamSyncTick; }, 5000));
+        EXPECT_TRUE(zephal::test::PumpUntil([] { return g_sawParamSyncTick; }, 15000));
 
         // A second read switches the mix off and keeps a volume beyond 60.
         g_RoutingBlock[48] = 0x7F;

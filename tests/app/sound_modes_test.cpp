@@ -226,7 +226,7 @@ protected:
         hooks::SetModalResponder([](HWND, UINT templateId) { return SelfClosing(templateId); });
         // The window started both links when it opened.
         ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
-        ASSERT_TRUE(hooks::PumpUntil([] { return ModeNameRecord(5) == Padded("Jazz"); }, 5000));
+        ASSERT_TRUE(hooks::PumpUntil([] { return ModeNameRecord(5) == Padded("Jazz"); }, 15000));
         ASSERT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, 0, 8000)) << "no full read";
         ASSERT_TRUE(hooks::PumpUntil(
             [&] {

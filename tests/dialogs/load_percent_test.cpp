@@ -135,8 +135,9 @@ TEST(LoadPercentOverMainWindow, MainWindowTimersDriveTheTransferToTheEnd)
                 return false;
             ticks = 0;
             g_TransferProgress = 0;
-            // Ends the window with a failure answer should the counter never get there.
-            ::SetTimer(h, kGiveUpTimer, 5000,
+            // Ends the window with a failure answer should the counter never get there: the test fails
+            // instead of hanging. Far beyond the window's own few ticks, also on a busy machine.
+            ::SetTimer(h, kGiveUpTimer, 30000,
                        [](HWND dlg, UINT, UINT_PTR, DWORD) { ::EndDialog(dlg, kGaveUp); });
             return true;  // the window's own loop does the rest
         });

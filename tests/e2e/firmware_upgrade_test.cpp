@@ -488,7 +488,8 @@ TEST_P(FirmwareUpgradeNetworkLoss, ClosesItsProgressWindowAndTellsTheUpgradeFail
             // The progress window runs inside this wait and must have closed for it to end.
             ASSERT_TRUE(hooks::PumpUntil(
                 [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0; }, 20000));
-            hooks::PumpFor(100);
+            EXPECT_TRUE(hooks::PumpUntil([&] { return !BoxTexts().empty(); }, 10000)) << "no box";
+            hooks::PumpFor(100);  // room for a second box, were one opened
             EXPECT_EQ(g_TransferProgress.load(), 1000u);
             EXPECT_FALSE(sim->firmware().done);
             EXPECT_FALSE(dlg.TransferRunning());

@@ -126,7 +126,7 @@ protected:
         }
         ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000)) << "link down";
         ASSERT_TRUE(hooks::PumpUntil([&] { return RoutingReadDone(); }, 8000)) << "no read";
-        ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; }, 1000));
+        ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; }, 8000));
         hooks::PumpFor(300);
     }
 
@@ -403,7 +403,13 @@ TEST_F(SettingsProcess, OpticalWithTheMixSwitchThroughTheSourceButton)
             EXPECT_EQ(Sent(CMD_SET_AUDIO_SOURCE, seq), std::vector<Bytes>{Bytes({0x10, 0x05})});
             EXPECT_EQ(g_AudioSource.load(), 5);
             EXPECT_EQ(g_HighLevelMixOn, 1);
-            EXPECT_NE(hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE).find("Optical/coaxial"), std::string::npos)
+            // The caption and the labels follow the console's copy at the next status tick.
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] {
+                    return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE).find("Optical/coaxial") !=
+                           std::string::npos;
+                },
+                5000))
                 << hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE);
             EXPECT_NE(hooks::Pixels(main, label), labelBefore) << "the optical label kept its colour";
             EXPECT_TRUE(

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/ui_state.h"
@@ -502,6 +503,50 @@ TEST_F(FirmwareTransferOwner, TheWatchEndsATransferWhoseLinkIsDownAsLost)
     EXPECT_FALSE(TakeTransferStallReport());
     // Nothing runs: the watch has nothing to end.
     EXPECT_FALSE(WatchFirmwareTransfer(90000, true).has_value());
+}
+
+// The link that dropped and came back between two looks of the watch (the connect thread is back within
+// a second or so; a busy user-interface thread, or a progress window slow to open, looks less often) is a
+// new connection: the processor on it knows nothing of the transfer and answers nothing. The watch ends
+// the transfer as lost all the same, as the keep-alive tick forgets such a connection, instead of holding
+// the progress window for the thirty seconds of a stall. A connection made before the start is the one
+// the transfer runs on.
+TEST_F(FirmwareTransferOwner, TheWatchEndsATransferWhoseLinkWasReplacedAsLost)
+{
+    struct Case {
+        const char* what;
+        bool reconnectBeforeTheStart;
+        bool reconnectAfterTheStart;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"dropped and back after the start", false, true, true},
+        {"dropped and back before the start", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FirmwareImage image(1 + 56 * 4);
+        image.MarkOpened(u"/images/system_TarskF.img");
+        if (c.reconnectBeforeTheStart)
+            g_LinkGeneration.fetch_add(1);
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        DrainSendRings();
+        EXPECT_FALSE(WatchFirmwareTransfer(5000, true).has_value());
+        if (c.reconnectAfterTheStart)
+            g_LinkGeneration.fetch_add(1);
+        const std::optional<TransferEnd> end = WatchFirmwareTransfer(5050, true);
+        EXPECT_EQ(end.has_value(), c.ends);
+        if (c.ends) {
+            EXPECT_EQ(end, TransferEnd::LinkLost);
+            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            EXPECT_EQ(g_TransferProgress.load(), 1000u);
+            EXPECT_FALSE(FirmwareImageChosen()) << "the lost transfer kept its image";
+        } else {
+            EXPECT_TRUE(FirmwareTransferRunning());
+        }
+        EXPECT_FALSE(TakeTransferStallReport());
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+    }
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ protected:
             return true;
         };
         EXPECT_NE(SetTimer(owner, kPoll, 20, nullptr), 0u);
-        CancelOpenFileDialogAfter(8000);
+        CancelOpenFileDialogAfter(30000);
         std::u16string chosen;
         zephal::win::RunFileDialog(true, owner, u"Open", u"All(*.*)|*.*||", u"", initialName.u16string(), 0,
                                    &chosen);

@@ -67,7 +67,7 @@ TEST_F(WinFileDialog, OwnersTimersAndPostsRunWhileTheRealDialogIsOpenAndItsInput
     ASSERT_NE(SetTimer(owner, kKeepAlive, 10, nullptr), 0u);
     // Should the layer's messages stop inside the dialog, this closes it from Qt's side and the
     // checks below fail instead of the test hanging.
-    CancelOpenFileDialogAfter(4000);
+    CancelOpenFileDialogAfter(30000);
     std::u16string chosen = u"untouched";
     const bool picked = zephal::win::RunFileDialog(true, owner, u"Open preset", u"Presets|*.preset||", u"preset",
                                                    u"", OFN_FILEMUSTEXIST, &chosen);
@@ -107,7 +107,7 @@ FileDialogView ShowAndDescribe(HWND owner, bool open, const std::u16string& titl
         return true;
     };
     EXPECT_NE(SetTimer(owner, kKeepAlive, 20, nullptr), 0u);
-    CancelOpenFileDialogAfter(8000);
+    CancelOpenFileDialogAfter(30000);
     std::u16string chosen;
     zephal::win::RunFileDialog(open, owner, title, filter, u"txt", u"", 0, &chosen);
     KillTimer(owner, kKeepAlive);

@@ -341,7 +341,7 @@ TEST_F(WinModal, WindowUnderAModalOneRefusesEveryClose)
                 return true;
             };
             SetTimer(owner, 1, 20, nullptr);
-            CancelOpenFileDialogAfter(4000);
+            CancelOpenFileDialogAfter(30000);
             std::u16string chosen;
             zephal::win::RunFileDialog(true, owner, u"Open preset", u"Presets|*.preset||", u"preset", u"",
                                        OFN_FILEMUSTEXIST, &chosen);

@@ -262,7 +262,8 @@ protected:
     }
 
     // Clicks the main window's button `id` (the main window at `at`) and waits for the dialog it opens:
-    // its tree written and its X window mapped at the tree's size. 0 (with a failure added) when none did.
+    // its tree written and its X window mapped at the tree's size, with the room a question box takes on a
+    // busy machine. 0 (with a failure added) when none did.
     long OpenDialogFrom(const XGeometry& at, int id, Tree* dialogTree) const
     {
         return OpenDialogFrom(at, m_tree, id, dialogTree);
@@ -278,7 +279,7 @@ protected:
         }
         const size_t treesBefore = ShownTrees().size();
         if (!ClickTimes(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2, clicks) ||
-            !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 5s)) {
+            !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 20s)) {
             ADD_FAILURE() << "button " << id << " opened no dialog";
             return 0;
         }
@@ -287,7 +288,7 @@ protected:
         *dialogTree = ReadTree(trees.back());
         long dialog = 0;
         if (!WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree->cx, dialogTree->cy)) != 0; },
-                       5s))
+                       20s))
             ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
                           << dialogTree->cy;
         return dialog;
