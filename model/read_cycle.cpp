@@ -42,17 +42,10 @@ void ReadCycle::Reset()
 
 ReadActions ReadCycle::LinkLost()
 {
-    // Nothing decided for the old connection may reach the next one, whatever the state.
-    uint16_t bits = kStopSync | kDropStore;
-    if (state_ == ReadState::AwaitingOutput || state_ == ReadState::AwaitingRouting) {
-        // A lost link is not a failed import: the status caption says "Disconnect" already, and a box
-        // here would hold up nothing but the user. The read ends without a word and the next connection
-        // reads again.
-        bits |= kStopWatchdog;
-        if (progressOpen_)
-            bits |= kCloseProgress;
-    }
-    progressOpen_ = false;
+    // Nothing decided for the old connection may reach the next one, whatever the state. A lost link is
+    // not a failed import: the status caption says "Disconnect" already, and a box here would hold up
+    // nothing but the user. The read ends without a word and the next connection reads again.
+    const uint16_t bits = EndReadWithoutABox();
     state_ = Waiting();
     quietWaitTicks_ = 0;
     // The next connection starts with every try.
@@ -164,6 +157,13 @@ ReadActions ReadCycle::LeftInUpgradeMode()
 {
     // Whatever the read waited for will not come: it ends as at a lost link, without a box of its own
     // beside the transfer's, and no read or try starts again on this connection.
+    const uint16_t bits = EndReadWithoutABox();
+    state_ = ReadState::Abandoned;
+    return Do(bits);
+}
+
+uint16_t ReadCycle::EndReadWithoutABox()
+{
     uint16_t bits = kStopSync | kDropStore;
     if (state_ == ReadState::AwaitingOutput || state_ == ReadState::AwaitingRouting) {
         bits |= kStopWatchdog;
@@ -171,8 +171,7 @@ ReadActions ReadCycle::LeftInUpgradeMode()
             bits |= kCloseProgress;
     }
     progressOpen_ = false;
-    state_ = ReadState::Abandoned;
-    return Do(bits);
+    return bits;
 }
 
 ReadActions ReadCycle::FailureAnswered()

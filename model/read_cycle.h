@@ -153,6 +153,8 @@ private:
     ReadActions StartConnectionRead();
     ReadActions RetryTick();
     ReadActions GiveUp();
+    // Ends a running read without a box: what it started stops, and its progress window closes.
+    uint16_t EndReadWithoutABox();
 
     // Where a link loss or a stray packet leaves the cycle when no read runs.
     ReadState Waiting() const { return quietTicks_ >= kQuietTicks ? ReadState::Idle : ReadState::Quiet; }
