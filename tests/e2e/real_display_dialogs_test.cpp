@@ -196,9 +196,7 @@ TEST_F(RealDisplayDialogs, ASecondStartSaysTheConsoleRunsInTheMiddleOfTheScreen)
     EXPECT_EQ(out.status, 0);
 
     const XGeometry main = m_x.Geometry(m_main);
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(main)) << "no close button, or the click did not go out";
     EXPECT_TRUE(m_console.Wait(10s).exited) << "the close button did not end the console";
 }
 

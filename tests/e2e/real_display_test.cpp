@@ -148,9 +148,7 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
     ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
     EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s))
         << "Escape left the dialog open";
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(at.x + close->x + close->cx / 2, at.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(at)) << "no close button, or the click did not go out";
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
     EXPECT_TRUE(out.exited) << "the close button did not end the console";
     EXPECT_EQ(out.status, 0);
@@ -215,9 +213,7 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s))
         << "Escape left the dialog open";
 
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(g)) << "no close button, or the click did not go out";
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.status, 0);
@@ -256,9 +252,7 @@ TEST_F(RealDisplay, AWindowTooLargeForTheScreenTakesATierThatFits)
     const zephal::test::ScreenImage shown = PaintedShot("01-main-window", g);
     EXPECT_TRUE(PaintOf(shown, g).Painted()) << PaintOf(shown, g);
 
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(g)) << "no close button, or the click did not go out";
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.status, 0);

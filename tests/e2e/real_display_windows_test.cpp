@@ -92,9 +92,7 @@ TEST_F(RealDisplayWindows, DialogsAndBoxesOfAMainWindowOnTheSecondMonitorOpenOnI
         EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 5s));
     }
 
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(main)) << "no close button, or the click did not go out";
     EXPECT_TRUE(m_console.Wait(10s).exited) << "the close button did not end the console";
 }
 
@@ -148,9 +146,7 @@ TEST_F(RealDisplayWindows, ASecondConsoleStartedJustAfterTheFirstAsksAboveItWith
     const zephal::test::ChildOutcome out = second.Wait(10s);
     EXPECT_TRUE(out.exited) << "the second console did not end";
     const XGeometry main = m_x.Geometry(m_main);
-    const Control* close = m_tree.Find(kCloseButton);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));
+    ASSERT_TRUE(ClickCloseButton(main)) << "no close button, or the click did not go out";
     EXPECT_TRUE(m_console.Wait(10s).exited) << "the close button did not end the console";
 }
 

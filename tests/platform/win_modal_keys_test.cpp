@@ -244,14 +244,6 @@ const bool kTemplates = [] {
     return true;
 }();
 
-INT_PTR PlainDlgProc(HWND h, UINT msg, WPARAM wParam, LPARAM)
-{
-    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(h, LOWORD(wParam));
-        return TRUE;
-    }
-    return msg == WM_INITDIALOG;
-}
 
 // Every way a close reaches a window short of the program's own WM_CLOSE: the window manager's close
 // (its button, its Alt+F4 on the window Alt+Tab brought forward, a task bar), the system command (the
@@ -299,7 +291,7 @@ TEST_F(WinModal, WindowUnderAModalOneRefusesEveryClose)
                 return true;
             });
             const INT_PTR r = c.kind == ModalKind::Dialog
-                                  ? DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, PlainDlgProc, 0)
+                                  ? DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, zephal::test::EndsOnOkOrCancel, 0)
                                   : MessageBoxExW(owner, u"Save?", u"Console", MB_YESNO, 1033);
             SetModalResponder(nullptr);
             EXPECT_EQ(r, IDOK);

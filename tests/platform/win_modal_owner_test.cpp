@@ -35,14 +35,6 @@ const bool kTemplates = [] {
     return true;
 }();
 
-INT_PTR PlainDlgProc(HWND h, UINT msg, WPARAM wParam, LPARAM)
-{
-    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(h, LOWORD(wParam));
-        return TRUE;
-    }
-    return msg == WM_INITDIALOG;
-}
 
 // A progress window as the console runs one for a read: nothing the user does ends it; it polls a
 // counter on a timer of its own and ends itself once the read is complete.
@@ -160,7 +152,7 @@ const std::vector<KindCase>& Kinds()
         {Kind::Dialog, "Dialog", true,
          [](Walk& w) {
              ++w.loopsRunning;
-             DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, PlainDlgProc, 0);
+             DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, zephal::test::EndsOnOkOrCancel, 0);
              --w.loopsRunning;
          },
          [](Walk& w) { SendMessageW(w.Handle(Kind::Dialog), WM_COMMAND, IDOK, 0); },
@@ -402,7 +394,7 @@ TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
         DestroyWindow(dlg);
         return true;
     });
-    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, PlainDlgProc, 0), -1);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, zephal::test::EndsOnOkOrCancel, 0), -1);
     SetModalResponder(nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
 }

@@ -294,6 +294,14 @@ protected:
         return dialog;
     }
 
+    // A click on the main window's close button, the main window standing at `at`; false when the shown
+    // tree has no such button or the click did not go out.
+    bool ClickCloseButton(const XGeometry& at) const
+    {
+        const Control* close = m_tree.Find(kCloseButton);
+        return close != nullptr && m_x.Click(at.x + close->x + close->cx / 2, at.y + close->y + close->cy / 2);
+    }
+
     // `clicks` left clicks in a row at (x, y), as a user's double click when 2.
     bool ClickTimes(int x, int y, int clicks) const
     {

@@ -1,6 +1,7 @@
 // An English dialog template without controls, for tests that register their own dialogs.
 #pragma once
 
+#include "layer.h"
 #include "res/dialog_template.h"
 
 namespace zephal::test {
@@ -19,6 +20,16 @@ inline zephal::res::DialogTemplate EmptyTemplate(UINT id, DWORD style, int cx, i
         t.fontPointSize = fontPointSize;
     }
     return t;
+}
+
+// A dialog procedure that ends its dialog with the OK or Cancel command and handles nothing else.
+inline INT_PTR EndsOnOkOrCancel(HWND h, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(h, LOWORD(wParam));
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
 }
 
 }  // namespace zephal::test
