@@ -7,6 +7,8 @@
 #   tools/test.sh --skip-programs REGEX   ... and not those whose name matches this
 #   tools/test.sh --unity                compile the layer a few sources at a time (a tree built once,
 #                                         to run the tests: CI's)
+#   tools/test.sh --batches              run most test programs as one process each, not one per case
+#                                         (a tree built once, to run the tests: CI's)
 #   tools/test.sh --no-install           skip the package step
 # Every run configures what it needs itself (tests on, whatever tools/run.sh left in build/), and a run
 # that finds no test to run fails.
@@ -16,6 +18,7 @@ sanitize=""
 programs=""
 skip_programs=""
 unity=OFF
+batches=OFF
 install=1
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -23,6 +26,7 @@ while [ $# -gt 0 ]; do
         --programs) programs="$2"; shift 2 ;;
         --skip-programs) skip_programs="$2"; shift 2 ;;
         --unity) unity=ON; shift ;;
+        --batches) batches=ON; shift ;;
         --no-install) install=0; shift ;;
         --) shift; break ;;
         *) break ;;
@@ -37,7 +41,8 @@ export ZEPHAL_LOOPBACK_ONLY=1
 build=build
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHAL_BUILD_TESTS=ON -DZEPHAL_BUILD_BENCH=ON
             -DZEPHAL_BUILD_FUZZ=OFF -DZEPHAL_SANITIZE= "-DZEPHAL_TEST_PROGRAMS=$programs"
-            "-DZEPHAL_TEST_PROGRAMS_SKIPPED=$skip_programs" "-DZEPHAL_UNITY_BUILD=$unity")
+            "-DZEPHAL_TEST_PROGRAMS_SKIPPED=$skip_programs" "-DZEPHAL_UNITY_BUILD=$unity"
+            "-DZEPHAL_TEST_BATCHES=$batches")
 source tools/build_tools.sh
 if [ -n "$sanitize" ]; then
     build="build-${sanitize//,/-}"
