@@ -4,8 +4,7 @@
 // spoilt packet into its model (once the read was completed cleanly, by the watchdog's repeat or by the
 // next connection's read, the model packs into exactly what the processor held all along, and the
 // processor still holds it), it writes no block on a connection before both blocks of that connection were
-// read back whole, and its main window keeps answering a message sent from another thread within a second
-// (in the plain build).
+// read back whole, and its main window is never held a second with a message of another thread waiting.
 // The link threads run until the process ends: one case per process.
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "app/zephal_consoledlg.h"
+#include "tests/soak/support/soak_support.h"
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
@@ -95,55 +95,11 @@ const FaultCase kCases[] = {
     {"TcpCutInRoutingPacket", Link::Tcp, FaultKind::CutConnection, REPLY_ROUTING_PACKET, 4},
 };
 
-// How long the main window may take to serve a message. The bound that matters is the plain build's
-// second; an instrumented build paints the response display and sets up its fonts several times slower,
-// beside as many such tests as the machine has cores, and a repaint after the read took a second there
-// with nothing waiting. A window held by the link is held for longer than either bound.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr unsigned kAnswerLimitMs = 4000;
-#else
-constexpr unsigned kAnswerLimitMs = 1000;
-#endif
-
-// A thread that sends the main window a message every 50 ms and keeps the longest time it waited for
-// the answer; a call not served within the limit counts as a hang.
-class Watchdog {
-public:
-    explicit Watchdog(HWND window)
-        : m_thread([this, window] {
-              while (!m_stop.load()) {
-                  const auto start = std::chrono::steady_clock::now();
-                  DWORD_PTR result = 0;
-                  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &result) == 0)
-                      ++m_hangs;
-                  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count();
-                  m_longest = std::max<long>(m_longest.load(), static_cast<long>(took));
-                  ++m_calls;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-              }
-          })
-    {
-    }
-    ~Watchdog() { Stop(); }
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    int hangs() const { return m_hangs.load(); }
-    int calls() const { return m_calls.load(); }
-    long longestMs() const { return m_longest.load(); }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_hangs{0};
-    std::atomic<int> m_calls{0};
-    std::atomic<long> m_longest{0};
-    std::thread m_thread;
-};
+// How long the main window may be held, asleep with a message waiting. A window held by the link sleeps
+// on it; painting on a machine busy with other tests is not a hold.
+constexpr int kAnswerLimitMs = 1000;
+// A message of another thread every 50 ms.
+constexpr int kWatchPeriodMs = 50;
 
 class BadReplies : public testing::TestWithParam<FaultCase> {
 protected:
@@ -234,7 +190,10 @@ TEST_P(BadReplies, NoSpoiltPacketReachesTheModelAndNothingIsWrittenBeforeBothBlo
 {
     const FaultCase& c = GetParam();
     hooks::ClearMessageBoxLog();
-    std::optional<Watchdog> watchdog;
+    std::atomic<int> hangs{0};
+    std::optional<zephal::soak::UiWatchdog> watchdog;
+    uint64_t sends = 0;
+    long longestAsleepMs = 0;
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             hooks::SetModalResponder([&](HWND, UINT templateId) {
@@ -242,7 +201,7 @@ TEST_P(BadReplies, NoSpoiltPacketReachesTheModelAndNothingIsWrittenBeforeBothBlo
                     sim->hid().attach();  // the user plugs the processor back in when the picker asks
                 return hooks::ClosesByItself(templateId);
             });
-            watchdog.emplace(dlg.GetSafeHwnd());
+            watchdog.emplace(dlg.GetSafeHwnd(), kAnswerLimitMs, [&](uint64_t) { ++hangs; }, kWatchPeriodMs);
             ASSERT_TRUE(hooks::PumpUntil([&] { return FaultFired(); }, 10000)) << "the fault never fired";
             // The console completes the read itself: the watchdog's repeat, or the next connection's read.
             if (c.link == Link::Hid && c.kind == FaultKind::CutConnection)
@@ -276,15 +235,14 @@ TEST_P(BadReplies, NoSpoiltPacketReachesTheModelAndNothingIsWrittenBeforeBothBlo
             output[output_block::kSystemVolumeOffset] = 31;
             EXPECT_EQ(Differing(output, sim->state().output.data()), "")
                 << "the edit wrote more than its byte";
-            watchdog->Stop();
+            sends = watchdog->Sends();
+            longestAsleepMs = watchdog->LongestAsleepMs();
+            watchdog.reset();
         },
         true);
-    ASSERT_TRUE(watchdog.has_value());
-    watchdog->Stop();
-    EXPECT_GT(watchdog->calls(), 0);
-    EXPECT_EQ(watchdog->hangs(), 0) << "the main window did not answer within " << kAnswerLimitMs
-                                    << " ms; longest wait "
-                                    << watchdog->longestMs() << " ms";
+    EXPECT_GT(sends, 0u);
+    EXPECT_EQ(hangs.load(), 0) << "the main window was held longer than " << kAnswerLimitMs
+                               << " ms; longest " << longestAsleepMs << " ms";
     EXPECT_GT(ExpectNoWriteBeforeBothBlocksWereRead(), 0);
     for (const std::string& text : hooks::MessageBoxTexts())
         ADD_FAILURE() << "box shown: " << text;

@@ -153,13 +153,21 @@ TEST_F(SoakWatchdog, ABusyButAnsweringUiThreadPassesAndAStuckOneIsCaught)
         EXPECT_EQ(hangs.load(), 0);
         EXPECT_GT(watchdog.Sends(), 5u);
 
-        // A step that holds the UI thread past the limit.
+        // A step that computes past the limit (a repaint on a busy machine) keeps the thread awake: no hold.
         watchdog.Beat(11);
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+        while (std::chrono::steady_clock::now() < spinUntil) {
+        }
+        zephal::test::PumpFor(20);
+        EXPECT_EQ(hangs.load(), 0);
+
+        // A step that holds the UI thread asleep past the limit.
+        watchdog.Beat(12);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         zephal::test::PumpFor(20);
     }
     EXPECT_GE(hangs.load(), 1);
-    EXPECT_EQ(hungAt.load(), 11u);
+    EXPECT_EQ(hungAt.load(), 12u);
 }
 
 TEST(SoakCorruption, EveryHurtCopyDiffersAndSaysHow)

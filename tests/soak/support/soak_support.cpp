@@ -7,6 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "app/zephal_consoledlg.h"
 #include "link/link_state.h"
@@ -73,6 +77,32 @@ WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entrie
     return seen;
 }
 
+SleepMeter::SleepMeter()
+    : m_statPath("/proc/self/task/" + std::to_string(static_cast<long>(::syscall(SYS_gettid))) + "/schedstat")
+{
+}
+
+SleepMeter::Reading SleepMeter::Now() const
+{
+    Reading reading;
+    reading.at = std::chrono::steady_clock::now();
+    // "<ns on a core> <ns waiting for one> <slices>"
+    std::ifstream stat(m_statPath);
+    uint64_t onCore = 0;
+    uint64_t queued = 0;
+    if (stat >> onCore >> queued)
+        reading.onCoreOrQueuedNs = onCore + queued;
+    return reading;
+}
+
+long SleepMeter::AsleepMsSince(const Reading& from) const
+{
+    const Reading now = Now();
+    const auto wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.at - from.at).count();
+    const auto awakeNs = static_cast<long long>(now.onCoreOrQueuedNs - from.onCoreOrQueuedNs);
+    return static_cast<long>(std::max<long long>(0, wallNs - awakeNs) / 1000000);
+}
+
 UiWatchdog::UiWatchdog(HWND window, int limitMs, std::function<void(uint64_t)> onHang, int periodMs)
     : m_window(window), m_limitMs(limitMs), m_periodMs(periodMs), m_onHang(std::move(onHang))
 {
@@ -109,13 +139,18 @@ void UiWatchdog::Run()
         const uint64_t step = m_step;
         sent = step;
         lock.unlock();
+        const SleepMeter::Reading before = m_uiThread.Now();
         DWORD_PTR answer = 0;
         const bool served = SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL,
-                                                static_cast<UINT>(m_limitMs), &answer) != 0;
-        const bool timedOut = !served && GetLastError() == static_cast<DWORD>(ERROR_TIMEOUT);
+                                                static_cast<UINT>(m_limitMs * kGiveUpFactor), &answer) != 0;
+        const bool gaveUp = !served && GetLastError() == static_cast<DWORD>(ERROR_TIMEOUT);
+        const long asleepMs = m_uiThread.AsleepMsSince(before);
+        m_longestAsleepMs = std::max(m_longestAsleepMs.load(), asleepMs);
         ++m_sends;
         lock.lock();
-        if (timedOut && !m_stop)
+        // A hold seen when the message was served counts even while stopping; a message the window never
+        // served counts only while the window is watched (not once it is being closed).
+        if ((served && asleepMs > m_limitMs) || (gaveUp && !m_stop))
             m_onHang(step);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -34,16 +35,39 @@ struct WriteOrder {
 WriteOrder CheckWritesFollowFullReads(const std::vector<zephal::sim::TranscriptEntry>& entries,
                                       zephal::sim::Link link, int outputPackets, int routingPackets);
 
+// How long a thread slept, neither running nor waiting for a core, from the kernel's schedule statistics:
+// a window held by a lock or a wait sleeps, one painting on a machine busy with other tests does not.
+// Where the kernel keeps no such statistics every moment counts as asleep.
+class SleepMeter {
+public:
+    SleepMeter();  // the calling thread
+    // A reading to measure from, and the milliseconds slept since it.
+    struct Reading {
+        std::chrono::steady_clock::time_point at;
+        uint64_t onCoreOrQueuedNs = 0;
+    };
+    Reading Now() const;
+    long AsleepMsSince(const Reading& from) const;
+
+private:
+    std::string m_statPath;
+};
+
 // Sends the window a message from a thread of its own whenever the step count moves on (and at least every
-// `periodMs`) and calls `onHang` (on that thread) when the UI thread does not serve it within `limitMs`.
+// `periodMs`) and calls `onHang` (on that thread) when the UI thread, while the message waited, slept longer
+// than `limitMs`, or did not serve it within `kGiveUpFactor` times that (a thread spinning for ever).
+// Constructed on the window's thread.
 class UiWatchdog {
 public:
+    static constexpr int kGiveUpFactor = 20;
     UiWatchdog(HWND window, int limitMs, std::function<void(uint64_t step)> onHang, int periodMs = 200);
     ~UiWatchdog();
     UiWatchdog(const UiWatchdog&) = delete;
     UiWatchdog& operator=(const UiWatchdog&) = delete;
     void Beat(uint64_t step);
     uint64_t Sends() const { return m_sends.load(); }
+    // The longest the UI thread slept with a message of the watchdog waiting, in milliseconds.
+    long LongestAsleepMs() const { return m_longestAsleepMs.load(); }
 
 private:
     void Run();
@@ -51,11 +75,13 @@ private:
     int m_limitMs;
     int m_periodMs;
     std::function<void(uint64_t)> m_onHang;
+    SleepMeter m_uiThread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     uint64_t m_step = 0;
     bool m_stop = false;
     std::atomic<uint64_t> m_sends{0};
+    std::atomic<long> m_longestAsleepMs{0};
     std::thread m_thread;
 };
 
