@@ -73,6 +73,12 @@ int g_ShownNetState = -1;     // none yet: the first status tick has the picture
 bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
 
+// A firmware transfer stalled since the keep-alive tick last looked: the read cycle has not been told yet.
+bool TransferStallNotHandedOver()
+{
+    return FirmwareTransferStalls() != g_TransferStallsSeen;
+}
+
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
 // of a block the cycle accepted. The modal ones come last: the ticks dispatched inside their loops find
 // the cycle in its new state.
@@ -361,9 +367,8 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     // A transfer that stalled on this connection left the processor in its upgrade mode, which answers
     // no read: a read waiting for it ends without a box beside the transfer's, and none starts until
     // the link drops and comes back.
-    const unsigned stalls = FirmwareTransferStalls();
-    if (stalls != g_TransferStallsSeen) {
-        g_TransferStallsSeen = stalls;
+    if (TransferStallNotHandedOver()) {
+        g_TransferStallsSeen = FirmwareTransferStalls();
         if (up)
             Perform(*this, g_ReadCycle.LeftInUpgradeMode());
     }
@@ -396,7 +401,7 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
     // neither asks again nor gives up until the transfer has ended (which has a bound of its own), nor
     // after a stall that the keep-alive tick has not handed to the read cycle yet.
     HandOutputPacketsToReadCycle(*this);
-    const bool held = FirmwareTransferRunning() || FirmwareTransferStalls() != g_TransferStallsSeen;
+    const bool held = FirmwareTransferRunning() || TransferStallNotHandedOver();
     Perform(*this, g_ReadCycle.WatchdogTick(held));
 }
 

@@ -244,7 +244,6 @@ const bool kTemplates = [] {
     return true;
 }();
 
-
 // Every way a close reaches a window short of the program's own WM_CLOSE: the window manager's close
 // (its button, its Alt+F4 on the window Alt+Tab brought forward, a task bar), the system command (the
 // layer's system menu), and Alt+F4 as a key of the window.
@@ -291,7 +290,7 @@ TEST_F(WinModal, WindowUnderAModalOneRefusesEveryClose)
                 return true;
             });
             const INT_PTR r = c.kind == ModalKind::Dialog
-                                  ? DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, zephal::test::EndsOnOkOrCancel, 0)
+                                  ? DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0)
                                   : MessageBoxExW(owner, u"Save?", u"Console", MB_YESNO, 1033);
             SetModalResponder(nullptr);
             EXPECT_EQ(r, IDOK);

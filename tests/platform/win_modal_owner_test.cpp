@@ -35,7 +35,6 @@ const bool kTemplates = [] {
     return true;
 }();
 
-
 // A progress window as the console runs one for a read: nothing the user does ends it; it polls a
 // counter on a timer of its own and ends itself once the read is complete.
 class CProgressWindow : public CDialogEx {
@@ -152,7 +151,7 @@ const std::vector<KindCase>& Kinds()
         {Kind::Dialog, "Dialog", true,
          [](Walk& w) {
              ++w.loopsRunning;
-             DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, zephal::test::EndsOnOkOrCancel, 0);
+             DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, EndsOnOkOrCancel, 0);
              --w.loopsRunning;
          },
          [](Walk& w) { SendMessageW(w.Handle(Kind::Dialog), WM_COMMAND, IDOK, 0); },
@@ -394,7 +393,7 @@ TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
         DestroyWindow(dlg);
         return true;
     });
-    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, zephal::test::EndsOnOkOrCancel, 0), -1);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0), -1);
     SetModalResponder(nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
 }

@@ -10,17 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/zephal_consoledlg.h"
-#include "tests/soak/support/soak_support.h"
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
@@ -34,6 +30,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/soak/support/soak_support.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// An English dialog template without controls, for tests that register their own dialogs.
+// An English dialog template without controls, and a dialog procedure that only ends it, for tests that
+// register their own dialogs.
 #pragma once
 
 #include "layer.h"
