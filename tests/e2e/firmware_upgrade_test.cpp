@@ -36,6 +36,7 @@
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/temp_dir.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -837,6 +838,9 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
                 << "the processor in its upgrade mode was asked for a block";
             EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor that cannot be read shows as connected";
             EXPECT_TRUE(LinkUp(dlg, Link::Hid));
+            // What the user sees: both link pictures without a connection, the caption "Disconnect".
+            EXPECT_TRUE(hooks::SaveScreenshot(dlg.GetSafeHwnd(), "firmware",
+                                              "stalled-transfer-not-connected.png"));
         },
         true);
 }
