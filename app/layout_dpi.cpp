@@ -209,6 +209,60 @@ void FitCrossoverFields(CZephal_ConsoleDlg& dlg)
     }
 }
 
+// The middle (client y) of what a title of the band panel names: its row of band 1, or the band sliders'
+// thumb at the value it names (band 1's: the sliders share their row). False for a title of elsewhere.
+bool BandPanelNamedMiddle(CZephal_ConsoleDlg& dlg, const WindowTitle& title, int* middle)
+{
+    const int dpi = LayoutDpi();
+    PixelRect row{};
+    switch (title.names) {
+        case TitleNames::BandNumbers:
+            row = BandFieldRect(dpi, 0, 0);
+            break;
+        case TitleNames::BandFrequencies:
+            row = BandFieldRect(dpi, 0, 1);
+            break;
+        case TitleNames::BandQs:
+            row = BandFieldRect(dpi, 0, 2);
+            break;
+        case TitleNames::BandGains:
+            row = BandFieldRect(dpi, 0, 3);
+            break;
+        case TitleNames::BandButtons:
+            row = BandButtonRect(dpi, 0);
+            break;
+        case TitleNames::BandSliderValue: {
+            CNewSliderCtrl& slider = dlg.m_sliderBand[0];
+            if (slider.GetSafeHwnd() == nullptr)
+                return false;
+            CRect thumb = slider.ThumbWindowRectAt(title.value);
+            slider.ClientToScreen(&thumb);
+            dlg.ScreenToClient(&thumb);
+            *middle = (thumb.top + thumb.bottom) / 2;
+            return true;
+        }
+        default:
+            return false;
+    }
+    *middle = row.y + row.cy / 2;
+    return true;
+}
+
+void StandBandTitlesBesideWhatTheyName(CZephal_ConsoleDlg& dlg)
+{
+    for (const WindowTitle& title : WindowTitles()) {
+        CWnd* control = dlg.GetDlgItem(title.id);
+        int middle = 0;
+        if (control == nullptr || !BandPanelNamedMiddle(dlg, title, &middle))
+            continue;
+        const CRect rect = ClientRectOf(dlg, title.id);
+        const int line = std::min(LineHeightOf(control), static_cast<int>(rect.Height()));
+        const int top = middle - line / 2;
+        if (top != rect.top)
+            dlg.PlaceControl(title.id, rect.left, top, rect.Width(), rect.Height());
+    }
+}
+
 // Captions that keep the template's places, which do not hold what they show at every tier:
 // - the audio source caption is one template line as wide as the left panel's labels, too short for
 //   "Source: Optical/coaxial" (or the longer Chinese names): it reaches to the curve toggles and takes two
@@ -248,7 +302,7 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
     // The "Hz" keeps the selectors' gap to the curve toggles: where its text would come closer, it moves
     // left, as far as its field allows.
     const int toggleGapAt = CurveToggleRect(layout, LayoutDpi(), 0).x - ScaleByTierDpi(3);
-    for (const auto [id, fieldId] : {std::pair{IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_CUT_FREQ},
+    for (const auto& [id, fieldId] : {std::pair{IDC_HIGH_PASS_FREQ_UNIT, IDC_LOW_CUT_FREQ},
                                      std::pair{IDC_LOW_PASS_FREQ_UNIT, IDC_HIGH_CUT_FREQ}}) {
         CWnd* unitLabel = dlg.GetDlgItem(id);
         if (unitLabel == nullptr)
@@ -264,6 +318,13 @@ void FitTemplateCaptions(CZephal_ConsoleDlg& dlg)
         if (needed > rect.Width() || left != rect.left)
             dlg.PlaceControl(id, left, rect.top, std::max(needed, static_cast<int>(rect.Width())), rect.Height());
     }
+
+    // The band panel's titles and scale marks keep the template's x, which suits every tier, but not its y:
+    // the template's rows are dialog units of the tier's font, the panel's rows the tier's own constants,
+    // which part from them at 192 DPI (the titles stood half a row and more above their rows there). Each
+    // goes level with what it names: its line of text (statics draw theirs from the top) centred on its
+    // row, or on the band sliders' thumb at the value it names.
+    StandBandTitlesBesideWhatTheyName(dlg);
 
     // The band panel's titles and scale end where its first column starts.
     const PixelRect bandColumn[] = {BandFieldRect(LayoutDpi(), 0, 0), BandFieldRect(LayoutDpi(), 0, 1),

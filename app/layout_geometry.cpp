@@ -6,6 +6,7 @@
 #include "app/layout_geometry.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "app/ui_state.h"
@@ -313,7 +314,7 @@ constexpr SingleRow kSingles[] = {
      SCALED(16)},
     {kSystemVolumeScaleLabelIds[3],
      {1162, 1327, 1659, 1991, 2159},
-     {186, 232, 268, 311, 357},
+     {186, 232, 271, 311, 357},
      {30, 34, 42, 51, 54},
      SCALED(16)},
     {kSystemVolumeScaleLabelIds[4],
@@ -333,7 +334,7 @@ constexpr SingleRow kSingles[] = {
      SCALED(16)},
     {kSystemVolumeScaleLabelIds[7],
      {1234, 1412, 1765, 2118, 2295},
-     {186, 232, 268, 311, 357},
+     {186, 232, 271, 311, 357},
      {30, 34, 42, 51, 54},
      SCALED(16)},
     // top bar: settings, minimise, close (bitmaps 285.., 276.., 274..: all the same size per tier)
@@ -688,3 +689,40 @@ int ScreenFitTier(int dpi, Size2 workArea)
     }
     return tier;
 }
+
+std::span<const WindowTitle> WindowTitles()
+{
+    static const std::vector<WindowTitle> titles = [] {
+        std::vector<WindowTitle> t = {
+            {IDC_BAND_NUMBER_TITLE, TitleNames::BandNumbers, 0, 0},
+            {IDC_FREQ_CAPTION, TitleNames::BandFrequencies, 0, 0},
+            {IDC_Q_CAPTION, TitleNames::BandQs, 0, 0},
+            {IDC_GAIN_CAPTION, TitleNames::BandGains, 0, 0},
+            {IDC_BYPASS_CAPTION, TitleNames::BandButtons, 0, 0},
+            {IDC_CHANNEL_ROW_TITLE, TitleNames::ChannelButtons, 0, 0},
+            {IDC_LINK_ROW_TITLE, TitleNames::LinkButtons, 0, 0},
+            {IDC_PHASE_ROW_TITLE, TitleNames::PhaseButtons, 0, 0},
+            // One "Delay" title for the whole row: CH1's.
+            {kDelayLabelIds[0], TitleNames::DelayFields, 0, 0},
+        };
+        // The band sliders run from +15 dB (0) at the top to -15 dB (300).
+        constexpr int kBandScaleValues[3] = {0, 150, 300};
+        for (int k = 0; k < 3; ++k)
+            t.push_back({kBandScaleLabelIds[k], TitleNames::BandSliderValue, 0, kBandScaleValues[k]});
+        // The level sliders: "0" (0), "-30" (300), "OFF" (600), top to bottom.
+        constexpr int kLevelScaleValues[3] = {0, 300, 600};
+        for (int c = 0; c < kChannels; ++c)
+            for (int k = 0; k < 3; ++k)
+                t.push_back({kScaleLabelIds[c][k], TitleNames::LevelSliderValue, c, kLevelScaleValues[k]});
+        // The system volume: "0", "-20", "-40", "OFF" in each column, top to bottom.
+        constexpr int kSystemVolumeScaleValues[4] = {0, 20, 40, 60};
+        for (int k = 0; k < 8; ++k)
+            t.push_back({kSystemVolumeScaleLabelIds[k], TitleNames::SystemVolumeValue, 0,
+                         kSystemVolumeScaleValues[k % 4]});
+        for (int bit = 0; bit < 20; ++bit)
+            t.push_back({kSourceLabelIds[0][bit], TitleNames::MatrixRow, bit, 0});
+        return t;
+    }();
+    return titles;
+}
+

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "app/ui_state.h"
 
@@ -126,6 +127,34 @@ MatrixRows MatrixRowGeometry(int modelCode, int tier);
 PixelRect SourceLabelRect(int dpi, int row, bool right);
 // Left and right cell of `channel` on `row` for `modelCode`; cells are square.
 PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool right);
+
+// ---- titles and scale marks, and what each names ----
+// A title names a row of controls and stands beside it; a scale mark names a value on a slider's travel
+// and stands level with the thumb at that value. Every title and mark of the window is listed here with
+// what it names, whether the tier tables place it or the layout stands it beside what it names.
+enum class TitleNames {
+    BandNumbers,      // the band panel's rows
+    BandFrequencies,
+    BandQs,
+    BandGains,
+    BandButtons,
+    BandSliderValue,  // a value on the band sliders' travel (band 1's stands for all, they share a row)
+    ChannelButtons,   // the strips' rows
+    LinkButtons,
+    PhaseButtons,
+    DelayFields,
+    LevelSliderValue,         // a value on the level slider of channel `index`
+    SystemVolumeValue,        // a value on the system volume slider
+    MatrixRow,                // the matrix row of source bit `index`
+};
+struct WindowTitle {
+    int id;
+    TitleNames names;
+    int index;  // the channel of a level slider, the source bit of a matrix row; 0 otherwise
+    int value;  // a scale mark: the slider position it names
+};
+// Every title and scale mark of the main window.
+std::span<const WindowTitle> WindowTitles();
 
 // ---- the whole window ----
 // Client size of the main window in `tier`: the background is stretched over it, so it is as large as the

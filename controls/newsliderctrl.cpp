@@ -60,18 +60,43 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect* out)
     out->SetRectEmpty();
     if (GetSafeHwnd() == nullptr)
         return;
+    *out = ThumbWindowRectAt(GetPos());
+}
+
+CRect CNewSliderCtrl::ThumbWindowRectAt(int pos)
+{
+    if (GetSafeHwnd() == nullptr)
+        return CRect();
     CRect frame;
     if (m_thumb.GetSafeHwnd() != nullptr)
         m_thumb.GetClientRect(&frame);
     const int w = frame.Width();
     const int h = frame.Height();
+    const bool vertical = IsVertical();
+    // The native thumb at `pos`: the one at the current position, moved along the channel as the trackbar
+    // moves it, its travel being the channel less the thumb, rounded to the nearest pixel.
     CRect native;
     GetThumbRect(&native);
+    CRect channel;
+    GetChannelRect(&channel);
+    const int min = GetRangeMin();
+    const int max = GetRangeMax();
+    if (max > min) {
+        const long long span = static_cast<long long>(max) - min;
+        const int thumbLength = vertical ? native.Height() : native.Width();
+        const int travel = std::max(0, (vertical ? channel.Height() : channel.Width()) - thumbLength);
+        const long long along = static_cast<long long>(std::clamp(pos, min, max) - min) * travel;
+        const int start = (vertical ? channel.top : channel.left) + static_cast<int>((2 * along + span) / (2 * span));
+        if (vertical)
+            native.MoveToY(start);
+        else
+            native.MoveToX(start);
+    }
     // Halves cut toward zero, as integer division does, so a thumb wider than the native one sits
     // half a pixel further left or up.
     int left = 0;
     int top = 0;
-    if (IsVertical()) {
+    if (vertical) {
         left = m_nThumbOffset + native.left + (native.Width() - w) / 2;
         top = native.top + (native.Height() - h) / 2;
     } else {
@@ -82,11 +107,11 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect* out)
     // travel and lose its edge there: it stops at the trackbar's ends instead.
     CRect client;
     GetClientRect(&client);
-    if (IsVertical())
+    if (vertical)
         top = std::max(0, std::min(top, client.Height() - h));
     else
         left = std::max(0, std::min(left, client.Width() - w));
-    out->SetRect(left, top, left + w, top + h);
+    return CRect(left, top, left + w, top + h);
 }
 
 void CNewSliderCtrl::DrawChannel(CDC* dc, BOOL paint)

@@ -29,6 +29,9 @@ public:
     void FreeChannelParts();
     // The thumb window's place in the slider's client coordinates.
     void GetThumbWindowRect(CRect* out);
+    // Where the thumb window stands with the slider at `pos` (clamped to the range), in the slider's client
+    // coordinates, its position left as it is: what a scale beside the slider lines its marks up with.
+    CRect ThumbWindowRectAt(int pos);
     // paint FALSE: the quick redraw during a drag, split at the thumb's leading edge.
     void DrawChannel(CDC* dc, BOOL paint);
     // The thumb window (no window before the first usable SetThumbBitmap).

@@ -314,6 +314,33 @@ TEST_F(SliderTest, ThumbSitsOnTheNativeThumbWithTheTrackSplitAtItAtBothEndsAndTh
     EXPECT_TRUE(ran);
 }
 
+// Where the thumb would stand at a position, asked without moving the slider (a scale lines its marks up
+// with it), is where it stands once the slider is there, at every position of both sliders.
+TEST_F(SliderTest, ThumbPlaceAtAPositionIsWhereTheThumbStandsThereAndMovesNothing)
+{
+    CSliderHostDlg dlg;
+    const bool ran = RunInDialog(dlg, [&](HWND) {
+        Skin(dlg.m_vert, 1, kThumb1, 16, 10, kVAfter, kVBefore);
+        dlg.m_vert.SetRange(0, 300, TRUE);
+        Skin(dlg.m_horz, 2, kHThumb3, 10, 0, kHAfter, kHBefore);
+        dlg.m_horz.SetRange(0, 60, TRUE);
+        for (CNewSliderCtrl* s : {&dlg.m_vert, &dlg.m_horz}) {
+            const int max = s->GetRangeMax();
+            s->SetPos(max / 3);
+            for (int pos = -1; pos <= max + 1; ++pos) {
+                const CRect asked = s->ThumbWindowRectAt(pos);
+                EXPECT_EQ(s->GetPos(), max / 3) << "asking moved the slider";
+                s->SetPos(pos);
+                CRect there;
+                s->GetThumbWindowRect(&there);
+                s->SetPos(max / 3);
+                EXPECT_EQ(asked, there) << "position " << pos << " of " << max;
+            }
+        }
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(SliderTest, ADragOnTheThumbWindowMovesTheTrackbarWhichNotifiesAndTheSkinFollows)
 {
     CSliderHostDlg dlg;
