@@ -2,10 +2,12 @@
 // desktop's scaling sets them (Xft.dpi) on a screen large enough for the tier. What the screen shows is
 // read back: the panel's lists draw their arrows at the tier's size with their text clear of them, and
 // its captions' text ends clear of the controls beside them (the curve toggles, the lists). Pictures of
-// the panel, cropped to it, and of the file dialog go to <build>/screenshots/xdisplay/.
+// the panel, cropped to it, and of the file dialog go to <build>/screenshots/xdisplay/. At 192 DPI the
+// band panel's and the strips' titles, and the band sliders' scale, stand level with what they name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,117 @@ INSTANTIATE_TEST_SUITE_P(Tiers245, RealDisplayTiers,
                          testing::Values(TierCase{120, "en_US"}, TierCase{120, "zh_CN"}, TierCase{168, "en_US"},
                                          TierCase{168, "zh_CN"}, TierCase{192, "en_US"}, TierCase{192, "zh_CN"}),
                          [](const testing::TestParamInfo<TierCase>& info) { return TierCaseName(info.param); });
+
+// The band panel and the strips at 192 DPI on a 3840x2160 screen, as painted, in both languages: the ink of
+// each row title lies level with its row (its middle within the row's height, the title left of it), and
+// the band sliders' "0" level with the middle of their travel (where their thumb stands at 0 dB), "+15"
+// and "-15" as far above and below it within the sliders. Before, at this tier the band panel's titles
+// stood half a row and more above their rows and its scale some 30 pixels above the thumb. Pictures of the
+// band panel and of the strips go to <build>/screenshots/xdisplay/.
+class RealDisplayTitles : public RealDisplay, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RealDisplayTitles, TitlesAndBandScaleStandBesideWhatTheyNameAt192Dpi)
+{
+    const std::string language = GetParam();
+    m_shotPrefix = "titles-192dpi-" + language.substr(0, 2) + "-";
+    constexpr int kWide = 3840, kTall = 2160;
+    StartDisplay("Xft.dpi:\t192\n", kWide, kTall);
+    m_settings["ZEPHAL_LANG"] = language;
+    StartConsole();
+    WaitForMainWindow();
+    ASSERT_EQ(m_tree.cx, WindowClientSize(5).cx) << "the window did not take tier 5";
+    const XGeometry g = m_x.Geometry(m_main);
+
+    // Title and the first control of the row it names: the band panel's, then the strips'.
+    struct Titled {
+        int title;
+        int row;
+    };
+    constexpr Titled kBandTitles[] = {{1413, 1414}, {1412, 1064}, {1445, 1129}, {1446, 1098}, {1450, 1160}};
+    constexpr Titled kStripTitles[] = {{1737, 1008}, {1454, 1399}, {1736, 1035}, {1455, 1002}};
+    constexpr int kBandScale[] = {1970, 1971, 1972};  // "+15", "0", "-15"
+    constexpr int kBandSlider = 1201;                  // band 1's
+    constexpr int kLastBandButton = 1190;              // band 31's
+    const Control* slider = m_tree.Find(kBandSlider);
+    ASSERT_NE(slider, nullptr);
+
+    const zephal::test::ScreenImage shot = PaintedShot("01-main-window", g, [&](const zephal::test::ScreenImage& image) {
+        const Control* title = m_tree.Find(kBandTitles[0].title);
+        for (int y = title->y; y < title->y + title->cy; ++y)
+            for (int x = title->x; x < title->x + title->cx; ++x)
+                if (IsInk(image.At(g.x + x, g.y + y)))
+                    return true;
+        return false;
+    });
+    ASSERT_TRUE(shot.Valid());
+    // The middle of the rows of a control's rectangle that hold ink.
+    auto inkMiddle = [&](int id) {
+        const Control* c = m_tree.Find(id);
+        int top = -1, bottom = -1;
+        for (int y = c->y; y < c->y + c->cy; ++y)
+            for (int x = c->x; x < c->x + c->cx; ++x)
+                if (IsInk(shot.At(g.x + x, g.y + y))) {
+                    top = top < 0 ? y : top;
+                    bottom = y + 1;
+                    break;
+                }
+        EXPECT_GE(top, 0) << "title " << id << " shows no text";
+        return (top + bottom) / 2;
+    };
+
+    for (const auto& titles : {std::span<const Titled>(kBandTitles), std::span<const Titled>(kStripTitles)})
+        for (const Titled& t : titles) {
+            const Control* title = m_tree.Find(t.title);
+            const Control* row = m_tree.Find(t.row);
+            ASSERT_TRUE(title != nullptr && row != nullptr) << "title " << t.title << " or its row " << t.row;
+            const int middle = inkMiddle(t.title);
+            EXPECT_TRUE(middle >= row->y && middle < row->y + row->cy && title->x < row->x)
+                << "title " << t.title << ": its text's middle at y " << middle << ", its row " << t.row
+                << " at y " << row->y << ".." << row->y + row->cy;
+        }
+
+    // The thumb at 0 dB stands in the middle of the travel, which is the middle of the slider.
+    const int near = 8;  // 4 pixels at 96 DPI
+    const int zero = inkMiddle(kBandScale[1]);
+    const int top = inkMiddle(kBandScale[0]);
+    const int bottom = inkMiddle(kBandScale[2]);
+    EXPECT_NEAR(zero, slider->y + slider->cy / 2, near) << "\"0\" is not level with the middle of the sliders";
+    EXPECT_NEAR(zero - top, bottom - zero, near) << "\"+15\" and \"-15\" stand unevenly about \"0\"";
+    EXPECT_TRUE(top >= slider->y && bottom < slider->y + slider->cy)
+        << "the scale reaches past the sliders: " << top << ".." << bottom;
+
+    // Pictures: the band panel (titles to band 31, numbers to bypass buttons) and the strips (row titles to
+    // the window's right end, channel buttons to the delay row).
+    const int margin = 12;
+    auto crop = [&](std::initializer_list<int> ids, const char* name) {
+        int left = m_tree.cx, up = m_tree.cy, right = 0, down = 0;
+        for (int id : ids) {
+            const Control* c = m_tree.Find(id);
+            ASSERT_NE(c, nullptr) << id;
+            left = std::min(left, c->x);
+            up = std::min(up, c->y);
+            right = std::max(right, c->x + c->cx);
+            down = std::max(down, c->y + c->cy);
+        }
+        left = std::max(0, left - margin);
+        up = std::max(0, up - margin);
+        EXPECT_TRUE(WritePng(shot.Crop(g.x + left, g.y + up, std::min(m_tree.cx, right + margin) - left,
+                                       std::min(m_tree.cy, down + margin) - up),
+                             kShotDir / (m_shotPrefix + name)));
+    };
+    crop({1413, 1414, kLastBandButton, 1160, 1970, 1972}, "band-panel.png");
+    crop({1737, 1008, 1469, 1250, 1455}, "strips.png");  // CH1's and CH12's channel buttons and delay fields
+
+    const Control* close = m_tree.Find(kCloseButton);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));
+    EXPECT_TRUE(m_console.Wait(10s).exited);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RealDisplayTitles, testing::Values("en_US", "zh_CN"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 2);
+                         });
 
 // The firmware import's file dialog at 192 DPI on a 3840x2160 screen in the Chinese interface: about
 // twice its 96-DPI size, whole on the screen, titled as the button that opens it. Before, it was 706x508
