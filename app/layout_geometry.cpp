@@ -725,4 +725,3 @@ std::span<const WindowTitle> WindowTitles()
     }();
     return titles;
 }
-

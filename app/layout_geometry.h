@@ -133,7 +133,7 @@ PixelRect MatrixCellRect(int modelCode, int dpi, int row, int channel, bool righ
 // and stands level with the thumb at that value. Every title and mark of the window is listed here with
 // what it names, whether the tier tables place it or the layout stands it beside what it names.
 enum class TitleNames {
-    BandNumbers,      // the band panel's rows
+    BandNumbers,  // the band panel's rows
     BandFrequencies,
     BandQs,
     BandGains,
@@ -143,9 +143,9 @@ enum class TitleNames {
     LinkButtons,
     PhaseButtons,
     DelayFields,
-    LevelSliderValue,         // a value on the level slider of channel `index`
-    SystemVolumeValue,        // a value on the system volume slider
-    MatrixRow,                // the matrix row of source bit `index`
+    LevelSliderValue,   // a value on the level slider of channel `index`
+    SystemVolumeValue,  // a value on the system volume slider
+    MatrixRow,          // the matrix row of source bit `index`
 };
 struct WindowTitle {
     int id;

@@ -86,7 +86,8 @@ CRect CNewSliderCtrl::ThumbWindowRectAt(int pos)
         const int thumbLength = vertical ? native.Height() : native.Width();
         const int travel = std::max(0, (vertical ? channel.Height() : channel.Width()) - thumbLength);
         const long long along = static_cast<long long>(std::clamp(pos, min, max) - min) * travel;
-        const int start = (vertical ? channel.top : channel.left) + static_cast<int>((2 * along + span) / (2 * span));
+        const int start =
+            (vertical ? channel.top : channel.left) + static_cast<int>((2 * along + span) / (2 * span));
         if (vertical)
             native.MoveToY(start);
         else

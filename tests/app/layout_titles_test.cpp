@@ -198,7 +198,8 @@ TEST_P(LayoutTitles, EveryTitleAndScaleMarkStandsBesideWhatItNames)
 
 // Each tier at its own DPI, and at DPIs inside and above the tiers.
 INSTANTIATE_TEST_SUITE_P(DpisAndLanguages, LayoutTitles,
-                         testing::ValuesIn(zephal::test::InBothLanguages({96, 109, 120, 144, 168, 187, 192, 240})),
+                         testing::ValuesIn(zephal::test::InBothLanguages({96, 109, 120, 144, 168, 187, 192,
+                                                                          240})),
                          [](const testing::TestParamInfo<Case>& info) { return NameOf(info.param); });
 
 // Every row title and scale label of the window's control table is on the layout's list of titles, so the
@@ -228,7 +229,8 @@ TEST(LayoutTitleList, EveryRowTitleAndScaleLabelOfTheWindowIsListed)
             continue;
         ++titles;
         EXPECT_TRUE(listed.count(std::stoi(cells[id])) == 1)
-            << "control " << cells[id] << " (" << r << ") names a row or a value, and the layout has no entry "
+            << "control " << cells[id] << " (" << r
+            << ") names a row or a value, and the layout has no entry "
             << "for it";
     }
     EXPECT_GT(titles, 0) << "no row title or scale label found in the control table";

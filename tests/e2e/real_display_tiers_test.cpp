@@ -191,19 +191,20 @@ TEST_P(RealDisplayTitles, TitlesAndBandScaleStandBesideWhatTheyNameAt192Dpi)
     constexpr Titled kBandTitles[] = {{1413, 1414}, {1412, 1064}, {1445, 1129}, {1446, 1098}, {1450, 1160}};
     constexpr Titled kStripTitles[] = {{1737, 1008}, {1454, 1399}, {1736, 1035}, {1455, 1002}};
     constexpr int kBandScale[] = {1970, 1971, 1972};  // "+15", "0", "-15"
-    constexpr int kBandSlider = 1201;                  // band 1's
-    constexpr int kLastBandButton = 1190;              // band 31's
+    constexpr int kBandSlider = 1201;                 // band 1's
+    constexpr int kLastBandButton = 1190;             // band 31's
     const Control* slider = m_tree.Find(kBandSlider);
     ASSERT_NE(slider, nullptr);
 
-    const zephal::test::ScreenImage shot = PaintedShot("01-main-window", g, [&](const zephal::test::ScreenImage& image) {
-        const Control* title = m_tree.Find(kBandTitles[0].title);
-        for (int y = title->y; y < title->y + title->cy; ++y)
-            for (int x = title->x; x < title->x + title->cx; ++x)
-                if (IsInk(image.At(g.x + x, g.y + y)))
-                    return true;
-        return false;
-    });
+    const zephal::test::ScreenImage shot =
+        PaintedShot("01-main-window", g, [&](const zephal::test::ScreenImage& image) {
+            const Control* title = m_tree.Find(kBandTitles[0].title);
+            for (int y = title->y; y < title->y + title->cy; ++y)
+                for (int x = title->x; x < title->x + title->cx; ++x)
+                    if (IsInk(image.At(g.x + x, g.y + y)))
+                        return true;
+            return false;
+        });
     ASSERT_TRUE(shot.Valid());
     // The middle of the rows of a control's rectangle that hold ink.
     auto inkMiddle = [&](int id) {
@@ -236,7 +237,8 @@ TEST_P(RealDisplayTitles, TitlesAndBandScaleStandBesideWhatTheyNameAt192Dpi)
     const int zero = inkMiddle(kBandScale[1]);
     const int top = inkMiddle(kBandScale[0]);
     const int bottom = inkMiddle(kBandScale[2]);
-    EXPECT_NEAR(zero, slider->y + slider->cy / 2, near) << "\"0\" is not level with the middle of the sliders";
+    EXPECT_NEAR(zero, slider->y + slider->cy / 2, near)
+        << "\"0\" is not level with the middle of the sliders";
     EXPECT_NEAR(zero - top, bottom - zero, near) << "\"+15\" and \"-15\" stand unevenly about \"0\"";
     EXPECT_TRUE(top >= slider->y && bottom < slider->y + slider->cy)
         << "the scale reaches past the sliders: " << top << ".." << bottom;
