@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +42,7 @@
 #include "tests/dialogs/support/template_tables.h"
 #include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
 #include "tests/model/support/model_fixture.h"
 
@@ -708,6 +710,44 @@ TEST_F(EditFieldWalk, EveryFieldOfEveryDialogStoresNothingTheUserDidNotType)
             it->second.walk(dlg, t.id, t.edits);
         }
     });
+}
+
+// The walk finds a template's edit fields however the template writes their class: the resource compiler
+// takes the name bare or quoted, in any case, and the window system makes an edit control of each. A
+// label that reads "Edit" is no field.
+TEST(EditFieldWalkTables, AnEditFieldCountsWhicheverWayItsClassIsWritten)
+{
+    constexpr UINT kFixture = 9801;
+    const zephal::test::ScopedTempDir folder("edit-walk-tables");
+    ASSERT_FALSE(folder.path().empty());
+    std::ofstream(folder.path() / "fixture.res.txt") << "define IDD_FIXTURE 9801\n"
+                                                        "define IDC_UPPER 11\n"
+                                                        "language en\n"
+                                                        "dialog IDD_FIXTURE 0, 0, 120, 60\n"
+                                                        "    control EDIT IDC_UPPER 4, 4, 40, 10\n"
+                                                        "    control \"Edit\" 12 4, 16, 40, 10\n"
+                                                        "    control edit 13 \"\" 4, 28, 40, 10\n"
+                                                        "    control Static 14 \"Edit\" 60, 4, 40, 10\n"
+                                                        "    control Edit 15 60, 16, 40, 10\n"
+                                                        "end\n";
+    // The template the resource compiler makes of that source.
+    zephal::res::DialogTemplate compiled;
+    compiled.id = kFixture;
+    compiled.lang = 1033;
+    compiled.cx = 120;
+    compiled.cy = 60;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    compiled.controls = {{11, u"EDIT", u"", child, 0, 4, 4, 40, 10},
+                         {12, u"Edit", u"", child, 0, 4, 16, 40, 10},
+                         {13, u"edit", u"", child, 0, 4, 28, 40, 10},
+                         {14, u"Static", u"Edit", child, 0, 60, 4, 40, 10},
+                         {15, u"Edit", u"", child, 0, 60, 16, 40, 10}};
+    zephal::res::RegisterDialogTemplate(compiled);
+
+    const std::vector<TemplateEdits> templates = DialogTemplateEdits(folder.path());
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0].id, kFixture);
+    EXPECT_EQ(templates[0].edits, (std::vector<int>{11, 12, 13, 15}));
 }
 
 }  // namespace
