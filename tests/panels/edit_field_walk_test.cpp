@@ -459,6 +459,11 @@ int WalkOpenDialog(CZephal_ConsoleDlg& main, CDialog& dlg, const Setting& s, con
 
 // The input-volume cells: levels 0..60 dB, 60 shown "-60dB" but typed "OFF", above 60 shown empty (a read
 // stores what the processor sends). Levels of inputs never couple.
+//
+// Every model that opens the template is walked (codes that share a layout show one grid, walked once),
+// each cell its layout shows under the audio source that lets it be edited; a cell the layout does not
+// show must not show. So every cell of every model is walked, and a cell shown beyond the layout's table
+// fails the walk.
 DialogCase InputVolumeCase()
 {
     const auto covers = [](int id) {
@@ -468,11 +473,6 @@ DialogCase InputVolumeCase()
         return false;
     };
     const auto walk = [](CZephal_ConsoleDlg& main, UINT templateId, const std::vector<int>& fields) {
-        int model = -1;
-        for (int m = 1; m <= 9 && model < 0; ++m)
-            if (input_volume::TemplateForModel(m) == templateId)
-                model = m;
-        ASSERT_GE(model, 0) << "no processor model opens template " << templateId;
         const auto levels = [](int value) {
             return [value] {
                 for (auto& channel : g_InputVolume)
@@ -486,13 +486,54 @@ DialogCase InputVolumeCase()
                                     {"at 0 dB", levels(0), VK_UP},
                                     {"at OFF", levels(60), VK_DOWN}};
         const int savedModel = g_ModelCode;
-        g_ModelCode = model;
-        for (const Setting& s : settings) {
+        const int savedSource = g_AudioSource.load();
+        const BYTE savedAux34Hidden = g_Aux34Hidden;
+        g_Aux34Hidden = 0;
+        std::set<int> layouts;
+        int models = 0;
+        for (int model = 0; model < static_cast<int>(std::size(input_volume::kTemplateByModel)); ++model) {
+            if (input_volume::TemplateForModel(model) != templateId)
+                continue;
+            ++models;
+            const int layout = input_volume::LayoutModel(model);
+            if (!layouts.insert(layout).second)
+                continue;
+            SCOPED_TRACE(testing::Message() << "model " << model << " (the layout of model " << layout << ")");
+            g_ModelCode = model;
+            // The cells the layout shows, by the audio source under which they can be edited.
+            const input_volume::SourceRows rows = input_volume::ShownSourceRows(layout, false);
+            std::map<int, std::vector<int>> cellsBySource;
+            std::set<int> shown;
+            for (int c = 0; c < input_volume::ShownChannelCount(layout); ++c)
+                for (int r = 0; r < rows.count; ++r) {
+                    const int bit = rows.bits[r];
+                    const int id = input_volume::kVolumeEditIds[c][bit];
+                    EXPECT_NE(std::find(fields.begin(), fields.end(), id), fields.end())
+                        << "cell CH" << c + 1 << " bit " << bit << " (" << id << ") is not in the template";
+                    cellsBySource[input_volume::SourceGroupOfBit(bit)].push_back(id);
+                    shown.insert(id);
+                }
+            for (const auto& [source, cells] : cellsBySource) {
+                SCOPED_TRACE(testing::Message() << "audio source " << source);
+                g_AudioSource = source;
+                for (const Setting& s : settings) {
+                    CDialogChInputVol dlg{templateId, nullptr};
+                    EXPECT_EQ(WalkOpenDialog(main, dlg, s, cells, nullptr), static_cast<int>(cells.size()));
+                }
+            }
+            // The template's other cells stay hidden.
             CDialogChInputVol dlg{templateId, nullptr};
-            // The grid shows the cells of the model's channels and sources only.
-            WalkOpenDialog(main, dlg, s, fields, nullptr, false);
+            RunModal(dlg, [&](HWND h) {
+                for (int id : fields)
+                    if (shown.count(id) == 0)
+                        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, id)))
+                            << "cell " << id << " shows, beyond the layout's grid";
+            });
         }
+        EXPECT_GT(models, 0) << "no processor model opens template " << templateId;
         g_ModelCode = savedModel;
+        g_AudioSource = savedSource;
+        g_Aux34Hidden = savedAux34Hidden;
     };
     return {covers, walk};
 }
