@@ -498,7 +498,8 @@ DialogCase InputVolumeCase()
             const int layout = input_volume::LayoutModel(model);
             if (!layouts.insert(layout).second)
                 continue;
-            SCOPED_TRACE(testing::Message() << "model " << model << " (the layout of model " << layout << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "model " << model << " (the layout of model " << layout << ")");
             g_ModelCode = model;
             // The cells the layout shows, by the audio source under which they can be edited.
             const input_volume::SourceRows rows = input_volume::ShownSourceRows(layout, false);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT kMain = 9200;   // 727×386 DLU, 9 pt: the main window's size
 constexpr UINT kFields = 9201; // three tab-stop fields and a hidden default button
-constexpr UINT kAnyCase = 9202; // the standard controls, their class names written in other cases
+constexpr UINT kAnyCase = 9202;  // the standard controls, their class names written in other cases
 constexpr UINT kMissing = 9299;
 
 const bool kTemplates = [] {
@@ -31,8 +31,8 @@ const bool kTemplates = [] {
 
     zephal::res::DialogTemplate a = zephal::test::EmptyTemplate(kAnyCase, WS_POPUP, 200, 100);
     for (const char16_t* name : {u"EDIT", u"edit", u"bUTTON", u"static", u"Editor"})
-        a.controls.push_back({static_cast<int>(3000 + a.controls.size()), name, u"", WS_CHILD | WS_VISIBLE, 0, 10,
-                              10 + 12 * static_cast<int>(a.controls.size()), 50, 10});
+        a.controls.push_back({static_cast<int>(3000 + a.controls.size()), name, u"", WS_CHILD | WS_VISIBLE, 0,
+                              10, 10 + 12 * static_cast<int>(a.controls.size()), 50, 10});
     zephal::res::RegisterDialogTemplate(a);
     return true;
 }();
