@@ -113,11 +113,7 @@ ProxyClasses& Proxies()
 }
 std::u16string FoldClassName(const char16_t* name)
 {
-    std::u16string s(name ? name : u"");
-    for (auto& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 32);
-    return s;
+    return zephal::win::FoldClassName(name ? name : u"");
 }
 zephal::afx::ProxyFactory ProxyFactoryFor(HWND h)
 {

@@ -224,18 +224,21 @@ using namespace zephal::win::core;
     }
 
 // ---- classes --------------------------------------------------------------------------------------
+std::u16string zephal::win::FoldClassName(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + (u'a' - u'A'));
+    return folded;
+}
+
 static WndClass* FindClass(LPCWSTR name)
 {
     if (!name) return nullptr;
-    std::u16string n(name);
-    for (WndClass* k : C().classes) {
-        if (k->name.size() == n.size() &&
-            std::equal(n.begin(), n.end(), k->name.begin(), [](char16_t a, char16_t b) {
-                auto low = [](char16_t x) { return (x >= 'A' && x <= 'Z') ? char16_t(x + 32) : x; };
-                return low(a) == low(b);
-            }))
+    for (WndClass* k : C().classes)
+        if (zephal::win::SameClassName(k->name, name))
             return k;
-    }
     return nullptr;
 }
 

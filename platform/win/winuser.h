@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "win/wintypes.h"
 
@@ -220,6 +221,13 @@ void PumpPending();
 // The application's name (its title): the window manager names a top-level window that has no caption
 // by it, in its task bar and its window switcher.
 void SetApplicationName(const std::u16string& name);
+// A window-class name in the one form the window system finds classes by: ASCII letters in lower case,
+// every other unit as it is. "Edit", "EDIT" and "edit" name one class.
+std::u16string FoldClassName(std::u16string_view name);
+inline bool SameClassName(std::u16string_view a, std::u16string_view b)
+{
+    return FoldClassName(a) == FoldClassName(b);
+}
 }  // namespace zephal::win
 
 // ---- menus (the system menu: a small popup the window system shows on Alt+Space) ------------------

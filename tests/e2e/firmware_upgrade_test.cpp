@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "app/layout_model.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -71,6 +72,15 @@ void CALLBACK ForceEndProgressWindow(HWND, UINT, UINT_PTR id, DWORD)
         g_ProgressWindowForced = true;
         ::EndDialog(g_OpenProgressWindow, IDCANCEL);
     }
+}
+
+// Where control `id` of the main window stands, in its client area.
+CRect ControlArea(CZephal_ConsoleDlg& dlg, int id)
+{
+    CRect area;
+    dlg.GetDlgItem(id)->GetWindowRect(&area);
+    dlg.ScreenToClient(&area);
+    return area;
 }
 
 std::string Utf8(const std::u16string& text)
@@ -809,6 +819,13 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
         [&](CZephal_ConsoleDlg& dlg) {
             ScriptNestedDialogs();
             StartLinks(dlg);
+            // The link pictures with the device connected and no network connection.
+            const HWND window = dlg.GetSafeHwnd();
+            const CRect usb = ControlArea(dlg, IDC_USB_INDICATOR), net = ControlArea(dlg, IDC_NET_INDICATOR);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            hooks::PumpFor(300);  // a status tick
+            const std::vector<COLORREF> usbConnected = hooks::Pixels(window, usb);
+            const std::vector<COLORREF> netNone = hooks::Pixels(window, net);
             ASSERT_TRUE(hooks::PumpUntil(
                 [&] { return !hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).empty(); }, 8000))
                 << "the routing block was never asked for";
@@ -838,9 +855,21 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
                 << "the processor in its upgrade mode was asked for a block";
             EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor that cannot be read shows as connected";
             EXPECT_TRUE(LinkUp(dlg, Link::Hid));
-            // What the user sees: both link pictures without a connection, the caption "Disconnect".
-            EXPECT_TRUE(hooks::SaveScreenshot(dlg.GetSafeHwnd(), "firmware",
-                                              "stalled-transfer-not-connected.png"));
+            // What the user sees: both link pictures as with nothing connected, the caption "Disconnect".
+            EXPECT_EQ(dlg.LinkPictureState(IDC_USB_INDICATOR), 0);
+            EXPECT_EQ(dlg.LinkPictureState(IDC_NET_INDICATOR), 0);
+            const std::vector<COLORREF> usbGivenUp = hooks::Pixels(window, usb);
+            EXPECT_TRUE(usbGivenUp != usbConnected) << "the USB picture shows the device connected";
+            EXPECT_TRUE(hooks::Pixels(window, net) == netNone) << "the network picture shows a connection";
+            const std::string caption = hooks::DlgItemText(dlg, IDC_CONNECTION_STATUS);
+            EXPECT_TRUE(caption == "Disconnect" || caption == "未连接") << caption;
+            EXPECT_TRUE(hooks::SaveScreenshot(window, "firmware", "stalled-transfer-not-connected.png"));
+            // The USB picture is the one of no device at all: the device pulled, it stays as it is.
+            sim->hid().detach();
+            ASSERT_TRUE(hooks::PumpUntil([&] { return g_HidConnected.load() == 0; }, 8000));
+            hooks::PumpFor(300);  // a status tick
+            EXPECT_TRUE(hooks::Pixels(window, usb) == usbGivenUp)
+                << "the picture of a processor given up is not the one of no device";
         },
         true);
 }

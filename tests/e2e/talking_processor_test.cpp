@@ -10,8 +10,10 @@
 //   unasked   sends replies nobody asked for (10, and over USB 254) all the time, and otherwise as the
 //             silent one. Over the network a reply 254 is how a processor reports that it waits for an
 //             image, which the console answers by asking the user for one: it is nobody's fault there.
-// Each wait ends within its bound with its message, and no box opens that nothing asked for. The walk
-// fails on a wait of the table it has no case for. A read that gave up is tried three times more once its
+// The network send waits on a processor that reads nothing, which the simulator cannot be: a peer of the
+// walk's own stands in for it, whichever processor the walk plays. Each wait ends within its bound with
+// its message, and no box opens that nothing asked for. The walk fails on a wait of the table it has no
+// case for, and walks every case itself. A read that gave up is tried three times more once its
 // box is answered: the walk follows the tries (each within its bound, with its box) until the processor
 // shows as not connected, then drops the link and brings it back for the next wait.
 //
@@ -22,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +49,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/link/support/talking_deaf_peer.h"
 
 namespace {
 
@@ -93,6 +98,28 @@ int OutputPacketCount()
 bool IsImportFailed(const std::u16string& text)
 {
     return text == u"Import failed" || text == u"调用失败";
+}
+
+// A processor on loopback that talks and reads nothing; it lives as long as the link threads that talk to it.
+zephal::test::TalkingDeafPeer& DeafPeer()
+{
+    static auto* peer = new zephal::test::TalkingDeafPeer;
+    return *peer;
+}
+
+// Firmware frames to the processor that reads nothing, as fast as the link takes them, on a timer of the
+// user-interface thread: it keeps them coming inside any window's loop (the read the console begins on a
+// connection that tells it nothing runs in one).
+std::atomic<bool> g_FeedingDeafPeer{false};
+
+void CALLBACK FeedDeafPeer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_FeedingDeafPeer.load()) {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    if (g_NetFirmwarePending.load() == 0)
+        SendNetFirmwareBlock(0, 0);
 }
 
 FaultRule DropEvery(uint8_t code, std::optional<uint8_t> index = std::nullopt)
@@ -264,6 +291,11 @@ protected:
     std::vector<uint64_t> failedAt;     // the console's clock at every "Import failed" since the wait began
     std::function<void()> inProgress;   // runs once inside the next progress window
     std::function<void()> inEveryProgress;  // runs inside every progress window while it is set
+    // The network send's own processor, the console's window while it sends to it, the connections it had
+    // taken once the console was connected to it, and the simulator's port meanwhile.
+    CZephal_ConsoleDlg* sendingTo = nullptr;
+    int peerConnections = 0;
+    std::string simPort;
 };
 
 // One wait of the table, as the walk brings the console to it and holds it.
@@ -285,8 +317,6 @@ struct WaitCase {
     // A wait of this link only; one on the system's clock, its end shown by this rather than a box.
     std::optional<Link> only = std::nullopt;
     std::function<bool()> ended = {};
-    // A wait whose processors are walked by another test, which names it.
-    const char* walkedBy = nullptr;
 };
 
 TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
@@ -403,11 +433,56 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              EXPECT_FALSE(FirmwareTransferRunning()) << "a transfer started again";
              EXPECT_FALSE(FirmwareImageChosen()) << "the ended transfer kept its image";
          }},
-        // The network send against a processor that talks and reads nothing, with a receive buffer small
-        // enough for the console's frames to fill: the simulator reads all the console sends.
+        // The network send against a processor that talks and reads nothing, its receive buffer so small
+        // that the console's frames (those of an image, as fast as the link takes them) fill the connection
+        // until a send no longer completes: five seconds later the connection ends as a lost link, though
+        // bytes keep arriving. The simulator reads all the console sends, so this processor is a peer of
+        // its own on loopback that talks (a few bytes the console skips) whichever processor the walk
+        // plays; the console meets it at the port it connects to, and the simulator again after.
         {.wait = Wait::NetworkSend,
+         .stepMs = 300,
+         .chatter = REPLY_OUTPUT_PACKET,
+         .holdChattering = [] {},
+         .hold = [] {},
+         .start =
+             [&](CZephal_ConsoleDlg& dlg) {
+                 sendingTo = &dlg;
+                 simPort = std::getenv("ZEPHAL_DEVICE_PORT");
+                 setenv("ZEPHAL_DEVICE_PORT", std::to_string(DeafPeer().port()).c_str(), 1);
+                 const int accepted = DeafPeer().accepted();
+                 sim->disconnectTcpClient();
+                 ASSERT_TRUE(PumpUntil(
+                     [&] { return DeafPeer().accepted() > accepted && zephal::test::LinkUp(dlg, Link::Tcp); },
+                     10000))
+                     << "never connected to the processor that reads nothing";
+                 peerConnections = DeafPeer().accepted();
+                 const auto image = zephal::test::FirmwareImage(1 + 512 * 4);
+                 ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
+                 g_FeedingDeafPeer = true;
+                 ::SetTimer(nullptr, 0, 5, FeedDeafPeer);
+             },
+         .check =
+             [&](CZephal_ConsoleDlg& dlg) {
+                 g_FeedingDeafPeer = false;
+                 PumpFor(50);
+                 g_NetFirmwarePending = 0;
+                 EXPECT_TRUE(DiscardFirmwareImage());
+                 // Back to the simulator: the next connection is the processor's again, and reads it.
+                 setenv("ZEPHAL_DEVICE_PORT", simPort.c_str(), 1);
+                 const uint64_t back = sim->transcript().nextSeq();
+                 EXPECT_TRUE(PumpUntil(
+                     [&] {
+                         return sim->tcpClientConnected() && zephal::test::LinkUp(dlg, Link::Tcp) &&
+                                !zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO, back).empty();
+                     },
+                     15000))
+                     << "never connected to the simulator again";
+             },
          .only = Link::Tcp,
-         .walkedBy = "NetTransport.ASendThatNeverCompletesEndsTheConnectionThoughTheProcessorKeepsTalking"},
+         .ended =
+             [&] {
+                 return sendingTo->m_tcpClient.GetState() == 0 || DeafPeer().accepted() > peerConnections;
+             }},
     };
 
     // Every wait of the table has its case.
@@ -466,10 +541,6 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 SCOPED_TRACE(bound.name);
                 if (c.only && *c.only != link)
                     continue;
-                if (c.walkedBy != nullptr) {
-                    std::printf("[ walked  ] %s: %s\n", bound.name, c.walkedBy);
-                    continue;
-                }
                 boxes.clear();
                 failedAt.clear();
                 endedAt = 0;
@@ -490,8 +561,10 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     // A wait on the system's clock, ended by the link.
                     if (chatters)
                         Chatter(c.chatter, c.stepMs);
-                    const auto began = std::chrono::steady_clock::now();
                     c.start(dlg);
+                    if (HasFatalFailure())
+                        return;
+                    const auto began = std::chrono::steady_clock::now();
                     EXPECT_TRUE(PumpUntil(c.ended, static_cast<int>(bound.boundMs) + 10000));
                     const auto took = std::chrono::steady_clock::now() - began;
                     // Its deadline, then the removal's own way to the window.

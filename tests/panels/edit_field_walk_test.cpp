@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +42,7 @@
 #include "tests/dialogs/support/template_tables.h"
 #include "tests/harness/bare_window_test.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
 #include "tests/model/support/model_fixture.h"
 
@@ -457,6 +459,11 @@ int WalkOpenDialog(CZephal_ConsoleDlg& main, CDialog& dlg, const Setting& s, con
 
 // The input-volume cells: levels 0..60 dB, 60 shown "-60dB" but typed "OFF", above 60 shown empty (a read
 // stores what the processor sends). Levels of inputs never couple.
+//
+// Every model that opens the template is walked (codes that share a layout show one grid, walked once),
+// each cell its layout shows under the audio source that lets it be edited; a cell the layout does not
+// show must not show. So every cell of every model is walked, and a cell shown beyond the layout's table
+// fails the walk.
 DialogCase InputVolumeCase()
 {
     const auto covers = [](int id) {
@@ -466,11 +473,6 @@ DialogCase InputVolumeCase()
         return false;
     };
     const auto walk = [](CZephal_ConsoleDlg& main, UINT templateId, const std::vector<int>& fields) {
-        int model = -1;
-        for (int m = 1; m <= 9 && model < 0; ++m)
-            if (input_volume::TemplateForModel(m) == templateId)
-                model = m;
-        ASSERT_GE(model, 0) << "no processor model opens template " << templateId;
         const auto levels = [](int value) {
             return [value] {
                 for (auto& channel : g_InputVolume)
@@ -484,13 +486,55 @@ DialogCase InputVolumeCase()
                                     {"at 0 dB", levels(0), VK_UP},
                                     {"at OFF", levels(60), VK_DOWN}};
         const int savedModel = g_ModelCode;
-        g_ModelCode = model;
-        for (const Setting& s : settings) {
+        const int savedSource = g_AudioSource.load();
+        const BYTE savedAux34Hidden = g_Aux34Hidden;
+        g_Aux34Hidden = 0;
+        std::set<int> layouts;
+        int models = 0;
+        for (int model = 0; model < static_cast<int>(std::size(input_volume::kTemplateByModel)); ++model) {
+            if (input_volume::TemplateForModel(model) != templateId)
+                continue;
+            ++models;
+            const int layout = input_volume::LayoutModel(model);
+            if (!layouts.insert(layout).second)
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << "model " << model << " (the layout of model " << layout << ")");
+            g_ModelCode = model;
+            // The cells the layout shows, by the audio source under which they can be edited.
+            const input_volume::SourceRows rows = input_volume::ShownSourceRows(layout, false);
+            std::map<int, std::vector<int>> cellsBySource;
+            std::set<int> shown;
+            for (int c = 0; c < input_volume::ShownChannelCount(layout); ++c)
+                for (int r = 0; r < rows.count; ++r) {
+                    const int bit = rows.bits[r];
+                    const int id = input_volume::kVolumeEditIds[c][bit];
+                    EXPECT_NE(std::find(fields.begin(), fields.end(), id), fields.end())
+                        << "cell CH" << c + 1 << " bit " << bit << " (" << id << ") is not in the template";
+                    cellsBySource[input_volume::SourceGroupOfBit(bit)].push_back(id);
+                    shown.insert(id);
+                }
+            for (const auto& [source, cells] : cellsBySource) {
+                SCOPED_TRACE(testing::Message() << "audio source " << source);
+                g_AudioSource = source;
+                for (const Setting& s : settings) {
+                    CDialogChInputVol dlg{templateId, nullptr};
+                    EXPECT_EQ(WalkOpenDialog(main, dlg, s, cells, nullptr), static_cast<int>(cells.size()));
+                }
+            }
+            // The template's other cells stay hidden.
             CDialogChInputVol dlg{templateId, nullptr};
-            // The grid shows the cells of the model's channels and sources only.
-            WalkOpenDialog(main, dlg, s, fields, nullptr, false);
+            RunModal(dlg, [&](HWND h) {
+                for (int id : fields)
+                    if (shown.count(id) == 0)
+                        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, id)))
+                            << "cell " << id << " shows, beyond the layout's grid";
+            });
         }
+        EXPECT_GT(models, 0) << "no processor model opens template " << templateId;
         g_ModelCode = savedModel;
+        g_AudioSource = savedSource;
+        g_Aux34Hidden = savedAux34Hidden;
     };
     return {covers, walk};
 }
@@ -708,6 +752,44 @@ TEST_F(EditFieldWalk, EveryFieldOfEveryDialogStoresNothingTheUserDidNotType)
             it->second.walk(dlg, t.id, t.edits);
         }
     });
+}
+
+// The walk finds a template's edit fields however the template writes their class: the resource compiler
+// takes the name bare or quoted, in any case, and the window system makes an edit control of each. A
+// label that reads "Edit" is no field.
+TEST(EditFieldWalkTables, AnEditFieldCountsWhicheverWayItsClassIsWritten)
+{
+    constexpr UINT kFixture = 9801;
+    const zephal::test::ScopedTempDir folder("edit-walk-tables");
+    ASSERT_FALSE(folder.path().empty());
+    std::ofstream(folder.path() / "fixture.res.txt") << "define IDD_FIXTURE 9801\n"
+                                                        "define IDC_UPPER 11\n"
+                                                        "language en\n"
+                                                        "dialog IDD_FIXTURE 0, 0, 120, 60\n"
+                                                        "    control EDIT IDC_UPPER 4, 4, 40, 10\n"
+                                                        "    control \"Edit\" 12 4, 16, 40, 10\n"
+                                                        "    control edit 13 \"\" 4, 28, 40, 10\n"
+                                                        "    control Static 14 \"Edit\" 60, 4, 40, 10\n"
+                                                        "    control Edit 15 60, 16, 40, 10\n"
+                                                        "end\n";
+    // The template the resource compiler makes of that source.
+    zephal::res::DialogTemplate compiled;
+    compiled.id = kFixture;
+    compiled.lang = 1033;
+    compiled.cx = 120;
+    compiled.cy = 60;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    compiled.controls = {{11, u"EDIT", u"", child, 0, 4, 4, 40, 10},
+                         {12, u"Edit", u"", child, 0, 4, 16, 40, 10},
+                         {13, u"edit", u"", child, 0, 4, 28, 40, 10},
+                         {14, u"Static", u"Edit", child, 0, 60, 4, 40, 10},
+                         {15, u"Edit", u"", child, 0, 60, 16, 40, 10}};
+    zephal::res::RegisterDialogTemplate(compiled);
+
+    const std::vector<TemplateEdits> templates = DialogTemplateEdits(folder.path());
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0].id, kFixture);
+    EXPECT_EQ(templates[0].edits, (std::vector<int>{11, 12, 13, 15}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kMain = 9200;   // 727×386 DLU, 9 pt: the main window's size
 constexpr UINT kFields = 9201; // three tab-stop fields and a hidden default button
+constexpr UINT kAnyCase = 9202;  // the standard controls, their class names written in other cases
 constexpr UINT kMissing = 9299;
 
 const bool kTemplates = [] {
@@ -27,6 +28,12 @@ const bool kTemplates = [] {
         f.controls.push_back({1000 + i, u"Rec", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10 + 20 * i, 50, 12});
     f.controls.push_back({2000, u"Rec", u"", WS_CHILD | WS_VISIBLE, 0, 80, 10, 50, 12});  // not a tab stop
     zephal::res::RegisterDialogTemplate(f);
+
+    zephal::res::DialogTemplate a = zephal::test::EmptyTemplate(kAnyCase, WS_POPUP, 200, 100);
+    for (const char16_t* name : {u"EDIT", u"edit", u"bUTTON", u"static", u"Editor"})
+        a.controls.push_back({static_cast<int>(3000 + a.controls.size()), name, u"", WS_CHILD | WS_VISIBLE, 0,
+                              10, 10 + 12 * static_cast<int>(a.controls.size()), 50, 10});
+    zephal::res::RegisterDialogTemplate(a);
     return true;
 }();
 
@@ -73,6 +80,40 @@ TEST_F(WinDialog, MainTemplateGivesTheSkinSizedClientAt96Dpi)
     EXPECT_EQ(dlu.right, 7);
     EXPECT_EQ(dlu.bottom, 14);
     SetDpiOverride(0);
+}
+
+// A template's class name finds its class in any case, as the window system looks classes up; a longer
+// name finds none, and the dialog goes on without that control.
+TEST_F(WinDialog, ControlClassNamesFindTheirClassInAnyCase)
+{
+    HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCE(kAnyCase), nullptr, TestDlgProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    const struct {
+        const char16_t* written;
+        const char16_t* registered;  // nullptr: no such class
+    } cases[] = {{u"EDIT", u"Edit"},
+                 {u"edit", u"Edit"},
+                 {u"bUTTON", u"Button"},
+                 {u"static", u"Static"},
+                 {u"Editor", nullptr}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::u16string written = cases[i].written;
+        SCOPED_TRACE(std::string(written.begin(), written.end()));
+        const HWND control = GetDlgItem(dlg, static_cast<int>(3000 + i));
+        if (cases[i].registered == nullptr) {
+            EXPECT_EQ(control, nullptr);
+            EXPECT_FALSE(zephal::win::SameClassName(written, u"Edit"));
+            continue;
+        }
+        ASSERT_NE(control, nullptr);
+        WCHAR name[32] = {};
+        GetClassNameW(control, name, 32);
+        EXPECT_EQ(std::u16string(name), cases[i].registered);
+        EXPECT_TRUE(zephal::win::SameClassName(written, name));
+    }
+    // Letters beyond ASCII keep their case: the window system folds A..Z only.
+    EXPECT_FALSE(zephal::win::SameClassName(u"\u00C9dit", u"\u00E9dit"));
+    DestroyWindow(dlg);
 }
 
 TEST_F(WinDialog, MissingTemplateGivesNullWindowAndMinusOne)

@@ -13,7 +13,9 @@
 
 #include "app/control_ids.h"
 #include "app/resource.h"
+#include "ctl/control_classes.h"
 #include "res/dialog_template.h"
+#include "win/winuser.h"
 #include "win/wintypes.h"
 
 using zephal::res::ControlTemplate;
@@ -161,7 +163,7 @@ TEST(MainDialogIds, NoValueFieldIsATabStop)
         ASSERT_NE(t, nullptr);
         int edits = 0;
         for (const ControlTemplate& c : t->controls) {
-            if (c.className != u"Edit")
+            if (!zephal::win::SameClassName(c.className, zephal::ctl::kEditClass))
                 continue;
             ++edits;
             EXPECT_FALSE(c.style & WS_TABSTOP) << "field " << c.id << ", language " << lang;

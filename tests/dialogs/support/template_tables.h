@@ -1,6 +1,6 @@
 // The program's own lists of its controls, read where the program keeps them, for the walks that must
 // meet every member: the rows of the main window's control table (res/main_dialog/controls.tsv) and the
-// dialog templates under res/dialogs with their edit controls.
+// dialog templates under res/dialogs with their edit controls as the program compiled them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ctl/control_classes.h"
 #include "layer.h"
+#include "res/dialog_template.h"
 
 namespace tabletest {
 
@@ -85,16 +87,20 @@ struct TemplateEdits {
     std::vector<int> edits;
 };
 
-inline std::vector<TemplateEdits> DialogTemplateEdits()
+// The dialog templates of the source files in `folder` (*.res.txt, the program's own under res/dialogs by
+// default), each with its edit controls as the program holds them: the files name the templates, the
+// controls come from the templates the resource compiler made of them, and a control is an edit control
+// when the window system would create one for its class name, written in whichever case.
+inline std::vector<TemplateEdits> DialogTemplateEdits(const fs::path& folder = SourceRoot() / "res/dialogs")
 {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(SourceRoot() / "res/dialogs")) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, ".res.txt") == 0)
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    EXPECT_FALSE(files.empty()) << "no dialog template";
+    EXPECT_FALSE(files.empty()) << "no dialog template in " << folder.string();
     std::vector<TemplateEdits> templates;
     for (const fs::path& file : files) {
         std::ifstream in(file);
@@ -109,27 +115,32 @@ inline std::vector<TemplateEdits> DialogTemplateEdits()
                 << file.filename().string() << ": " << token << " is defined nowhere";
             return it != defines.end() ? it->second : -1;
         };
-        std::map<UINT, std::vector<int>> byTemplate;
-        UINT current = 0;
+        std::vector<UINT> ids;
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream words(line);
             std::string w0, w1, w2;
             words >> w0 >> w1 >> w2;
-            if (w0 == "define") {
+            if (w0 == "define")
                 defines[w1] = std::stol(w2, nullptr, 0);
-            } else if (w0 == "dialog") {
-                current = static_cast<UINT>(resolve(w1));
-                byTemplate[current];
-            } else if ((w0 == "control" && w1 == "Edit") || w0 == "EDITTEXT") {
-                const int id = static_cast<int>(resolve(w0 == "EDITTEXT" ? w1 : w2));
-                std::vector<int>& ids = byTemplate[current];
-                if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                    ids.push_back(id);
-            }
+            else if (w0 == "dialog" && std::find(ids.begin(), ids.end(), resolve(w1)) == ids.end())
+                ids.push_back(static_cast<UINT>(resolve(w1)));
         }
-        for (const auto& [id, edits] : byTemplate)
-            templates.push_back({file.filename().string(), id, edits});
+        std::sort(ids.begin(), ids.end());
+        for (const UINT id : ids) {
+            TemplateEdits t{file.filename().string(), id, {}};
+            for (const LANGID lang : {LANGID{1033}, LANGID{2052}}) {
+                const zephal::res::DialogTemplate* compiled = zephal::res::FindDialogTemplate(id, lang);
+                EXPECT_NE(compiled, nullptr) << t.file << ": template " << id << " is not in the program";
+                if (compiled == nullptr)
+                    continue;
+                for (const zephal::res::ControlTemplate& c : compiled->controls)
+                    if (zephal::win::SameClassName(c.className, zephal::ctl::kEditClass) &&
+                        std::find(t.edits.begin(), t.edits.end(), c.id) == t.edits.end())
+                        t.edits.push_back(c.id);
+            }
+            templates.push_back(std::move(t));
+        }
     }
     return templates;
 }
