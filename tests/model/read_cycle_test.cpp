@@ -159,6 +159,8 @@ std::vector<Event> FailedTries(int failures)
 }
 const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
 const Start kAbandoned{"abandoned", FailedTries(1 + ReadCycle::kReadRetries), ReadState::Abandoned};
+const Start kLeftInUpgradeMode{"left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode},
+                               ReadState::Abandoned};
 
 ReadCycle CycleAt(const Start& start)
 {
@@ -315,6 +317,16 @@ std::vector<std::pair<int, std::string>> Answers(ReadCycle& cycle, const std::ve
         if (!a.none())
             found.emplace_back(static_cast<int>(i) + 1, Describe(a));
     }
+    return found;
+}
+
+// What a processor given up is answered with over `ticks` keep-alive ticks in which a read could start,
+// none of its questions answered: a quiet request for the output block at every interval.
+std::vector<std::pair<int, std::string>> QuietQuestions(int ticks)
+{
+    std::vector<std::pair<int, std::string>> found;
+    for (int t = ReadCycle::kProbeIntervalTicks; t <= ticks; t += ReadCycle::kProbeIntervalTicks)
+        found.emplace_back(t, Describe(Acts(kSendReadRequest)));
     return found;
 }
 
@@ -547,7 +559,8 @@ TEST(ReadCycle, ReadWaitsWithoutCountingWhileAFirmwareTransferHoldsTheLink)
 // A transfer that stalls leaves the processor in its upgrade mode, where it answers no read. The read
 // that the transfer held, or the connection's read that was due when it began, used to go on once it had
 // ended and give up seven seconds later with an "Import failed" of its own behind the transfer's. Now
-// nothing is read on that connection, however long the ticks go on, and the next connection reads.
+// no read starts on that connection, however long the ticks go on: the processor is only asked quietly,
+// and the next connection reads.
 TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheConnectionWithoutABox)
 {
     for (const Start* start : {&kIdle, &kReading, &kRouting}) {
@@ -562,8 +575,7 @@ TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheCon
             if (!a.none())
                 answers.emplace_back(tick, Describe(a));
         }
-        EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at tick "
-                                     << answers.front().first;
+        EXPECT_EQ(answers, QuietQuestions(2000));
         EXPECT_TRUE(cycle.Abandoned());
         cycle.LinkLost();
         EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead)) << "the next connection";
@@ -601,7 +613,7 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
     EXPECT_TRUE(cycle.FailureAnswered().none());
     EXPECT_EQ(cycle.state(), ReadState::Abandoned);
     EXPECT_TRUE(cycle.Abandoned());
-    EXPECT_TRUE(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)).empty())
+    EXPECT_EQ(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)), QuietQuestions(2000))
         << "tried a fifth time";
     // The link drops and comes back: a new connection, read at once, with every try again.
     cycle.LinkLost();
@@ -634,6 +646,55 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
         ASSERT_EQ(mended.state(), ReadState::Retrying) << "after failure " << f + 1;
         Answers(mended, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
     }
+}
+
+// A processor given up used to stay given up for as long as its link stood: over the network its
+// keep-alives are answered, so the link never drops, and nothing was read or written again however well
+// the processor answered. It is now asked quietly (no window, no box) every five seconds of ticks in which
+// a read could start: the output block, then the routing block once that is in. When both came it is read
+// as after a reconnection, with its progress window and every try. A processor that answers half, or
+// nothing, is asked again at the next interval and stays given up meanwhile.
+TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
+{
+    const std::string probe = Describe(Acts(kSendReadRequest));
+    for (const Start* start : {&kAbandoned, &kLeftInUpgradeMode}) {
+        SCOPED_TRACE(start->name);
+        ReadCycle cycle = CycleAt(*start);
+        // Ticks in which no read could start (no link, a transfer, a picker) do not count.
+        std::vector<Event> events(50, Event::TickWithoutLink);
+        events.insert(events.end(), ReadCycle::kProbeIntervalTicks, Event::TickWithoutDevice);
+        events.insert(events.end(), ReadCycle::kProbeIntervalTicks, Event::TickWithDevice);
+        const int first = 50 + ReadCycle::kProbeIntervalTicks;
+        EXPECT_EQ(Answers(cycle, events),
+                  (std::vector<std::pair<int, std::string>>{{first, probe},
+                                                            {first + ReadCycle::kProbeIntervalTicks, probe}}));
+        EXPECT_TRUE(cycle.Abandoned()) << "an unanswered question changes nothing";
+        // Half an answer: the output block in, the routing block asked for, never in.
+        EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
+        EXPECT_TRUE(cycle.OutputBlockRead().none()) << "asked for the routing block twice";
+        EXPECT_EQ(Answers(cycle, std::vector<Event>(ReadCycle::kProbeIntervalTicks, Event::TickWithDevice)),
+                  (std::vector<std::pair<int, std::string>>{{ReadCycle::kProbeIntervalTicks, probe}}));
+        EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "a routing block of the question before";
+        EXPECT_TRUE(cycle.Abandoned());
+        // The whole answer: read as after a reconnection, once its packets have stopped.
+        EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
+        EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "the answer is loaded by the read, not here";
+        EXPECT_FALSE(cycle.Abandoned());
+        EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
+        for (int f = 0; f < ReadCycle::kReadRetries; ++f) {
+            for (int i = 0; i < 71; ++i)
+                cycle.WatchdogTick();
+            cycle.FailureAnswered();
+            ASSERT_EQ(cycle.state(), ReadState::Retrying) << "every try again, failure " << f + 1;
+            Answers(cycle, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
+        }
+    }
+
+    // Blocks that come while no question is out are not an answer.
+    ReadCycle stray = CycleAt(kAbandoned);
+    EXPECT_TRUE(stray.OutputBlockRead().none());
+    EXPECT_TRUE(stray.RoutingBlockRead().none());
+    EXPECT_TRUE(stray.Abandoned());
 }
 
 // The defect this cycle was built against: a link lost during the connection's read showed "Import
