@@ -500,8 +500,10 @@ void CZephal_ConsoleDlg::OnStatusTick()
     const bool givenUp = ProcessorGivenUp();
     const bool givenUpChanged = givenUp != g_ShownGivenUp;
     g_ShownGivenUp = givenUp;
-    if (givenUpChanged)
+    if (givenUpChanged) {
         InvalidateStatusPicture(IDC_NET_INDICATOR);
+        UpdateVersionLabel(givenUp);
+    }
 
     // The count first: a device counted is marked connected already, so a count that moved while the
     // flag reads 0 is a device that came and went since the last tick, a loss like any other.

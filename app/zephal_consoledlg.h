@@ -123,6 +123,10 @@ public:
     void UpdateSourceCaption();
     void UpdateCurrentModeCaption();
     void UpdateSavedModeCaption();
+    // The processor version label at the foot of the window: while the processor is given up it says so
+    // with the status caption's word ("Disconnect"), in either layout (the Chinese one shows neither the
+    // network picture nor the status caption); the version comes back when it is read again.
+    void UpdateVersionLabel(bool givenUp);
 
     // ---- channel coupling ----
     void OnBridgeButton12();
