@@ -73,6 +73,15 @@ int g_ShownNetState = -1;     // none yet: the first status tick has the picture
 bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
 
+// With nothing to reach the user is told so ("Disconnect", the status caption's word) and the caller sends
+// nothing.
+bool ReachableOrTold(CZephal_ConsoleDlg& dlg, bool reachable)
+{
+    if (!reachable)
+        dlg.ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
+    return reachable;
+}
+
 // A firmware transfer stalled since the keep-alive tick last looked: the read cycle has not been told yet.
 bool TransferStallNotHandedOver()
 {
@@ -307,10 +316,12 @@ bool CZephal_ConsoleDlg::ProcessorGivenUp() const
 
 bool CZephal_ConsoleDlg::RequireProcessor()
 {
-    if (ProcessorReachable())
-        return true;
-    ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return ReachableOrTold(*this, ProcessorReachable());
+}
+
+bool CZephal_ConsoleDlg::RequireLink()
+{
+    return ReachableOrTold(*this, AnyLinkUp());
 }
 
 void CZephal_ConsoleDlg::StopParamSync()

@@ -201,6 +201,9 @@ public:
     // is shown a box that says so ("Disconnect", the status caption's word) and the caller sends nothing.
     // True when one is reachable.
     bool RequireProcessor();
+    // The same for a command that needs a link but not a processor that was read: the firmware import,
+    // which is how a processor left in its upgrade mode (and given up for it) is mended.
+    bool RequireLink();
 
     // ---- timer loop ----
     // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.
