@@ -14,24 +14,9 @@ ReadActions Do(uint16_t bits)
 
 const char* ReadStateName(ReadState state)
 {
-    switch (state) {
-        case ReadState::Idle:
-            return "Idle";
-        case ReadState::Quiet:
-            return "Quiet";
-        case ReadState::AwaitingOutput:
-            return "AwaitingOutput";
-        case ReadState::AwaitingRouting:
-            return "AwaitingRouting";
-        case ReadState::InStep:
-            return "InStep";
-        case ReadState::Failed:
-            return "Failed";
-        case ReadState::Retrying:
-            return "Retrying";
-        case ReadState::Abandoned:
-            return "Abandoned";
-    }
+    for (const ReadStateEntry& entry : kReadStates)
+        if (entry.state == state)
+            return entry.name;
     return "?";
 }
 

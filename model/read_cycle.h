@@ -49,6 +49,23 @@ enum class ReadState : uint8_t {
     Abandoned,
 };
 
+// Every state with its name, in the order above: the names are read from here, and so is every walk
+// of all the states.
+struct ReadStateEntry {
+    ReadState state;
+    const char* name;
+};
+inline constexpr ReadStateEntry kReadStates[] = {
+    {ReadState::Idle, "Idle"},
+    {ReadState::Quiet, "Quiet"},
+    {ReadState::AwaitingOutput, "AwaitingOutput"},
+    {ReadState::AwaitingRouting, "AwaitingRouting"},
+    {ReadState::InStep, "InStep"},
+    {ReadState::Failed, "Failed"},
+    {ReadState::Retrying, "Retrying"},
+    {ReadState::Abandoned, "Abandoned"},
+};
+
 const char* ReadStateName(ReadState state);
 
 // What an event asks of the caller, as bits, listed in the order the caller performs them.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ enum class Event {
     Recall,
     FailureAnswered,
     LeftInUpgradeMode,  // a firmware transfer stalled and left the processor in its upgrade mode
+    // (the last: the walk of every event goes up to it)
 };
 
 const char* EventName(Event e)
@@ -159,6 +161,18 @@ std::vector<Event> FailedTries(int failures)
 }
 const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
 const Start kAbandoned{"abandoned", FailedTries(1 + ReadCycle::kReadRetries), ReadState::Abandoned};
+// Given up, a quiet question out: the output block asked for, then the routing block.
+const Start kAsked{"abandoned, asked",
+                   Repeat(FailedTries(1 + ReadCycle::kReadRetries), Event::TickWithDevice,
+                          ReadCycle::kProbeIntervalTicks),
+                   ReadState::Abandoned};
+const Start kAskedRouting{"abandoned, routing asked",
+                          [] {
+                              auto path = kAsked.path;
+                              path.push_back(Event::OutputBlock);
+                              return path;
+                          }(),
+                          ReadState::Abandoned};
 const Start kLeftInUpgradeMode{"left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode},
                                ReadState::Abandoned};
 
@@ -285,6 +299,17 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kAbandoned, E::RoutingBlock, S::Abandoned, kNothing},
         {kAbandoned, E::Recall, S::AwaitingOutput, kStartRecall},
         {kAbandoned, E::FailureAnswered, S::Abandoned, kNothing},
+        // Abandoned with a quiet question out: its blocks are not loaded; the answer to both has the
+        // processor read as after a reconnection, at the next tick once its packets have stopped.
+        {kAsked, E::OutputPacket, S::Abandoned, kNothing},
+        {kAsked, E::OutputBlock, S::Abandoned, Acts(kSendRoutingRequest)},
+        {kAsked, E::RoutingBlock, S::Abandoned, kNothing},
+        {kAsked, E::LinkLost, S::Idle, kForget},
+        {kAsked, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kAskedRouting, E::OutputBlock, S::Abandoned, kNothing},
+        {kAskedRouting, E::RoutingBlock, S::Retrying, kNothing},
+        {kAskedRouting, E::LinkLost, S::Idle, kForget},
+        {kAskedRouting, E::Watchdog, S::Abandoned, kStopWatch},
         // A transfer that stalled left the processor in its upgrade mode, where it answers no read: a
         // read waiting for it ends without a box (the transfer's own tells the user), as at a lost link,
         // and from every state the processor counts as not connected until the link drops.
@@ -299,6 +324,14 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kRetrying, E::LeftInUpgradeMode, S::Abandoned, kForget},
         {kAbandoned, E::LeftInUpgradeMode, S::Abandoned, kForget},
     };
+    // Every state of the cycle's own table meets every event in some row.
+    for (const ReadStateEntry& entry : kReadStates)
+        for (int e = 0; e <= static_cast<int>(E::LeftInUpgradeMode); ++e)
+            EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                                    [&](const Row& row) {
+                                        return row.from.state == entry.state && row.event == static_cast<E>(e);
+                                    }))
+                << "no case for " << entry.name << " + " << EventName(static_cast<E>(e));
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from.name) + " + " + EventName(row.event));
         ReadCycle cycle = CycleAt(row.from);
