@@ -311,7 +311,7 @@ void CZephal_ConsoleDlg::StartParamSync()
 
 bool CZephal_ConsoleDlg::ProcessorGivenUp() const
 {
-    return g_ReadCycle.Abandoned();
+    return g_ReadCycle.GivenUp();
 }
 
 bool CZephal_ConsoleDlg::RequireProcessor()

@@ -53,7 +53,7 @@ ReadActions ReadCycle::KeepAliveTick(bool canRead, bool canRetry)
     quietTicks_ = std::min(quietTicks_ + 1, kQuietTicks);
     if (state_ == ReadState::Retrying)
         return canRetry ? RetryTick() : ReadActions{};
-    if (state_ == ReadState::Abandoned)
+    if (state_ == ReadState::GivenUp)
         return canRetry ? ProbeTick() : ReadActions{};
     if (state_ == ReadState::Quiet)
         state_ = Waiting();
@@ -92,9 +92,9 @@ ReadActions ReadCycle::ProbeTick()
     return Do(kSendReadRequest);
 }
 
-void ReadCycle::EnterAbandoned()
+void ReadCycle::EnterGivenUp()
 {
-    state_ = ReadState::Abandoned;
+    state_ = ReadState::GivenUp;
     probeTicks_ = 0;
     probe_ = Probe::None;
 }
@@ -163,7 +163,7 @@ ReadActions ReadCycle::LeftInUpgradeMode()
     // Whatever the read waited for will not come: it ends as at a lost link, without a box of its own
     // beside the transfer's, and no read or try starts again on this connection.
     const uint16_t bits = EndReadWithoutABox();
-    EnterAbandoned();
+    EnterGivenUp();
     return Do(bits);
 }
 
@@ -185,7 +185,7 @@ ReadActions ReadCycle::FailureAnswered()
     if (state_ != ReadState::Failed)
         return {};
     if (failures_ > kReadRetries) {
-        EnterAbandoned();
+        EnterGivenUp();
         return {};
     }
     state_ = ReadState::Retrying;
@@ -199,7 +199,7 @@ ReadActions ReadCycle::OutputBlockRead()
     // Only the block the running read waits for is loaded. Late packets of a read that was given up, an
     // output block while none is asked for: none of them is a picture of what this read asked for.
     // The output block of a quiet question to a processor given up has it asked for the routing block.
-    if (state_ == ReadState::Abandoned && probe_ == Probe::Output) {
+    if (state_ == ReadState::GivenUp && probe_ == Probe::Output) {
         probe_ = Probe::Routing;
         return Do(kSendRoutingRequest);
     }
@@ -217,7 +217,7 @@ ReadActions ReadCycle::RoutingBlockRead()
 {
     // A routing block before the output block of its read would start the synchronisation from half a
     // read.
-    if (state_ == ReadState::Abandoned && probe_ == Probe::Routing) {
+    if (state_ == ReadState::GivenUp && probe_ == Probe::Routing) {
         // The processor given up answered both blocks: it is read as after a reconnection, with every
         // try, as soon as no packet of the question can still come.
         state_ = ReadState::Retrying;

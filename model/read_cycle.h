@@ -46,7 +46,7 @@ enum class ReadState : uint8_t {
     // written. While a read could start it is asked quietly, every `kProbeIntervalTicks`, for both
     // blocks in turn, without a window or a box; once both came it is read as after a reconnection
     // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too.
-    Abandoned,
+    GivenUp,
 };
 
 // Every state with its name, in the order above: the names are read from here, and so is every walk
@@ -63,7 +63,7 @@ inline constexpr ReadStateEntry kReadStates[] = {
     {ReadState::InStep, "InStep"},
     {ReadState::Failed, "Failed"},
     {ReadState::Retrying, "Retrying"},
-    {ReadState::Abandoned, "Abandoned"},
+    {ReadState::GivenUp, "GivenUp"},
 };
 
 const char* ReadStateName(ReadState state);
@@ -132,7 +132,7 @@ public:
     bool InStep() const { return state_ == ReadState::InStep; }
     // Every try to read the processor of this connection failed, or a transfer left it in its upgrade
     // mode: it counts as not connected.
-    bool Abandoned() const { return state_ == ReadState::Abandoned; }
+    bool GivenUp() const { return state_ == ReadState::GivenUp; }
 
     // ---- events ----
     // A fresh program: no connection, nothing in flight.
@@ -175,7 +175,7 @@ private:
     ReadActions StartConnectionRead();
     ReadActions RetryTick();
     ReadActions ProbeTick();
-    void EnterAbandoned();
+    void EnterGivenUp();
     ReadActions GiveUp();
     // Ends a running read without a box: what it started stops, and its progress window closes.
     uint16_t EndReadWithoutABox();
@@ -198,9 +198,9 @@ private:
     int retryTicks_ = 0;         // Retrying: keep-alive ticks since the answer while a read could start
     int failures_ = 0;           // reads given up on this connection since it was last in step or the
                                  // user last recalled a mode
-    int probeTicks_ = 0;         // Abandoned: keep-alive ticks since it was entered or last asked, while
+    int probeTicks_ = 0;         // GivenUp: keep-alive ticks since it was entered or last asked, while
                                  // a read could start
-    // Abandoned: which block of the quiet question is awaited (none asked yet, or the answer is late).
+    // GivenUp: which block of the quiet question is awaited (none asked yet, or the answer is late).
     enum class Probe : uint8_t { None, Output, Routing } probe_ = Probe::None;
     bool progressOpen_ = false;  // the connection's read shows its progress window until the output
                                  // block is in (the link sets the progress to 1000 with its last packet)

@@ -160,21 +160,21 @@ std::vector<Event> FailedTries(int failures)
     return path;
 }
 const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
-const Start kAbandoned{"abandoned", FailedTries(1 + ReadCycle::kReadRetries), ReadState::Abandoned};
+const Start kGivenUp{"given up", FailedTries(1 + ReadCycle::kReadRetries), ReadState::GivenUp};
 // Given up, a quiet question out: the output block asked for, then the routing block.
-const Start kAsked{"abandoned, asked",
+const Start kAsked{"given up, asked",
                    Repeat(FailedTries(1 + ReadCycle::kReadRetries), Event::TickWithDevice,
                           ReadCycle::kProbeIntervalTicks),
-                   ReadState::Abandoned};
-const Start kAskedRouting{"abandoned, routing asked",
+                   ReadState::GivenUp};
+const Start kAskedRouting{"given up, routing asked",
                           [] {
                               auto path = kAsked.path;
                               path.push_back(Event::OutputBlock);
                               return path;
                           }(),
-                          ReadState::Abandoned};
+                          ReadState::GivenUp};
 const Start kLeftInUpgradeMode{"left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode},
-                               ReadState::Abandoned};
+                               ReadState::GivenUp};
 
 ReadCycle CycleAt(const Start& start)
 {
@@ -288,41 +288,41 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kRetrying, E::RoutingBlock, S::Retrying, kNothing},
         {kRetrying, E::Recall, S::AwaitingOutput, kStartRecall},
         {kRetrying, E::FailureAnswered, S::Retrying, kNothing},
-        // Abandoned: every try failed; only a lost link (or a recall, which asks anew) leaves it.
-        {kAbandoned, E::LinkLost, S::Idle, kForget},
-        {kAbandoned, E::OutputPacket, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithoutLink, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithoutDevice, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithDevice, S::Abandoned, kNothing},
-        {kAbandoned, E::Watchdog, S::Abandoned, kStopWatch},
-        {kAbandoned, E::OutputBlock, S::Abandoned, kNothing},
-        {kAbandoned, E::RoutingBlock, S::Abandoned, kNothing},
-        {kAbandoned, E::Recall, S::AwaitingOutput, kStartRecall},
-        {kAbandoned, E::FailureAnswered, S::Abandoned, kNothing},
-        // Abandoned with a quiet question out: its blocks are not loaded; the answer to both has the
+        // GivenUp: every try failed; only a lost link (or a recall, which asks anew) leaves it.
+        {kGivenUp, E::LinkLost, S::Idle, kForget},
+        {kGivenUp, E::OutputPacket, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithoutLink, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithoutDevice, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithDevice, S::GivenUp, kNothing},
+        {kGivenUp, E::Watchdog, S::GivenUp, kStopWatch},
+        {kGivenUp, E::OutputBlock, S::GivenUp, kNothing},
+        {kGivenUp, E::RoutingBlock, S::GivenUp, kNothing},
+        {kGivenUp, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kGivenUp, E::FailureAnswered, S::GivenUp, kNothing},
+        // GivenUp with a quiet question out: its blocks are not loaded; the answer to both has the
         // processor read as after a reconnection, at the next tick once its packets have stopped.
-        {kAsked, E::OutputPacket, S::Abandoned, kNothing},
-        {kAsked, E::OutputBlock, S::Abandoned, Acts(kSendRoutingRequest)},
-        {kAsked, E::RoutingBlock, S::Abandoned, kNothing},
+        {kAsked, E::OutputPacket, S::GivenUp, kNothing},
+        {kAsked, E::OutputBlock, S::GivenUp, Acts(kSendRoutingRequest)},
+        {kAsked, E::RoutingBlock, S::GivenUp, kNothing},
         {kAsked, E::LinkLost, S::Idle, kForget},
         {kAsked, E::Recall, S::AwaitingOutput, kStartRecall},
-        {kAskedRouting, E::OutputBlock, S::Abandoned, kNothing},
+        {kAskedRouting, E::OutputBlock, S::GivenUp, kNothing},
         {kAskedRouting, E::RoutingBlock, S::Retrying, kNothing},
         {kAskedRouting, E::LinkLost, S::Idle, kForget},
-        {kAskedRouting, E::Watchdog, S::Abandoned, kStopWatch},
+        {kAskedRouting, E::Watchdog, S::GivenUp, kStopWatch},
         // A transfer that stalled left the processor in its upgrade mode, where it answers no read: a
         // read waiting for it ends without a box (the transfer's own tells the user), as at a lost link,
         // and from every state the processor counts as not connected until the link drops.
-        {kIdle, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kQuiet, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kReading, E::LeftInUpgradeMode, S::Abandoned,
+        {kIdle, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kQuiet, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kReading, E::LeftInUpgradeMode, S::GivenUp,
          Acts(kStopWatchdog | kStopSync | kDropStore | kCloseProgress)},
-        {kRecalling, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
-        {kRouting, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
-        {kInStep, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kFailed, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kRetrying, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kAbandoned, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kRecalling, E::LeftInUpgradeMode, S::GivenUp, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kRouting, E::LeftInUpgradeMode, S::GivenUp, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kInStep, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kFailed, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kRetrying, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kGivenUp, E::LeftInUpgradeMode, S::GivenUp, kForget},
     };
     // Every state of the cycle's own table meets every event in some row.
     for (const ReadStateEntry& entry : kReadStates)
@@ -609,7 +609,7 @@ TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheCon
                 answers.emplace_back(tick, Describe(a));
         }
         EXPECT_EQ(answers, QuietQuestions(2000));
-        EXPECT_TRUE(cycle.Abandoned());
+        EXPECT_TRUE(cycle.GivenUp());
         cycle.LinkLost();
         EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead)) << "the next connection";
     }
@@ -628,7 +628,7 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
         SCOPED_TRACE("try " + std::to_string(retry));
         EXPECT_TRUE(cycle.FailureAnswered().none());
         ASSERT_EQ(cycle.state(), ReadState::Retrying);
-        EXPECT_FALSE(cycle.Abandoned());
+        EXPECT_FALSE(cycle.GivenUp());
         // Ticks without a link (a firmware transfer, a model picker) do not count; ticks without the
         // device information do.
         std::vector<Event> delay(50, Event::TickWithoutLink);
@@ -644,13 +644,13 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
                                               {71, failed}}));
     }
     EXPECT_TRUE(cycle.FailureAnswered().none());
-    EXPECT_EQ(cycle.state(), ReadState::Abandoned);
-    EXPECT_TRUE(cycle.Abandoned());
+    EXPECT_EQ(cycle.state(), ReadState::GivenUp);
+    EXPECT_TRUE(cycle.GivenUp());
     EXPECT_EQ(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)), QuietQuestions(2000))
         << "tried a fifth time";
     // The link drops and comes back: a new connection, read at once, with every try again.
     cycle.LinkLost();
-    EXPECT_FALSE(cycle.Abandoned());
+    EXPECT_FALSE(cycle.GivenUp());
     EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
     for (int i = 0; i < 71; ++i)
         cycle.WatchdogTick();
@@ -690,7 +690,7 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
 TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
 {
     const std::string probe = Describe(Acts(kSendReadRequest));
-    for (const Start* start : {&kAbandoned, &kLeftInUpgradeMode}) {
+    for (const Start* start : {&kGivenUp, &kLeftInUpgradeMode}) {
         SCOPED_TRACE(start->name);
         ReadCycle cycle = CycleAt(*start);
         // Ticks in which no read could start (no link, a transfer, a picker) do not count.
@@ -701,18 +701,18 @@ TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
         EXPECT_EQ(Answers(cycle, events),
                   (std::vector<std::pair<int, std::string>>{{first, probe},
                                                             {first + ReadCycle::kProbeIntervalTicks, probe}}));
-        EXPECT_TRUE(cycle.Abandoned()) << "an unanswered question changes nothing";
+        EXPECT_TRUE(cycle.GivenUp()) << "an unanswered question changes nothing";
         // Half an answer: the output block in, the routing block asked for, never in.
         EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
         EXPECT_TRUE(cycle.OutputBlockRead().none()) << "asked for the routing block twice";
         EXPECT_EQ(Answers(cycle, std::vector<Event>(ReadCycle::kProbeIntervalTicks, Event::TickWithDevice)),
                   (std::vector<std::pair<int, std::string>>{{ReadCycle::kProbeIntervalTicks, probe}}));
         EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "a routing block of the question before";
-        EXPECT_TRUE(cycle.Abandoned());
+        EXPECT_TRUE(cycle.GivenUp());
         // The whole answer: read as after a reconnection, once its packets have stopped.
         EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
         EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "the answer is loaded by the read, not here";
-        EXPECT_FALSE(cycle.Abandoned());
+        EXPECT_FALSE(cycle.GivenUp());
         EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
         for (int f = 0; f < ReadCycle::kReadRetries; ++f) {
             for (int i = 0; i < 71; ++i)
@@ -724,10 +724,10 @@ TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
     }
 
     // Blocks that come while no question is out are not an answer.
-    ReadCycle stray = CycleAt(kAbandoned);
+    ReadCycle stray = CycleAt(kGivenUp);
     EXPECT_TRUE(stray.OutputBlockRead().none());
     EXPECT_TRUE(stray.RoutingBlockRead().none());
-    EXPECT_TRUE(stray.Abandoned());
+    EXPECT_TRUE(stray.GivenUp());
 }
 
 // The defect this cycle was built against: a link lost during the connection's read showed "Import
