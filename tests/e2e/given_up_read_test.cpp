@@ -307,14 +307,16 @@ TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
 
             // The processor answers again, and holds another setting than the window shows.
             const int held = g_SystemVolume == 40 ? 41 : 40;
-            sim->updateState(
-                [&](zephal::sim::DeviceState& state) { state.output[output_block::kSystemVolumeOffset] = held; });
+            sim->updateState([&](zephal::sim::DeviceState& state) {
+                state.output[output_block::kSystemVolumeOffset] = held;
+            });
             const int windowsBefore = progressWindows;
             const uint64_t answered = sim->transcript().nextSeq();
             sim->clearFaults();
             EXPECT_TRUE(PumpUntil(
                 [&] {
-                    return !dlg.ProcessorGivenUp() && g_SystemVolume == held && zephal::test::InStep(*sim, dlg);
+                    return !dlg.ProcessorGivenUp() && g_SystemVolume == held &&
+                           zephal::test::InStep(*sim, dlg);
                 },
                 20000))
                 << "still given up: " << Sent(CMD_READ_DEVICE, answered) << " requests for the output block, "

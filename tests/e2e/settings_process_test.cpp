@@ -384,7 +384,9 @@ TEST_F(SettingsProcess, FirmwareImportFromTheSettingsAfterATransferThatStalledCo
             });
             ClickControl(dlg.GetSafeHwnd(), IDC_SETTINGS_BUTTON);
             ASSERT_TRUE(hooks::PumpUntil(
-                [&] { return transferProgressWindows == 1 && g_UpgradeMode.load() == 0 && !BoxTexts().empty(); },
+                [&] {
+                    return transferProgressWindows == 1 && g_UpgradeMode.load() == 0 && !BoxTexts().empty();
+                },
                 40000))
                 << "the stalled transfer never ended";
             hooks::PumpFor(700);  // a status tick or two

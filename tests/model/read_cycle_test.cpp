@@ -162,10 +162,10 @@ std::vector<Event> FailedTries(int failures)
 const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
 const Start kGivenUp{"given up", FailedTries(1 + ReadCycle::kReadRetries), ReadState::GivenUp};
 // Given up, a quiet question out: the output block asked for, then the routing block.
-const Start kAsked{"given up, asked",
-                   Repeat(FailedTries(1 + ReadCycle::kReadRetries), Event::TickWithDevice,
-                          ReadCycle::kProbeIntervalTicks),
-                   ReadState::GivenUp};
+const Start kAsked{
+    "given up, asked",
+    Repeat(FailedTries(1 + ReadCycle::kReadRetries), Event::TickWithDevice, ReadCycle::kProbeIntervalTicks),
+    ReadState::GivenUp};
 const Start kAskedRouting{"given up, routing asked",
                           [] {
                               auto path = kAsked.path;
@@ -173,8 +173,8 @@ const Start kAskedRouting{"given up, routing asked",
                               return path;
                           }(),
                           ReadState::GivenUp};
-const Start kLeftInUpgradeMode{"left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode},
-                               ReadState::GivenUp};
+const Start kLeftInUpgradeMode{
+    "left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode}, ReadState::GivenUp};
 
 ReadCycle CycleAt(const Start& start)
 {
@@ -329,7 +329,8 @@ TEST(ReadCycle, EveryEventInEveryState)
         for (int e = 0; e <= static_cast<int>(E::LeftInUpgradeMode); ++e)
             EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
                                     [&](const Row& row) {
-                                        return row.from.state == entry.state && row.event == static_cast<E>(e);
+                                        return row.from.state == entry.state &&
+                                               row.event == static_cast<E>(e);
                                     }))
                 << "no case for " << entry.name << " + " << EventName(static_cast<E>(e));
     for (const Row& row : rows) {
@@ -699,8 +700,8 @@ TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
         events.insert(events.end(), ReadCycle::kProbeIntervalTicks, Event::TickWithDevice);
         const int first = 50 + ReadCycle::kProbeIntervalTicks;
         EXPECT_EQ(Answers(cycle, events),
-                  (std::vector<std::pair<int, std::string>>{{first, probe},
-                                                            {first + ReadCycle::kProbeIntervalTicks, probe}}));
+                  (std::vector<std::pair<int, std::string>>{
+                      {first, probe}, {first + ReadCycle::kProbeIntervalTicks, probe}}));
         EXPECT_TRUE(cycle.GivenUp()) << "an unanswered question changes nothing";
         // Half an answer: the output block in, the routing block asked for, never in.
         EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
