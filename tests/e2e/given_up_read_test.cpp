@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
@@ -29,6 +30,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -282,8 +284,14 @@ TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsN
 // its keep-alives answered, is for ever: nothing was read or written again, a recall was refused with
 // "Disconnect", and the window kept showing what the processor no longer held. The console now asks it
 // again by itself and reads it, with the progress window, once it answers; a later edit reaches it.
+// Over the network the window is the Chinese one, which shows neither the network picture nor the status
+// caption: the version label tells the state there, as in the English one over USB.
 TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
 {
+    const bool chinese = link == Link::Tcp;
+    const LANGID language = chinese ? 2052 : 1033;
+    SetThreadUILanguage(language);
+    g_LanguageId = language;
     Run(
         [&](CZephal_ConsoleDlg& dlg) {
             ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
@@ -301,9 +309,13 @@ TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
             StepUntil([] { return false; }, 600);  // a status tick or two
             // The read that follows runs on the system's clock, as the processor's answers come.
             zephal::test::UseVirtualClock(false);
-            // Shown as not connected in either layout: the Chinese one has no network picture.
+            // Shown as not connected in either layout.
             EXPECT_EQ(dlg.LinkPictureState(IDC_NET_INDICATOR), 0);
-            EXPECT_EQ(DlgItemText(dlg, IDC_DEVICE_VERSION), "Disconnect");
+            EXPECT_EQ(dlg.GetDlgItem(IDC_NET_INDICATOR)->IsWindowVisible(), !chinese);
+            EXPECT_TRUE(dlg.GetDlgItem(IDC_DEVICE_VERSION)->IsWindowVisible());
+            EXPECT_EQ(DlgItemText(dlg, IDC_DEVICE_VERSION), chinese ? "未连接" : "Disconnect");
+            EXPECT_TRUE(zephal::test::SaveScreenshot(dlg.GetSafeHwnd(), "given-up",
+                                                     chinese ? "chinese-given-up.png" : "english-given-up.png"));
 
             // The processor answers again, and holds another setting than the window shows.
             const int held = g_SystemVolume == 40 ? 41 : 40;
@@ -340,6 +352,8 @@ TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
                 << "the edit never reached the processor";
         },
         zephal::test::kStartPickerSelfClosing);
+    SetThreadUILanguage(1033);
+    g_LanguageId = 1033;
 }
 
 // The routing read of a recall is dropped: "Import failed". The user then mutes CH1 and turns CH3's phase
