@@ -314,8 +314,8 @@ TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
             EXPECT_EQ(dlg.GetDlgItem(IDC_NET_INDICATOR)->IsWindowVisible(), !chinese);
             EXPECT_TRUE(dlg.GetDlgItem(IDC_DEVICE_VERSION)->IsWindowVisible());
             EXPECT_EQ(DlgItemText(dlg, IDC_DEVICE_VERSION), chinese ? "未连接" : "Disconnect");
-            EXPECT_TRUE(zephal::test::SaveScreenshot(dlg.GetSafeHwnd(), "given-up",
-                                                     chinese ? "chinese-given-up.png" : "english-given-up.png"));
+            EXPECT_TRUE(zephal::test::SaveScreenshot(
+                dlg.GetSafeHwnd(), "given-up", chinese ? "chinese-given-up.png" : "english-given-up.png"));
 
             // The processor answers again, and holds another setting than the window shows.
             const int held = g_SystemVolume == 40 ? 41 : 40;
