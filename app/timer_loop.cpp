@@ -507,7 +507,7 @@ void CZephal_ConsoleDlg::OnStatusTick()
         InvalidateStatusPicture(IDC_NET_INDICATOR);
     }
 
-    // A processor given up shows as none connected, on either picture, until its link drops.
+    // A processor given up shows as none connected, on either picture and in the version label.
     const bool givenUp = ProcessorGivenUp();
     const bool givenUpChanged = givenUp != g_ShownGivenUp;
     g_ShownGivenUp = givenUp;

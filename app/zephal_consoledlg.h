@@ -191,8 +191,9 @@ public:
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
     bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
-    // Every try to read the processor on this connection failed: the console counts it as not connected
-    // until the link drops and comes back, so that no edit looks as if it reached it.
+    // Every try to read the processor on this connection failed (or a stalled transfer left it in its
+    // upgrade mode): the console counts it as not connected, so that no edit looks as if it reached it,
+    // until it answers the quiet questions and is read again, or the link drops and comes back.
     bool ProcessorGivenUp() const;
     // A link is up and its processor was not given up: what the link pictures, the status caption and
     // the commands that need a processor go by.

@@ -160,7 +160,7 @@ public:
     // A firmware transfer ended without the processor leaving its upgrade mode (it stalled) while the
     // link stayed up: the processor answers no read on this connection. A read that was waiting ends
     // without a box, as at a lost link (the transfer's own "Import failed" tells the user), and the
-    // processor counts as not connected until the link drops and comes back.
+    // processor counts as not connected (`GivenUp`) until it answers again or the link drops.
     ReadActions LeftInUpgradeMode();
     // The user answered the "Import failed" of a read that was given up.
     ReadActions FailureAnswered();
