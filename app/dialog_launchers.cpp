@@ -112,7 +112,7 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
 {
     switch (command) {
         case kSettingsImportFirmware:
-            if (RequireProcessor())
+            if (RequireLink())
                 OnImportFirmware();
             break;
         case kSettingsFactoryReset:

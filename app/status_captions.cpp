@@ -1,11 +1,18 @@
 // The main window's three status captions: the audio source the processor plays and the current and saved
 // sound modes, each a string-table prefix with the name or number after it.
+#include <cstring>
+#include <mutex>
+
+#include "app/control_ids.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
+#include "link/link_state.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 
 namespace {
+
+constexpr UINT IDS_DISCONNECTED = 185;
 
 // String-table name of an audio-source code.
 UINT SourceNameStringId(int source)
@@ -48,6 +55,32 @@ void CZephal_ConsoleDlg::UpdateSourceCaption()
     caption += name;
     SetDlgItemText(IDC_AUDIO_SOURCE, caption);
     InvalidateControlArea(IDC_AUDIO_SOURCE);
+}
+
+void CZephal_ConsoleDlg::UpdateVersionLabel(bool givenUp)
+{
+    CString disconnected;
+    disconnected.LoadString(IDS_DISCONNECTED);
+    CString shown;
+    GetDlgItemText(IDC_DEVICE_VERSION, shown);
+    CString text;
+    if (givenUp) {
+        text = disconnected;
+    } else {
+        // A new connection's first device information has written its own version already.
+        if (shown != disconnected)
+            return;
+        char version[sizeof g_DeviceVersion];
+        {
+            std::lock_guard lock(g_LinkLock);
+            std::memcpy(version, g_DeviceVersion, sizeof version);
+        }
+        text = CString(version, static_cast<int>(strnlen(version, sizeof version)));
+    }
+    if (text == shown)
+        return;
+    SetDlgItemText(IDC_DEVICE_VERSION, text);
+    InvalidateControlArea(IDC_DEVICE_VERSION);
 }
 
 void CZephal_ConsoleDlg::UpdateCurrentModeCaption()

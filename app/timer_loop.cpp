@@ -73,6 +73,15 @@ int g_ShownNetState = -1;     // none yet: the first status tick has the picture
 bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
 
+// With nothing to reach the user is told so ("Disconnect", the status caption's word) and the caller sends
+// nothing.
+bool ReachableOrTold(CZephal_ConsoleDlg& dlg, bool reachable)
+{
+    if (!reachable)
+        dlg.ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
+    return reachable;
+}
+
 // A firmware transfer stalled since the keep-alive tick last looked: the read cycle has not been told yet.
 bool TransferStallNotHandedOver()
 {
@@ -302,15 +311,17 @@ void CZephal_ConsoleDlg::StartParamSync()
 
 bool CZephal_ConsoleDlg::ProcessorGivenUp() const
 {
-    return g_ReadCycle.Abandoned();
+    return g_ReadCycle.GivenUp();
 }
 
 bool CZephal_ConsoleDlg::RequireProcessor()
 {
-    if (ProcessorReachable())
-        return true;
-    ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return ReachableOrTold(*this, ProcessorReachable());
+}
+
+bool CZephal_ConsoleDlg::RequireLink()
+{
+    return ReachableOrTold(*this, AnyLinkUp());
 }
 
 void CZephal_ConsoleDlg::StopParamSync()
@@ -496,12 +507,14 @@ void CZephal_ConsoleDlg::OnStatusTick()
         InvalidateStatusPicture(IDC_NET_INDICATOR);
     }
 
-    // A processor given up shows as none connected, on either picture, until its link drops.
+    // A processor given up shows as none connected, on either picture and in the version label.
     const bool givenUp = ProcessorGivenUp();
     const bool givenUpChanged = givenUp != g_ShownGivenUp;
     g_ShownGivenUp = givenUp;
-    if (givenUpChanged)
+    if (givenUpChanged) {
         InvalidateStatusPicture(IDC_NET_INDICATOR);
+        UpdateVersionLabel(givenUp);
+    }
 
     // The count first: a device counted is marked connected already, so a count that moved while the
     // flag reads 0 is a device that came and went since the last tick, a loss like any other.

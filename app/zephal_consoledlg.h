@@ -123,6 +123,10 @@ public:
     void UpdateSourceCaption();
     void UpdateCurrentModeCaption();
     void UpdateSavedModeCaption();
+    // The processor version label at the foot of the window: while the processor is given up it says so
+    // with the status caption's word ("Disconnect"), in either layout (the Chinese one shows neither the
+    // network picture nor the status caption); the version comes back when it is read again.
+    void UpdateVersionLabel(bool givenUp);
 
     // ---- channel coupling ----
     void OnBridgeButton12();
@@ -187,8 +191,9 @@ public:
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
     bool AnyLinkUp() const { return g_HidConnected.load() == 1 || m_tcpClient.GetState() != 0; }
-    // Every try to read the processor on this connection failed: the console counts it as not connected
-    // until the link drops and comes back, so that no edit looks as if it reached it.
+    // Every try to read the processor on this connection failed (or a stalled transfer left it in its
+    // upgrade mode): the console counts it as not connected, so that no edit looks as if it reached it,
+    // until it answers the quiet questions and is read again, or the link drops and comes back.
     bool ProcessorGivenUp() const;
     // A link is up and its processor was not given up: what the link pictures, the status caption and
     // the commands that need a processor go by.
@@ -197,6 +202,9 @@ public:
     // is shown a box that says so ("Disconnect", the status caption's word) and the caller sends nothing.
     // True when one is reachable.
     bool RequireProcessor();
+    // The same for a command that needs a link but not a processor that was read: the firmware import,
+    // which is how a processor left in its upgrade mode (and given up for it) is mended.
+    bool RequireLink();
 
     // ---- timer loop ----
     // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.

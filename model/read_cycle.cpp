@@ -14,24 +14,9 @@ ReadActions Do(uint16_t bits)
 
 const char* ReadStateName(ReadState state)
 {
-    switch (state) {
-        case ReadState::Idle:
-            return "Idle";
-        case ReadState::Quiet:
-            return "Quiet";
-        case ReadState::AwaitingOutput:
-            return "AwaitingOutput";
-        case ReadState::AwaitingRouting:
-            return "AwaitingRouting";
-        case ReadState::InStep:
-            return "InStep";
-        case ReadState::Failed:
-            return "Failed";
-        case ReadState::Retrying:
-            return "Retrying";
-        case ReadState::Abandoned:
-            return "Abandoned";
-    }
+    for (const ReadStateEntry& entry : kReadStates)
+        if (entry.state == state)
+            return entry.name;
     return "?";
 }
 
@@ -68,6 +53,8 @@ ReadActions ReadCycle::KeepAliveTick(bool canRead, bool canRetry)
     quietTicks_ = std::min(quietTicks_ + 1, kQuietTicks);
     if (state_ == ReadState::Retrying)
         return canRetry ? RetryTick() : ReadActions{};
+    if (state_ == ReadState::GivenUp)
+        return canRetry ? ProbeTick() : ReadActions{};
     if (state_ == ReadState::Quiet)
         state_ = Waiting();
     if (state_ != ReadState::Quiet)
@@ -92,6 +79,24 @@ ReadActions ReadCycle::RetryTick()
     if (++quietWaitTicks_ > kQuietGiveUpTicks)
         return GiveUp();
     return {};
+}
+
+ReadActions ReadCycle::ProbeTick()
+{
+    // The processor is asked quietly: no window, no box, nothing loaded. A question not answered by the
+    // next one is forgotten; the blocks the link completes for it are only looked at.
+    if (++probeTicks_ < kProbeIntervalTicks)
+        return {};
+    probeTicks_ = 0;
+    probe_ = Probe::Output;
+    return Do(kSendReadRequest);
+}
+
+void ReadCycle::EnterGivenUp()
+{
+    state_ = ReadState::GivenUp;
+    probeTicks_ = 0;
+    probe_ = Probe::None;
 }
 
 ReadActions ReadCycle::StartConnectionRead()
@@ -158,7 +163,7 @@ ReadActions ReadCycle::LeftInUpgradeMode()
     // Whatever the read waited for will not come: it ends as at a lost link, without a box of its own
     // beside the transfer's, and no read or try starts again on this connection.
     const uint16_t bits = EndReadWithoutABox();
-    state_ = ReadState::Abandoned;
+    EnterGivenUp();
     return Do(bits);
 }
 
@@ -180,7 +185,7 @@ ReadActions ReadCycle::FailureAnswered()
     if (state_ != ReadState::Failed)
         return {};
     if (failures_ > kReadRetries) {
-        state_ = ReadState::Abandoned;
+        EnterGivenUp();
         return {};
     }
     state_ = ReadState::Retrying;
@@ -193,6 +198,11 @@ ReadActions ReadCycle::OutputBlockRead()
 {
     // Only the block the running read waits for is loaded. Late packets of a read that was given up, an
     // output block while none is asked for: none of them is a picture of what this read asked for.
+    // The output block of a quiet question to a processor given up has it asked for the routing block.
+    if (state_ == ReadState::GivenUp && probe_ == Probe::Output) {
+        probe_ = Probe::Routing;
+        return Do(kSendRoutingRequest);
+    }
     if (state_ != ReadState::AwaitingOutput)
         return {};
     state_ = ReadState::AwaitingRouting;
@@ -207,6 +217,15 @@ ReadActions ReadCycle::RoutingBlockRead()
 {
     // A routing block before the output block of its read would start the synchronisation from half a
     // read.
+    if (state_ == ReadState::GivenUp && probe_ == Probe::Routing) {
+        // The processor given up answered both blocks: it is read as after a reconnection, with every
+        // try, as soon as no packet of the question can still come.
+        state_ = ReadState::Retrying;
+        retryTicks_ = kRetryDelayTicks;
+        quietWaitTicks_ = 0;
+        failures_ = 0;
+        return {};
+    }
     if (state_ != ReadState::AwaitingRouting)
         return {};
     state_ = ReadState::InStep;

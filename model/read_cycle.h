@@ -6,7 +6,7 @@
 // Every way out of every state is in read_cycle.cpp's event functions; the table test in
 // tests/model/read_cycle_test.cpp walks each event through each state. A read that gave up is tried
 // again after its box was answered, and when every try failed the processor counts as not connected
-// until the link drops (docs/read-cycle.md).
+// and is asked again quietly until it answers, then read as after a reconnection (docs/read-cycle.md).
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,28 @@ enum class ReadState : uint8_t {
     Retrying,
     // Every try failed and was answered, or a firmware transfer that stalled left the processor in its
     // upgrade mode: the processor counts as not connected (its link pictures, the status caption, the
-    // commands that need a processor) until the link drops and comes back, so that no edit looks as if
-    // it reached it. Nothing is read or written.
-    Abandoned,
+    // commands that need a processor), so that no edit looks as if it reached it. Nothing is loaded or
+    // written. While a read could start it is asked quietly, every `kProbeIntervalTicks`, for both
+    // blocks in turn, without a window or a box; once both came it is read as after a reconnection
+    // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too.
+    GivenUp,
+};
+
+// Every state with its name, in the order above: the names are read from here, and so is every walk
+// of all the states.
+struct ReadStateEntry {
+    ReadState state;
+    const char* name;
+};
+inline constexpr ReadStateEntry kReadStates[] = {
+    {ReadState::Idle, "Idle"},
+    {ReadState::Quiet, "Quiet"},
+    {ReadState::AwaitingOutput, "AwaitingOutput"},
+    {ReadState::AwaitingRouting, "AwaitingRouting"},
+    {ReadState::InStep, "InStep"},
+    {ReadState::Failed, "Failed"},
+    {ReadState::Retrying, "Retrying"},
+    {ReadState::GivenUp, "GivenUp"},
 };
 
 const char* ReadStateName(ReadState state);
@@ -102,6 +121,9 @@ public:
     // keep-alive ticks after the user answered the last "Import failed".
     static constexpr int kReadRetries = 3;
     static constexpr int kRetryDelayTicks = 300;
+    // A processor given up is asked again quietly after this many keep-alive ticks in which a read could
+    // start, and each question has until the next one for its answer.
+    static constexpr int kProbeIntervalTicks = 500;
 
     ReadState state() const { return state_; }
     // A read was started on this connection (the connection's own or a recall): the read phase the main
@@ -110,7 +132,7 @@ public:
     bool InStep() const { return state_ == ReadState::InStep; }
     // Every try to read the processor of this connection failed, or a transfer left it in its upgrade
     // mode: it counts as not connected.
-    bool Abandoned() const { return state_ == ReadState::Abandoned; }
+    bool GivenUp() const { return state_ == ReadState::GivenUp; }
 
     // ---- events ----
     // A fresh program: no connection, nothing in flight.
@@ -128,7 +150,7 @@ public:
     // the model was picked by hand and the device information does not come) and nothing holds a read
     // back. `canRetry`: a link is up and nothing holds a read back; a read of this connection was asked
     // for already, so the model is known (told or picked by hand) whether or not the device information
-    // came.
+    // came. The tries of a read that gave up and the quiet questions to a processor given up go by it.
     ReadActions KeepAliveTick(bool canRead, bool canRetry);
     // A read watchdog tick (100 ms), whether or not the processor's device information is in: a recall
     // may be asked for without it.
@@ -138,7 +160,7 @@ public:
     // A firmware transfer ended without the processor leaving its upgrade mode (it stalled) while the
     // link stayed up: the processor answers no read on this connection. A read that was waiting ends
     // without a box, as at a lost link (the transfer's own "Import failed" tells the user), and the
-    // processor counts as not connected until the link drops and comes back.
+    // processor counts as not connected (`GivenUp`) until it answers again or the link drops.
     ReadActions LeftInUpgradeMode();
     // The user answered the "Import failed" of a read that was given up.
     ReadActions FailureAnswered();
@@ -152,6 +174,8 @@ public:
 private:
     ReadActions StartConnectionRead();
     ReadActions RetryTick();
+    ReadActions ProbeTick();
+    void EnterGivenUp();
     ReadActions GiveUp();
     // Ends a running read without a box: what it started stops, and its progress window closes.
     uint16_t EndReadWithoutABox();
@@ -174,6 +198,10 @@ private:
     int retryTicks_ = 0;         // Retrying: keep-alive ticks since the answer while a read could start
     int failures_ = 0;           // reads given up on this connection since it was last in step or the
                                  // user last recalled a mode
+    int probeTicks_ = 0;         // GivenUp: keep-alive ticks since it was entered or last asked, while
+                                 // a read could start
+    // GivenUp: which block of the quiet question is awaited (none asked yet, or the answer is late).
+    enum class Probe : uint8_t { None, Output, Routing } probe_ = Probe::None;
     bool progressOpen_ = false;  // the connection's read shows its progress window until the output
                                  // block is in (the link sets the progress to 1000 with its last packet)
 };

@@ -363,7 +363,13 @@ void Simulator::onCommand(Link link, std::span<const uint8_t> p)
     }
     if (upgrade_ != UpgradeState::Normal) {
         // In upgrade mode the processor listens for the firmware commands only. The console may still
-        // send a keep-alive that was queued before it saw reply 254; that is no error.
+        // send a keep-alive that was queued before it saw reply 254; that is no error. Asked into its
+        // upgrade mode again (a console that gave up a transfer starts over), it forgets the transfer
+        // it was in and reports the mode again.
+        if (code == kCmdEnterUpgrade && n == 1) {
+            lock.unlock();
+            enterUpgrade(link);
+        }
         return;
     }
 

@@ -802,8 +802,8 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferThatGetsNoFurtherEndsWithImportFailed
 // A transfer that stalls leaves the processor in its upgrade mode, where it answers no read. The read that
 // was waiting when the transfer began used to go on once the transfer had ended, asking a processor that
 // cannot answer, and gave up four seconds later with a second "Import failed" nothing the user did asked
-// for. The transfer's box is the only one now; nothing more is asked of the processor, which shows as not
-// connected until its link drops and comes back.
+// for. The transfer's box is the only one now; the processor is only asked quietly, and shows as not
+// connected until it answers or its link drops and comes back.
 TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImportFailed)
 {
     zephal::sim::SimOptions options;
@@ -849,10 +849,11 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
             hooks::PumpFor(10000);
             hooks::UseVirtualClock(false);
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
-            EXPECT_EQ(hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, began).size() +
-                          hooks::CommandsSent(*sim, CMD_READ_DEVICE, began).size(),
-                      0u)
-                << "the processor in its upgrade mode was asked for a block";
+            // Only asked quietly, every five seconds after the stall, for the output block it does not
+            // send: no read, no window, no box.
+            EXPECT_EQ(hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, began).size(), 0u);
+            EXPECT_LE(hooks::CommandsSent(*sim, CMD_READ_DEVICE, began).size(), 3u)
+                << "the processor in its upgrade mode was asked for a block more than quietly";
             EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor that cannot be read shows as connected";
             EXPECT_TRUE(LinkUp(dlg, Link::Hid));
             // What the user sees: both link pictures as with nothing connected, the caption "Disconnect".

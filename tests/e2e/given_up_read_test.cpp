@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
@@ -29,6 +30,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/ui_helpers.h"
 
 namespace {
 
@@ -209,7 +211,7 @@ TEST_P(GivenUpRead, RecallWithoutTheDeviceInformationIsAskedAgainAndSynchronises
 // The recalled block never comes whole: "Import failed" within the recall's bound, then three more reads
 // as after a reconnection, each with its progress window and its box; then the processor shows as not
 // connected (its link picture, the status caption, the commands that need a processor) and nothing is
-// written, until the link drops and comes back.
+// written; it is only asked quietly until it answers, or until the link drops and comes back.
 TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsNotConnected)
 {
     LoseDeviceInformation();
@@ -238,7 +240,8 @@ TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsN
             StepUntil([] { return false; }, 5000);
             zephal::test::UseVirtualClock(false);
             EXPECT_EQ(ImportFailedBoxes(), 4) << "tried a fifth time";
-            EXPECT_EQ(Sent(CMD_READ_DEVICE, givenUp), 0u);
+            // Asked again only quietly, every five seconds: no read, no window, no box.
+            EXPECT_LE(Sent(CMD_READ_DEVICE, givenUp), 2u);
             EXPECT_EQ(Sent(CMD_WRITE_OUTPUT_BLOCK, from), 0u);
             EXPECT_EQ(dlg.LinkPictureState(IDC_USB_INDICATOR), 0);
             EXPECT_EQ(dlg.LinkPictureState(IDC_NET_INDICATOR), 0);
@@ -274,6 +277,83 @@ TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsN
             EXPECT_EQ(dlg.LinkPictureState(link == Link::Hid ? IDC_USB_INDICATOR : IDC_NET_INDICATOR), 1);
         },
         kSimModelCode);
+}
+
+// The routing block goes unanswered until the console gives the processor up, then the processor answers
+// again with its link up. It used to stay given up for as long as the link stood, which over the network,
+// its keep-alives answered, is for ever: nothing was read or written again, a recall was refused with
+// "Disconnect", and the window kept showing what the processor no longer held. The console now asks it
+// again by itself and reads it, with the progress window, once it answers; a later edit reaches it.
+// Over the network the window is the Chinese one, which shows neither the network picture nor the status
+// caption: the version label tells the state there, as in the English one over USB.
+TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
+{
+    const bool chinese = link == Link::Tcp;
+    const LANGID language = chinese ? 2052 : 1033;
+    SetThreadUILanguage(language);
+    g_LanguageId = language;
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            const std::string version = DlgItemText(dlg, IDC_DEVICE_VERSION);
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+            int progressWindows = 0;
+            zephal::test::SetModalResponder([&](HWND, UINT templateId) {
+                progressWindows += templateId == zephal::test::kProgressTemplate;
+                return zephal::test::ClosesByItself(templateId);
+            });
+            zephal::test::UseVirtualClock(true);
+            dlg.BeginRecallRead(kRecalledSlot);
+            ASSERT_TRUE(StepUntil([&] { return ImportFailedBoxes() == 4 && dlg.ProcessorGivenUp(); }, 60000))
+                << ImportFailedBoxes() << " boxes";
+            StepUntil([] { return false; }, 600);  // a status tick or two
+            // The read that follows runs on the system's clock, as the processor's answers come.
+            zephal::test::UseVirtualClock(false);
+            // Shown as not connected in either layout.
+            EXPECT_EQ(dlg.LinkPictureState(IDC_NET_INDICATOR), 0);
+            EXPECT_EQ(dlg.GetDlgItem(IDC_NET_INDICATOR)->IsWindowVisible(), !chinese);
+            EXPECT_TRUE(dlg.GetDlgItem(IDC_DEVICE_VERSION)->IsWindowVisible());
+            EXPECT_EQ(DlgItemText(dlg, IDC_DEVICE_VERSION), chinese ? "未连接" : "Disconnect");
+            EXPECT_TRUE(zephal::test::SaveScreenshot(
+                dlg.GetSafeHwnd(), "given-up", chinese ? "chinese-given-up.png" : "english-given-up.png"));
+
+            // The processor answers again, and holds another setting than the window shows.
+            const int held = g_SystemVolume == 40 ? 41 : 40;
+            sim->updateState([&](zephal::sim::DeviceState& state) {
+                state.output[output_block::kSystemVolumeOffset] = held;
+            });
+            const int windowsBefore = progressWindows;
+            const uint64_t answered = sim->transcript().nextSeq();
+            sim->clearFaults();
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    return !dlg.ProcessorGivenUp() && g_SystemVolume == held &&
+                           zephal::test::InStep(*sim, dlg);
+                },
+                20000))
+                << "still given up: " << Sent(CMD_READ_DEVICE, answered) << " requests for the output block, "
+                << Sent(CMD_GET_ROUTING_BLOCK, answered) << " for the routing block";
+            PumpFor(700);
+            EXPECT_EQ(progressWindows, windowsBefore + 1) << "read without its progress window";
+            EXPECT_EQ(ImportFailedBoxes(), 4);
+            EXPECT_EQ(DisconnectBoxes(), 0);
+            EXPECT_TRUE(dlg.ProcessorReachable());
+            EXPECT_EQ(dlg.LinkPictureState(link == Link::Hid ? IDC_USB_INDICATOR : IDC_NET_INDICATOR), 1);
+            EXPECT_EQ(DlgItemText(dlg, IDC_DEVICE_VERSION), version);
+
+            // In step again: an edit reaches the processor.
+            g_SystemVolume = held == 40 ? 42 : 43;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    return sim->state().output[output_block::kSystemVolumeOffset] == g_SystemVolume &&
+                           zephal::test::InStep(*sim, dlg);
+                },
+                5000))
+                << "the edit never reached the processor";
+        },
+        zephal::test::kStartPickerSelfClosing);
+    SetThreadUILanguage(1033);
+    g_LanguageId = 1033;
 }
 
 // The routing read of a recall is dropped: "Import failed". The user then mutes CH1 and turns CH3's phase

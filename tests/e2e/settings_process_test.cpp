@@ -6,10 +6,13 @@
 // run until the process ends: one case per process.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/control_ids.h"
@@ -324,6 +327,98 @@ TEST_F(SettingsProcess, FirmwareUpgradeOverTheNetworkFromTheSettingsAndTheReconn
             EXPECT_TRUE(BoxTexts().empty());
         },
         true);
+    EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
+}
+
+// The transfer's progress window switches the test to the layer's clock once the simulator's stall has
+// begun: the thirty seconds of the stall's bound then pass at once.
+std::atomic<bool> g_StallBegun{false};
+
+void CALLBACK UseVirtualClockOnceStalled(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_StallBegun.load())
+        return;
+    ::KillTimer(nullptr, id);
+    hooks::UseVirtualClock(true);
+}
+
+// A transfer over the network that stalls leaves the processor in its upgrade mode, and the console
+// counts it as not connected. The import from the settings dialog was then refused with "Disconnect",
+// so the user could not try the upgrade again without restarting the console, though the import is
+// what mends such a processor. A second import from the settings dialog is taken now and completes; the
+// processor, out of its upgrade mode, is then read again by itself.
+TEST_F(SettingsProcess, FirmwareImportFromTheSettingsAfterATransferThatStalledCompletes)
+{
+    Start({}, Link::Tcp);
+    // The processor says nothing more from its third block request on, its connection open.
+    zephal::sim::FaultRule fault;
+    fault.kind = zephal::sim::FaultKind::Stall;
+    fault.replyCode = REPLY_FIRMWARE_REQUEST;
+    fault.link = Link::Tcp;
+    fault.skip = 2;
+    fault.times = 1;
+    sim->addFault(fault);
+    const Bytes image = FirmwareImage(512 * 3 + 1);
+    const fs::path path = WriteImage("system_TarskF.img", image);
+    hooks::AnswerFileDialogs(CString::FromUtf8(path.string()).str());
+    hooks::AnswerMessageBoxes(u"", IDOK);
+    g_StallBegun = false;
+    std::thread watcher([&] {
+        g_StallBegun = sim->transcript().waitFor(
+            [](const zephal::sim::TranscriptEntry& e) { return e.note == "fault stall begins"; },
+            std::chrono::seconds(30));
+    });
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            Connect(dlg, Link::Tcp);
+            hooks::SetModalResponder([this](HWND h, UINT templateId) {
+                if (templateId == IDD_DIALOG_SETUP) {
+                    ClickControl(h, IDC_SETUP_FIRMWARE);
+                    return true;
+                }
+                if (templateId != kTemplateProgress)
+                    return false;
+                if (g_UpgradeMode.load() == 1 && ++transferProgressWindows == 1)
+                    ::SetTimer(nullptr, 0, 10, UseVirtualClockOnceStalled);
+                return true;
+            });
+            ClickControl(dlg.GetSafeHwnd(), IDC_SETTINGS_BUTTON);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] {
+                    return transferProgressWindows == 1 && g_UpgradeMode.load() == 0 && !BoxTexts().empty();
+                },
+                40000))
+                << "the stalled transfer never ended";
+            hooks::PumpFor(700);  // a status tick or two
+            hooks::UseVirtualClock(false);
+            ASSERT_TRUE(g_StallBegun.load());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"});
+            EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor in its upgrade mode shows as connected";
+            EXPECT_NE(dlg.m_tcpClient.GetState(), 0) << "the link stayed up all along";
+            sim->resume(Link::Tcp);
+
+            // The user tries again from the settings dialog.
+            const uint64_t again = sim->transcript().nextSeq();
+            ClickControl(dlg.GetSafeHwnd(), IDC_SETTINGS_BUTTON);
+            EXPECT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 20000))
+                << "no second transfer: " << Sent(CMD_ENTER_UPGRADE, again).size()
+                << " requests for the upgrade mode, boxes: " << BoxTexts().size();
+            hooks::PumpUntil([&] { return g_TransferProgress.load() >= 1000 && g_UpgradeMode.load() == 0; },
+                             3000);
+            const auto result = sim->firmware();
+            EXPECT_TRUE(result.sumOk);
+            EXPECT_TRUE(result.image == Bytes(image.begin(), image.end() - 1)) << "the image arrived damaged";
+            EXPECT_EQ(transferProgressWindows, 2);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"}) << "refused or failed again";
+
+            // Out of its upgrade mode on the same connection: read again by itself.
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return !dlg.ProcessorGivenUp() && RoutingReadDone(again) && hooks::InStep(*sim, dlg); },
+                20000))
+                << "the processor stays given up";
+        },
+        true);
+    watcher.join();
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
 }
 

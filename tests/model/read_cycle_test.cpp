@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ enum class Event {
     Recall,
     FailureAnswered,
     LeftInUpgradeMode,  // a firmware transfer stalled and left the processor in its upgrade mode
+    // (the last: the walk of every event goes up to it)
 };
 
 const char* EventName(Event e)
@@ -158,7 +160,21 @@ std::vector<Event> FailedTries(int failures)
     return path;
 }
 const Start kRetrying{"retrying", FailedTries(1), ReadState::Retrying};
-const Start kAbandoned{"abandoned", FailedTries(1 + ReadCycle::kReadRetries), ReadState::Abandoned};
+const Start kGivenUp{"given up", FailedTries(1 + ReadCycle::kReadRetries), ReadState::GivenUp};
+// Given up, a quiet question out: the output block asked for, then the routing block.
+const Start kAsked{
+    "given up, asked",
+    Repeat(FailedTries(1 + ReadCycle::kReadRetries), Event::TickWithDevice, ReadCycle::kProbeIntervalTicks),
+    ReadState::GivenUp};
+const Start kAskedRouting{"given up, routing asked",
+                          [] {
+                              auto path = kAsked.path;
+                              path.push_back(Event::OutputBlock);
+                              return path;
+                          }(),
+                          ReadState::GivenUp};
+const Start kLeftInUpgradeMode{
+    "left in upgrade mode", {Event::TickWithDevice, Event::LeftInUpgradeMode}, ReadState::GivenUp};
 
 ReadCycle CycleAt(const Start& start)
 {
@@ -272,31 +288,51 @@ TEST(ReadCycle, EveryEventInEveryState)
         {kRetrying, E::RoutingBlock, S::Retrying, kNothing},
         {kRetrying, E::Recall, S::AwaitingOutput, kStartRecall},
         {kRetrying, E::FailureAnswered, S::Retrying, kNothing},
-        // Abandoned: every try failed; only a lost link (or a recall, which asks anew) leaves it.
-        {kAbandoned, E::LinkLost, S::Idle, kForget},
-        {kAbandoned, E::OutputPacket, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithoutLink, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithoutDevice, S::Abandoned, kNothing},
-        {kAbandoned, E::TickWithDevice, S::Abandoned, kNothing},
-        {kAbandoned, E::Watchdog, S::Abandoned, kStopWatch},
-        {kAbandoned, E::OutputBlock, S::Abandoned, kNothing},
-        {kAbandoned, E::RoutingBlock, S::Abandoned, kNothing},
-        {kAbandoned, E::Recall, S::AwaitingOutput, kStartRecall},
-        {kAbandoned, E::FailureAnswered, S::Abandoned, kNothing},
+        // GivenUp: every try failed; only a lost link (or a recall, which asks anew) leaves it.
+        {kGivenUp, E::LinkLost, S::Idle, kForget},
+        {kGivenUp, E::OutputPacket, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithoutLink, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithoutDevice, S::GivenUp, kNothing},
+        {kGivenUp, E::TickWithDevice, S::GivenUp, kNothing},
+        {kGivenUp, E::Watchdog, S::GivenUp, kStopWatch},
+        {kGivenUp, E::OutputBlock, S::GivenUp, kNothing},
+        {kGivenUp, E::RoutingBlock, S::GivenUp, kNothing},
+        {kGivenUp, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kGivenUp, E::FailureAnswered, S::GivenUp, kNothing},
+        // GivenUp with a quiet question out: its blocks are not loaded; the answer to both has the
+        // processor read as after a reconnection, at the next tick once its packets have stopped.
+        {kAsked, E::OutputPacket, S::GivenUp, kNothing},
+        {kAsked, E::OutputBlock, S::GivenUp, Acts(kSendRoutingRequest)},
+        {kAsked, E::RoutingBlock, S::GivenUp, kNothing},
+        {kAsked, E::LinkLost, S::Idle, kForget},
+        {kAsked, E::Recall, S::AwaitingOutput, kStartRecall},
+        {kAskedRouting, E::OutputBlock, S::GivenUp, kNothing},
+        {kAskedRouting, E::RoutingBlock, S::Retrying, kNothing},
+        {kAskedRouting, E::LinkLost, S::Idle, kForget},
+        {kAskedRouting, E::Watchdog, S::GivenUp, kStopWatch},
         // A transfer that stalled left the processor in its upgrade mode, where it answers no read: a
         // read waiting for it ends without a box (the transfer's own tells the user), as at a lost link,
         // and from every state the processor counts as not connected until the link drops.
-        {kIdle, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kQuiet, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kReading, E::LeftInUpgradeMode, S::Abandoned,
+        {kIdle, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kQuiet, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kReading, E::LeftInUpgradeMode, S::GivenUp,
          Acts(kStopWatchdog | kStopSync | kDropStore | kCloseProgress)},
-        {kRecalling, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
-        {kRouting, E::LeftInUpgradeMode, S::Abandoned, Acts(kStopWatchdog | kStopSync | kDropStore)},
-        {kInStep, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kFailed, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kRetrying, E::LeftInUpgradeMode, S::Abandoned, kForget},
-        {kAbandoned, E::LeftInUpgradeMode, S::Abandoned, kForget},
+        {kRecalling, E::LeftInUpgradeMode, S::GivenUp, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kRouting, E::LeftInUpgradeMode, S::GivenUp, Acts(kStopWatchdog | kStopSync | kDropStore)},
+        {kInStep, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kFailed, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kRetrying, E::LeftInUpgradeMode, S::GivenUp, kForget},
+        {kGivenUp, E::LeftInUpgradeMode, S::GivenUp, kForget},
     };
+    // Every state of the cycle's own table meets every event in some row.
+    for (const ReadStateEntry& entry : kReadStates)
+        for (int e = 0; e <= static_cast<int>(E::LeftInUpgradeMode); ++e)
+            EXPECT_TRUE(std::any_of(std::begin(rows), std::end(rows),
+                                    [&](const Row& row) {
+                                        return row.from.state == entry.state &&
+                                               row.event == static_cast<E>(e);
+                                    }))
+                << "no case for " << entry.name << " + " << EventName(static_cast<E>(e));
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from.name) + " + " + EventName(row.event));
         ReadCycle cycle = CycleAt(row.from);
@@ -315,6 +351,16 @@ std::vector<std::pair<int, std::string>> Answers(ReadCycle& cycle, const std::ve
         if (!a.none())
             found.emplace_back(static_cast<int>(i) + 1, Describe(a));
     }
+    return found;
+}
+
+// What a processor given up is answered with over `ticks` keep-alive ticks in which a read could start,
+// none of its questions answered: a quiet request for the output block at every interval.
+std::vector<std::pair<int, std::string>> QuietQuestions(int ticks)
+{
+    std::vector<std::pair<int, std::string>> found;
+    for (int t = ReadCycle::kProbeIntervalTicks; t <= ticks; t += ReadCycle::kProbeIntervalTicks)
+        found.emplace_back(t, Describe(Acts(kSendReadRequest)));
     return found;
 }
 
@@ -547,7 +593,8 @@ TEST(ReadCycle, ReadWaitsWithoutCountingWhileAFirmwareTransferHoldsTheLink)
 // A transfer that stalls leaves the processor in its upgrade mode, where it answers no read. The read
 // that the transfer held, or the connection's read that was due when it began, used to go on once it had
 // ended and give up seven seconds later with an "Import failed" of its own behind the transfer's. Now
-// nothing is read on that connection, however long the ticks go on, and the next connection reads.
+// no read starts on that connection, however long the ticks go on: the processor is only asked quietly,
+// and the next connection reads.
 TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheConnectionWithoutABox)
 {
     for (const Start* start : {&kIdle, &kReading, &kRouting}) {
@@ -562,9 +609,8 @@ TEST(ReadCycle, TransferThatLeftTheProcessorInItsUpgradeModeEndsTheReadsOfTheCon
             if (!a.none())
                 answers.emplace_back(tick, Describe(a));
         }
-        EXPECT_TRUE(answers.empty()) << "answered " << answers.front().second << " at tick "
-                                     << answers.front().first;
-        EXPECT_TRUE(cycle.Abandoned());
+        EXPECT_EQ(answers, QuietQuestions(2000));
+        EXPECT_TRUE(cycle.GivenUp());
         cycle.LinkLost();
         EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead)) << "the next connection";
     }
@@ -583,7 +629,7 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
         SCOPED_TRACE("try " + std::to_string(retry));
         EXPECT_TRUE(cycle.FailureAnswered().none());
         ASSERT_EQ(cycle.state(), ReadState::Retrying);
-        EXPECT_FALSE(cycle.Abandoned());
+        EXPECT_FALSE(cycle.GivenUp());
         // Ticks without a link (a firmware transfer, a model picker) do not count; ticks without the
         // device information do.
         std::vector<Event> delay(50, Event::TickWithoutLink);
@@ -599,13 +645,13 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
                                               {71, failed}}));
     }
     EXPECT_TRUE(cycle.FailureAnswered().none());
-    EXPECT_EQ(cycle.state(), ReadState::Abandoned);
-    EXPECT_TRUE(cycle.Abandoned());
-    EXPECT_TRUE(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)).empty())
+    EXPECT_EQ(cycle.state(), ReadState::GivenUp);
+    EXPECT_TRUE(cycle.GivenUp());
+    EXPECT_EQ(Answers(cycle, std::vector<Event>(2000, Event::TickWithDevice)), QuietQuestions(2000))
         << "tried a fifth time";
     // The link drops and comes back: a new connection, read at once, with every try again.
     cycle.LinkLost();
-    EXPECT_FALSE(cycle.Abandoned());
+    EXPECT_FALSE(cycle.GivenUp());
     EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
     for (int i = 0; i < 71; ++i)
         cycle.WatchdogTick();
@@ -634,6 +680,55 @@ TEST(ReadCycle, GivenUpReadIsTriedAgainThreeTimesThenTheProcessorCountsAsNotConn
         ASSERT_EQ(mended.state(), ReadState::Retrying) << "after failure " << f + 1;
         Answers(mended, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
     }
+}
+
+// A processor given up used to stay given up for as long as its link stood: over the network its
+// keep-alives are answered, so the link never drops, and nothing was read or written again however well
+// the processor answered. It is now asked quietly (no window, no box) every five seconds of ticks in which
+// a read could start: the output block, then the routing block once that is in. When both came it is read
+// as after a reconnection, with its progress window and every try. A processor that answers half, or
+// nothing, is asked again at the next interval and stays given up meanwhile.
+TEST(ReadCycle, ProcessorGivenUpIsAskedAgainQuietlyAndReadOnceItAnswers)
+{
+    const std::string probe = Describe(Acts(kSendReadRequest));
+    for (const Start* start : {&kGivenUp, &kLeftInUpgradeMode}) {
+        SCOPED_TRACE(start->name);
+        ReadCycle cycle = CycleAt(*start);
+        // Ticks in which no read could start (no link, a transfer, a picker) do not count.
+        std::vector<Event> events(50, Event::TickWithoutLink);
+        events.insert(events.end(), ReadCycle::kProbeIntervalTicks, Event::TickWithoutDevice);
+        events.insert(events.end(), ReadCycle::kProbeIntervalTicks, Event::TickWithDevice);
+        const int first = 50 + ReadCycle::kProbeIntervalTicks;
+        EXPECT_EQ(Answers(cycle, events),
+                  (std::vector<std::pair<int, std::string>>{
+                      {first, probe}, {first + ReadCycle::kProbeIntervalTicks, probe}}));
+        EXPECT_TRUE(cycle.GivenUp()) << "an unanswered question changes nothing";
+        // Half an answer: the output block in, the routing block asked for, never in.
+        EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
+        EXPECT_TRUE(cycle.OutputBlockRead().none()) << "asked for the routing block twice";
+        EXPECT_EQ(Answers(cycle, std::vector<Event>(ReadCycle::kProbeIntervalTicks, Event::TickWithDevice)),
+                  (std::vector<std::pair<int, std::string>>{{ReadCycle::kProbeIntervalTicks, probe}}));
+        EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "a routing block of the question before";
+        EXPECT_TRUE(cycle.GivenUp());
+        // The whole answer: read as after a reconnection, once its packets have stopped.
+        EXPECT_EQ(Describe(cycle.OutputBlockRead()), Describe(Acts(kSendRoutingRequest)));
+        EXPECT_TRUE(cycle.RoutingBlockRead().none()) << "the answer is loaded by the read, not here";
+        EXPECT_FALSE(cycle.GivenUp());
+        EXPECT_EQ(Describe(cycle.KeepAliveTick(true, true)), Describe(kStartRead));
+        for (int f = 0; f < ReadCycle::kReadRetries; ++f) {
+            for (int i = 0; i < 71; ++i)
+                cycle.WatchdogTick();
+            cycle.FailureAnswered();
+            ASSERT_EQ(cycle.state(), ReadState::Retrying) << "every try again, failure " << f + 1;
+            Answers(cycle, std::vector<Event>(ReadCycle::kRetryDelayTicks + 1, Event::TickWithDevice));
+        }
+    }
+
+    // Blocks that come while no question is out are not an answer.
+    ReadCycle stray = CycleAt(kGivenUp);
+    EXPECT_TRUE(stray.OutputBlockRead().none());
+    EXPECT_TRUE(stray.RoutingBlockRead().none());
+    EXPECT_TRUE(stray.GivenUp());
 }
 
 // The defect this cycle was built against: a link lost during the connection's read showed "Import

@@ -205,6 +205,34 @@ TEST(Firmware, TcpReply254ConversationWith518ByteFrames)
               2);
 }
 
+// A console that gave up a transfer in the middle (the processor stopped asking) starts over: asked into
+// its upgrade mode again, the processor reports it again and takes a whole new transfer. It used to
+// ignore the request as it ignores every ordinary command in that mode, and could only be mended by a
+// restart.
+TEST(Firmware, ProcessorLeftInTheMiddleOfATransferTakesANewOneWhenAskedIntoItsUpgradeModeAgain)
+{
+    SimOptions o = Fast();
+    o.hidAttached = false;
+    Simulator sim(o);
+    NetClient c(sim.listenTcp());
+    const Bytes image = Image(1025);
+    c.sendPayload({0x14});
+    ASSERT_EQ(c.next(), Bytes{0xFE});
+    c.sendPayload({0xFC});
+    auto first = c.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Bytes{0xFF, 0x00, 0x00}));
+    // The console gives the transfer up and asks again; the processor is still waiting for block 0.
+    c.sendPayload({0x14});
+    ASSERT_EQ(c.next(), Bytes{0xFE}) << "the upgrade mode not reported again";
+    c.sendPayload({0xFC});
+    ASSERT_TRUE(Transfer(NetConsole(c), image, image.back()));
+    ASSERT_TRUE(simtest::Eventually([&] { return sim.firmware().done; }));
+    EXPECT_TRUE(sim.firmware().sumOk);
+    EXPECT_EQ(sim.upgradeState(), UpgradeState::Normal);
+    EXPECT_TRUE(sim.protocolErrors().empty()) << sim.protocolErrors().front();
+}
+
 TEST(Firmware, ImageThatDoesNotMatchItsSumIsReported)
 {
     for (bool tcp : {false, true}) {
