@@ -206,7 +206,9 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
             g_LinkMask[owner] |= a;
             CopyToLinkedChannels(owner);
         } else {
-            g_LinkMask[current] |= (1 << current) | a;
+            // The new group is the current channel and the one pressed, nothing else: whatever its entry
+            // held, the copy below reaches no channel outside the group the user is making.
+            g_LinkMask[current] = (1 << current) | a;
             InvalidateControl(kLinkButtonIds[p]);
             InvalidateControl(kLinkButtonIds[current]);
             CopyToLinkedChannels(current);
