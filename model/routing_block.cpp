@@ -1,6 +1,9 @@
 // The routing block's packer and unpacker, and the input-level index of a routing-mask bit.
 #include "model/routing_block.h"
 
+#include <algorithm>
+
+#include "model/device_state.h"
 #include "model/value_domains.h"
 
 using namespace routing_block;
@@ -87,6 +90,10 @@ RoutingBlockChanges UnpackRoutingBlock()
             g_InputVolume[c][s] = IntoDomain(ValueKind::kInputLevel, g_RoutingBlock[InputLevelOffset(c, s)], 0);
         links[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
     }
+    // Firmware without link groups keeps something else in their bytes, and a settings file saved from it
+    // loads no groups: the read takes none either.
+    if (g_FirmwareNumber.load() < kFirstFirmwareWithCoupling)
+        std::fill(links, links + kChannelCount, 0);
     NormaliseLinkMasks(links);
     for (int c = 0; c < kChannelCount; ++c) {
         if (links[c] != g_LinkMask[c]) {

@@ -70,6 +70,7 @@ struct RoutingBlockChanges {
 
 // Loads the routing masks, the high-level mix switch and volume, the input levels and the link masks from
 // g_RoutingBlock, each into its domain (value_domains.h): a value outside takes what the domain gives instead,
-// which the next synchronisation then writes back to the processor. The curve selection and the bridge bits are not taken: the
+// which the next synchronisation then writes back to the processor. Firmware before
+// kFirstFirmwareWithCoupling gives no link groups. The curve selection and the bridge bits are not taken: the
 // console keeps its own, and the next synchronisation writes them to the processor.
 RoutingBlockChanges UnpackRoutingBlock();

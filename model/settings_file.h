@@ -23,8 +23,6 @@ inline constexpr int kSettingsMarker = 19;  // the value of line 0
 inline constexpr int kSettingsMaxLineChars = 50;
 // A saved file is well below 100 KB; anything above this is refused before it is read.
 inline constexpr std::size_t kSettingsMaxFileBytes = 1024 * 1024;
-// Firmware before this date has no links, bridges or curve selection to load.
-inline constexpr int kFirstFirmwareWithCoupling = 190821;
 
 // What a line of the file holds. One line map, shared by the writer and the reader, gives every line its
 // kind (and its channel, band, source or name byte), so a value can only ever be read back from the line

@@ -9,6 +9,9 @@
 
 #include "model/parameter_model.h"
 
+// Firmware before this date has no links, bridges or curve selection: neither a read nor a file brings any.
+inline constexpr int kFirstFirmwareWithCoupling = 190821;
+
 enum class ValueKind : uint8_t {
     kDelay,          // 48 kHz samples, up to the firmware's limit
     kChannelLevel,   // tenths of a dB of attenuation, 600 off
