@@ -37,8 +37,8 @@ void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
     dlg.InvalidateControl(kPhaseButtonIds[to]);
 }
 
-// Only the matrix cells whose source actually changes are repainted; the mask is taken whole, bits
-// beyond the twenty sources included, as the odd channel holds it.
+// Only the matrix cells whose source actually changes are repainted; the mask is taken whole, as the odd
+// channel holds it.
 void CopyRouting(CZephal_ConsoleDlg& dlg, int from, int to)
 {
     const int differing = g_MixMask[from] ^ g_MixMask[to];
