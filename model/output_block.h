@@ -91,9 +91,9 @@ constexpr int LowPassSlopeOffset(int channel)
 
 // The values the block carries and the width of their fields.
 inline constexpr BlockField kFields[] = {
-    {ValueKind::kDelay, 12},       {ValueKind::kChannelLevel, 11}, {ValueKind::kSystemVolume, 8},
-    {ValueKind::kBandFreq, 16},    {ValueKind::kBandGain, 16},     {ValueKind::kBandQ, 16},
-    {ValueKind::kFilterType, 8},   {ValueKind::kHighPassFreq, 16}, {ValueKind::kLowPassFreq, 16},
+    {ValueKind::kDelay, 12},      {ValueKind::kChannelLevel, 11}, {ValueKind::kSystemVolume, 8},
+    {ValueKind::kBandFreq, 16},   {ValueKind::kBandGain, 16},     {ValueKind::kBandQ, 16},
+    {ValueKind::kFilterType, 8},  {ValueKind::kHighPassFreq, 16}, {ValueKind::kLowPassFreq, 16},
     {ValueKind::kFilterSlope, 8},
 };
 

@@ -87,7 +87,8 @@ RoutingBlockChanges UnpackRoutingBlock()
     int links[kChannelCount];
     for (int c = 0; c < kChannelCount; ++c) {
         for (int s = 0; s < kSourceCount; ++s)
-            g_InputVolume[c][s] = IntoDomain(ValueKind::kInputLevel, g_RoutingBlock[InputLevelOffset(c, s)], 0);
+            g_InputVolume[c][s] =
+                IntoDomain(ValueKind::kInputLevel, g_RoutingBlock[InputLevelOffset(c, s)], 0);
         links[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
     }
     // Firmware without link groups keeps something else in their bytes, and a settings file saved from it

@@ -45,8 +45,8 @@ constexpr int LinkMaskOffset(int channel)
 
 // The values the block carries and the width of their fields.
 inline constexpr BlockField kFields[] = {
-    {ValueKind::kMixMask, 24},   {ValueKind::kMixVolume, 7},   {ValueKind::kInputLevel, 8},
-    {ValueKind::kLinkMask, 16},  {ValueKind::kBridgeBits, 8},  {ValueKind::kDisplayMask, 16},
+    {ValueKind::kMixMask, 24},  {ValueKind::kMixVolume, 7},  {ValueKind::kInputLevel, 8},
+    {ValueKind::kLinkMask, 16}, {ValueKind::kBridgeBits, 8}, {ValueKind::kDisplayMask, 16},
 };
 
 static_assert(InputLevelOffset(kChannelCount - 1, kFirstTableSources - 1) == 241);
@@ -69,8 +69,8 @@ struct RoutingBlockChanges {
 };
 
 // Loads the routing masks, the high-level mix switch and volume, the input levels and the link masks from
-// g_RoutingBlock, each into its domain (value_domains.h): a value outside takes what the domain gives instead,
-// which the next synchronisation then writes back to the processor. Firmware before
+// g_RoutingBlock, each into its domain (value_domains.h): a value outside takes what the domain gives
+// instead, which the next synchronisation then writes back to the processor. Firmware before
 // kFirstFirmwareWithCoupling gives no link groups. The curve selection and the bridge bits are not taken: the
 // console keeps its own, and the next synchronisation writes them to the processor.
 RoutingBlockChanges UnpackRoutingBlock();

@@ -289,7 +289,8 @@ private:
 
     void StoreQ(int number, const LineSlot& slot, double q)
     {
-        const ValueDomain& domain = DomainOf(ValueKind::kBandQ);  // in hundredths
+        // The domain counts in hundredths, as the output block carries a Q.
+        const ValueDomain& domain = DomainOf(ValueKind::kBandQ);
         const bool accepted = q >= domain.low / 100.0 && q <= domain.high / 100.0;  // false for a NaN too
         if (!accepted) {
             m_out.replaced = true;
@@ -330,8 +331,7 @@ private:
                 KeptOutside(number, ValueKind::kBandFreq, value, kEqFreqTable[slot.index]);
             break;
         case LineKind::kBandGain:
-            v.bandGain[c][slot.index] =
-                KeptOutside(number, ValueKind::kBandGain, value, kFlatGainCode);
+            v.bandGain[c][slot.index] = KeptOutside(number, ValueKind::kBandGain, value, kFlatGainCode);
             break;
         case LineKind::kHighPassType:
             v.highPassType[c] = KeptOutside(number, ValueKind::kFilterType, value, 0);
@@ -426,7 +426,7 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
             break;
         case LineKind::kLevelWord:
             AppendInt(out, EncodeLevelPhaseWord(put(ValueKind::kChannelLevel, v.channelGain[c]),
-                                                 (v.phaseBits & (1 << c)) != 0));
+                                                (v.phaseBits & (1 << c)) != 0));
             break;
         case LineKind::kSystemVolume:
             AppendInt(out, put(ValueKind::kSystemVolume, v.systemVolume));
@@ -462,7 +462,8 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
             AppendInt(out, put(ValueKind::kMixMask, v.mixMask[c]));
             break;
         case LineKind::kMixLine:
-            AppendInt(out, put(ValueKind::kMixVolume, v.highLevelMixVolume) + (v.highLevelMixOn == 1 ? 128 : 0));
+            AppendInt(out,
+                      put(ValueKind::kMixVolume, v.highLevelMixVolume) + (v.highLevelMixOn == 1 ? 128 : 0));
             break;
         case LineKind::kInputLevel:
             AppendInt(out, put(ValueKind::kInputLevel, v.inputVolume[c][slot.index]));
@@ -550,31 +551,36 @@ const SettingsLineMap& SettingsLines()
 
 bool DomainOfLine(SettingsLineKind kind, ValueKind& domain)
 {
-    switch (kind) {
-    case LineKind::kDelay: domain = ValueKind::kDelay; return true;
-    case LineKind::kLevelWord: domain = ValueKind::kChannelLevel; return true;
-    case LineKind::kSystemVolume: domain = ValueKind::kSystemVolume; return true;
-    case LineKind::kBandFreq: domain = ValueKind::kBandFreq; return true;
-    case LineKind::kBandGain: domain = ValueKind::kBandGain; return true;
-    case LineKind::kBandQ: domain = ValueKind::kBandQ; return true;
-    case LineKind::kHighPassType:
-    case LineKind::kLowPassType: domain = ValueKind::kFilterType; return true;
-    case LineKind::kHighPassFreq: domain = ValueKind::kHighPassFreq; return true;
-    case LineKind::kLowPassFreq: domain = ValueKind::kLowPassFreq; return true;
-    case LineKind::kHighPassSlope:
-    case LineKind::kLowPassSlope: domain = ValueKind::kFilterSlope; return true;
-    case LineKind::kMixMask: domain = ValueKind::kMixMask; return true;
-    case LineKind::kMixLine: domain = ValueKind::kMixVolume; return true;
-    case LineKind::kInputLevel: domain = ValueKind::kInputLevel; return true;
-    case LineKind::kLinkMask: domain = ValueKind::kLinkMask; return true;
-    case LineKind::kDisplayMask: domain = ValueKind::kDisplayMask; return true;
-    case LineKind::kBridgeBits: domain = ValueKind::kBridgeBits; return true;
-    case LineKind::kMarker:
-    case LineKind::kNameByte:
-    case LineKind::kZero:
-    case LineKind::kZeroFloat:
-    case LineKind::kTwo:
-        return false;
+    // The kinds of line that hold a setting; the others (the marker, the fixed lines, the name bytes) hold
+    // none that has a domain.
+    static constexpr struct {
+        LineKind line;
+        ValueKind domain;
+    } kLineDomains[] = {
+        {LineKind::kDelay, ValueKind::kDelay},
+        {LineKind::kLevelWord, ValueKind::kChannelLevel},
+        {LineKind::kSystemVolume, ValueKind::kSystemVolume},
+        {LineKind::kBandFreq, ValueKind::kBandFreq},
+        {LineKind::kBandGain, ValueKind::kBandGain},
+        {LineKind::kBandQ, ValueKind::kBandQ},
+        {LineKind::kHighPassType, ValueKind::kFilterType},
+        {LineKind::kHighPassFreq, ValueKind::kHighPassFreq},
+        {LineKind::kHighPassSlope, ValueKind::kFilterSlope},
+        {LineKind::kLowPassType, ValueKind::kFilterType},
+        {LineKind::kLowPassFreq, ValueKind::kLowPassFreq},
+        {LineKind::kLowPassSlope, ValueKind::kFilterSlope},
+        {LineKind::kMixMask, ValueKind::kMixMask},
+        {LineKind::kMixLine, ValueKind::kMixVolume},
+        {LineKind::kInputLevel, ValueKind::kInputLevel},
+        {LineKind::kLinkMask, ValueKind::kLinkMask},
+        {LineKind::kDisplayMask, ValueKind::kDisplayMask},
+        {LineKind::kBridgeBits, ValueKind::kBridgeBits},
+    };
+    for (const auto& entry : kLineDomains) {
+        if (entry.line == kind) {
+            domain = entry.domain;
+            return true;
+        }
     }
     return false;
 }

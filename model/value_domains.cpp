@@ -21,7 +21,8 @@ using Out = OutsideValue;
 constexpr std::array<ValueDomain, 16> kDomains{{
     {ValueKind::kDelay, "delay", false, 0, kLongestDelay, Out::kReplacement, 0, true},
     {ValueKind::kChannelLevel, "channel level", false, 0, kMutedLevel, Out::kReplacement, kMutedLevel, true},
-    {ValueKind::kSystemVolume, "system volume", false, 0, kMutedVolume, Out::kReplacement, kMutedVolume, true},
+    {ValueKind::kSystemVolume, "system volume", false, 0, kMutedVolume, Out::kReplacement, kMutedVolume,
+     true},
     {ValueKind::kBandFreq, "band frequency", false, kMinFreq, kMaxFreq, Out::kNearest, 0, true},
     {ValueKind::kBandGain, "band gain", false, kMinBandGainCode, kMaxBandGainCode, Out::kNearest, 0, true},
     {ValueKind::kBandQ, "band Q", false, 10, 1000, Out::kNearest, 0, true},
@@ -96,7 +97,8 @@ bool NormaliseLinkMasks(int masks[kChannelCount])
     for (int o = 0; o < kChannelCount; ++o) {
         int mask = masks[o];
         const int own = 1 << o;
-        if (mask != 0 && (!InDomain(ValueKind::kLinkMask, mask, 0) || (mask & own) == 0 || (members & own) != 0))
+        if (mask != 0 &&
+            (!InDomain(ValueKind::kLinkMask, mask, 0) || (mask & own) == 0 || (members & own) != 0))
             mask = 0;
         mask &= ~members;
         members |= mask;

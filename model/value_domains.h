@@ -13,22 +13,22 @@
 inline constexpr int kFirstFirmwareWithCoupling = 190821;
 
 enum class ValueKind : uint8_t {
-    kDelay,          // 48 kHz samples, up to the firmware's limit
-    kChannelLevel,   // tenths of a dB of attenuation, 600 off
-    kSystemVolume,   // dB of attenuation, 60 off
-    kBandFreq,       // Hz
-    kBandGain,       // gain code, 150 flat
-    kBandQ,          // Q x 100, as the output block carries it
-    kFilterType,     // 0 Butterworth, 1 Bessel
-    kHighPassFreq,   // Hz
-    kLowPassFreq,    // Hz
-    kFilterSlope,    // 0..7 = 6..48 dB/Oct, 8 off
-    kMixMask,        // one bit per input source
-    kMixVolume,      // dB of attenuation of the high-level mix
-    kInputLevel,     // dB of attenuation of one source in one channel, 60 off
-    kLinkMask,       // one bit per channel; the set of twelve has a shape of its own (NormaliseLinkMasks)
-    kBridgeBits,     // one bit per bridged pair
-    kDisplayMask,    // one bit per channel whose curve the response display shows
+    kDelay,         // 48 kHz samples, up to the firmware's limit
+    kChannelLevel,  // tenths of a dB of attenuation, 600 off
+    kSystemVolume,  // dB of attenuation, 60 off
+    kBandFreq,      // Hz
+    kBandGain,      // gain code, 150 flat
+    kBandQ,         // Q x 100, as the output block carries it
+    kFilterType,    // 0 Butterworth, 1 Bessel
+    kHighPassFreq,  // Hz
+    kLowPassFreq,   // Hz
+    kFilterSlope,   // 0..7 = 6..48 dB/Oct, 8 off
+    kMixMask,       // one bit per input source
+    kMixVolume,     // dB of attenuation of the high-level mix
+    kInputLevel,    // dB of attenuation of one source in one channel, 60 off
+    kLinkMask,      // one bit per channel; the set of twelve has a shape of its own (NormaliseLinkMasks)
+    kBridgeBits,    // one bit per bridged pair
+    kDisplayMask,   // one bit per channel whose curve the response display shows
 };
 
 // What a value outside its domain takes.
@@ -41,9 +41,9 @@ enum class OutsideValue : uint8_t {
 struct ValueDomain {
     ValueKind kind;
     const char* name;
-    bool mask;        // true: `high` holds the known bits, any other bit (a negative value too) is outside
-    int low;          // a range's lowest value (0 for a mask)
-    int high;         // a range's highest value, or a mask's known bits
+    bool mask;  // true: `high` holds the known bits, any other bit (a negative value too) is outside
+    int low;    // a range's lowest value (0 for a mask)
+    int high;   // a range's highest value, or a mask's known bits
     OutsideValue outside;
     int replacement;  // for kReplacement
     bool reported;    // a file's value outside marks the load ("File error"); the display mask is no setting

@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "app/control_ids.h"
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
 #include "model/value_domains.h"

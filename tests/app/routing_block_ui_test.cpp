@@ -73,8 +73,14 @@ TEST_F(RoutingBlock, ReadBackLoadsRoutingMixAndLinksAndStartsTheSync)
         const struct {
             int offset;
             uint8_t value;
-        } written[] = {{6, 0}, {7, 0}, {8, 0}, {50, kMutedVolume}, {388, kMutedVolume}, {340, 0x00},
-                                  {338, static_cast<uint8_t>(curves >> 8)}, {339, static_cast<uint8_t>(curves)}};
+        } written[] = {{6, 0},
+                       {7, 0},
+                       {8, 0},
+                       {50, kMutedVolume},
+                       {388, kMutedVolume},
+                       {340, 0x00},
+                       {338, static_cast<uint8_t>(curves >> 8)},
+                       {339, static_cast<uint8_t>(curves)}};
         for (const auto& w : written) {
             EXPECT_EQ(g_RoutingBlock[w.offset], w.value) << "byte " << w.offset;
             g_RoutingBlock[w.offset] = g_RoutingBlockShadow[w.offset];
@@ -104,7 +110,8 @@ TEST_F(RoutingBlock, MixVolumeFromTheSettingsDialogIsStoredAndPacked)
         const struct {
             WPARAM reported;
             int stored;
-        } cases[] = {{0, 0}, {37, 37}, {60, 60}, {61, kMutedVolume}, {127, kMutedVolume}, {~WPARAM{0}, kMutedVolume}};
+        } cases[] = {
+            {0, 0}, {37, 37}, {60, 60}, {61, kMutedVolume}, {127, kMutedVolume}, {~WPARAM{0}, kMutedVolume}};
         for (const auto& c : cases) {
             EXPECT_EQ(::SendMessageW(dlg.GetSafeHwnd(), WM_MIX_VOLUME_CHANGED, c.reported, 0), 0);
             EXPECT_EQ(g_HighLevelMixVolume, c.stored) << c.reported;

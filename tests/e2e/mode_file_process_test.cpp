@@ -414,7 +414,8 @@ TEST_F(ModeFileProcess, ValuesOutsideTheirDomainsAreReadAsTheConsoleSavesAndLoad
         s.routing[LinkMaskOffset(0) + 1] = 0x03;
         s.routing[InputLevelOffset(0, 0)] = 100;
         s.routing[kMixOffset] = 127;
-        s.output[LevelDelayOffset(0)] = static_cast<uint8_t>((s.output[LevelDelayOffset(0)] & 0xF0) | (1000 >> 8));
+        s.output[LevelDelayOffset(0)] =
+            static_cast<uint8_t>((s.output[LevelDelayOffset(0)] & 0xF0) | (1000 >> 8));
         s.output[DelayLowOffset(0)] = 1000 & 0xFF;
     });
     zephal::test::ScopedTempDir folder("zephal-domains");
@@ -422,7 +423,9 @@ TEST_F(ModeFileProcess, ValuesOutsideTheirDomainsAreReadAsTheConsoleSavesAndLoad
     // Run waits until the processor holds what the console packs: the read's replacements went back.
     Run([&](CZephal_ConsoleDlg& dlg) {
         const auto routing = sim->state().routing;
-        EXPECT_EQ(routing[MixMaskOffset(0)] << 16 | routing[MixMaskOffset(0) + 1] << 8 | routing[MixMaskOffset(0) + 2], 0);
+        EXPECT_EQ(routing[MixMaskOffset(0)] << 16 | routing[MixMaskOffset(0) + 1] << 8 |
+                      routing[MixMaskOffset(0) + 2],
+                  0);
         EXPECT_EQ(routing[LinkMaskOffset(0)] << 8 | routing[LinkMaskOffset(0) + 1], 0);
         EXPECT_EQ(routing[InputLevelOffset(0, 0)], kMutedVolume);
         EXPECT_EQ(routing[kMixOffset] & kMixVolumeBits, kMutedVolume);

@@ -142,12 +142,12 @@ TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
     const LevelBytes cases[] = {
         // 2047 is no level and 1023 no delay of this firmware: OFF, no delay
         {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 600, true, 0, 0x40, 0x00, 0xD8},
-        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0x00, 0xD8},              // 4 * 128 + 0x58, muted
-        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0xA5, 0x01},             // CH5 in the header
-        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02, 0x02},           // CH6: 1 * 128 + 2
-        {6, 1183, 1184, 1185, 0x55, 0x00, 0x3C, 600, false, 0, 0x40, 0x00, 0x58},     // 700: OFF, not 0 dB
-        {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0xC0, 0x2C},   // the longest delay
-        {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 0, 0x00, 0x00, 0x00},      // 4095 is no delay
+        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0x00, 0xD8},             // 4 * 128 + 0x58, muted
+        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0xA5, 0x01},            // CH5 in the header
+        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02, 0x02},          // CH6: 1 * 128 + 2
+        {6, 1183, 1184, 1185, 0x55, 0x00, 0x3C, 600, false, 0, 0x40, 0x00, 0x58},    // 700: OFF, not 0 dB
+        {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0xC0, 0x2C},  // the longest delay
+        {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 0, 0x00, 0x00, 0x00},     // 4095 is no delay
     };
     for (const LevelBytes& c : cases) {
         g_OutputBlock[c.levelDelayAt] = c.levelDelay;

@@ -72,38 +72,48 @@ std::map<ValueKind, KindCase> KindCases()
     using namespace routing_block;
     std::map<ValueKind, KindCase> cases;
     const auto cur = [](int c) { g_CurChannel = c; };
-    cases[ValueKind::kDelay] = {
-        SettingsLineKind::kDelay, 0,
-        [](int c, int v) {
-            g_OutputBlock[LevelDelayOffset(c)] =
-                static_cast<uint8_t>((g_OutputBlock[LevelDelayOffset(c)] & 0xF0) | ((v >> 8) & 0x0F));
-            g_OutputBlock[DelayLowOffset(c)] = static_cast<uint8_t>(v & 0xFF);
-        },
-        [](const SettingsSnapshot& s, int c) { return s.delay[c]; },
-        {}, {}};
+    cases[ValueKind::kDelay] = {SettingsLineKind::kDelay,
+                                0,
+                                [](int c, int v) {
+                                    g_OutputBlock[LevelDelayOffset(c)] = static_cast<uint8_t>(
+                                        (g_OutputBlock[LevelDelayOffset(c)] & 0xF0) | ((v >> 8) & 0x0F));
+                                    g_OutputBlock[DelayLowOffset(c)] = static_cast<uint8_t>(v & 0xFF);
+                                },
+                                [](const SettingsSnapshot& s, int c) { return s.delay[c]; },
+                                {},
+                                {}};
     cases[ValueKind::kChannelLevel] = {
-        SettingsLineKind::kLevelWord, 0,
+        SettingsLineKind::kLevelWord,
+        0,
         [](int c, int v) {
             g_OutputBlock[LevelDelayOffset(c)] =
                 static_cast<uint8_t>((g_OutputBlock[LevelDelayOffset(c)] & 0x0F) | ((v >> 3) & 0xF0));
             g_OutputBlock[LevelLowOffset(c)] = static_cast<uint8_t>(v & 0x7F);
         },
         [](const SettingsSnapshot& s, int c) { return s.channelGain[c]; },
-        [](int v) { return v == kMutedLevel ? std::string("OFF") : v == 0 ? "0" : "-" + Decimals(v / 10.0, 1); },
+        [](int v) {
+            return v == kMutedLevel ? std::string("OFF") : v == 0 ? "0" : "-" + Decimals(v / 10.0, 1);
+        },
         [](int c, const std::string& t) { ParseLevelText(CString(t.c_str()), c, 0); }};
     cases[ValueKind::kSystemVolume] = {
-        SettingsLineKind::kSystemVolume, 0,
+        SettingsLineKind::kSystemVolume,
+        0,
         [](int, int v) { g_OutputBlock[kSystemVolumeOffset] = static_cast<uint8_t>(v); },
         [](const SettingsSnapshot& s, int) { return s.systemVolume; },
-        {}, {}};
-    cases[ValueKind::kBandFreq] = {
-        SettingsLineKind::kBandFreq, 0,
-        [](int c, int v) { Put16(BandFreqOffset(c, 0), v); },
-        [](const SettingsSnapshot& s, int c) { return s.bandFreq[c][0]; },
-        [](int v) { return std::to_string(v); },
-        [cur](int c, const std::string& t) { cur(c); ParseFrequencyText(CString(t.c_str()), 0, 0); }};
+        {},
+        {}};
+    cases[ValueKind::kBandFreq] = {SettingsLineKind::kBandFreq,
+                                   0,
+                                   [](int c, int v) { Put16(BandFreqOffset(c, 0), v); },
+                                   [](const SettingsSnapshot& s, int c) { return s.bandFreq[c][0]; },
+                                   [](int v) { return std::to_string(v); },
+                                   [cur](int c, const std::string& t) {
+                                       cur(c);
+                                       ParseFrequencyText(CString(t.c_str()), 0, 0);
+                                   }};
     cases[ValueKind::kBandGain] = {
-        SettingsLineKind::kBandGain, kBandCount - 1,
+        SettingsLineKind::kBandGain,
+        kBandCount - 1,
         [](int c, int v) { Put16(BandGainOffset(c, kBandCount - 1), v); },
         [](const SettingsSnapshot& s, int c) { return s.bandGain[c][kBandCount - 1]; },
         [](int v) { return Decimals((kFlatGainCode - v) / 10.0, 1); },
@@ -112,81 +122,104 @@ std::map<ValueKind, KindCase> KindCases()
             CString text(t.c_str());
             ParseBandGainText(kBandCount - 1, text);
         }};
-    cases[ValueKind::kBandQ] = {
-        SettingsLineKind::kBandQ, 5,
-        [](int c, int v) { Put16(BandQOffset(c, 5), v); },
-        [](const SettingsSnapshot& s, int c) { return QCode(s.bandQ[c][5]); },
-        [](int v) { return Decimals(v / 100.0, 2); },
-        [cur](int c, const std::string& t) {
-            cur(c);
-            CString text(t.c_str());
-            ParseBandQText(5, text);
-        }};
+    cases[ValueKind::kBandQ] = {SettingsLineKind::kBandQ,
+                                5,
+                                [](int c, int v) { Put16(BandQOffset(c, 5), v); },
+                                [](const SettingsSnapshot& s, int c) { return QCode(s.bandQ[c][5]); },
+                                [](int v) { return Decimals(v / 100.0, 2); },
+                                [cur](int c, const std::string& t) {
+                                    cur(c);
+                                    CString text(t.c_str());
+                                    ParseBandQText(5, text);
+                                }};
     cases[ValueKind::kFilterType] = {
-        SettingsLineKind::kHighPassType, 0,
+        SettingsLineKind::kHighPassType,
+        0,
         [](int c, int v) { g_OutputBlock[HighPassTypeOffset(c)] = static_cast<uint8_t>(v); },
         [](const SettingsSnapshot& s, int c) { return s.highPassType[c]; },
-        {}, {}};
-    cases[ValueKind::kHighPassFreq] = {
-        SettingsLineKind::kHighPassFreq, 0,
-        [](int c, int v) { Put16(HighPassFreqOffset(c), v); },
-        [](const SettingsSnapshot& s, int c) { return s.highPassFreq[c]; },
-        [](int v) { return std::to_string(v); },
-        [cur](int c, const std::string& t) { cur(c); ParseFrequencyText(CString(t.c_str()), 0, 1); }};
-    cases[ValueKind::kLowPassFreq] = {
-        SettingsLineKind::kLowPassFreq, 0,
-        [](int c, int v) { Put16(LowPassFreqOffset(c), v); },
-        [](const SettingsSnapshot& s, int c) { return s.lowPassFreq[c]; },
-        [](int v) { return std::to_string(v); },
-        [cur](int c, const std::string& t) { cur(c); ParseFrequencyText(CString(t.c_str()), 0, 2); }};
+        {},
+        {}};
+    cases[ValueKind::kHighPassFreq] = {SettingsLineKind::kHighPassFreq,
+                                       0,
+                                       [](int c, int v) { Put16(HighPassFreqOffset(c), v); },
+                                       [](const SettingsSnapshot& s, int c) { return s.highPassFreq[c]; },
+                                       [](int v) { return std::to_string(v); },
+                                       [cur](int c, const std::string& t) {
+                                           cur(c);
+                                           ParseFrequencyText(CString(t.c_str()), 0, 1);
+                                       }};
+    cases[ValueKind::kLowPassFreq] = {SettingsLineKind::kLowPassFreq,
+                                      0,
+                                      [](int c, int v) { Put16(LowPassFreqOffset(c), v); },
+                                      [](const SettingsSnapshot& s, int c) { return s.lowPassFreq[c]; },
+                                      [](int v) { return std::to_string(v); },
+                                      [cur](int c, const std::string& t) {
+                                          cur(c);
+                                          ParseFrequencyText(CString(t.c_str()), 0, 2);
+                                      }};
     cases[ValueKind::kFilterSlope] = {
-        SettingsLineKind::kLowPassSlope, 0,
+        SettingsLineKind::kLowPassSlope,
+        0,
         [](int c, int v) { g_OutputBlock[LowPassSlopeOffset(c)] = static_cast<uint8_t>(v); },
         [](const SettingsSnapshot& s, int c) { return s.lowPassSlope[c]; },
-        {}, {}};
+        {},
+        {}};
     cases[ValueKind::kMixMask] = {
-        SettingsLineKind::kMixMask, 0,
+        SettingsLineKind::kMixMask,
+        0,
         [](int c, int v) {
             g_RoutingBlock[MixMaskOffset(c)] = static_cast<uint8_t>((v >> 16) & 0xFF);
             g_RoutingBlock[MixMaskOffset(c) + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
             g_RoutingBlock[MixMaskOffset(c) + 2] = static_cast<uint8_t>(v & 0xFF);
         },
         [](const SettingsSnapshot& s, int c) { return s.mixMask[c]; },
-        {}, {}};
+        {},
+        {}};
     cases[ValueKind::kMixVolume] = {
-        SettingsLineKind::kMixLine, 0,
+        SettingsLineKind::kMixLine,
+        0,
         [](int, int v) { g_RoutingBlock[kMixOffset] = static_cast<uint8_t>(v & kMixVolumeBits); },
         [](const SettingsSnapshot& s, int) { return s.highLevelMixVolume; },
-        {}, {}};
+        {},
+        {}};
     cases[ValueKind::kInputLevel] = {
         SettingsLineKind::kInputLevel, kSourceCount - 1,
         [](int c, int v) { g_RoutingBlock[InputLevelOffset(c, kSourceCount - 1)] = static_cast<uint8_t>(v); },
         [](const SettingsSnapshot& s, int c) { return s.inputVolume[c][kSourceCount - 1]; },
-        [](int v) { return v == kMutedVolume ? std::string("OFF") : v == 0 ? "0" : "-" + std::to_string(v); },
+        [](int v) { return v == kMutedVolume ? std::string("OFF")
+                           : v == 0          ? "0"
+                                             : "-" + std::to_string(v); },
         // Hi.12, routing bit 19.
         [](int c, const std::string& t) { ParseLevelText(CString(t.c_str()), c, 1 << 19); }};
     // The owner's own bit is part of the group's shape: a value is the entry of its own channel.
-    cases[ValueKind::kLinkMask] = {
-        SettingsLineKind::kLinkMask, 0,
-        [](int c, int v) {
-            g_RoutingBlock[LinkMaskOffset(c)] = static_cast<uint8_t>((v >> 8) & 0xFF);
-            g_RoutingBlock[LinkMaskOffset(c) + 1] = static_cast<uint8_t>(v & 0xFF);
-        },
-        [](const SettingsSnapshot& s, int c) { return s.linkMask[c]; },
-        {}, {}};
+    cases[ValueKind::kLinkMask] = {SettingsLineKind::kLinkMask,
+                                   0,
+                                   [](int c, int v) {
+                                       g_RoutingBlock[LinkMaskOffset(c)] =
+                                           static_cast<uint8_t>((v >> 8) & 0xFF);
+                                       g_RoutingBlock[LinkMaskOffset(c) + 1] = static_cast<uint8_t>(v & 0xFF);
+                                   },
+                                   [](const SettingsSnapshot& s, int c) { return s.linkMask[c]; },
+                                   {},
+                                   {}};
     // Not taken from the processor: the console keeps its own bridges and curve selection.
-    cases[ValueKind::kBridgeBits] = {
-        SettingsLineKind::kBridgeBits, 0,
-        {},
-        [](const SettingsSnapshot& s, int) {
-            int bits = 0;
-            for (int p = 0; p < kBridgePairCount; ++p)
-                bits |= s.bridge[p] << p;
-            return bits;
-        },
-        {}, {}};
-    cases[ValueKind::kDisplayMask] = {
-        SettingsLineKind::kDisplayMask, 0, {}, [](const SettingsSnapshot& s, int) { return s.displayMask; }, {}, {}};
+    cases[ValueKind::kBridgeBits] = {SettingsLineKind::kBridgeBits,
+                                     0,
+                                     {},
+                                     [](const SettingsSnapshot& s, int) {
+                                         int bits = 0;
+                                         for (int p = 0; p < kBridgePairCount; ++p)
+                                             bits |= s.bridge[p] << p;
+                                         return bits;
+                                     },
+                                     {},
+                                     {}};
+    cases[ValueKind::kDisplayMask] = {SettingsLineKind::kDisplayMask,
+                                      0,
+                                      {},
+                                      [](const SettingsSnapshot& s, int) { return s.displayMask; },
+                                      {},
+                                      {}};
     return cases;
 }
 
@@ -296,7 +329,8 @@ TEST_F(ValueDomainWalk, WhatTheProcessorSendsIsReadSavedAndLoadedBack)
             for (int c : {0, p.lastChannel}) {
                 for (int sent : WalkValues(d, p.firmware, FieldBits(d.kind))) {
                     const int value = AsPut(d.kind, c, sent);
-                    SCOPED_TRACE(testing::Message() << d.name << " " << value << ", CH" << c + 1 << ", " << p.name);
+                    SCOPED_TRACE(testing::Message()
+                                 << d.name << " " << value << ", CH" << c + 1 << ", " << p.name);
                     StartFrom(p);
                     k.putInBlock(c, value);
                     int delays[kChannelCount];
@@ -305,9 +339,10 @@ TEST_F(ValueDomainWalk, WhatTheProcessorSendsIsReadSavedAndLoadedBack)
                     SettingsSnapshot read;
                     CaptureModelSettings(read);
                     std::memcpy(read.delay, delays, sizeof read.delay);
-                    const int expected = d.kind == ValueKind::kLinkMask && p.firmware < kFirstFirmwareWithCoupling
-                                             ? 0
-                                             : IntoDomain(d.kind, value, p.firmware);
+                    const int expected =
+                        d.kind == ValueKind::kLinkMask && p.firmware < kFirstFirmwareWithCoupling
+                            ? 0
+                            : IntoDomain(d.kind, value, p.firmware);
                     EXPECT_EQ(k.get(read, c), expected) << "read";
 
                     const std::vector<uint8_t> file = FormatSettingsFile(read);
@@ -348,12 +383,12 @@ int LineOf(SettingsLineKind kind, int c, int index)
 std::string LineText(SettingsLineKind line, int value)
 {
     switch (line) {
-    case SettingsLineKind::kLevelWord:
-        return std::to_string(value < 0 ? value : EncodeLevelPhaseWord(value, false));
-    case SettingsLineKind::kBandQ:
-        return Decimals(value / 100.0, 6);
-    default:
-        return std::to_string(value);
+        case SettingsLineKind::kLevelWord:
+            return std::to_string(value < 0 ? value : EncodeLevelPhaseWord(value, false));
+        case SettingsLineKind::kBandQ:
+            return Decimals(value / 100.0, 6);
+        default:
+            return std::to_string(value);
     }
 }
 
@@ -375,7 +410,8 @@ TEST_F(ValueDomainWalk, TheFileAndTheTypedTextTakeEachValueIntoItsDomain)
                 const int bits = lineKind == SettingsLineKind::kMixLine ? 7 : 31;
                 for (int sent : WalkValues(d, p.firmware, bits)) {
                     const int value = AsPut(d.kind, c, sent);
-                    SCOPED_TRACE(testing::Message() << d.name << " " << value << ", CH" << c + 1 << ", " << p.name);
+                    SCOPED_TRACE(testing::Message()
+                                 << d.name << " " << value << ", CH" << c + 1 << ", " << p.name);
                     // The file's door.
                     StartFrom(p);
                     SettingsSnapshot before;
@@ -385,7 +421,8 @@ TEST_F(ValueDomainWalk, TheFileAndTheTypedTextTakeEachValueIntoItsDomain)
                     for (std::size_t i = 0; i + 1 < file.size(); i += 2)
                         text.push_back(static_cast<char>(file[i]));
                     std::vector<std::string> lines;
-                    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+                    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+                         at = end + 2)
                         lines.push_back(text.substr(at, end - at));
                     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kSettingsLineCount));
                     lines[n] = LineText(lineKind, value);
@@ -394,7 +431,8 @@ TEST_F(ValueDomainWalk, TheFileAndTheTypedTextTakeEachValueIntoItsDomain)
                     ASSERT_EQ(ParseSettingsFile(changed.data(), changed.size(), p.firmware, load),
                               SettingsLoadResult::kLoaded);
                     KeepModelValuesOfDamagedLines(load);
-                    const bool coupling = d.kind == ValueKind::kLinkMask || d.kind == ValueKind::kBridgeBits ||
+                    const bool coupling = d.kind == ValueKind::kLinkMask ||
+                                          d.kind == ValueKind::kBridgeBits ||
                                           d.kind == ValueKind::kDisplayMask;
                     const bool held = !coupling || p.firmware >= kFirstFirmwareWithCoupling;
                     const bool inside = InDomain(d.kind, value, p.firmware);
@@ -413,7 +451,8 @@ TEST_F(ValueDomainWalk, TheFileAndTheTypedTextTakeEachValueIntoItsDomain)
                     k.type(c, k.typed(value));
                     SettingsSnapshot typed;
                     CaptureModelSettings(typed);
-                    EXPECT_EQ(k.get(typed, c), inside ? value : k.get(typedBefore, c)) << "typed " << k.typed(value);
+                    EXPECT_EQ(k.get(typed, c), inside ? value : k.get(typedBefore, c))
+                        << "typed " << k.typed(value);
                 }
             }
         }
