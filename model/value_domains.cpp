@@ -46,6 +46,8 @@ constexpr bool RowsFollowTheKinds()
     return true;
 }
 static_assert(RowsFollowTheKinds(), "one domain per value kind, in the order of ValueKind");
+static_assert(kDomains.size() == static_cast<std::size_t>(ValueKind::kLastKind) + 1,
+              "a kind without a domain");
 
 }  // namespace
 

@@ -29,6 +29,7 @@ enum class ValueKind : uint8_t {
     kLinkMask,      // one bit per channel; the set of twelve has a shape of its own (NormaliseLinkMasks)
     kBridgeBits,    // one bit per bridged pair
     kDisplayMask,   // one bit per channel whose curve the response display shows
+    kLastKind = kDisplayMask,  // a kind added after it gets a row in the table and moves this along
 };
 
 // What a value outside its domain takes.
@@ -66,6 +67,7 @@ struct BlockField {
     int bits;
 };
 
+// `firmwareNumber` matters to the delay only.
 bool InDomain(ValueKind kind, int value, int firmwareNumber);
 // The value itself when it is in its domain, otherwise what the domain gives instead.
 int IntoDomain(ValueKind kind, int value, int firmwareNumber);
