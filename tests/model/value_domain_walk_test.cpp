@@ -384,7 +384,8 @@ std::string LineText(SettingsLineKind line, int value)
 {
     switch (line) {
         case SettingsLineKind::kLevelWord:
-            return std::to_string(value < 0 ? value : EncodeLevelPhaseWord(value, false));
+            // A level the word's 16 bits cannot hold is written as a word of its own size.
+        return std::to_string(value >= 0 && value <= 0xFFFF ? EncodeLevelPhaseWord(value, false) : value);
         case SettingsLineKind::kBandQ:
             return Decimals(value / 100.0, 6);
         default:
