@@ -37,8 +37,8 @@ void CopyPhase(CZephal_ConsoleDlg& dlg, int from, int to)
     dlg.InvalidateControl(kPhaseButtonIds[to]);
 }
 
-// Only the matrix cells whose source actually changes are repainted; the mask is taken whole, bits
-// beyond the twenty sources included, as the odd channel holds it.
+// Only the matrix cells whose source actually changes are repainted; the mask is taken whole, as the odd
+// channel holds it.
 void CopyRouting(CZephal_ConsoleDlg& dlg, int from, int to)
 {
     const int differing = g_MixMask[from] ^ g_MixMask[to];
@@ -206,7 +206,9 @@ void CZephal_ConsoleDlg::ToggleChannelLink(unsigned channelBit)
             g_LinkMask[owner] |= a;
             CopyToLinkedChannels(owner);
         } else {
-            g_LinkMask[current] |= (1 << current) | a;
+            // The new group is the current channel and the one pressed, nothing else: whatever its entry
+            // held, the copy below reaches no channel outside the group the user is making.
+            g_LinkMask[current] = (1 << current) | a;
             InvalidateControl(kLinkButtonIds[p]);
             InvalidateControl(kLinkButtonIds[current]);
             CopyToLinkedChannels(current);

@@ -1,5 +1,7 @@
 #include "model/device_state.h"
 
+#include "model/value_domains.h"
+
 char g_DeviceVersion[14];
 char g_MediaVersion[11];
 char g_ModeNames[kModeCount][kNameBytes];
@@ -22,5 +24,5 @@ std::atomic<uint8_t> g_OutputPacketAddedIndex{0};
 
 int MaxDelaySamples()
 {
-    return g_FirmwareNumber.load() < 211118 ? 599 : 960;
+    return DelayLimitOf(g_FirmwareNumber.load());
 }

@@ -1,17 +1,15 @@
 // The output block's packer and unpacker.
 #include "model/output_block.h"
 
-#include <algorithm>
-
 #include "model/device_model.h"
+#include "model/device_state.h"
 #include "model/parameter_defaults.h"
 #include "model/value_codes.h"
+#include "model/value_domains.h"
 
 using namespace output_block;
 
 namespace {
-
-constexpr int kMaxFilterType = 1;
 
 void Put16(int offset, int value)
 {
@@ -24,28 +22,29 @@ int Get16(int offset)
     return g_OutputBlock[offset] << 8 | g_OutputBlock[offset + 1];
 }
 
-int ClampFreq(int hz)
+// A value of the block in its domain (value_domains.h); the firmware matters to delays only.
+int Taken(ValueKind kind, int value)
 {
-    return std::clamp(hz, kMinFreq, kMaxFreq);
+    return IntoDomain(kind, value, g_FirmwareNumber.load());
 }
 
 void UnpackBand(int c, int b)
 {
-    g_BandFreq[c][b] = ClampFreq(Get16(BandFreqOffset(c, b)));
-    g_BandGain[c][b] = std::min(Get16(BandGainOffset(c, b)), kMaxBandGainCode);
-    const double q = std::clamp(Get16(BandQOffset(c, b)) / 100.0, kMinBandQ, kMaxBandQ);
+    g_BandFreq[c][b] = Taken(ValueKind::kBandFreq, Get16(BandFreqOffset(c, b)));
+    g_BandGain[c][b] = Taken(ValueKind::kBandGain, Get16(BandGainOffset(c, b)));
+    const double q = Taken(ValueKind::kBandQ, Get16(BandQOffset(c, b))) / 100.0;
     g_BandQ[c][b] = q;
     g_BandQIndex[c][b] = QIndexAtOrAbove(q);
 }
 
 void UnpackFilters(int c)
 {
-    g_HighPassType[c] = std::min<int>(g_OutputBlock[HighPassTypeOffset(c)], kMaxFilterType);
-    g_HighPassFreq[c] = ClampFreq(Get16(HighPassFreqOffset(c)));
-    g_HighPassSlope[c] = std::min<int>(g_OutputBlock[HighPassSlopeOffset(c)], kSlopeOff);
-    g_LowPassType[c] = std::min<int>(g_OutputBlock[LowPassTypeOffset(c)], kMaxFilterType);
-    g_LowPassFreq[c] = ClampFreq(Get16(LowPassFreqOffset(c)));
-    g_LowPassSlope[c] = std::min<int>(g_OutputBlock[LowPassSlopeOffset(c)], kSlopeOff);
+    g_HighPassType[c] = Taken(ValueKind::kFilterType, g_OutputBlock[HighPassTypeOffset(c)]);
+    g_HighPassFreq[c] = Taken(ValueKind::kHighPassFreq, Get16(HighPassFreqOffset(c)));
+    g_HighPassSlope[c] = Taken(ValueKind::kFilterSlope, g_OutputBlock[HighPassSlopeOffset(c)]);
+    g_LowPassType[c] = Taken(ValueKind::kFilterType, g_OutputBlock[LowPassTypeOffset(c)]);
+    g_LowPassFreq[c] = Taken(ValueKind::kLowPassFreq, Get16(LowPassFreqOffset(c)));
+    g_LowPassSlope[c] = Taken(ValueKind::kFilterSlope, g_OutputBlock[LowPassSlopeOffset(c)]);
 }
 
 // Whether the read filled the channel's bytes: the short block of old model-1 firmware ends after CH8.
@@ -89,11 +88,20 @@ void PackOutputBlock(const int delays[kChannelCount])
 
 void UnpackOutputBlock(int delays[kChannelCount])
 {
-    // Delays are taken as they come: a newer processor may allow more than this one's limit.
+    // A delay beyond the firmware's limit is no delay the console can save or type: it takes the
+    // domain's replacement, 0, as it would from a settings file, and the next synchronisation sends it.
     for (int c = 0; c < kChannelCount; ++c) {
-        delays[c] = CarriedByTheBlockRead(c)
-                        ? (g_OutputBlock[LevelDelayOffset(c)] & 0x0F) << 8 | g_OutputBlock[DelayLowOffset(c)]
-                        : 0;
+        delays[c] = 0;
+        if (!CarriedByTheBlockRead(c))
+            continue;
+        uint8_t& levelDelay = g_OutputBlock[LevelDelayOffset(c)];
+        uint8_t& delayLow = g_OutputBlock[DelayLowOffset(c)];
+        const int sent = (levelDelay & 0x0F) << 8 | delayLow;
+        delays[c] = Taken(ValueKind::kDelay, sent);
+        if (delays[c] != sent) {
+            levelDelay = static_cast<uint8_t>((levelDelay & 0xF0) | ((delays[c] >> 8) & 0x0F));
+            delayLow = static_cast<uint8_t>(delays[c] & 0xFF);
+        }
     }
 
     for (int c = 0; c < kChannelCount; ++c) {
@@ -111,20 +119,19 @@ void UnpackOutputBlock(int delays[kChannelCount])
         else
             g_PhaseBits &= ~(1 << c);
 
-        int level = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
-        if (level > kMutedLevel) {
+        const int sent = (levelDelay >> 4) * 128 + (levelLow & 0x7F);
+        const int level = Taken(ValueKind::kChannelLevel, sent);
+        if (level != sent) {
             // No level the console knows: the channel is silenced. Only the working copy is corrected,
             // the shadow keeps what the processor holds, so the next synchronisation sends OFF.
-            level = kMutedLevel;
             levelLow = static_cast<uint8_t>((levelLow & 0x80) | (kMutedLevel & 0x7F));
             levelDelay = static_cast<uint8_t>((levelDelay & 0x0F) | ((kMutedLevel >> 3) & 0xF0));
         }
         g_ChannelGain[c] = level;
     }
 
-    if (g_OutputBlock[kSystemVolumeOffset] > kMutedVolume)
-        g_OutputBlock[kSystemVolumeOffset] = kMutedVolume;
-    g_SystemVolume = g_OutputBlock[kSystemVolumeOffset];
+    g_SystemVolume = Taken(ValueKind::kSystemVolume, g_OutputBlock[kSystemVolumeOffset]);
+    g_OutputBlock[kSystemVolumeOffset] = static_cast<uint8_t>(g_SystemVolume);
     ForgetSavedValues();
 
     for (int c = 0; c < kChannelCount; ++c) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/parameter_model.h"
+#include "model/value_domains.h"
 
 namespace output_block {
 
@@ -88,6 +89,14 @@ constexpr int LowPassSlopeOffset(int channel)
     return OutputRecordOffset(channel) + (IsFront(channel) ? 193 : 195);
 }
 
+// The values the block carries and the width of their fields.
+inline constexpr BlockField kFields[] = {
+    {ValueKind::kDelay, 12},      {ValueKind::kChannelLevel, 11}, {ValueKind::kSystemVolume, 8},
+    {ValueKind::kBandFreq, 16},   {ValueKind::kBandGain, 16},     {ValueKind::kBandQ, 16},
+    {ValueKind::kFilterType, 8},  {ValueKind::kHighPassFreq, 16}, {ValueKind::kLowPassFreq, 16},
+    {ValueKind::kFilterSlope, 8},
+};
+
 static_assert(OutputRecordOffset(kFrontChannels - 1) + kFrontRecordSize == kRearRecordStart);
 static_assert(OutputRecordOffset(kChannelCount - 1) + kRearRecordSize == kUntouchedTailStart);
 static_assert(kRearRecordStart + 2 * kRearRecordSize == OUTPUT_BLOCK_SIZE_SHORT);
@@ -107,8 +116,9 @@ constexpr int QCode(double q)
 // the bytes the console does not own keep what they hold.
 void PackOutputBlock(const int delays[kChannelCount]);
 
-// Loads the model from g_OutputBlock and gives back the twelve delays, taken as they come. Values outside
-// the model's ranges are clamped into the model; a level above 600 loads as OFF (600), never as 0 dB, and
+// Loads the model from g_OutputBlock and gives back the twelve delays, every value into its domain
+// (value_domains.h): a delay beyond the firmware's limit gives 0, equaliser and crossover values outside
+// their ranges are clamped into the model; a level above 600 loads as OFF (600), never as 0 dB, and
 // gets the bits of 600 in the working copy too (phase and delay bits stay), so that the next
 // synchronisation sends OFF; a system volume above 60 is rewritten to 60 in the working copy. The shadow
 // is never touched. The channels a short block (GetOutputBlockSize) does not carry are not read: they

@@ -81,7 +81,7 @@ extern int g_HighPassSlope[kChannelCount];  // 0..7 = 6..48 dB/Oct, 8 off
 extern int g_LowPassSlope[kChannelCount];
 
 // ---- input mixing ----
-extern int g_MixMask[kChannelCount];                   // routing-mask bit order; loaded masks keep every bit
+extern int g_MixMask[kChannelCount];  // routing-mask bit order, bits 0..19 (value_domains.h)
 extern int g_InputVolume[kChannelCount][kSourceCount];  // [channel][input-level index], 0..60 dB, 60 off
 extern int g_HighLevelMixVolume;                        // 0..60 dB
 extern BYTE g_HighLevelMixOn;

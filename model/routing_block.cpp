@@ -1,6 +1,11 @@
 // The routing block's packer and unpacker, and the input-level index of a routing-mask bit.
 #include "model/routing_block.h"
 
+#include <algorithm>
+
+#include "model/device_state.h"
+#include "model/value_domains.h"
+
 using namespace routing_block;
 
 int MixBitToSourceIndex(int bitValue)
@@ -58,10 +63,13 @@ void PackRoutingBlock(int curveMask)
 RoutingBlockChanges UnpackRoutingBlock()
 {
     RoutingBlockChanges changes;
-    // Masks are stored with every bit the processor sent, beyond CH12's sources included.
+    // Every value takes its domain as it comes in (value_domains.h): a mask with a bit beyond the twenty
+    // sources routes nothing, a level or mix volume beyond 60 is OFF, and the link masks form groups the
+    // link buttons can work on. The next synchronisation writes what was replaced back to the processor.
     for (int c = 0; c < kChannelCount; ++c) {
         const int at = MixMaskOffset(c);
-        const int mask = g_RoutingBlock[at] << 16 | g_RoutingBlock[at + 1] << 8 | g_RoutingBlock[at + 2];
+        const int sent = g_RoutingBlock[at] << 16 | g_RoutingBlock[at + 1] << 8 | g_RoutingBlock[at + 2];
+        const int mask = IntoDomain(ValueKind::kMixMask, sent, 0);
         if (mask != g_MixMask[c]) {
             g_MixMask[c] = mask;
             changes.mixMasks |= 1 << c;
@@ -74,14 +82,23 @@ RoutingBlockChanges UnpackRoutingBlock()
         g_HighLevelMixOn = mixOn;
         changes.mixOn = true;
     }
-    g_HighLevelMixVolume = mix & kMixVolumeBits;
+    g_HighLevelMixVolume = IntoDomain(ValueKind::kMixVolume, mix & kMixVolumeBits, 0);
 
+    int links[kChannelCount];
     for (int c = 0; c < kChannelCount; ++c) {
         for (int s = 0; s < kSourceCount; ++s)
-            g_InputVolume[c][s] = g_RoutingBlock[InputLevelOffset(c, s)];
-        const int link = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
-        if (link != g_LinkMask[c]) {
-            g_LinkMask[c] = link;
+            g_InputVolume[c][s] =
+                IntoDomain(ValueKind::kInputLevel, g_RoutingBlock[InputLevelOffset(c, s)], 0);
+        links[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
+    }
+    // Firmware without link groups keeps something else in their bytes, and a settings file saved from it
+    // loads no groups: the read takes none either.
+    if (g_FirmwareNumber.load() < kFirstFirmwareWithCoupling)
+        std::fill(links, links + kChannelCount, 0);
+    NormaliseLinkMasks(links);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (links[c] != g_LinkMask[c]) {
+            g_LinkMask[c] = links[c];
             changes.linkMasks = true;
         }
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/parameter_model.h"
+#include "model/value_domains.h"
 
 // The input-level index (second index of g_InputVolume) of a routing-mask bit value 1 << k, k 0..19; 0 (the
 // index of Hi.1) for any other value (0, several bits, a bit above 19).
@@ -42,6 +43,12 @@ constexpr int LinkMaskOffset(int channel)
     return 306 + 2 * channel;
 }
 
+// The values the block carries and the width of their fields.
+inline constexpr BlockField kFields[] = {
+    {ValueKind::kMixMask, 24},  {ValueKind::kMixVolume, 7},  {ValueKind::kInputLevel, 8},
+    {ValueKind::kLinkMask, 16}, {ValueKind::kBridgeBits, 8}, {ValueKind::kDisplayMask, 16},
+};
+
 static_assert(InputLevelOffset(kChannelCount - 1, kFirstTableSources - 1) == 241);
 static_assert(InputLevelOffset(kChannelCount - 1, kSourceCount - 1) == 388);
 static_assert(LinkMaskOffset(kChannelCount - 1) + 2 == 330);
@@ -49,8 +56,9 @@ static_assert(LinkMaskOffset(kChannelCount - 1) + 2 == 330);
 }  // namespace routing_block
 
 // Rebuilds g_RoutingBlock from the model, the curve selection (bit c: channel c's curve shown) and the
-// bridge flags. Nothing is clamped, except that a mix volume above 60 leaves byte 48 as it was (its mix bit
-// then only added); the bytes the console does not own keep what they hold.
+// bridge flags. Nothing is clamped (every door keeps the model in its domains), except that a mix volume
+// above 60 leaves byte 48 as it was (its mix bit then only added); the bytes the console does not own keep
+// what they hold.
 void PackRoutingBlock(int curveMask);
 
 // What an unpack changed that a window shows.
@@ -60,7 +68,9 @@ struct RoutingBlockChanges {
     bool linkMasks = false;  // a channel's link mask differs from what it was
 };
 
-// Loads the routing masks (all 24 bits), the high-level mix switch and volume, the input levels and the link
-// masks from g_RoutingBlock, as they come. The curve selection and the bridge bits are not taken: the
+// Loads the routing masks, the high-level mix switch and volume, the input levels and the link masks from
+// g_RoutingBlock, each into its domain (value_domains.h): a value outside takes what the domain gives
+// instead, which the next synchronisation then writes back to the processor. Firmware before
+// kFirstFirmwareWithCoupling gives no link groups. The curve selection and the bridge bits are not taken: the
 // console keeps its own, and the next synchronisation writes them to the processor.
 RoutingBlockChanges UnpackRoutingBlock();

@@ -11,7 +11,9 @@
 #include <string>
 #include <system_error>
 
+#include "model/device_state.h"
 #include "model/value_codes.h"
+#include "model/value_domains.h"
 
 namespace {
 
@@ -208,10 +210,6 @@ bool ReadDouble(const std::string& text, double& value)
 
 // Range checks compare as unsigned 32-bit values, so a negative number counts as too large.
 bool AtMost(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
-bool Between(int value, unsigned low, unsigned high)
-{
-    return static_cast<unsigned>(value) >= low && static_cast<unsigned>(value) <= high;
-}
 
 class SettingsReader {
 public:
@@ -261,14 +259,6 @@ private:
         }
     }
 
-    int Checked(bool accepted, int value, int replacement)
-    {
-        if (accepted)
-            return value;
-        m_out.replaced = true;
-        return replacement;
-    }
-
     // An equaliser or crossover value: a damaged one is kept from before the load. Until
     // KeepModelValuesOfDamagedLines the staging holds `replacement`, a value of the range.
     int KeptIfDamaged(int number, bool accepted, int value, int replacement)
@@ -280,13 +270,28 @@ private:
         return replacement;
     }
 
-    // A mask: one with a bit outside `bits` (a negative one included) was not written by the console and
-    // loads as 0.
-    int MaskChecked(int value, int bits) { return Checked((value & ~bits) == 0, value, 0); }
+    // A value checked against its kind's domain (value_domains.h): one outside takes the domain's
+    // replacement and marks the load, unless the domain drops it quietly.
+    int InItsDomain(ValueKind kind, int value)
+    {
+        if (InDomain(kind, value, m_firmwareNumber))
+            return value;
+        if (DomainOf(kind).reported)
+            m_out.replaced = true;
+        return IntoDomain(kind, value, m_firmwareNumber);
+    }
+
+    // An equaliser or crossover value, kept from before the load when it is outside its domain.
+    int KeptOutside(int number, ValueKind kind, int value, int replacement)
+    {
+        return KeptIfDamaged(number, InDomain(kind, value, m_firmwareNumber), value, replacement);
+    }
 
     void StoreQ(int number, const LineSlot& slot, double q)
     {
-        const bool accepted = q >= kMinBandQ && q <= kMaxBandQ;  // false for a NaN too
+        // The domain counts in hundredths, as the output block carries a Q.
+        const ValueDomain& domain = DomainOf(ValueKind::kBandQ);
+        const bool accepted = q >= domain.low / 100.0 && q <= domain.high / 100.0;  // false for a NaN too
         if (!accepted) {
             m_out.replaced = true;
             m_out.kept.set(static_cast<std::size_t>(number));
@@ -301,16 +306,15 @@ private:
         switch (slot.kind) {
         case LineKind::kMarker:
             return value == kSettingsMarker;
-        case LineKind::kDelay: {
-            const unsigned limit = m_firmwareNumber >= 211118 ? 960 : 599;
-            v.delay[c] = Checked(AtMost(value, limit), value, 0);
+        case LineKind::kDelay:
+            v.delay[c] = InItsDomain(ValueKind::kDelay, value);
             break;
-        }
         case LineKind::kLevelWord: {
             // A damaged word silences its channel; its phase bit is no more to be trusted than its level.
-            const unsigned level = DecodeLevelFromWord(static_cast<unsigned>(value));
-            const bool accepted = level <= static_cast<unsigned>(kMutedLevel);
-            v.channelGain[c] = Checked(accepted, static_cast<int>(level), kMutedLevel);
+            const unsigned decoded = DecodeLevelFromWord(static_cast<unsigned>(value));
+            const int level = decoded <= INT_MAX ? static_cast<int>(decoded) : -1;
+            const bool accepted = InDomain(ValueKind::kChannelLevel, level, m_firmwareNumber);
+            v.channelGain[c] = InItsDomain(ValueKind::kChannelLevel, level);
             if (!accepted)
                 m_out.kept.set(static_cast<std::size_t>(number));
             if (accepted && (value & 0x80) != 0)
@@ -320,57 +324,56 @@ private:
             break;
         }
         case LineKind::kSystemVolume:
-            v.systemVolume = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
+            v.systemVolume = InItsDomain(ValueKind::kSystemVolume, value);
             break;
         case LineKind::kBandFreq:
             v.bandFreq[c][slot.index] =
-                KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kEqFreqTable[slot.index]);
+                KeptOutside(number, ValueKind::kBandFreq, value, kEqFreqTable[slot.index]);
             break;
         case LineKind::kBandGain:
-            v.bandGain[c][slot.index] =
-                KeptIfDamaged(number, AtMost(value, kMaxBandGainCode), value, kFlatGainCode);
+            v.bandGain[c][slot.index] = KeptOutside(number, ValueKind::kBandGain, value, kFlatGainCode);
             break;
         case LineKind::kHighPassType:
-            v.highPassType[c] = KeptIfDamaged(number, AtMost(value, 1), value, 0);
+            v.highPassType[c] = KeptOutside(number, ValueKind::kFilterType, value, 0);
             break;
         case LineKind::kLowPassType:
-            v.lowPassType[c] = KeptIfDamaged(number, AtMost(value, 1), value, 0);
+            v.lowPassType[c] = KeptOutside(number, ValueKind::kFilterType, value, 0);
             break;
         case LineKind::kHighPassFreq:
-            v.highPassFreq[c] = KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kMinFreq);
+            v.highPassFreq[c] = KeptOutside(number, ValueKind::kHighPassFreq, value, kMinFreq);
             break;
         case LineKind::kLowPassFreq:
-            v.lowPassFreq[c] = KeptIfDamaged(number, Between(value, kMinFreq, kMaxFreq), value, kMaxFreq);
+            v.lowPassFreq[c] = KeptOutside(number, ValueKind::kLowPassFreq, value, kMaxFreq);
             break;
         case LineKind::kHighPassSlope:
-            v.highPassSlope[c] = KeptIfDamaged(number, AtMost(value, kSlopeOff), value, kSlopeOff);
+            v.highPassSlope[c] = KeptOutside(number, ValueKind::kFilterSlope, value, kSlopeOff);
             break;
         case LineKind::kLowPassSlope:
-            v.lowPassSlope[c] = KeptIfDamaged(number, AtMost(value, kSlopeOff), value, kSlopeOff);
+            v.lowPassSlope[c] = KeptOutside(number, ValueKind::kFilterSlope, value, kSlopeOff);
             break;
         case LineKind::kMixMask:
-            v.mixMask[c] = MaskChecked(value, kMixMaskBits);
+            v.mixMask[c] = InItsDomain(ValueKind::kMixMask, value);
             break;
         case LineKind::kMixLine: {
             // One byte: a value beyond it is no switch and volume (99999 would read as on at -31 dB).
             const bool byte = AtMost(value, 0xFF);
             v.highLevelMixOn = byte && (value & 0x80) != 0 ? 1 : 0;
-            v.highLevelMixVolume =
-                Checked(byte && (value & 0x7F) <= kMutedVolume, value & 0x7F, kMutedVolume);
+            v.highLevelMixVolume = InItsDomain(ValueKind::kMixVolume, byte ? value & 0x7F : -1);
             break;
         }
         case LineKind::kInputLevel:
-            v.inputVolume[c][slot.index] = Checked(AtMost(value, kMutedVolume), value, kMutedVolume);
+            v.inputVolume[c][slot.index] = InItsDomain(ValueKind::kInputLevel, value);
             break;
         case LineKind::kLinkMask:
-            v.linkMask[c] = MaskChecked(value, kLinkMaskBits);
+            // Each entry here; the twelve as a set of groups once the whole file is read.
+            v.linkMask[c] = InItsDomain(ValueKind::kLinkMask, value);
             break;
         case LineKind::kDisplayMask:
             // A selection the display cannot show is dropped quietly: it is no setting of the processor.
-            v.displayMask = AtMost(value, 0xFFFF) ? value : 0;
+            v.displayMask = InItsDomain(ValueKind::kDisplayMask, value);
             break;
         case LineKind::kBridgeBits: {
-            const int bits = MaskChecked(value, kBridgeBitsMask);
+            const int bits = InItsDomain(ValueKind::kBridgeBits, value);
             for (int p = 0; p < kBridgePairCount; ++p)
                 v.bridge[p] = (bits >> p) & 1;
             break;
@@ -403,6 +406,13 @@ bool HoldsOnlySpace(const std::string& text)
 
 std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
 {
+    // Only what the loader takes is written: every value into its domain, the link masks as a set of groups.
+    const int firmware = g_FirmwareNumber.load();
+    const auto put = [&](ValueKind kind, int value) { return IntoDomain(kind, value, firmware); };
+    const ValueDomain& qDomain = DomainOf(ValueKind::kBandQ);
+    int links[kChannelCount];
+    std::memcpy(links, v.linkMask, sizeof links);
+    NormaliseLinkMasks(links);
     std::vector<uint8_t> out;
     out.reserve(kSettingsLineCount * 16);
     for (const LineSlot& slot : SettingsLines()) {
@@ -412,55 +422,57 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
             AppendInt(out, kSettingsMarker);
             break;
         case LineKind::kDelay:
-            AppendInt(out, v.delay[c]);
+            AppendInt(out, put(ValueKind::kDelay, v.delay[c]));
             break;
         case LineKind::kLevelWord:
-            AppendInt(out, EncodeLevelPhaseWord(v.channelGain[c], (v.phaseBits & (1 << c)) != 0));
+            AppendInt(out, EncodeLevelPhaseWord(put(ValueKind::kChannelLevel, v.channelGain[c]),
+                                                (v.phaseBits & (1 << c)) != 0));
             break;
         case LineKind::kSystemVolume:
-            AppendInt(out, v.systemVolume);
+            AppendInt(out, put(ValueKind::kSystemVolume, v.systemVolume));
             break;
         case LineKind::kBandFreq:
-            AppendInt(out, v.bandFreq[c][slot.index]);
+            AppendInt(out, put(ValueKind::kBandFreq, v.bandFreq[c][slot.index]));
             break;
         case LineKind::kBandGain:
-            AppendInt(out, v.bandGain[c][slot.index]);
+            AppendInt(out, put(ValueKind::kBandGain, v.bandGain[c][slot.index]));
             break;
         case LineKind::kBandQ:
-            AppendFloat(out, v.bandQ[c][slot.index]);
+            AppendFloat(out, std::clamp(v.bandQ[c][slot.index], qDomain.low / 100.0, qDomain.high / 100.0));
             break;
         case LineKind::kHighPassType:
-            AppendInt(out, v.highPassType[c]);
+            AppendInt(out, put(ValueKind::kFilterType, v.highPassType[c]));
             break;
         case LineKind::kHighPassFreq:
-            AppendInt(out, v.highPassFreq[c]);
+            AppendInt(out, put(ValueKind::kHighPassFreq, v.highPassFreq[c]));
             break;
         case LineKind::kHighPassSlope:
-            AppendInt(out, v.highPassSlope[c]);
+            AppendInt(out, put(ValueKind::kFilterSlope, v.highPassSlope[c]));
             break;
         case LineKind::kLowPassType:
-            AppendInt(out, v.lowPassType[c]);
+            AppendInt(out, put(ValueKind::kFilterType, v.lowPassType[c]));
             break;
         case LineKind::kLowPassFreq:
-            AppendInt(out, v.lowPassFreq[c]);
+            AppendInt(out, put(ValueKind::kLowPassFreq, v.lowPassFreq[c]));
             break;
         case LineKind::kLowPassSlope:
-            AppendInt(out, v.lowPassSlope[c]);
+            AppendInt(out, put(ValueKind::kFilterSlope, v.lowPassSlope[c]));
             break;
         case LineKind::kMixMask:
-            AppendInt(out, v.mixMask[c]);
+            AppendInt(out, put(ValueKind::kMixMask, v.mixMask[c]));
             break;
         case LineKind::kMixLine:
-            AppendInt(out, v.highLevelMixVolume + (v.highLevelMixOn == 1 ? 128 : 0));
+            AppendInt(out,
+                      put(ValueKind::kMixVolume, v.highLevelMixVolume) + (v.highLevelMixOn == 1 ? 128 : 0));
             break;
         case LineKind::kInputLevel:
-            AppendInt(out, v.inputVolume[c][slot.index]);
+            AppendInt(out, put(ValueKind::kInputLevel, v.inputVolume[c][slot.index]));
             break;
         case LineKind::kLinkMask:
-            AppendInt(out, v.linkMask[c]);
+            AppendInt(out, links[c]);
             break;
         case LineKind::kDisplayMask:
-            AppendInt(out, v.displayMask);
+            AppendInt(out, put(ValueKind::kDisplayMask, v.displayMask));
             break;
         case LineKind::kBridgeBits:
             AppendInt(out, BridgeBits(v));
@@ -524,6 +536,10 @@ SettingsLoadResult ParseSettingsFile(const uint8_t* data, std::size_t size, int 
         std::memset(v.bridge, 0, sizeof v.bridge);
         v.displayMask = 0;
     }
+    // Link masks that are no set of groups (an entry without its owner, a channel in two groups) would let
+    // a link button copy into channels outside the group the user makes.
+    if (NormaliseLinkMasks(out.staging.linkMask))
+        out.replaced = true;
     return SettingsLoadResult::kLoaded;
 }
 
@@ -531,6 +547,42 @@ const SettingsLineMap& SettingsLines()
 {
     static const SettingsLineMap map = BuildLineMap();
     return map;
+}
+
+bool DomainOfLine(SettingsLineKind kind, ValueKind& domain)
+{
+    // The kinds of line that hold a setting; the others (the marker, the fixed lines, the name bytes) hold
+    // none that has a domain.
+    static constexpr struct {
+        LineKind line;
+        ValueKind domain;
+    } kLineDomains[] = {
+        {LineKind::kDelay, ValueKind::kDelay},
+        {LineKind::kLevelWord, ValueKind::kChannelLevel},
+        {LineKind::kSystemVolume, ValueKind::kSystemVolume},
+        {LineKind::kBandFreq, ValueKind::kBandFreq},
+        {LineKind::kBandGain, ValueKind::kBandGain},
+        {LineKind::kBandQ, ValueKind::kBandQ},
+        {LineKind::kHighPassType, ValueKind::kFilterType},
+        {LineKind::kHighPassFreq, ValueKind::kHighPassFreq},
+        {LineKind::kHighPassSlope, ValueKind::kFilterSlope},
+        {LineKind::kLowPassType, ValueKind::kFilterType},
+        {LineKind::kLowPassFreq, ValueKind::kLowPassFreq},
+        {LineKind::kLowPassSlope, ValueKind::kFilterSlope},
+        {LineKind::kMixMask, ValueKind::kMixMask},
+        {LineKind::kMixLine, ValueKind::kMixVolume},
+        {LineKind::kInputLevel, ValueKind::kInputLevel},
+        {LineKind::kLinkMask, ValueKind::kLinkMask},
+        {LineKind::kDisplayMask, ValueKind::kDisplayMask},
+        {LineKind::kBridgeBits, ValueKind::kBridgeBits},
+    };
+    for (const auto& entry : kLineDomains) {
+        if (entry.line == kind) {
+            domain = entry.domain;
+            return true;
+        }
+    }
+    return false;
 }
 
 void KeepModelValuesOfDamagedLines(SettingsLoad& load)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/parameter_model.h"
+#include "model/value_domains.h"
 
 inline constexpr int kSettingsLineCount = 2311;
 inline constexpr int kSettingsMarker = 19;  // the value of line 0
@@ -22,8 +23,6 @@ inline constexpr int kSettingsMarker = 19;  // the value of line 0
 inline constexpr int kSettingsMaxLineChars = 50;
 // A saved file is well below 100 KB; anything above this is refused before it is read.
 inline constexpr std::size_t kSettingsMaxFileBytes = 1024 * 1024;
-// Firmware before this date has no links, bridges or curve selection to load.
-inline constexpr int kFirstFirmwareWithCoupling = 190821;
 
 // What a line of the file holds. One line map, shared by the writer and the reader, gives every line its
 // kind (and its channel, band, source or name byte), so a value can only ever be read back from the line
@@ -65,12 +64,12 @@ using SettingsLineMap = std::array<SettingsLine, kSettingsLineCount>;
 // Line n of every file holds SettingsLines()[n].
 const SettingsLineMap& SettingsLines();
 
-// The bits a mask line can hold: a routing mask one per source, a link mask one per channel, the bridge
-// bits one per pair. A mask with any other bit (a negative one included) was not written by the console.
-inline constexpr int kMixMaskBits = (1 << kSourceCount) - 1;
-inline constexpr int kLinkMaskBits = (1 << kChannelCount) - 1;
+// The domain (value_domains.h) of the value a line of this kind holds; false for a line that holds no
+// setting (the marker, the fixed lines) or takes any number (a name byte keeps its low 8 bits). The level
+// word's domain is that of the level it carries, the mix line's that of its volume part.
+bool DomainOfLine(SettingsLineKind kind, ValueKind& domain);
+
 inline constexpr int kBridgePairCount = 6;
-inline constexpr int kBridgeBitsMask = (1 << kBridgePairCount) - 1;
 
 // Everything the file carries, in model units.
 struct SettingsSnapshot {
@@ -105,7 +104,9 @@ constexpr int EncodeLevelPhaseWord(int level, bool inverted)
 }
 constexpr unsigned DecodeLevelFromWord(unsigned word) { return ((word >> 8) << 7) | (word & 0x7F); }
 
-// The text of the file, as written: UTF-16LE units with CR LF line ends and the terminating NUL.
+// The text of the file, as written: UTF-16LE units with CR LF line ends and the terminating NUL. Only what
+// the loader takes is written: each value into its domain (the delay's limit of g_FirmwareNumber), the link
+// masks as a set of groups (NormaliseLinkMasks).
 std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& values);
 
 enum class SettingsLoadResult {
@@ -135,7 +136,10 @@ struct SettingsLoad {
 //   replacement until KeepModelValuesOfDamagedLines);
 // - a mask with a bit the console never writes (a routing bit above the twentieth source, a link bit
 //   above CH12, a bridge bit above the sixth pair, any negative mask) loads as 0: no source, no group, no
-//   bridge; a delay as 0.
+//   bridge; a delay as 0;
+// - link masks that are no set of groups (an entry without its owner's bit, a channel in two groups) are
+//   made one by NormaliseLinkMasks.
+// Every range and set of bits is the value's domain (value_domains.h).
 // The display mask and the name bytes take any number (a display mask beyond 16 bits is dropped quietly,
 // a name byte keeps its low 8 bits). The delay limit follows `firmwareNumber`, and before
 // kFirstFirmwareWithCoupling the links, bridges and curve selection load empty.

@@ -5,6 +5,7 @@
 
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
+#include "model/value_domains.h"
 
 const double kQTable[kQTableSize] = {
     0.10, 0.11, 0.12, 0.13, 0.14, 0.15, 0.16, 0.17, 0.18, 0.19, 0.20, 0.21, 0.22, 0.23, 0.24, 0.25,
@@ -106,7 +107,8 @@ void SetInputVolume(int channel, int sourceBit, int value)
 {
     if (!IsChannelIndex(channel) || !IsSourceBit(sourceBit))
         return;
-    g_InputVolume[channel][MixBitToSourceIndex(sourceBit)] = value;
+    // The dialog's sliders report positions; whatever one reports, the level stays in its domain.
+    g_InputVolume[channel][MixBitToSourceIndex(sourceBit)] = IntoDomain(ValueKind::kInputLevel, value, 0);
 }
 
 int BandGainCodeFromDb(double db)

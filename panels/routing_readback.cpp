@@ -2,12 +2,15 @@
 // the settings dialog edits. The routing, the high-level mix and the link groups are taken from the block
 // just read; the curve selection and the bridge flags stay the console's own, so the first
 // synchronisation tick writes them back to the processor.
+#include <climits>
+
 #include "app/control_ids.h"
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "model/routing_block.h"
+#include "model/value_domains.h"
 
 LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
 {
@@ -29,11 +32,12 @@ LRESULT CZephal_ConsoleDlg::OnRoutingBlockRead(WPARAM, LPARAM)
     return 0;
 }
 
-// The settings dialog's mix-volume field: stored as it comes; no control of the main window shows it, and
-// the next synchronisation tick carries it to the processor.
+// The settings dialog's mix-volume field: stored in its domain (a volume beyond 60 is OFF); no control of
+// the main window shows it, and the next synchronisation tick carries it to the processor.
 LRESULT CZephal_ConsoleDlg::OnMixVolumeChanged(WPARAM volume, LPARAM)
 {
-    g_HighLevelMixVolume = static_cast<int>(volume);
+    const int reported = volume <= static_cast<WPARAM>(INT_MAX) ? static_cast<int>(volume) : -1;
+    g_HighLevelMixVolume = IntoDomain(ValueKind::kMixVolume, reported, 0);
     return 0;
 }
 

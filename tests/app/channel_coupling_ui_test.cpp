@@ -314,6 +314,23 @@ TEST_F(ChannelCoupling, GroupOfOneForTheCurrentChannelNeedsNoQuestion)
     });
 }
 
+// Whatever the current channel's entry held before (only a group's owner has one), the group its link
+// button starts holds that channel and the one pressed: the copy reaches no other.
+TEST_F(ChannelCoupling, ANewGroupHoldsOnlyTheChannelsItJoins)
+{
+    RunMainWindow([](CZephal_ConsoleDlg& dlg) {
+        FillDistinctEqualiser();
+        g_LinkMask[0] = Bits({2, 3});  // CH1's entry names CH3 and CH4 but not CH1
+        const int tweeterHighPass = g_HighPassFreq[2];
+        g_CurChannel = 0;
+        dlg.ToggleChannelLink(1u << 0);
+        EXPECT_EQ(g_LinkMask[0], Bits({0}));
+        EXPECT_EQ(g_HighPassFreq[2], tweeterHighPass);
+        EXPECT_NE(g_BandGain[3][12], g_BandGain[0][12]);
+        EXPECT_TRUE(zephal::test::MessageBoxLog().empty());
+    });
+}
+
 TEST_F(ChannelCoupling, YesStartsAGroupOwnedByTheCurrentChannelAndCopiesIt)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {

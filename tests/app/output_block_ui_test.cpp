@@ -52,7 +52,7 @@ TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
         g_OutputBlock[1381] = 0x23;  // CH8 level 300, delay 960
         g_OutputBlock[1382] = 0xC0;
         g_OutputBlock[1383] = 0x2C;
-        g_OutputBlock[2173] = 0x0F;  // CH12 delay 4095, taken as it comes
+        g_OutputBlock[2173] = 0x0F;  // CH12 delay 4095, no delay of this firmware
         g_OutputBlock[2174] = 0xFF;
         std::memcpy(g_OutputBlockShadow, g_OutputBlock, sizeof g_OutputBlock);
         g_PhaseBits = 0x800;  // CH12 inverted before, not in the block
@@ -74,9 +74,10 @@ TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
         EXPECT_EQ(DlgItemText(dlg, 1041), "静音");
         EXPECT_EQ(g_SavedGain[0], 600) << "an unmute would bring back a level the processor never had";
         EXPECT_EQ(DlgItemText(dlg, 1035), " 180°");
-        EXPECT_EQ(dlg.m_editDelayFL.GetDelay(), 0x3FF);
-        // Only the working copy gets OFF in place of the bad level: the phase and delay bits stay.
-        EXPECT_EQ(g_OutputBlock[0], 0x43);
+        EXPECT_EQ(dlg.m_editDelayFL.GetDelay(), 0) << "a delay beyond the firmware's limit is none";
+        // Only the working copy gets OFF in place of the bad level and no delay in place of the bad one;
+        // the phase bit stays.
+        EXPECT_EQ(g_OutputBlock[0], 0x40);
         EXPECT_EQ(g_OutputBlock[12], 0xD8);
         EXPECT_EQ(g_OutputBlockShadow[0], 0xF3);
         EXPECT_EQ(g_OutputBlockShadow[12], 0xFF);
@@ -84,15 +85,19 @@ TEST_F(OutputBlock, LoadSetsLevelsPhasesMutesAndDelays)
         EXPECT_EQ(g_ChannelGain[7], 300);
         EXPECT_EQ(DlgItemText(dlg, 1240), "-30.0dB");
         EXPECT_EQ(dlg.m_editDelay[1].GetDelay(), 960);
-        EXPECT_EQ(dlg.m_editDelay[5].GetDelay(), 4095);
+        EXPECT_EQ(dlg.m_editDelay[5].GetDelay(), 0);
         EXPECT_EQ(DlgItemText(dlg, 1481), "  0°");
         EXPECT_EQ(DlgItemText(dlg, 1485), "非静音");
         EXPECT_EQ(g_PhaseBits, 0x005);
         EXPECT_EQ(g_MuteBits, MuteBitOfChannel(0) | MuteBitOfChannel(2));
 
-        // The next packing sends OFF for CH1 and keeps everything else as loaded.
+        // The next packing sends OFF and no delay for CH1, no delay for CH12, and keeps everything else
+        // as loaded.
         dlg.PackOutputBlock();
-        EXPECT_EQ(g_OutputBlock[0], 0x43);
+        EXPECT_EQ(g_OutputBlock[0], 0x40);
+        EXPECT_EQ(g_OutputBlock[1], 0x00);
+        EXPECT_EQ(g_OutputBlock[2173], 0x00);
+        EXPECT_EQ(g_OutputBlock[2174], 0x00);
         EXPECT_EQ(g_OutputBlock[12], 0xD8);
         EXPECT_EQ(g_OutputBlock[4], 0x40);
         EXPECT_EQ(g_OutputBlock[14], 0xD8);

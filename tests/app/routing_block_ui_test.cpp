@@ -42,7 +42,7 @@ TEST_F(RoutingBlock, ReadBackLoadsRoutingMixAndLinksAndStartsTheSync)
         g_RoutingBlock[7] = 0xFF;
         g_RoutingBlock[8] = 0xFF;
         g_RoutingBlock[48] = 0x85;  // mix on, volume 5
-        g_RoutingBlock[50] = 200;   // levels out of range are taken as they come
+        g_RoutingBlock[50] = 200;   // levels beyond OFF are read as OFF
         g_RoutingBlock[388] = 61;
         g_RoutingBlock[312] = 0x0F;  // CH4 link mask
         g_RoutingBlock[313] = 0xFF;
@@ -57,50 +57,66 @@ TEST_F(RoutingBlock, ReadBackLoadsRoutingMixAndLinksAndStartsTheSync)
 
         ::SendMessageW(dlg.GetSafeHwnd(), WM_ROUTING_BLOCK_READ, 0, 0);
 
-        EXPECT_EQ(g_MixMask[2], 0xFFFFFF);
+        EXPECT_EQ(g_MixMask[2], 0) << "unknown bits are never read as every source";
         EXPECT_EQ(g_MixMask[0], 0x00541);
         EXPECT_EQ(g_HighLevelMixOn, 1);
         EXPECT_EQ(g_HighLevelMixVolume, 5);
-        EXPECT_EQ(g_InputVolume[0][0], 200);
-        EXPECT_EQ(g_InputVolume[11][19], 61);
+        EXPECT_EQ(g_InputVolume[0][0], kMutedVolume);
+        EXPECT_EQ(g_InputVolume[11][19], kMutedVolume);
         EXPECT_EQ(g_LinkMask[3], 0x0FFF);
         EXPECT_EQ(g_BridgeFlag12, 0);
         EXPECT_EQ(dlg.m_spectrum.GetChannelMask(), curves);
 
-        // The tick's packing differs from the processor only in the console's curves and bridges.
+        // The tick's packing differs from the processor in what the read replaced and in the console's
+        // curves and bridges: those are written back.
         dlg.PackRoutingBlock();
-        EXPECT_EQ(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks).index, 6);
-        EXPECT_EQ(g_RoutingBlock[340], 0x00);
-        EXPECT_EQ(g_RoutingBlock[338] << 8 | g_RoutingBlock[339], curves);
-        g_RoutingBlock[338] = g_RoutingBlockShadow[338];
-        g_RoutingBlock[339] = g_RoutingBlockShadow[339];
-        g_RoutingBlock[340] = g_RoutingBlockShadow[340];
+        const struct {
+            int offset;
+            uint8_t value;
+        } written[] = {{6, 0},
+                       {7, 0},
+                       {8, 0},
+                       {50, kMutedVolume},
+                       {388, kMutedVolume},
+                       {340, 0x00},
+                       {338, static_cast<uint8_t>(curves >> 8)},
+                       {339, static_cast<uint8_t>(curves)}};
+        for (const auto& w : written) {
+            EXPECT_EQ(g_RoutingBlock[w.offset], w.value) << "byte " << w.offset;
+            g_RoutingBlock[w.offset] = g_RoutingBlockShadow[w.offset];
+        }
         EXPECT_EQ(FindChangedChunk(g_RoutingBlock, g_RoutingBlockShadow, kRoutingSyncChunks).index, -1);
 
         EXPECT_TRUE(zephal::test::PumpUntil([] { return g_sawParamSyncTick; }, 15000));
 
-        // A second read switches the mix off and keeps a volume beyond 60.
+        // A second read switches the mix off and reads a volume beyond 60 as OFF.
         g_RoutingBlock[48] = 0x7F;
         ::SendMessageW(dlg.GetSafeHwnd(), WM_ROUTING_BLOCK_READ, 0, 0);
         EXPECT_EQ(g_HighLevelMixOn, 0);
-        EXPECT_EQ(g_HighLevelMixVolume, 127);
+        EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
 
         dlg.KillTimer(TIMER_PARAM_SYNC);
         ::SetWindowLongPtrW(dlg.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProc));
     });
 }
 
-// The settings dialog's volume reaches the model at once, as it comes, and the next synchronisation tick
+// The settings dialog's volume reaches the model at once, in its domain, and the next synchronisation tick
 // carries it to byte 48 (the switch bit kept).
 TEST_F(RoutingBlock, MixVolumeFromTheSettingsDialogIsStoredAndPacked)
 {
     RunMainWindow([](CZephal_ConsoleDlg& dlg) {
         g_HighLevelMixOn = 1;
-        for (const int volume : {0, 37, 60}) {
-            EXPECT_EQ(::SendMessageW(dlg.GetSafeHwnd(), WM_MIX_VOLUME_CHANGED, volume, 0), 0);
-            EXPECT_EQ(g_HighLevelMixVolume, volume);
+        // A report beyond 60 is no volume: OFF, never a byte the next read would refuse.
+        const struct {
+            WPARAM reported;
+            int stored;
+        } cases[] = {
+            {0, 0}, {37, 37}, {60, 60}, {61, kMutedVolume}, {127, kMutedVolume}, {~WPARAM{0}, kMutedVolume}};
+        for (const auto& c : cases) {
+            EXPECT_EQ(::SendMessageW(dlg.GetSafeHwnd(), WM_MIX_VOLUME_CHANGED, c.reported, 0), 0);
+            EXPECT_EQ(g_HighLevelMixVolume, c.stored) << c.reported;
             dlg.PackRoutingBlock();
-            EXPECT_EQ(g_RoutingBlock[48], 0x80 | volume);
+            EXPECT_EQ(g_RoutingBlock[48], 0x80 | c.stored);
         }
     });
 }

@@ -98,6 +98,15 @@ Bytes FileOfLines(const std::vector<std::string>& lines)
     return Utf16(text);
 }
 
+// Line of channel c's link mask.
+int SettingsLinkLine(int channel)
+{
+    for (int n = 0; n < kSettingsLineCount; ++n)
+        if (SettingsLines()[n].kind == SettingsLineKind::kLinkMask && SettingsLines()[n].channel == channel)
+            return n;
+    return -1;
+}
+
 std::u16string PathText(const fs::path& path)
 {
     const std::string utf8 = path.string();
@@ -521,6 +530,91 @@ TEST_F(SettingsFileUi, DamagedFilterAndMaskLinesKeepTheFiltersAndJoinNothingWith
 }
 
 // Files that must not load at all: the message, and not one value of the model changed.
+// What a read of the processor brings is what the console saves and loads back: a routing mask with a bit
+// beyond the twenty sources, a link mask with a bit beyond CH12, an input level and a mix volume beyond
+// OFF and a delay beyond the firmware's limit take their domains at the read, so the file saved from them
+// loads without "File error" and gives the same setting.
+TEST_F(SettingsFileUi, WhatAReadBringsIsSavedAndLoadedBackWithoutFileError)
+{
+    const fs::path path = dir.path() / "read.txt";
+    g_FirmwareNumber = 211118;
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        MakeSetting(dlg);
+        dlg.PackOutputBlock();
+        dlg.PackRoutingBlock();
+        using namespace routing_block;
+        g_RoutingBlock[MixMaskOffset(0)] = 0x10;  // CH1: Hi.1, Hi.2 and bit 20
+        g_RoutingBlock[MixMaskOffset(0) + 1] = 0x00;
+        g_RoutingBlock[MixMaskOffset(0) + 2] = 0x03;
+        g_RoutingBlock[LinkMaskOffset(0)] = 0x10;  // CH1: CH1, CH2 and bit 12
+        g_RoutingBlock[LinkMaskOffset(0) + 1] = 0x03;
+        g_RoutingBlock[InputLevelOffset(0, 0)] = 100;
+        g_RoutingBlock[kMixOffset] = 127;
+        g_OutputBlock[output_block::LevelDelayOffset(0)] =
+            static_cast<uint8_t>((g_OutputBlock[output_block::LevelDelayOffset(0)] & 0xF0) | (1000 >> 8));
+        g_OutputBlock[output_block::DelayLowOffset(0)] = 1000 & 0xFF;
+        std::memcpy(g_OutputBlockShadow, g_OutputBlock, sizeof g_OutputBlock);
+        std::memcpy(g_RoutingBlockShadow, g_RoutingBlock, sizeof g_RoutingBlock);
+        // The loaders as a read runs them (no read waits here, so the window would drop the messages).
+        dlg.OnOutputBlockRead(0, 0);
+        dlg.OnRoutingBlockRead(0, 0);
+        dlg.KillTimer(TIMER_PARAM_SYNC);
+        const ModelPicture read = ModelPicture::Take(dlg);
+
+        hooks::ClearMessageBoxLog();
+        hooks::AnswerFileDialogs(PathText(path));
+        dlg.SendMessage(WM_COMMAND, kMenuSaveToPc, 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kSaveDone});
+        dlg.ResetAllToDefaults();
+
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, kMenuLoadFromPc, 0);
+        EXPECT_TRUE(BoxTexts().empty()) << "the console refuses a file it saved itself";
+        const ModelPicture loaded = ModelPicture::Take(dlg);
+        EXPECT_EQ(loaded.values.mixMask[0], read.values.mixMask[0]);
+        EXPECT_EQ(loaded.values.linkMask[0], read.values.linkMask[0]);
+        EXPECT_EQ(loaded.values.inputVolume[0][0], read.values.inputVolume[0][0]);
+        EXPECT_EQ(loaded.values.highLevelMixVolume, read.values.highLevelMixVolume);
+        EXPECT_EQ(loaded.values.delay[0], read.values.delay[0]);
+        EXPECT_TRUE(loaded == read);
+    });
+}
+
+// A link entry that names other channels but not its own is no group: CH3 and CH4 (tweeters behind a
+// 3 kHz high-pass of 24 dB/Oct) stay out of the woofer's settings when CH1's link button is pressed.
+TEST_F(SettingsFileUi, LinkEntryWithoutItsOwnerCopiesIntoNoChannel)
+{
+    const fs::path path = dir.path() / "links.txt";
+    std::vector<std::string> lines = HandMadeLines();
+    for (int c = 0; c < kChannelCount; ++c)
+        lines[SettingsLinkLine(c)] = "0";
+    lines[SettingsLinkLine(0)] = std::to_string((1 << 2) | (1 << 3));
+    WriteFile(path, FileOfLines(lines));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        hooks::ClearMessageBoxLog();
+        hooks::AnswerFileDialogs(PathText(path));
+        dlg.SendMessage(WM_COMMAND, kMenuLoadFromPc, 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{kFileError});
+        EXPECT_EQ(g_LinkMask[0], 0);
+        for (int tweeter : {2, 3}) {
+            g_HighPassFreq[tweeter] = 3000;
+            g_HighPassSlope[tweeter] = 3;  // 24 dB/Oct
+        }
+        g_HighPassFreq[0] = 20;
+        g_HighPassSlope[0] = kSlopeOff;
+        g_CurChannel = 0;
+
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kLinkButtonIds[0], BN_CLICKED), 0);
+        EXPECT_TRUE(BoxTexts().empty());
+        for (int tweeter : {2, 3}) {
+            EXPECT_EQ(g_HighPassFreq[tweeter], 3000) << "CH" << tweeter + 1;
+            EXPECT_EQ(g_HighPassSlope[tweeter], 3) << "CH" << tweeter + 1;
+        }
+        EXPECT_EQ(g_LinkMask[0], 1) << "a group of one";
+    });
+}
+
 struct RefusedCase {
     const char* what;
     std::function<Bytes()> make;

@@ -128,8 +128,10 @@ TEST_F(ValueCodes, LevelSlidersAndFieldsFollowTheModel)
         EXPECT_EQ(slider.GetPos(), 125);
         EXPECT_EQ(Utf8(text), "-12.5dB");
 
-        SetInputVolume(3, kAux1Bit, 61);  // stored without a range test
-        EXPECT_EQ(g_InputVolume[3][kAux1Index], 61);
+        SetInputVolume(3, kAux1Bit, 61);  // no level: stored as OFF
+        EXPECT_EQ(g_InputVolume[3][kAux1Index], kMutedVolume);
+        EXPECT_EQ(GetInputVolume(3, kAux1Bit), kMutedVolume);
+        g_InputVolume[3][kAux1Index] = 61;  // a model value from nowhere shows nothing
         EXPECT_EQ(GetInputVolume(3, kAux1Bit), 61);
         text = u"stale";
         ShowInputVolume(nullptr, text, 3, kAux1Bit);

@@ -25,6 +25,7 @@
 #include "model/device_state.h"
 #include "model/output_block.h"
 #include "model/parameter_model.h"
+#include "model/routing_block.h"
 #include "platform/test/test_hooks.h"
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
@@ -394,6 +395,65 @@ TEST_F(ModeFileProcess, SaveTheSettingsToAFileAndLoadThemBack)
         }
         // And the next ticks bring the processor to the loaded setting.
         EXPECT_TRUE(hooks::PumpUntil([&] { return ProcessorDelay(3) == 77 && InStep(dlg); }, 8000));
+    });
+}
+
+// A processor whose blocks hold values outside their domains (a routing bit above the twentieth source, a
+// link bit above CH12, an input level and a mix volume beyond OFF, a delay beyond the firmware's limit):
+// the read takes each into its domain (a mask with an unknown bit routes and groups nothing, never "all")
+// and the synchronisation writes that back, and the file saved from
+// it loads back to the same setting without "File error".
+TEST_F(ModeFileProcess, ValuesOutsideTheirDomainsAreReadAsTheConsoleSavesAndLoadsThem)
+{
+    using namespace routing_block;
+    sim->updateState([](zephal::sim::DeviceState& s) {
+        s.routing[MixMaskOffset(0)] = 0x10;  // CH1: Hi.1, Hi.2 and bit 20
+        s.routing[MixMaskOffset(0) + 1] = 0x00;
+        s.routing[MixMaskOffset(0) + 2] = 0x03;
+        s.routing[LinkMaskOffset(0)] = 0x10;  // CH1 owning CH1, CH2 and bit 12
+        s.routing[LinkMaskOffset(0) + 1] = 0x03;
+        s.routing[InputLevelOffset(0, 0)] = 100;
+        s.routing[kMixOffset] = 127;
+        s.output[LevelDelayOffset(0)] =
+            static_cast<uint8_t>((s.output[LevelDelayOffset(0)] & 0xF0) | (1000 >> 8));
+        s.output[DelayLowOffset(0)] = 1000 & 0xFF;
+    });
+    zephal::test::ScopedTempDir folder("zephal-domains");
+    const fs::path file = folder.path() / "read.txt";
+    // Run waits until the processor holds what the console packs: the read's replacements went back.
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        const auto routing = sim->state().routing;
+        EXPECT_EQ(routing[MixMaskOffset(0)] << 16 | routing[MixMaskOffset(0) + 1] << 8 |
+                      routing[MixMaskOffset(0) + 2],
+                  0);
+        EXPECT_EQ(routing[LinkMaskOffset(0)] << 8 | routing[LinkMaskOffset(0) + 1], 0);
+        EXPECT_EQ(routing[InputLevelOffset(0, 0)], kMutedVolume);
+        EXPECT_EQ(routing[kMixOffset] & kMixVolumeBits, kMutedVolume);
+        EXPECT_EQ(ProcessorDelay(0), 0);
+        EXPECT_EQ(g_MixMask[0], 0);
+        EXPECT_EQ(g_LinkMask[0], 0);
+
+        hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string* path) {
+            *path = CString(file.string().c_str()).GetString();
+            return true;
+        });
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, 32802, 0);  // the menu's "save to PC"
+        EXPECT_TRUE(BoxShown(u"Save the data successfully!"));
+        g_MixMask[0] = 0x10;
+        g_LinkMask[0] = 0x5;
+        g_InputVolume[0][0] = 0;
+        g_HighLevelMixVolume = 10;
+        dlg.DelayField(0)->SetDelay(9);
+        hooks::ClearMessageBoxLog();
+        dlg.SendMessage(WM_COMMAND, 32805, 0);  // "load from PC"
+        EXPECT_FALSE(BoxShown(u"File error"));
+        EXPECT_EQ(g_MixMask[0], 0);
+        EXPECT_EQ(g_LinkMask[0], 0);
+        EXPECT_EQ(g_InputVolume[0][0], kMutedVolume);
+        EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
+        EXPECT_EQ(dlg.DelayField(0)->GetDelay(), 0);
+        EXPECT_TRUE(hooks::PumpUntil([&] { return InStep(dlg); }, 8000));
     });
 }
 

@@ -436,7 +436,8 @@ TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
         state.storedRouting[kSlot] = state.routing;
         recalledVolume = state.output[output_block::kSystemVolumeOffset] == 33 ? 34 : 33;
         state.storedOutput[kSlot][output_block::kSystemVolumeOffset] = static_cast<uint8_t>(recalledVolume);
-        recalledMask = RoutingLinkMask(state, 11) ^ 0x0400;
+        // A group the recall brings: CH12 owning CH11 and itself, or alone.
+        recalledMask = RoutingLinkMask(state, 11) == 0x0C00 ? 0x0800 : 0x0C00;
         const int at = routing_block::LinkMaskOffset(11);
         state.storedRouting[kSlot][at] = static_cast<uint8_t>(recalledMask >> 8);
         state.storedRouting[kSlot][at + 1] = static_cast<uint8_t>(recalledMask);

@@ -19,6 +19,7 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "model/settings_file.h"
+#include "model/value_domains.h"
 
 namespace {
 
@@ -79,7 +80,10 @@ bool InRange(const SettingsSnapshot& v, int firmware)
     }
     for (int p = 0; p < 6; ++p)
         ok = ok && In(v.bridge[p], 0, 1) && (firmware >= kFirstFirmwareWithCoupling || v.bridge[p] == 0);
-    return ok;
+    // The link masks are a set of groups: normalising them changes nothing.
+    int links[kChannelCount];
+    std::memcpy(links, v.linkMask, sizeof links);
+    return ok && !NormaliseLinkMasks(links);
 }
 
 }  // namespace

@@ -160,17 +160,17 @@ std::vector<BlockCase> RoutingBlockCases()
 {
     using namespace routing_block;
     std::vector<BlockCase> cases;
-    // Packed back as read: the processor is sent nothing for it.
-    const auto givenBack = [](int offset, int value) {
-        return [offset, value] {
+    // Read as OFF and packed as OFF: the next synchronisation sends the processor what the console holds.
+    const auto offAndSent = [](int* value, int offset) {
+        return [value, offset] {
             PackRoutingBlock(0);
-            return g_RoutingBlock[offset] == value;
+            return *value == kMutedVolume && g_RoutingBlock[offset] == kMutedVolume;
         };
     };
     for (int volume : {61, 127})
         cases.push_back({"mix volume " + std::to_string(volume),
                          [volume] { g_RoutingBlock[kMixOffset] = static_cast<uint8_t>(volume); },
-                         givenBack(kMixOffset, volume)});
+                         offAndSent(&g_HighLevelMixVolume, kMixOffset)});
     for (int c = 0; c < kChannelCount; ++c)
         for (int s = 0; s < kSourceCount; ++s)
             for (int level : {61, 255})
@@ -178,7 +178,7 @@ std::vector<BlockCase> RoutingBlockCases()
                     {"CH" + std::to_string(c + 1) + " input level " + std::to_string(s) + " at " +
                          std::to_string(level),
                      [c, s, level] { g_RoutingBlock[InputLevelOffset(c, s)] = static_cast<uint8_t>(level); },
-                     givenBack(InputLevelOffset(c, s), level)});
+                     offAndSent(&g_InputVolume[c][s], InputLevelOffset(c, s))});
     return cases;
 }
 

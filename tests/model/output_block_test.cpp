@@ -134,19 +134,20 @@ struct LevelBytes {
     int level;
     bool inverted;
     int delay;
-    uint8_t levelDelayAfter, levelLowAfter;  // the working copy after the unpack
+    uint8_t levelDelayAfter, delayLowAfter, levelLowAfter;  // the working copy after the unpack
 };
 
 TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
 {
     const LevelBytes cases[] = {
-        {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 600, true, 0x3FF, 0x43, 0xD8},          // 2047 is no level: OFF
-        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0xD8},              // 4 * 128 + 0x58, muted
-        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0x01},             // CH5 in the header
-        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02},           // CH6: 1 * 128 + 2
-        {6, 1183, 1184, 1185, 0x55, 0x00, 0x3C, 600, false, 1280, 0x45, 0x58},  // 700: OFF, not 0 dB
-        {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0x2C},
-        {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 4095, 0x0F, 0x00},  // any 12-bit delay
+        // 2047 is no level and 1023 no delay of this firmware: OFF, no delay
+        {0, 0, 1, 12, 0xF3, 0xFF, 0xFF, 600, true, 0, 0x40, 0x00, 0xD8},
+        {2, 4, 5, 14, 0x40, 0x00, 0xD8, 600, true, 0, 0x40, 0x00, 0xD8},             // 4 * 128 + 0x58, muted
+        {4, 8, 9, 16, 0x01, 0xA5, 0x01, 1, false, 421, 0x01, 0xA5, 0x01},            // CH5 in the header
+        {5, 10, 11, 17, 0x10, 0x02, 0x02, 130, false, 2, 0x10, 0x02, 0x02},          // CH6: 1 * 128 + 2
+        {6, 1183, 1184, 1185, 0x55, 0x00, 0x3C, 600, false, 0, 0x40, 0x00, 0x58},    // 700: OFF, not 0 dB
+        {7, 1381, 1382, 1383, 0x23, 0xC0, 0x2C, 300, false, 960, 0x23, 0xC0, 0x2C},  // the longest delay
+        {11, 2173, 2174, 2175, 0x0F, 0xFF, 0x00, 0, false, 0, 0x00, 0x00, 0x00},     // 4095 is no delay
     };
     for (const LevelBytes& c : cases) {
         g_OutputBlock[c.levelDelayAt] = c.levelDelay;
@@ -168,7 +169,7 @@ TEST_F(OutputBlock, UnpackReadsLevelsPhasesDelaysAndCorrectsOnlyTheWorkingCopy)
         EXPECT_EQ((g_PhaseBits >> c.channel) & 1, c.inverted ? 1 : 0);
         EXPECT_EQ(delays[c.channel], c.delay);
         EXPECT_EQ(g_OutputBlock[c.levelDelayAt], c.levelDelayAfter);
-        EXPECT_EQ(g_OutputBlock[c.delayLowAt], c.delayLow);
+        EXPECT_EQ(g_OutputBlock[c.delayLowAt], c.delayLowAfter);
         EXPECT_EQ(g_OutputBlock[c.levelLowAt], c.levelLowAfter);
         EXPECT_EQ(g_OutputBlockShadow[c.levelDelayAt], c.levelDelay);
         EXPECT_EQ(g_OutputBlockShadow[c.levelLowAt], c.levelLow);
@@ -194,6 +195,8 @@ TEST_F(OutputBlock, ShortBlockLeavesTheChannelsItDoesNotCarryAtTheDefaultsSilenc
     // What the read brought: CH1..CH8 with values of their own; nothing beyond.
     int sent[kChannelCount];
     zephal::test::FillEveryOutputValue(sent);
+    for (int& delay : sent)
+        delay = std::min(delay, MaxDelaySamples());  // the delays this firmware has
     PackOutputBlock(sent);
     std::memset(g_OutputBlock + OUTPUT_BLOCK_SIZE_SHORT, 0, OUTPUT_BLOCK_SIZE - OUTPUT_BLOCK_SIZE_SHORT);
     // The model as a user left it before, CH10 muted and inverted.

@@ -84,17 +84,20 @@ TEST_F(RoutingBlock, MixByteTakesVolumeInRangeAndTheSwitch)
     }
 }
 
-TEST_F(RoutingBlock, UnpackTakesRoutingMixLevelsAndLinksAsTheyCome)
+TEST_F(RoutingBlock, UnpackTakesEveryValueIntoItsDomain)
 {
     std::memset(g_RoutingBlock, 0, sizeof g_RoutingBlock);
     const ByteAt bytes[] = {
         {0, 0x00},   {1, 0x05},   {2, 0x41},    // CH1 Hi.1 + AUX-1 + Opt-L + BT-L, as the console had it
-        {6, 0xFF},   {7, 0xFF},   {8, 0xFF},    // CH3: every bit the block can hold
+        {6, 0xFF},   {7, 0xFF},   {8, 0xFF},    // CH3: every bit the block can hold, never "all sources"
+        {9, 0x10},   {10, 0x00},  {11, 0x03},   // CH4: Hi.1, Hi.2 and a bit above the twentieth source
         {33, 0x08},  {34, 0x8A},  {35, 0x00},   // CH12
         {48, 0x85},                             // mix on, volume 5
-        {50, 200},   {65, 7},     {241, 60},    // CH1 Hi.1 out of range, CH1 BT-R, CH12 BT-R
-        {341, 9},    {388, 61},                 // CH1 Hi.9, CH12 Hi.12
-        {312, 0x0F}, {313, 0xFF},               // CH4 link mask
+        {50, 200},   {65, 7},     {241, 60},    // CH1 Hi.1 beyond OFF, CH1 BT-R, CH12 BT-R
+        {341, 9},    {388, 61},                 // CH1 Hi.9, CH12 Hi.12 beyond OFF
+        {312, 0x0F}, {313, 0xFF},               // CH4's entry: all twelve channels, CH4 the owner
+        {314, 0x00}, {315, 0x30},               // CH5's entry holds CH5 and CH6, both in CH4's group
+        {316, 0x10}, {317, 0x00},               // CH6's entry: a bit above CH12
         {338, 0xFF}, {339, 0xFF}, {340, 0x3F},  // curves and bridges: not the console's to take
     };
     for (const ByteAt& b : bytes)
@@ -106,40 +109,59 @@ TEST_F(RoutingBlock, UnpackTakesRoutingMixLevelsAndLinksAsTheyCome)
 
     const RoutingBlockChanges changes = UnpackRoutingBlock();
 
-    EXPECT_EQ(changes.mixMasks, 0x806);  // CH2, CH3, CH12; CH1 is what it was
+    EXPECT_EQ(changes.mixMasks, 0x802);  // CH2, CH12; CH1 is what it was, CH3 and CH4 route nothing
     EXPECT_TRUE(changes.mixOn);
+    EXPECT_TRUE(changes.linkMasks);
     EXPECT_EQ(g_MixMask[0], 0x00541);
     EXPECT_EQ(g_MixMask[1], 0);
-    EXPECT_EQ(g_MixMask[2], 0xFFFFFF);
+    EXPECT_EQ(g_MixMask[2], 0);
+    EXPECT_EQ(g_MixMask[3], 0);
     EXPECT_EQ(g_MixMask[11], 0x88A00);
     EXPECT_EQ(g_HighLevelMixOn, 1);
     EXPECT_EQ(g_HighLevelMixVolume, 5);
-    EXPECT_EQ(g_InputVolume[0][0], 200);
+    EXPECT_EQ(g_InputVolume[0][0], kMutedVolume);
     EXPECT_EQ(g_InputVolume[0][15], 7);
     EXPECT_EQ(g_InputVolume[11][15], 60);
     EXPECT_EQ(g_InputVolume[0][16], 9);
-    EXPECT_EQ(g_InputVolume[11][19], 61);
+    EXPECT_EQ(g_InputVolume[11][19], kMutedVolume);
     EXPECT_EQ(g_InputVolume[2][3], 0);
-    EXPECT_EQ(g_LinkMask[3], 0x0FFF);
-    EXPECT_EQ(g_LinkMask[5], 0);
+    const int links[kChannelCount] = {0, 0, 0, 0x0FFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < kChannelCount; ++c)
+        EXPECT_EQ(g_LinkMask[c], links[c]) << "CH" << c + 1;
     for (int pair = 0; pair < kChannelCount / 2; ++pair)
         EXPECT_EQ(*BridgeFlagOfChannel(2 * pair), 0) << "pair " << pair;
 
-    // Switched off again with a volume beyond 60, kept as it comes.
+    // Switched off again with a volume beyond 60: OFF, which the next synchronisation sends.
     g_RoutingBlock[48] = 0x7F;
     const RoutingBlockChanges again = UnpackRoutingBlock();
     EXPECT_EQ(again.mixMasks, 0);
     EXPECT_TRUE(again.mixOn);
+    EXPECT_FALSE(again.linkMasks);
     EXPECT_EQ(g_HighLevelMixOn, 0);
-    EXPECT_EQ(g_HighLevelMixVolume, 127);
+    EXPECT_EQ(g_HighLevelMixVolume, kMutedVolume);
     EXPECT_FALSE(UnpackRoutingBlock().mixOn);
+    PackRoutingBlock(0);
+    EXPECT_EQ(g_RoutingBlock[48], kMutedVolume);
+    EXPECT_EQ(g_RoutingBlock[50], kMutedVolume);
+    EXPECT_EQ(g_RoutingBlock[6] << 16 | g_RoutingBlock[7] << 8 | g_RoutingBlock[8], 0);
 }
 
 TEST_F(RoutingBlock, UnpackThenPackDiffersOnlyInTheConsolesCurvesAndBridges)
 {
+    using namespace routing_block;
     for (int i = 0; i < ROUTING_BLOCK_SIZE; ++i)
         g_RoutingBlock[i] = static_cast<uint8_t>(i * 7 + 3);
-    g_RoutingBlock[48] = 0x8C;  // a mix volume in range, so the byte is rewritten as read
+    // Every value the console takes in its domain: twenty-bit masks, levels up to OFF, groups.
+    g_RoutingBlock[48] = 0x8C;
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_RoutingBlock[MixMaskOffset(c)] &= 0x0F;
+        for (int s = 0; s < kSourceCount; ++s)
+            g_RoutingBlock[InputLevelOffset(c, s)] %= kMutedVolume + 1;
+        g_RoutingBlock[LinkMaskOffset(c)] = 0;
+        g_RoutingBlock[LinkMaskOffset(c) + 1] = 0;
+    }
+    g_RoutingBlock[LinkMaskOffset(1)] = 0x0C;  // CH2 owns CH2, CH11 and CH12
+    g_RoutingBlock[LinkMaskOffset(1) + 1] = 0x02;
     std::memcpy(g_RoutingBlockShadow, g_RoutingBlock, sizeof g_RoutingBlock);
     const int curves = g_RoutingBlock[338] << 8 | g_RoutingBlock[339];
     g_BridgeFlag34 = 1;

@@ -375,8 +375,25 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
         LineCase{"link mask with a bit above CH12", kNewFirmware, 1419, "4099",
                  [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
-        LineCase{"link mask of all twelve channels", kNewFirmware, 1430, "4095",
-                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[11], 0xFFF); }, false},
+        LineCase{"link mask of all twelve channels", kNewFirmware, 1419, "4095",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0xFFF); }, false},
+        // The file's CH1 entry groups CH1 and CH2: no channel is in two groups, the earlier keeps them.
+        LineCase{"link mask of all twelve channels on CH12 beside the group of CH1", kNewFirmware, 1430, "4095",
+                 [](const SettingsSnapshot& s) {
+                     EXPECT_EQ(s.linkMask[0], 0x3);
+                     EXPECT_EQ(s.linkMask[11], 0xFFC);
+                 },
+                 true},
+        LineCase{"link mask of CH1 holding CH3 and CH4 but not CH1", kNewFirmware, 1419, "12",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[0], 0); }, true},
+        LineCase{"link mask of CH2, a member of CH1's group", kNewFirmware, 1420, "2",
+                 [](const SettingsSnapshot& s) {
+                     EXPECT_EQ(s.linkMask[0], 0x3);
+                     EXPECT_EQ(s.linkMask[1], 0);
+                 },
+                 true},
+        LineCase{"link mask of CH3 grouping CH3 and CH4", kNewFirmware, 1421, "12",
+                 [](const SettingsSnapshot& s) { EXPECT_EQ(s.linkMask[2], 12); }, false},
         LineCase{"bridge bits -1 bridge nothing", kNewFirmware, 1436, "-1",
                  [](const SettingsSnapshot& s) {
                      for (int p = 0; p < 6; ++p)
