@@ -64,7 +64,7 @@ constexpr int kUnaskedRealMs = 100;
 // One try of a read that gave up: the delay after its box was answered and the quiet wait (given up at
 // its bound, or over whenever the packets let it be), then the connection's read (the output block, the
 // routing block) under its progress window.
-constexpr uint64_t kTryDelayMs = ReadCycle::kRetryDelayTicks * kKeepAliveTickMs;
+constexpr uint64_t kTryDelayMs = ReadCycle::kRetryDelayTicks * ReadCycle::kKeepAliveTickMs;
 constexpr uint64_t kTryReadBoundMs = WaitBoundMs(Wait::OutputRead) + WaitBoundMs(Wait::RoutingRead);
 constexpr uint64_t kTryBoundMs = kTryDelayMs + WaitBoundMs(Wait::QuietWait) + kTryReadBoundMs;
 
