@@ -28,7 +28,9 @@
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "link/waits.h"
 #include "model/device_state.h"
+#include "model/parameter_model.h"
 #include "model/messages.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
@@ -991,5 +993,60 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
         true);
     puller.join();
 }
+
+}  // namespace
+
+namespace {
+
+class FirmwareUpgradeModeLost : public FirmwareUpgrade, public testing::WithParamInterface<Link> {};
+
+// The processor's report of its upgrade mode (reply 254) is lost after the user chose an image. The
+// console used to wait for it for ever: no box, the status "Connected", the synchronisation stopped
+// and nothing more sent. The wait has the bound of its row: at it "Import failed" tells the user, the
+// image is given up, and the processor whose read got through is written again.
+TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn)
+{
+    const Link link = GetParam();
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    Start(options, link);
+    sim->addFault(zephal::sim::FaultRule{.kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY,
+                                         .times = 0});
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            const uint64_t asked = sim->transcript().nextSeq();
+            hooks::UseVirtualClock(true);
+            // An edit made while the console waits stays in the window until the wait ends.
+            g_ChannelGain[0] = g_ChannelGain[0] == 10 ? 11 : 10;
+            hooks::PumpFor(static_cast<int>(WaitBoundMs(Wait::UpgradeMode)) - 1000);
+            const std::vector<std::string> beforeBound = BoxTexts();
+            const size_t writesBeforeBound = hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).size();
+            hooks::PumpFor(2000);
+            hooks::UseVirtualClock(false);
+            EXPECT_TRUE(beforeBound.empty()) << "ended before its bound";
+            EXPECT_EQ(writesBeforeBound, 0u) << "written while the processor was asked into its upgrade mode";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"}) << "no end within the bound";
+            EXPECT_FALSE(ImageChosen()) << "a late report of the upgrade mode would start the transfer";
+            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).empty(); }, 5000))
+                << "the edit never reached the processor";
+        },
+        true);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeModeLost, testing::Values(Link::Tcp, Link::Hid),
+                         [](const testing::TestParamInfo<Link>& info) {
+                             return std::string(info.param == Link::Tcp ? "Tcp" : "Usb");
+                         });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
+#include "dialogs/save_mode_to_dsp.h"
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
@@ -345,6 +346,60 @@ TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowSho
                            zephal::test::InStep(*sim, dlg);
                 },
                 5000));
+        },
+        zephal::test::kStartPickerSelfClosing);
+}
+
+// After a recall's "Import failed" is answered the user stores the setting as mode 5 named "Probe" while
+// the read waits to be tried again. The name used to go out at once and the store was dropped when the
+// read began: the processor's slot 5 was renamed over its old contents, and nothing told the user. The
+// window is not in step with the processor then: the store is refused with a box, and neither the name
+// nor the store goes out, also once the read is through.
+TEST_P(GivenUpRead, StoreAskedWhileAGivenUpReadWaitsToBeTriedAgainIsToldAndNamesNothing)
+{
+    constexpr int kStoreSlot = 5;
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            const auto namesBefore = sim->state().modeNames;
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+            uint64_t answeredAt = 0;
+            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                answeredAt = sim->transcript().nextSeq();
+                return IDOK;
+            });
+            zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
+                if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
+                    const int slot = templateId == IDD_IMPORT_MODE_DSP ? kRecalledSlot : kStoreSlot;
+                    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+                    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(list));
+                    if (templateId == IDD_SAVE_MODE_TO_DSP) {
+                        ::SetDlgItemTextW(dialog, IDC_MODE_NAME, u"Probe");
+                        ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
+                    }
+                    zephal::test::ClickDialogItem(dialog, IDOK);
+                    return true;
+                }
+                return zephal::test::ClosesByItself(templateId);
+            });
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return ImportFailedBoxes() > 0; }, 15000))
+                << "the recall never gave up";
+            // The user stores before the read is tried again.
+            ASSERT_EQ(Sent(CMD_READ_DEVICE, answeredAt), 0u);
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
+            EXPECT_EQ(DisconnectBoxes(), 1) << "the store was not refused";
+
+            ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_READ_DEVICE, answeredAt) > 0; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            PumpFor(500);
+            EXPECT_EQ(Sent(CMD_SET_MODE_NAME, answeredAt), 0u) << "the name went out without its store";
+            EXPECT_EQ(Sent(CMD_STORE_MODE, answeredAt), 0u);
+            EXPECT_EQ(sim->state().modeNames, namesBefore);
+            EXPECT_EQ(DisconnectBoxes(), 1);
         },
         zephal::test::kStartPickerSelfClosing);
 }
