@@ -125,9 +125,9 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     // A transfer whose link is gone is over, whether or not a watch has seen it yet.
     if (FirmwareTransferLinkLost(AnyLinkUp()))
         EndFirmwareTransfer(TransferEnd::LinkLost);
-    // The image of a running transfer must stay as it is until the transfer ends; one chosen already
-    // waits for the processor's upgrade mode. Either way the user is told that nothing was done.
-    if (TransferRunning() || AwaitingReply(Wait::UpgradeMode)) {
+    // The image of a running transfer must stay as it is until the transfer ends: the user is told that
+    // nothing was done.
+    if (TransferRunning()) {
         RequireProcessorFor(UserRequest::FirmwareImport);
         return;
     }
@@ -172,8 +172,15 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         return;
     // From now on the processor is about to take an image: nothing of the settings is uploaded while the
     // console waits for its upgrade mode, and that wait has its bound.
+    // A store still due would go to a processor that no longer keeps settings: it goes, and the user is
+    // told.
+    if (DropPendingStore())
+        PostMessage(WM_STORE_DROPPED, 0, 0);
+    // With no link to take the request the image stays chosen for a processor that comes up waiting
+    // for one (the USB upgrade product id); nothing is awaited then.
     AwaitReply(Wait::UpgradeMode);
-    SendSimpleCommand(CMD_ENTER_UPGRADE);
+    if (!SendSimpleCommand(CMD_ENTER_UPGRADE))
+        EndAwaitedReply();
 }
 
 BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()

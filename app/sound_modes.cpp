@@ -65,7 +65,7 @@ BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 
 void CZephal_ConsoleDlg::OnSaveModeToDevice()
 {
-    if (!RequireProcessorFor(UserRequest::StoreMode))
+    if (!RequireProcessor())
         return;
     if (ConfirmSaveOutputs() != 1)
         return;
@@ -77,7 +77,8 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     const int slot = dialog.GetSlot();
     if (slot < 0 || slot >= kModeCount)
         return;
-    // The timers ran under the dialog: a read may have begun, or a transfer, that the store cannot follow.
+    // Where the store is made, with the timers run under the dialog: a read may be due or under way, or a
+    // transfer, that the store cannot follow.
     if (!RequireProcessorFor(UserRequest::StoreMode))
         return;
     g_CurrentMode = slot;

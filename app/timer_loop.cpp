@@ -366,10 +366,11 @@ void CZephal_ConsoleDlg::AwaitReply(Wait wait)
     g_AwaitedReply.Begin(row, GetMessageTime());
 }
 
-bool CZephal_ConsoleDlg::AwaitingReply(Wait wait) const
+void CZephal_ConsoleDlg::EndAwaitedReply()
 {
-    const WaitBound* row = g_AwaitedReply.Current();
-    return row != nullptr && row->wait == wait;
+    g_AwaitedReply.End();
+    if (g_ReadCycle.InStep())
+        StartParamSync();
 }
 
 void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
@@ -383,11 +384,9 @@ void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
     }
     if (!g_AwaitedReply.Expired(time))
         return;
-    g_AwaitedReply.End();
     GiveUpAwaitedReply(row->wait);
     // What the read allows goes on: a processor whose read got through is written again.
-    if (g_ReadCycle.InStep())
-        StartParamSync();
+    EndAwaitedReply();
     switch (row->end) {
         case WaitEnd::ImportFailedWindowClosed:
             CloseProgressWindow();

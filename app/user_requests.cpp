@@ -3,7 +3,6 @@
 #include "app/zephal_consoledlg.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
-#include "link/waits.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
 {
     if (!RequireProcessor())
         return false;
-    const bool transfer = FirmwareTransferStage() != TransferStage::Idle || AwaitingReply(Wait::UpgradeMode);
+    const bool transfer = FirmwareTransferStage() != TransferStage::Idle;
     if (FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut)
         return true;
     // The status caption's word, as for a processor not connected: this one takes nothing now.

@@ -31,7 +31,7 @@ enum class RequestFate : uint8_t {
 };
 
 // What becomes of `request` while the read is in `read` and a firmware transfer runs or is about to
-// (`transfer`: the processor takes an image, waits for one, or is asked into its upgrade mode).
+// (`transfer`: the processor takes an image or waits for one).
 // - A transfer holds the link: the processor takes nothing else, so every request is told.
 // - A store keeps what the processor holds as the window shows it: only with both blocks read and the
 //   synchronisation running (`InStep`). Before that the window shows what the processor may not hold,

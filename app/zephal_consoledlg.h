@@ -222,8 +222,9 @@ public:
     // at the bound the row's message tells the user and the synchronisation goes on where the read
     // allows it.
     void AwaitReply(Wait wait);
-    // A reply is awaited (AwaitReply) and has not come yet.
-    bool AwaitingReply(Wait wait) const;
+    // The request whose reply AwaitReply awaits never went out: nothing is awaited, and the
+    // synchronisation goes on where the read allows it.
+    void EndAwaitedReply();
     // The status tick's look at the awaited reply; `time` the layer's clock.
     void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting

@@ -292,7 +292,7 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             hooks::PumpFor(300);
 
             // An edit and a store still due when the image is accepted never reach the processor: the
-            // image goes in place of the settings.
+            // image goes in place of the settings, and a box says the store was not done.
             g_ChannelGain[0] = g_ChannelGain[0] == 300 ? 301 : 300;
             g_StoreModeRequest = 1;
             const uint64_t importSeq = sim->transcript().nextSeq();
@@ -304,7 +304,7 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ExpectTransferred(image, p.link, p.blocks);
             EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
             EXPECT_FALSE(dlg.TransferRunning());
-            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
             for (const auto& entry : sim->transcript().since(importSeq))
                 if (entry.direction == zephal::sim::Direction::ToDevice)
                     EXPECT_TRUE(entry.code() != 0x0D && entry.code() != 0x11 && entry.code() != 0x16)
@@ -847,8 +847,8 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
         true);
 }
 
-// While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
-// the upgrade mode is ignored.
+// While a transfer runs, the image stays: an import does not even ask for a file (a box tells the user
+// that nothing was done), and a second report of the upgrade mode is ignored.
 TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
 {
     const fs::path good = WriteImage("system_TarskF.img", FirmwareImage(300));
@@ -872,7 +872,7 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
         hooks::PumpFor(50);
         EXPECT_EQ(fileDialogs, 0);
         EXPECT_EQ(g_FirmwareImage, image);
-        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
 
         // A removal ends the transfer: an import is taken again (before any watch has seen the link go).
         g_HidConnected = 0;
