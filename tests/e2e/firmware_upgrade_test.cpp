@@ -1010,8 +1010,8 @@ TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchro
     zephal::sim::SimOptions options;
     options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
     Start(options, link);
-    sim->addFault(zephal::sim::FaultRule{.kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY,
-                                         .times = 0});
+    sim->addFault(zephal::sim::FaultRule{
+        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
     const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {

@@ -406,7 +406,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // The processor's report of its upgrade mode lost after the user chose an image: a processor in
         // that mode sends nothing further, so the walk's talking processors have nothing to say there.
         {.wait = Wait::UpgradeMode,
-         .walkedBy = "FirmwareUpgradeModeLost.WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn"},
+         .walkedBy =
+             "FirmwareUpgradeModeLost.WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn"},
         // The network send against a processor that talks and reads nothing, with a receive buffer small
         // enough for the console's frames to fill: the simulator reads all the console sends.
         {.wait = Wait::NetworkSend,
