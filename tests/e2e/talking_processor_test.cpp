@@ -403,11 +403,23 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              EXPECT_FALSE(FirmwareTransferRunning()) << "a transfer started again";
              EXPECT_FALSE(FirmwareImageChosen()) << "the ended transfer kept its image";
          }},
-        // The processor's report of its upgrade mode lost after the user chose an image: a processor in
-        // that mode sends nothing further, so the walk's talking processors have nothing to say there.
-        {.wait = Wait::UpgradeMode,
-         .walkedBy =
-             "FirmwareUpgradeModeLost.WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn"},
+        // The user's image chosen and the processor asked into its upgrade mode, whose report never comes:
+        // ten seconds later "Import failed", the image given up. A processor in that mode sends nothing
+        // further, the chattering one included, so its steps are long.
+        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET,
+         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+         [&](CZephal_ConsoleDlg& dlg) {
+             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
+             const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
+             ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
+             dlg.AwaitReply(Wait::UpgradeMode);
+             ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+         },
+         [&](CZephal_ConsoleDlg&) {
+             EXPECT_FALSE(FirmwareImageChosen()) << "a late report of the upgrade mode would start a transfer";
+             EXPECT_FALSE(FirmwareTransferRunning());
+         }},
         // The network send against a processor that talks and reads nothing, with a receive buffer small
         // enough for the console's frames to fill: the simulator reads all the console sends.
         {.wait = Wait::NetworkSend,
