@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <iterator>
-#include <optional>
 
 #include "model/read_cycle.h"
 
