@@ -2,6 +2,7 @@
 // the audio source chosen in its dialog or in the source selector, the high-level mix button, and the
 // entry point for a combo box that reports its own selection.
 #include "app/control_ids.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/input_audio_source.h"
 #include "dialogs/setup_dialog.h"
@@ -50,7 +51,7 @@ void CZephal_ConsoleDlg::OnAudioSourceButton()
 void CZephal_ConsoleDlg::OnAudioSourceDialog()
 {
     // The source is the processor's alone: a command, not a setting the next read brings back.
-    if (!RequireProcessor())
+    if (!RequireProcessorFor(UserRequest::AudioSource))
         return;
     // A source without a list item (4, 6) opens with nothing selected; an OK without a new choice then
     // keeps it instead of turning it into a neighbour's code.
@@ -63,7 +64,8 @@ void CZephal_ConsoleDlg::OnAudioSourceDialog()
     // sent only when chosen, so an untouched OK leaves what the processor reported meanwhile.
     if (dialog.IsSourceChosen()) {
         const int chosen = SourceCodeFromListIndex(dialog.GetSource());
-        if (chosen != 0) {
+        // The processor may have stopped taking commands while the dialog was open.
+        if (chosen != 0 && RequireProcessorFor(UserRequest::AudioSource)) {
             g_AudioSource = chosen;
             SendAudioSource(1);
         }
@@ -79,7 +81,7 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
     const int code = SourceCodeFromListIndex(m_comboSource.GetCurSel());
     if (code == 0)
         return;
-    if (!RequireProcessor()) {
+    if (!RequireProcessorFor(UserRequest::AudioSource)) {
         // The selector goes back to the source the console knows.
         UpdateSourceCombo();
         return;
@@ -112,11 +114,11 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
 {
     switch (command) {
         case kSettingsImportFirmware:
-            if (RequireLink())
+            if (RequireProcessorFor(UserRequest::FirmwareImport))
                 OnImportFirmware();
             break;
         case kSettingsFactoryReset:
-            if (RequireProcessor())
+            if (RequireProcessorFor(UserRequest::FactoryReset))
                 SendSimpleCommand(CMD_FACTORY_RESET);
             break;
         case kSettingsAbout:

@@ -19,6 +19,8 @@
 #include "dialogs/load_percent.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "link/waits.h"
+#include "app/user_requests.h"
 #include "model/device_state.h"
 
 int g_AnyModelUpgrade = 0;
@@ -99,6 +101,11 @@ FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size)
     return sum == bytes[size - 1] ? FirmwareImageCheck::Accepted : FirmwareImageCheck::BadSum;
 }
 
+bool UpgradeModeReported()
+{
+    return FirmwareTransferStage() != TransferStage::Idle || !FirmwareImageChosen();
+}
+
 bool CZephal_ConsoleDlg::TransferRunning()
 {
     return FirmwareTransferRunning() && !FirmwareTransferLinkLost(AnyLinkUp());
@@ -118,9 +125,12 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     // A transfer whose link is gone is over, whether or not a watch has seen it yet.
     if (FirmwareTransferLinkLost(AnyLinkUp()))
         EndFirmwareTransfer(TransferEnd::LinkLost);
-    // The image of a running transfer must stay as it is until the transfer ends.
-    if (TransferRunning())
+    // The image of a running transfer must stay as it is until the transfer ends: the user is told that
+    // nothing was done.
+    if (TransferRunning()) {
+        RequireProcessorFor(UserRequest::FirmwareImport);
         return;
+    }
     CFileDialog fileDialog(TRUE, u"img", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                            u"(*.img)|*.img|(*.*)|*.*||", this);
     CString title;
@@ -160,11 +170,17 @@ void CZephal_ConsoleDlg::OnImportFirmware()
 
     if (!InstallFirmwareImage(path, bytes.data(), bytes.size()))
         return;
-    // From now on the processor is about to take an image: nothing of the settings is uploaded any more,
-    // and a store still due would go to a processor that no longer keeps settings.
-    StopParamSync();
-    DropPendingStore();
-    SendSimpleCommand(CMD_ENTER_UPGRADE);
+    // From now on the processor is about to take an image: nothing of the settings is uploaded while the
+    // console waits for its upgrade mode, and that wait has its bound.
+    // A store still due would go to a processor that no longer keeps settings: it goes, and the user is
+    // told.
+    if (DropPendingStore())
+        PostMessage(WM_STORE_DROPPED, 0, 0);
+    // With no link to take the request the image stays chosen for a processor that comes up waiting
+    // for one (the USB upgrade product id); nothing is awaited then.
+    AwaitReply(Wait::UpgradeMode);
+    if (!SendSimpleCommand(CMD_ENTER_UPGRADE))
+        EndAwaitedReply();
 }
 
 BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()

@@ -39,6 +39,11 @@ enum class FirmwareImageCheck {
 // The test of a whole image file: its last byte is the 8-bit sum of all bytes before it.
 FirmwareImageCheck CheckFirmwareImage(const uint8_t* bytes, uint64_t size);
 
+// The processor answered the request to enter its upgrade mode (the wait for it, Wait::UpgradeMode): a
+// transfer, or the wait for its image, is under way, or the chosen image is gone (a transfer that began
+// has ended and given it up).
+bool UpgradeModeReported();
+
 class CZephal_ConsoleDlg;
 // The watch of a transfer that runs without a progress window (the USB reply 254 starts one): for a tick
 // of the main window's timers, `time` its message time. A transfer that got no further for

@@ -8,6 +8,7 @@
 #include "app/control_ids.h"
 #include "model/messages.h"
 #include "app/sound_modes.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/save_channel_name.h"
@@ -43,10 +44,7 @@ bool TakeChosenModeName(const CSaveModeToDsp& dialog, int slot, char (&record)[k
         return false;
     }
     StringToAnsiRecord(dialog.GetName(), record);
-    if (!inTable || std::memcmp(record, g_ModeNames[slot], kNameBytes) == 0)
-        return false;
-    std::memcpy(g_ModeNames[slot], record, kNameBytes);
-    return true;
+    return inTable && std::memcmp(record, g_ModeNames[slot], kNameBytes) != 0;
 }
 
 BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
@@ -79,18 +77,22 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     const int slot = dialog.GetSlot();
     if (slot < 0 || slot >= kModeCount)
         return;
+    // Where the store is made, with the timers run under the dialog: a read may be due or under way, or a
+    // transfer, that the store cannot follow.
+    if (!RequireProcessorFor(UserRequest::StoreMode))
+        return;
     g_CurrentMode = slot;
     // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
-    // before the tick sends the store. A name that changes nothing is not sent.
+    // before the tick sends the store. A name that changes nothing is not sent. The name waits with the
+    // store: a processor renamed over contents it never stored would show the name on the old setting.
     char record[kNameBytes];
-    if (TakeChosenModeName(dialog, slot, record))
-        SendModeName(slot);
-    RequestStoreMode(slot);
+    const bool renamed = TakeChosenModeName(dialog, slot, record);
+    RequestStoreMode(slot, renamed ? record : nullptr);
 }
 
 void CZephal_ConsoleDlg::OnLoadDeviceMode()
 {
-    if (!RequireProcessor())
+    if (!RequireProcessorFor(UserRequest::RecallMode))
         return;
     char names[kModeCount][kNameBytes];
     CopyModeNames(names);
@@ -99,6 +101,8 @@ void CZephal_ConsoleDlg::OnLoadDeviceMode()
         return;
     const int slot = dialog.GetSlot();
     if (slot < 0 || slot >= kModeCount)
+        return;
+    if (!RequireProcessorFor(UserRequest::RecallMode))
         return;
     g_CurrentMode = slot;
     BeginRecallRead(slot);

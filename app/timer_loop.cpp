@@ -23,6 +23,7 @@
 #include "dialogs/load_percent.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "link/waits.h"
 #include "model/block_chunks.h"
 #include "model/channel_coupling.h"
 #include "model/device_state.h"
@@ -32,10 +33,8 @@
 
 namespace {
 
-constexpr UINT kKeepAlivePeriodMs = 10;
 constexpr UINT kCurveSyncPeriodMs = 120;
 constexpr UINT kStatusPeriodMs = 300;
-constexpr UINT kWatchdogPeriodMs = 100;
 constexpr UINT kParamSyncPeriodMs = 100;
 // How long a close waits at most for the link to pass on what the synchronisation still owes: a dozen
 // times what a whole reset takes on either link, and short enough for a processor that takes nothing.
@@ -54,6 +53,8 @@ constexpr UINT IDS_CONNECTED = 184;
 constexpr UINT IDS_DISCONNECTED = 185;
 
 ReadCycle g_ReadCycle;
+// The reply the window waits for outside the read (AwaitReply), with its bound.
+AwaitedReply g_AwaitedReply;
 bool g_TimerLoopRunning = false;
 // The synchronisation ticks run, and on which link they started: a USB removal ends them without a word
 // here, and a network link still up is not the processor they wrote to.
@@ -88,6 +89,42 @@ bool TransferStallNotHandedOver()
     return FirmwareTransferStalls() != g_TransferStallsSeen;
 }
 
+// The synchronisation ticks stop: for a stage of the read cycle (Perform), or for a reply the window
+// awaits (AwaitReply). Nothing else stops them.
+void StopSyncTicks(CZephal_ConsoleDlg& dlg)
+{
+    g_ParamSyncRunning = false;
+    dlg.KillTimer(TIMER_PARAM_SYNC);
+}
+
+// Whether the reply of a wait the window counts has come. Only rows counted by the console are begun
+// (AwaitReply); the others are never asked about.
+bool AwaitedReplyCame(Wait wait)
+{
+    switch (wait) {
+        case Wait::UpgradeMode:
+            return UpgradeModeReported();
+        case Wait::QuietWait:
+        case Wait::OutputRead:
+        case Wait::Recall:
+        case Wait::RoutingRead:
+        case Wait::FirmwareTransfer:
+        case Wait::UsbWrite:
+        case Wait::NetworkSend:
+            break;
+    }
+    return true;
+}
+
+// What a wait the window counts leaves behind when its reply never came.
+void GiveUpAwaitedReply(Wait wait)
+{
+    // The image goes: a report of the upgrade mode that comes after the user was told starts nothing
+    // (over the network it asks the user for an image, as a processor that waits for one by itself does).
+    if (wait == Wait::UpgradeMode)
+        DiscardFirmwareImage();
+}
+
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
 // of a block the cycle accepted. The modal ones come last: the ticks dispatched inside their loops find
 // the cycle in its new state.
@@ -100,9 +137,10 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
     if (actions.has(kStopWatchdog))
         dlg.KillTimer(TIMER_READ_WATCHDOG);
     if (actions.has(kStopSync))
-        dlg.StopParamSync();
-    if (actions.has(kDropStore))
-        DropPendingStore();
+        StopSyncTicks(dlg);
+    // The user asked for that store: a box says it was not done, once the loop gets to it.
+    if (actions.has(kDropStore) && DropPendingStore())
+        dlg.PostMessage(WM_STORE_DROPPED, 0, 0);
     if (actions.has(kCloseProgress))
         CloseProgressWindow();
     if (actions.has(kRestartProgress)) {
@@ -119,7 +157,7 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
     if (actions.has(kLoadBlock) && load)
         load();
     if (actions.has(kStartWatchdog))
-        dlg.SetTimer(TIMER_READ_WATCHDOG, kWatchdogPeriodMs, nullptr);
+        dlg.SetTimer(TIMER_READ_WATCHDOG, ReadCycle::kWatchdogTickMs, nullptr);
     if (actions.has(kOpenProgress)) {
         CLoadPercent progress(&dlg);
         progress.DoModal();
@@ -324,10 +362,54 @@ bool CZephal_ConsoleDlg::RequireLink()
     return ReachableOrTold(*this, AnyLinkUp());
 }
 
-void CZephal_ConsoleDlg::StopParamSync()
+ReadState CZephal_ConsoleDlg::ReadStage() const
 {
-    g_ParamSyncRunning = false;
-    KillTimer(TIMER_PARAM_SYNC);
+    return g_ReadCycle.state();
+}
+
+void CZephal_ConsoleDlg::AwaitReply(Wait wait)
+{
+    const WaitBound& row = WaitOf(wait);
+    // The read's waits are its own stages, the link's its own deadlines.
+    if (row.counter != WaitCounter::Console)
+        return;
+    StopSyncTicks(*this);
+    g_AwaitedReply.Begin(row, GetMessageTime());
+}
+
+void CZephal_ConsoleDlg::EndAwaitedReply()
+{
+    g_AwaitedReply.End();
+    if (g_ReadCycle.InStep())
+        StartParamSync();
+}
+
+void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
+{
+    const WaitBound* row = g_AwaitedReply.Current();
+    if (row == nullptr)
+        return;
+    if (AwaitedReplyCame(row->wait)) {
+        g_AwaitedReply.End();
+        return;
+    }
+    if (!g_AwaitedReply.Expired(time))
+        return;
+    GiveUpAwaitedReply(row->wait);
+    // What the read allows goes on: a processor whose read got through is written again.
+    EndAwaitedReply();
+    switch (row->end) {
+        case WaitEnd::ImportFailedWindowClosed:
+            CloseProgressWindow();
+            [[fallthrough]];
+        case WaitEnd::ImportFailed:
+            ShowMessage(IDS_IMPORT_FAILED);
+            break;
+        case WaitEnd::Removal:
+        case WaitEnd::LostLink:
+            // The link's own ends: no row the window counts ends so.
+            break;
+    }
 }
 
 void CZephal_ConsoleDlg::StartTimerLoop()
@@ -338,6 +420,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     // A fresh program has no earlier read in flight: the first read starts at the first tick after the
     // first device information.
     g_ReadCycle.Reset();
+    g_AwaitedReply.End();
     m_readPhase = 0;
     g_ReadWatchdogTicks = 1;  // no output packet taken yet
     g_OutputPacketAddedIndex = 0;
@@ -350,7 +433,7 @@ void CZephal_ConsoleDlg::StartTimerLoop()
     g_ShownNetState = -1;
     g_ShownGivenUp = false;
     g_UpgradeStatusTicks = 0;
-    SetTimer(TIMER_KEEP_ALIVE, kKeepAlivePeriodMs, nullptr);
+    SetTimer(TIMER_KEEP_ALIVE, ReadCycle::kKeepAliveTickMs, nullptr);
     SetTimer(TIMER_CURVE_SYNC, kCurveSyncPeriodMs, nullptr);
     SetTimer(TIMER_STATUS, kStatusPeriodMs, nullptr);
 }
@@ -422,7 +505,7 @@ bool CZephal_ConsoleDlg::SyncAllowed() const
     // that went away, or of a read that was given up, is no picture of what the processor holds.
     // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet: the
     // frame would wait in the queue for whatever connection comes next.
-    return g_ReadCycle.InStep() && AnyLinkUp() &&
+    return g_ReadCycle.InStep() && g_AwaitedReply.Current() == nullptr && AnyLinkUp() &&
            g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen;
 }
 
@@ -538,6 +621,7 @@ void CZephal_ConsoleDlg::OnStatusTick()
     // A transfer the processor started by itself (USB reply 254) runs without a progress window; a dead
     // one is ended here.
     WatchFirmwareTransferWithoutWindow(*this, GetMessageTime());
+    WatchAwaitedReply(GetMessageTime());
 
     CString updating;
     CString updated;
@@ -638,5 +722,6 @@ BEGIN_MESSAGE_MAP_PART(CZephal_ConsoleDlg, timerLoop)
     ON_MESSAGE(WM_LINK_LOST, &CZephal_ConsoleDlg::OnLinkLost)
     ON_MESSAGE(WM_DEVICE_INFO, &CZephal_ConsoleDlg::OnDeviceInfo)
     ON_MESSAGE(WM_NO_SIGNAL_MUTE_CHANGED, &CZephal_ConsoleDlg::OnNoSignalMuteChanged)
+    ON_MESSAGE(WM_STORE_DROPPED, &CZephal_ConsoleDlg::OnStoreDropped)
 END_MESSAGE_MAP_PART()
 // clang-format on

@@ -21,6 +21,10 @@
 #include "link/tcp_client.h"
 #include "model/device_state.h"
 
+enum class Wait : uint8_t;
+enum class UserRequest : uint8_t;
+enum class ReadState : uint8_t;
+
 // The tier the main window is laid out in at `dpi` on this screen: the tier of `dpi`, or the highest one
 // below it whose window fits the screen's work area.
 int MainWindowFitTier(int dpi);
@@ -187,6 +191,9 @@ public:
     // the slot given.
     void RequestStoreMode();
     void RequestStoreMode(int slot);
+    // With `name` (a record of kNameBytes, or null for none): the name the slot gets, sent just before
+    // the store by the same tick, so that the two go together or not at all.
+    void RequestStoreMode(int slot, const char* name);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
@@ -205,11 +212,29 @@ public:
     // The same for a command that needs a link but not a processor that was read: the firmware import,
     // which is how a processor left in its upgrade mode (and given up for it) is mended.
     bool RequireLink();
+    // The same for a command the user asked for (app/user_requests.h): true when it may go out now; else
+    // the box tells the user, and the caller sends nothing.
+    bool RequireProcessorFor(UserRequest request);
+    // Where the read of the processor stands (model/read_cycle.h).
+    ReadState ReadStage() const;
+    // A store the user asked for was dropped before it went out: the box says so.
+    LRESULT OnStoreDropped(WPARAM, LPARAM);
 
     // ---- timer loop ----
-    // Starts the synchronisation ticks (the routing-block load of a read does); StopParamSync ends them.
+    // Starts the synchronisation ticks (the routing-block load of a read does). Outside the read cycle's
+    // own stages, AwaitReply is what stops them.
     void StartParamSync();
-    void StopParamSync();
+    // The one way the synchronisation stops for a reply from the processor, outside the read cycle (whose
+    // stages are rows of the same table): the window waits for the reply of `wait`'s row (one the console
+    // counts, link/waits.h) within its bound. The synchronisation stays stopped until the reply comes;
+    // at the bound the row's message tells the user and the synchronisation goes on where the read
+    // allows it.
+    void AwaitReply(Wait wait);
+    // The request whose reply AwaitReply awaits never went out: nothing is awaited, and the
+    // synchronisation goes on where the read allows it.
+    void EndAwaitedReply();
+    // The status tick's look at the awaited reply; `time` the layer's clock.
+    void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting
     // (boundedly) for the link to pass it on, when the ticks run on a connection that is up.
     void FlushParamSync();

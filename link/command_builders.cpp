@@ -63,15 +63,33 @@ void CZephal_ConsoleDlg::RequestStoreMode()
 
 void CZephal_ConsoleDlg::RequestStoreMode(int slot)
 {
+    RequestStoreMode(slot, nullptr);
+}
+
+namespace {
+
+// The name the due store gives its slot, latched with it (user-interface thread only): name and store go
+// out together, from the same tick, or not at all.
+char g_StoreModeName[kNameBytes] = {};
+bool g_StoreModeNameDue = false;
+
+}  // namespace
+
+void CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
+{
+    g_StoreModeNameDue = name != nullptr;
+    if (name != nullptr)
+        std::memcpy(g_StoreModeName, name, kNameBytes);
     // The slot first: the tick that sees the request must find the slot it belongs to. A later keep-alive
     // answer rewrites g_CurrentMode, never the latched slot.
     g_StoreModeSlot.store(slot, std::memory_order_relaxed);
     g_StoreModeRequest.store(1, std::memory_order_release);
 }
 
-void DropPendingStore()
+bool DropPendingStore()
 {
-    g_StoreModeRequest.store(0, std::memory_order_release);
+    g_StoreModeNameDue = false;
+    return g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) == 1;
 }
 
 namespace {
@@ -117,7 +135,25 @@ bool SendStoreMode()
 {
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
         return true;
-    const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(g_StoreModeSlot.load())};
+    const int slot = g_StoreModeSlot.load();
+    // The slot's new name goes just before its store, and the model's table takes it only then: a store
+    // that never goes out leaves the slot named as the processor names it.
+    if (g_StoreModeNameDue && slot >= 0 && slot < kModeCount) {
+        char before[kNameBytes];
+        {
+            std::lock_guard lock(g_LinkLock);
+            std::memcpy(before, g_ModeNames[slot], kNameBytes);
+            std::memcpy(g_ModeNames[slot], g_StoreModeName, kNameBytes);
+        }
+        if (!SendModeName(slot)) {
+            std::lock_guard lock(g_LinkLock);
+            std::memcpy(g_ModeNames[slot], before, kNameBytes);
+            g_StoreModeRequest.store(1, std::memory_order_release);
+            return false;
+        }
+        g_StoreModeNameDue = false;
+    }
+    const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(slot)};
     // Awaited before it is queued: the processor's answer may come before this thread goes on.
     NoteStoreSent();
     if (SendCommand(sizeof payload, payload))

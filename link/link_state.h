@@ -169,12 +169,13 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload);
 uint8_t Sum8(const uint8_t* bytes, int count);
 
 // The builders, each one command; true when it was queued.
-bool SendStoreMode();  // only when a store is due; a refused one stays due
+bool SendStoreMode();  // only when a store is due, its latched name first; a refused one stays due
 // The processor's confirmation of a store (reply 10): true when it answers a store sent on the current
 // connection and not confirmed yet, which it then counts as confirmed; false for one nobody asked for.
 bool TakeStoreConfirmation();
-// Forgets a store that is due but not sent: the setting it was meant for is no longer the one to store.
-void DropPendingStore();
+// Forgets a store that is due but not sent, with the name latched with it: the setting it was meant for
+// is no longer the one to store. True when one was due: whoever drops it tells the user.
+bool DropPendingStore();
 bool RequestDeviceRead(bool storedMode);            // stored mode: slot g_CurrentMode
 bool RequestDeviceRead(bool storedMode, int slot);  // stored mode: the slot the caller chose
 bool SendAudioSource(int flag);

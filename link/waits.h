@@ -4,7 +4,9 @@
 //
 // The table is the one docs/read-cycle.md shows. The link's own waits take their bounds from it; the
 // read's waits are counted by model/read_cycle.h in ticks of the timer loop, and their rows here are
-// made from its constants, so the two cannot part.
+// made from its constants, so the two cannot part. The console's other waits for a reply are begun only
+// with a row (CZephal_ConsoleDlg::AwaitReply, the one way the synchronisation stops for a reply), so a
+// wait without a bound cannot be written: a new one needs its member of `Wait`, and that its row.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +14,12 @@
 
 #include "model/read_cycle.h"
 
-// The timer loop's ticks the read's waits are counted in.
-inline constexpr uint64_t kKeepAliveTickMs = 10;
-inline constexpr uint64_t kReadWatchdogTickMs = 100;
-
 enum class Wait : uint8_t {
     QuietWait,         // before the connection's read, while packets of an earlier read may still come
     OutputRead,        // the connection's read of the output block, under its progress window
     Recall,            // the output block of a recalled mode, without a window
     RoutingRead,       // the routing block the output block's load asked for
+    UpgradeMode,       // the processor's report of its upgrade mode, after the user chose an image
     FirmwareTransfer,  // the processor taking the image block by block
     UsbWrite,          // the report at the head of the USB send ring
     NetworkSend,       // the frame being sent on the network connection
@@ -33,9 +32,17 @@ enum class WaitEnd : uint8_t {
     LostLink,                  // the network connection ends as a lost link
 };
 
+// Who counts a wait against its bound.
+enum class WaitCounter : uint8_t {
+    ReadCycle,  // the read cycle, in ticks of the timer loop (model/read_cycle.h)
+    Console,    // the main window's awaited reply, on the layer's clock (AwaitedReply below)
+    Link,       // the link or the firmware transfer, on its own deadline
+};
+
 struct WaitBound {
     Wait wait;
     const char* name;
+    WaitCounter counter;
     // How long the wait lasts at most, from its beginning or from the last thing that took it further,
     // on the clock it is counted on (the layer's timers for the read and the transfer, the system's for
     // the two writes).
@@ -47,33 +54,38 @@ struct WaitBound {
 
 // clang-format off
 inline constexpr WaitBound kWaits[] = {
-    {Wait::QuietWait, "quiet wait before the connection's read",
-     ReadCycle::kQuietGiveUpTicks * kKeepAliveTickMs,
+    {Wait::QuietWait, "quiet wait before the connection's read", WaitCounter::ReadCycle,
+     ReadCycle::kQuietGiveUpTicks * uint64_t{ReadCycle::kKeepAliveTickMs},
      "710 keep-alive ticks while a read could start",
      "nothing: packets only keep it waiting", WaitEnd::ImportFailed},
-    {Wait::OutputRead, "output read",
-     (ReadCycle::kOutputGiveUpTicks + 1) * kReadWatchdogTickMs,
+    {Wait::OutputRead, "output read", WaitCounter::ReadCycle,
+     (ReadCycle::kOutputGiveUpTicks + 1) * uint64_t{ReadCycle::kWatchdogTickMs},
      "a request at 1, 2 and 3 s without a packet that adds an index the read does not hold yet, 4.1 s after "
      "the fourth",
      "an output packet with a new index", WaitEnd::ImportFailedWindowClosed},
-    {Wait::Recall, "recall",
-     (ReadCycle::kOutputGiveUpTicks + 1) * kReadWatchdogTickMs,
+    {Wait::Recall, "recall", WaitCounter::ReadCycle,
+     (ReadCycle::kOutputGiveUpTicks + 1) * uint64_t{ReadCycle::kWatchdogTickMs},
      "as the output read's",
      "an output packet with a new index", WaitEnd::ImportFailed},
-    {Wait::RoutingRead, "routing read",
-     ReadCycle::kRoutingRepeatTicks * (ReadCycle::kRoutingRepeats + 1) * kReadWatchdogTickMs,
+    {Wait::RoutingRead, "routing read", WaitCounter::ReadCycle,
+     ReadCycle::kRoutingRepeatTicks * (ReadCycle::kRoutingRepeats + 1) * uint64_t{ReadCycle::kWatchdogTickMs},
      "a request every second, three times, then given up",
      "nothing", WaitEnd::ImportFailed},
-    {Wait::FirmwareTransfer, "firmware transfer",
+    {Wait::UpgradeMode, "upgrade mode", WaitCounter::Console,
+     10000,
+     "10 s after the request to enter it",
+     "nothing: the report itself (reply 254, or the device back with the upgrade product id) ends it",
+     WaitEnd::ImportFailed},
+    {Wait::FirmwareTransfer, "firmware transfer", WaitCounter::Link,
      30000,
      "30 s without the current pass getting further; three passes",
      "a block of the image beyond the pass's furthest, the pass's first trailer, block 0 after them (a new "
      "pass)", WaitEnd::ImportFailedWindowClosed},
-    {Wait::UsbWrite, "USB write",
+    {Wait::UsbWrite, "USB write", WaitCounter::Link,
      5000,
      "5 s for the report at the head of the ring",
      "the device taking it", WaitEnd::Removal},
-    {Wait::NetworkSend, "network send",
+    {Wait::NetworkSend, "network send", WaitCounter::Link,
      5000,
      "5 s for the frame being sent",
      "the connection taking it", WaitEnd::LostLink},
@@ -102,3 +114,29 @@ constexpr bool EveryWaitHasItsRow()
     return static_cast<int>(std::size(kWaits)) == static_cast<int>(Wait::NetworkSend) + 1;
 }
 static_assert(EveryWaitHasItsRow());
+
+// The main window's wait for a reply it counts itself (a row counted by the console): one at a time, from
+// its beginning to the reply, or to its bound on the layer's clock.
+class AwaitedReply {
+public:
+    void Begin(const WaitBound& row, uint64_t nowMs)
+    {
+        row_ = &row;
+        since_ = nowMs;
+    }
+    const WaitBound* Current() const { return row_; }
+    void End() { row_ = nullptr; }
+    // The wait's bound has passed at `nowMs`. A clock that went back begins the count again.
+    bool Expired(uint64_t nowMs)
+    {
+        if (row_ == nullptr)
+            return false;
+        if (nowMs < since_)
+            since_ = nowMs;
+        return nowMs - since_ >= row_->boundMs;
+    }
+
+private:
+    const WaitBound* row_ = nullptr;
+    uint64_t since_ = 0;
+};

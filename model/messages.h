@@ -24,6 +24,7 @@
 #define WM_DEVICE_INFO (WM_USER + 0x76)
 #define WM_NO_SIGNAL_MUTE_CHANGED (WM_USER + 0x79)
 #define WM_USB_WRITE_STALLED (WM_USER + 0x7A)
+#define WM_STORE_DROPPED (WM_USER + 0x7B)
 
 // Window timers of the main window.
 #define TIMER_KEEP_ALIVE 2

@@ -96,6 +96,10 @@ struct ReadActions {
 
 class ReadCycle {
 public:
+    // The periods of the timer loop's two ticks its counts are in: the keep-alive tick and the read
+    // watchdog's. The timer loop sets its timers from these.
+    static constexpr unsigned kKeepAliveTickMs = 10;
+    static constexpr unsigned kWatchdogTickMs = 100;
     // Keep-alive ticks without an output packet before a read may be asked for: packets of an earlier
     // read still on their way would otherwise count for the new one. Counted from the tick that saw the
     // last packet, so a read waits between 190 and 200 ms.

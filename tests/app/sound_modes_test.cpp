@@ -294,13 +294,13 @@ TEST_F(SoundModesOnDevice, StoreSendsTheNameAndStoresToTheChosenSlotEvenAfterThe
             Bytes gbk;
             for (int i = 0; i < 10; ++i)
                 gbk.insert(gbk.end(), {0xD2, 0xF4});
-            EXPECT_EQ(ModeNameRecord(4), gbk);
-            EXPECT_EQ(ModeNameRecord(5), nextName) << "the next mode's name is untouched";
 
             // A device-information answer rewrites the current mode before the tick sends the store.
             g_CurrentMode = 0;
             ASSERT_TRUE(WaitForCommand(CMD_STORE_MODE, from));
             hooks::PumpFor(300);
+            EXPECT_EQ(ModeNameRecord(4), gbk);
+            EXPECT_EQ(ModeNameRecord(5), nextName) << "the next mode's name is untouched";
 
             const std::vector<Bytes> names = Commands(CMD_SET_MODE_NAME, from);
             ASSERT_EQ(names.size(), 1u);
@@ -383,12 +383,22 @@ TEST_F(SoundModesOnDevice, StoreWithTheNameLeftAsShownKeepsTheNameReadMeanwhile)
         true);
 }
 
-TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreAndLoadsTheMode)
+// A store waiting behind a long synchronisation (every band of every channel changed, as a file load
+// does) when the user recalls a mode: it belongs to the setting being replaced and is dropped, and a box
+// tells the user it was not done.
+TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoadsTheMode)
 {
+    std::vector<std::u16string> boxes;
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             Connect(dlg);
-            dlg.StopParamSync();  // holds the store back, as a tick with chunks still to send would
+            hooks::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+                boxes.push_back(text);
+                return IDOK;
+            });
+            for (auto& channel : g_BandGain)
+                for (int& gain : channel)
+                    gain = gain == 100 ? 101 : 100;
             dlg.RequestStoreMode(6);
             const uint64_t from = sim->transcript().nextSeq();
             DialogScript script([&](HWND dlgWnd, UINT templateId) {
@@ -416,6 +426,7 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreAndLoadsTheMod
             EXPECT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, from));
             hooks::PumpFor(800);  // the routing read restarts the synchronisation tick
             EXPECT_TRUE(Commands(CMD_STORE_MODE, from).empty()) << "the dropped store never goes out";
+            EXPECT_EQ(boxes, std::vector<std::u16string>{u"Disconnect"}) << "the dropped store was not told";
         },
         true);
 }

@@ -29,7 +29,9 @@
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "link/waits.h"
 #include "model/device_state.h"
+#include "model/parameter_model.h"
 #include "model/messages.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
@@ -300,7 +302,7 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             hooks::PumpFor(300);
 
             // An edit and a store still due when the image is accepted never reach the processor: the
-            // image goes in place of the settings.
+            // image goes in place of the settings, and a box says the store was not done.
             g_ChannelGain[0] = g_ChannelGain[0] == 300 ? 301 : 300;
             g_StoreModeRequest = 1;
             const uint64_t importSeq = sim->transcript().nextSeq();
@@ -312,7 +314,7 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ExpectTransferred(image, p.link, p.blocks);
             EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
             EXPECT_FALSE(dlg.TransferRunning());
-            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
             for (const auto& entry : sim->transcript().since(importSeq))
                 if (entry.direction == zephal::sim::Direction::ToDevice)
                     EXPECT_TRUE(entry.code() != 0x0D && entry.code() != 0x11 && entry.code() != 0x16)
@@ -875,8 +877,8 @@ TEST_F(FirmwareUpgrade, UsbTransferThatStallsWhileTheReadWaitsShowsOnlyItsOwnImp
         true);
 }
 
-// While a transfer runs, the image stays: an import does not even ask for a file, and a second report of
-// the upgrade mode is ignored.
+// While a transfer runs, the image stays: an import does not even ask for a file (a box tells the user
+// that nothing was done), and a second report of the upgrade mode is ignored.
 TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
 {
     const fs::path good = WriteImage("system_TarskF.img", FirmwareImage(300));
@@ -900,7 +902,7 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
         hooks::PumpFor(50);
         EXPECT_EQ(fileDialogs, 0);
         EXPECT_EQ(g_FirmwareImage, image);
-        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
 
         // A removal ends the transfer: an import is taken again (before any watch has seen the link go).
         g_HidConnected = 0;
@@ -1021,5 +1023,60 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
         true);
     puller.join();
 }
+
+}  // namespace
+
+namespace {
+
+class FirmwareUpgradeModeLost : public FirmwareUpgrade, public testing::WithParamInterface<Link> {};
+
+// The processor's report of its upgrade mode (reply 254) is lost after the user chose an image. The
+// console used to wait for it for ever: no box, the status "Connected", the synchronisation stopped
+// and nothing more sent. The wait has the bound of its row: at it "Import failed" tells the user, the
+// image is given up, and the processor whose read got through is written again.
+TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn)
+{
+    const Link link = GetParam();
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    Start(options, link);
+    sim->addFault(zephal::sim::FaultRule{
+        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            const uint64_t asked = sim->transcript().nextSeq();
+            hooks::UseVirtualClock(true);
+            // An edit made while the console waits stays in the window until the wait ends.
+            g_ChannelGain[0] = g_ChannelGain[0] == 10 ? 11 : 10;
+            hooks::PumpFor(static_cast<int>(WaitBoundMs(Wait::UpgradeMode)) - 1000);
+            const std::vector<std::string> beforeBound = BoxTexts();
+            const size_t writesBeforeBound = hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).size();
+            hooks::PumpFor(2000);
+            hooks::UseVirtualClock(false);
+            EXPECT_TRUE(beforeBound.empty()) << "ended before its bound";
+            EXPECT_EQ(writesBeforeBound, 0u) << "written while the processor was asked into its upgrade mode";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"}) << "no end within the bound";
+            EXPECT_FALSE(ImageChosen()) << "a late report of the upgrade mode would start the transfer";
+            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).empty(); }, 5000))
+                << "the edit never reached the processor";
+        },
+        true);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeModeLost, testing::Values(Link::Tcp, Link::Hid),
+                         [](const testing::TestParamInfo<Link>& info) {
+                             return std::string(info.param == Link::Tcp ? "Tcp" : "Usb");
+                         });
 
 }  // namespace

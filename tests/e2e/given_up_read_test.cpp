@@ -6,6 +6,7 @@
 // until the process ends: one case per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -15,10 +16,14 @@
 
 #include "app/control_ids.h"
 #include "app/ui_state.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
+#include "dialogs/save_mode_to_dsp.h"
+#include "dialogs/setup_dialog.h"
 #include "layer.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "model/device_model.h"
 #include "model/device_state.h"
@@ -30,6 +35,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
@@ -425,6 +431,153 @@ TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowSho
                            zephal::test::InStep(*sim, dlg);
                 },
                 5000));
+        },
+        zephal::test::kStartPickerSelfClosing);
+}
+
+// After a recall's "Import failed" is answered the user stores the setting as mode 5 named "Probe" while
+// the read waits to be tried again. The name used to go out at once and the store was dropped when the
+// read began: the processor's slot 5 was renamed over its old contents, and nothing told the user. The
+// window is not in step with the processor then: the store is refused with a box, and neither the name
+// nor the store goes out, also once the read is through.
+TEST_P(GivenUpRead, StoreAskedWhileAGivenUpReadWaitsToBeTriedAgainIsToldAndNamesNothing)
+{
+    constexpr int kStoreSlot = 5;
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            const auto namesBefore = sim->state().modeNames;
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+            uint64_t answeredAt = 0;
+            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                answeredAt = sim->transcript().nextSeq();
+                return IDOK;
+            });
+            zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
+                if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
+                    const int slot = templateId == IDD_IMPORT_MODE_DSP ? kRecalledSlot : kStoreSlot;
+                    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+                    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(list));
+                    if (templateId == IDD_SAVE_MODE_TO_DSP) {
+                        ::SetDlgItemTextW(dialog, IDC_MODE_NAME, u"Probe");
+                        ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
+                    }
+                    zephal::test::ClickDialogItem(dialog, IDOK);
+                    return true;
+                }
+                return zephal::test::ClosesByItself(templateId);
+            });
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return ImportFailedBoxes() > 0; }, 15000))
+                << "the recall never gave up";
+            // The user stores before the read is tried again.
+            ASSERT_EQ(Sent(CMD_READ_DEVICE, answeredAt), 0u);
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
+            EXPECT_EQ(DisconnectBoxes(), 1) << "the store was not refused";
+
+            ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_READ_DEVICE, answeredAt) > 0; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            PumpFor(500);
+            EXPECT_EQ(Sent(CMD_SET_MODE_NAME, answeredAt), 0u) << "the name went out without its store";
+            EXPECT_EQ(Sent(CMD_STORE_MODE, answeredAt), 0u);
+            EXPECT_EQ(sim->state().modeNames, namesBefore);
+            EXPECT_EQ(DisconnectBoxes(), 1);
+        },
+        zephal::test::kStartPickerSelfClosing);
+}
+
+// Every command the user asks of the processor (the console's own table of them), asked while a read
+// that gave up waits to be tried again, and on through the reads that follow: each is carried out (its
+// command reaches the processor) or told (a box, and nothing sent), as the table's rule says for the stage
+// it was asked in. The walk fails on a request it has no case for.
+TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTold)
+{
+    zephal::test::ScopedTempDir dir("zephal-requests");
+    const auto imagePath = zephal::test::WriteBytes(dir.path() / "system_TarskF.img",
+                                                    zephal::test::FirmwareImage(56 * 4 + 1));
+    Run(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                return IDOK;
+            });
+            zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
+                if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
+                    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+                    ::SendMessageW(list, CB_SETCURSEL, kRecalledSlot, 0);
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(list));
+                    zephal::test::ClickDialogItem(dialog, IDOK);
+                    return true;
+                }
+                return zephal::test::ClosesByItself(templateId);
+            });
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+            ASSERT_TRUE(PumpUntil([] { return ImportFailedBoxes() > 0; }, 15000))
+                << "the recall never gave up";
+            ASSERT_EQ(dlg.ReadStage(), ReadState::Retrying);
+
+            // The request as the user makes it.
+            auto ask = [&](UserRequest request) {
+                switch (request) {
+                    case UserRequest::StoreMode:
+                        dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
+                        return true;
+                    case UserRequest::RecallMode:
+                        dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+                        return true;
+                    case UserRequest::AudioSource: {
+                        const int other = g_AudioSource.load() == 1 ? 2 : 1;
+                        dlg.m_comboSource.SetCurSel(other - 1);
+                        dlg.OnSelchangeAudioSource();
+                        return true;
+                    }
+                    case UserRequest::FirmwareImport:
+                        zephal::test::AnswerFileDialogs(CString::FromUtf8(imagePath.string()).str());
+                        dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
+                        return true;
+                    case UserRequest::FactoryReset:
+                        dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
+                        return true;
+                }
+                return false;
+            };
+            // Those that leave the processor's setting or mode as it was first, the import last: it
+            // takes the processor into its upgrade mode.
+            const UserRequest order[] = {UserRequest::StoreMode, UserRequest::AudioSource,
+                                         UserRequest::FactoryReset, UserRequest::RecallMode,
+                                         UserRequest::FirmwareImport};
+            for (const UserRequestRow& row : kUserRequests)
+                EXPECT_NE(std::find(std::begin(order), std::end(order), row.request), std::end(order))
+                    << "the walk does not ask \"" << row.name << "\"";
+            for (const UserRequest request : order) {
+                const auto row = std::find_if(std::begin(kUserRequests), std::end(kUserRequests),
+                                              [&](const UserRequestRow& r) { return r.request == request; });
+                ASSERT_NE(row, std::end(kUserRequests));
+                SCOPED_TRACE(row->name);
+                const ReadState stage = dlg.ReadStage();
+                SCOPED_TRACE(ReadStateName(stage));
+                const RequestFate fate = FateOfRequest(request, stage, false);
+                const uint64_t from = sim->transcript().nextSeq();
+                const int boxes = DisconnectBoxes();
+                ASSERT_TRUE(ask(request)) << "no case for this request";
+                PumpFor(300);
+                if (fate == RequestFate::Told) {
+                    EXPECT_EQ(DisconnectBoxes(), boxes + 1) << "refused without a word";
+                    EXPECT_EQ(Sent(row->command, from), 0u) << "sent though refused";
+                } else {
+                    EXPECT_EQ(fate, RequestFate::CarriedOut);
+                    EXPECT_TRUE(PumpUntil([&] { return Sent(row->command, from) > 0; }, 5000))
+                        << "never sent";
+                    EXPECT_EQ(DisconnectBoxes(), boxes);
+                }
+            }
+            EndFirmwareTransfer(TransferEnd::Abandoned);
         },
         zephal::test::kStartPickerSelfClosing);
 }

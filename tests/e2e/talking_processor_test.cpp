@@ -69,7 +69,7 @@ constexpr int kUnaskedRealMs = 100;
 // One try of a read that gave up: the delay after its box was answered and the quiet wait (given up at
 // its bound, or over whenever the packets let it be), then the connection's read (the output block, the
 // routing block) under its progress window.
-constexpr uint64_t kTryDelayMs = ReadCycle::kRetryDelayTicks * kKeepAliveTickMs;
+constexpr uint64_t kTryDelayMs = ReadCycle::kRetryDelayTicks * ReadCycle::kKeepAliveTickMs;
 constexpr uint64_t kTryReadBoundMs = WaitBoundMs(Wait::OutputRead) + WaitBoundMs(Wait::RoutingRead);
 constexpr uint64_t kTryBoundMs = kTryDelayMs + WaitBoundMs(Wait::QuietWait) + kTryReadBoundMs;
 
@@ -432,6 +432,23 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              PumpFor(300);
              EXPECT_FALSE(FirmwareTransferRunning()) << "a transfer started again";
              EXPECT_FALSE(FirmwareImageChosen()) << "the ended transfer kept its image";
+         }},
+        // The user's image chosen and the processor asked into its upgrade mode, whose report never comes:
+        // ten seconds later "Import failed", the image given up. A processor in that mode sends nothing
+        // further, the chattering one included, so its steps are long.
+        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET,
+         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+         [&](CZephal_ConsoleDlg& dlg) {
+             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
+             const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
+             ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
+             dlg.AwaitReply(Wait::UpgradeMode);
+             ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+         },
+         [&](CZephal_ConsoleDlg&) {
+             EXPECT_FALSE(FirmwareImageChosen()) << "a late report of the upgrade mode would start a transfer";
+             EXPECT_FALSE(FirmwareTransferRunning());
          }},
         // The network send against a processor that talks and reads nothing, its receive buffer so small
         // that the console's frames (those of an image, as fast as the link takes them) fill the connection

@@ -1,0 +1,60 @@
+#include "app/user_requests.h"
+
+#include "app/zephal_consoledlg.h"
+#include "link/firmware_transfer.h"
+#include "link/link_state.h"
+
+namespace {
+
+// "Disconnect": a request the processor cannot take now is refused as one with no processor connected.
+constexpr UINT kProcessorNotTakingString = 185;
+
+}  // namespace
+
+const UserRequestRow kUserRequests[5] = {
+    {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
+    {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE},
+    {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE},
+    {UserRequest::FirmwareImport, "firmware import", CMD_ENTER_UPGRADE},
+    {UserRequest::FactoryReset, "factory reset", CMD_FACTORY_RESET},
+};
+
+RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
+{
+    if (transfer)
+        return RequestFate::Told;
+    // The firmware import is how a processor left in its upgrade mode is mended: it needs a link, not a
+    // processor that was read.
+    if (request == UserRequest::FirmwareImport)
+        return RequestFate::CarriedOut;
+    if (read == ReadState::GivenUp)
+        return RequestFate::Told;
+    switch (request) {
+        case UserRequest::StoreMode:
+            return read == ReadState::InStep ? RequestFate::CarriedOut : RequestFate::Told;
+        case UserRequest::RecallMode:
+        case UserRequest::AudioSource:
+        case UserRequest::FirmwareImport:
+        case UserRequest::FactoryReset:
+            return RequestFate::CarriedOut;
+    }
+    return RequestFate::NoCase;
+}
+
+bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
+{
+    if (!(request == UserRequest::FirmwareImport ? RequireLink() : RequireProcessor()))
+        return false;
+    const bool transfer = FirmwareTransferStage() != TransferStage::Idle;
+    if (FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut)
+        return true;
+    // The status caption's word, as for a processor not connected: this one takes nothing now.
+    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)
+{
+    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}

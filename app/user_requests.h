@@ -1,0 +1,43 @@
+// The commands the console sends to the processor because the user asked for them, and what becomes of
+// each request in every stage of the read of the processor and during a firmware transfer. A request
+// ends carried out (its command goes out, at once or with the synchronisation tick that follows) or
+// told (a box says the processor could not take it); none is dropped in silence.
+#pragma once
+
+#include <cstdint>
+
+#include "model/read_cycle.h"
+
+enum class UserRequest : uint8_t {
+    StoreMode,       // store the setting in a sound mode, with the name the user gave it
+    RecallMode,      // switch to a stored sound mode and read it back
+    AudioSource,     // the input the processor plays
+    FirmwareImport,  // an image for the processor: the request to enter its upgrade mode
+    FactoryReset,    // the processor's setting back to its factory values
+};
+
+struct UserRequestRow {
+    UserRequest request;
+    const char* name;
+    uint8_t command;  // the command code the request sends
+};
+
+extern const UserRequestRow kUserRequests[5];
+
+enum class RequestFate : uint8_t {
+    CarriedOut,  // sent now, or held until the synchronisation that follows sends it
+    Told,        // refused with a box: the processor cannot take it now
+    NoCase,      // not reached: a request this function has no case for
+};
+
+// What becomes of `request` while the read is in `read` and a firmware transfer runs or is about to
+// (`transfer`: the processor takes an image or waits for one).
+// - A transfer holds the link: the processor takes nothing else, so every request is told.
+// - A store keeps what the processor holds as the window shows it: only with both blocks read and the
+//   synchronisation running (`InStep`). Before that the window shows what the processor may not hold,
+//   and the read about to come would replace it.
+// - The firmware import needs a link only: it is how a processor left in its upgrade mode (and given up
+//   for it) is mended.
+// - A processor given up counts as not connected: every other request is told.
+// - Otherwise the command goes out as the user asked.
+RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer);
