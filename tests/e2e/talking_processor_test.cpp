@@ -602,7 +602,10 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 auto over = [&] {
                     return endedAt != 0 || (firmware && !FirmwareTransferRunning());
                 };
-                const uint64_t slack = 2 * static_cast<uint64_t>(c.stepMs);
+                // Two steps of the clock, and a second for a loaded machine: a frame of the chattering
+                // processor that reaches the console a step late holds the quiet wait that much longer (seen
+                // at 270-380 ms past the bound with the machine busy). A wait with no bound overruns by far.
+                const uint64_t slack = 2 * static_cast<uint64_t>(c.stepMs) + 1000;
                 const uint64_t limit = bound.boundMs + 10000;
                 uint64_t took = 0;
                 bool stepped = false;
