@@ -1,5 +1,7 @@
 // The device link's shared state and the one way into the send rings.
 #include <array>
+#include <chrono>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 
@@ -32,7 +34,7 @@ int g_RenameChannel = 0;
 
 namespace {
 
-constexpr int kLinkWakeCount = static_cast<int>(LinkWake::NetReceive) + 1;
+constexpr size_t kLinkWakeCount = std::size(kLinkWakes);
 
 // Made on first use, from whichever thread gets there first: the producers and the threads of the link
 // may start in any order (tests use the producers without any thread).
@@ -57,6 +59,16 @@ void WakeLinkThread(LinkWake thread)
 bool WaitForLinkWork(LinkWake thread, DWORD milliseconds)
 {
     return ::WaitForSingleObject(LinkWakeEvent(thread), milliseconds) == WAIT_OBJECT_0;
+}
+
+bool LinkPace::SleepRest()
+{
+    const auto due = m_last + std::chrono::milliseconds(LINK_PACE_MS);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= due)
+        return false;
+    ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+    return true;
 }
 
 uint8_t Sum8(const uint8_t* bytes, int count)
