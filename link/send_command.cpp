@@ -1,8 +1,8 @@
 // The device link's shared state and the one way into the send rings.
 #include <array>
 #include <chrono>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "layer.h"
@@ -35,6 +35,15 @@ int g_RenameChannel = 0;
 namespace {
 
 constexpr size_t kLinkWakeCount = std::size(kLinkWakes);
+// Each thread's event is found by its value: the table lists every thread, in the order of the values.
+constexpr bool WakesInOrder()
+{
+    for (size_t i = 0; i < kLinkWakeCount; ++i)
+        if (static_cast<size_t>(kLinkWakes[i]) != i)
+            return false;
+    return true;
+}
+static_assert(WakesInOrder());
 
 // Made on first use, from whichever thread gets there first: the producers and the threads of the link
 // may start in any order (tests use the producers without any thread).
