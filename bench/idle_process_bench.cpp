@@ -14,6 +14,9 @@
 // layer's socket backend) and without a processor (BM_IdleWithoutProcessor: the console keeps trying to
 // connect and looks for a USB device); measured beside the network link, without targets of their own.
 //
+// BM_FloorOfA10msTimer is the yardstick: a thread that does nothing but sleep 10 ms at a time, which is
+// what the UI thread's fastest timer costs at the least on this machine, whatever the program does in it.
+//
 // Settings: ZEPHAL_IDLE_BENCH_SECONDS (default 10), the idle time measured; ZEPHAL_IDLE_BENCH_CONSOLE and
 // ZEPHAL_IDLE_BENCH_SIM, other builds of the two programs to measure (an older one, to compare); the
 // console's own settings (ZEPHAL_HID_BACKEND, ...) pass through. Run it on a quiet machine: the time taken grows with the load,
@@ -22,7 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,13 +195,43 @@ bool WaitFor(Done done, double seconds)
     return true;
 }
 
+double IdleSeconds()
+{
+    const char* setting = std::getenv("ZEPHAL_IDLE_BENCH_SECONDS");
+    return setting != nullptr && std::atof(setting) > 0 ? std::atof(setting) : 10;
+}
+
+double ThreadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_FloorOfA10msTimer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double cpu0 = ThreadCpuSeconds();
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::duration<double>(IdleSeconds());
+        double sleeps = 0;
+        while (Clock::now() < end) {
+            poll(nullptr, 0, 10);
+            ++sleeps;
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(wall);
+        state.counters["wakeups_per_s"] = sleeps / wall;
+        state.counters["cpu_percent_of_core"] = (ThreadCpuSeconds() - cpu0) / wall * 100;
+    }
+}
+
 enum class Processor { Network, Usb, None };
 
 void RunIdle(benchmark::State& state, Processor processor)
 {
     const bool withProcessor = processor != Processor::None;
-    const char* secondsSetting = std::getenv("ZEPHAL_IDLE_BENCH_SECONDS");
-    const double idleSeconds = secondsSetting != nullptr && std::atof(secondsSetting) > 0 ? std::atof(secondsSetting) : 10;
+    const double idleSeconds = IdleSeconds();
     char folderTemplate[] = "/tmp/zephal-idle-bench-XXXXXX";
     if (mkdtemp(folderTemplate) == nullptr) {
         state.SkipWithError("no folder of its own");
@@ -316,6 +351,7 @@ void BM_IdleWithoutProcessor(benchmark::State& state)
     RunIdle(state, Processor::None);
 }
 
+BENCHMARK(BM_FloorOfA10msTimer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleConnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleConnectedUsb)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleWithoutProcessor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
