@@ -89,17 +89,6 @@ void KeepOnlyFirmwareReports()
     KeepReports(true);
 }
 
-// A full ring keeps the reports its dispatcher has not taken and loses the new one.
-void PutHidReport(const uint8_t* report)
-{
-    {
-        std::lock_guard lock(g_HidRxLock);
-        if (!HidRxRing().TryPush([&](uint8_t* slot, int) { std::memcpy(slot, report, HID_REPORT_SIZE); }))
-            return;
-    }
-    WakeLinkThread(LinkWake::HidReply);
-}
-
 void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
 {
     {
@@ -190,6 +179,17 @@ void DropFirmwareReports()
     KeepReports(false);
 }
 
+// A full ring keeps the reports its dispatcher has not taken and loses the new one.
+void PutHidReport(const uint8_t* report)
+{
+    {
+        std::lock_guard lock(g_HidRxLock);
+        if (!HidRxRing().TryPush([&](uint8_t* slot, int) { std::memcpy(slot, report, HID_REPORT_SIZE); }))
+            return;
+    }
+    WakeLinkThread(LinkWake::HidReply);
+}
+
 bool TakeHidReport(uint8_t* report)
 {
     std::lock_guard lock(g_HidRxLock);
@@ -200,6 +200,7 @@ UINT HidDiscoveryThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
     HWND window = g_LinkWindow.load(std::memory_order_acquire);
+    ::SetThreadDescription(::GetCurrentThread(), u"HidDiscovery");
     GUID hidGuid{};
     ::HidD_GetHidGuid(&hidGuid);
     for (;;) {
@@ -208,6 +209,10 @@ UINT HidDiscoveryThread(LPVOID param)
             if (SearchPass(window, hidGuid))
                 break;
         }
+        // A link is up: nothing to look for until it goes down, which wakes this thread (a device
+        // dropped, a connection closed). The pause keeps a device just dropped from being taken again at
+        // once.
+        WaitForLinkWork(LinkWake::HidDiscovery);
         ::Sleep(100);
     }
     return 0;
@@ -216,6 +221,7 @@ UINT HidDiscoveryThread(LPVOID param)
 UINT HidReadThread(LPVOID param)
 {
     (void)param;
+    ::SetThreadDescription(::GetCurrentThread(), u"HidRead");
     HANDLE event = g_HidReadOv.hEvent;
     for (;;) {
         ::ResetEvent(event);
@@ -250,7 +256,9 @@ UINT HidReadThread(LPVOID param)
 UINT HidWriteThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    ::SetThreadDescription(::GetCurrentThread(), u"HidWrite");
     g_HidWriterRunning = 1;
+    LinkPace pace;
     // The report at the head of the ring, of which connection, and since when it waits for the device.
     int waitingSlot = -1;
     unsigned waitingConnection = 0;
@@ -265,12 +273,14 @@ UINT HidWriteThread(LPVOID param)
             queued = HidTxRing().OldestSlot(&read) != nullptr;
         }
         if (!queued || g_HidConnected.load(std::memory_order_acquire) == 0) {
-            // Nothing to write (also the whole time no device is open): blocks until a report is queued
-            // or a device accepted. A report waiting for the previous write keeps the 5 ms pace below.
+            // Nothing to write (also the whole time no device is open): sleeps until a report is queued
+            // or a device accepted. A report waiting for the previous write keeps the pace.
             waitingSlot = -1;
-            WaitForLinkWork(LinkWake::HidSend, LINK_IDLE_WAIT_MS);
+            WaitForLinkWork(LinkWake::HidSend);
             continue;
         }
+        if (pace.SleepRest())
+            continue;
         const unsigned connection = g_HidConnections.load(std::memory_order_acquire);
         if (read != waitingSlot || connection != waitingConnection) {
             waitingSlot = read;
@@ -288,7 +298,7 @@ UINT HidWriteThread(LPVOID param)
             waitingSlot = -1;
             ::PostMessageW(g_LinkWindow.load(std::memory_order_acquire), WM_USB_WRITE_STALLED, connection, 0);
         }
-        ::Sleep(5);
+        pace.Taken();
     }
     return 0;
 }
@@ -296,6 +306,7 @@ UINT HidWriteThread(LPVOID param)
 UINT HidWriteDoneThread(LPVOID param)
 {
     (void)param;
+    ::SetThreadDescription(::GetCurrentThread(), u"HidWriteDone");
     HANDLE event = g_HidWriteOv.hEvent;
     ::ResetEvent(event);
     for (;;) {
@@ -349,6 +360,7 @@ void CZephal_ConsoleDlg::CloseDeviceHandles()
             ::CloseHandle(h);
     }
     g_HidConnected = 0;
+    WakeLinkThread(LinkWake::HidDiscovery);  // the search for a device starts again
 }
 
 LRESULT CZephal_ConsoleDlg::OnUsbWriteStalled(WPARAM connection, LPARAM)

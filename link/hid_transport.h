@@ -22,6 +22,11 @@ UINT HidWriteDoneThread(LPVOID param);
 // Loop flag of the writer: set when it starts, never cleared.
 extern std::atomic<uint8_t> g_HidWriterRunning;
 
+// Puts a report read from the device (HID_REPORT_SIZE bytes) into the USB receive ring and wakes the
+// dispatcher; a full ring keeps the reports not taken yet and loses this one. The one producer is the
+// USB reader.
+void PutHidReport(const uint8_t* report);
+
 // Copies the oldest report of the USB receive ring into `report` (HID_REPORT_SIZE bytes) and frees its
 // slot; false when the ring is empty. The one consumer is the USB reply dispatcher.
 bool TakeHidReport(uint8_t* report);

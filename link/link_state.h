@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -132,18 +133,36 @@ inline Ring<NET_RX_SLOT_SIZE> NetRxRing()
 }
 
 // ---- wake-ups -------------------------------------------------------------------------------------
-// A link thread with nothing to do blocks on its own auto-reset event instead of polling: every wake-up
-// of a sleeping thread costs processor time, and five threads polling every few milliseconds kept an
-// idle console busy. Whoever publishes work for a thread (a ring slot, the firmware frame, a new
-// connection or device) sets the thread's event after publishing it, so the work is taken at once. The
-// wait is still bounded by LINK_IDLE_WAIT_MS: changes that nobody signals (a connection lost, a loop
-// flag) are noticed as before, only later. An event set while its thread is busy stays set, so a
-// thread that looks at its ring and then waits never misses what was published in between.
-enum class LinkWake { HidSend, NetSend, HidReply, NetReply, NetReceive };
-constexpr DWORD LINK_IDLE_WAIT_MS = 100;
+// A link thread with nothing to do sleeps on its own auto-reset event until there is something for it:
+// every wake-up of a sleeping thread costs processor time, and threads that looked at their rings every
+// few milliseconds kept an idle console busy. Whoever publishes work for a thread (a ring slot, the
+// firmware frame) or changes what the thread waits for (a connection made or closed, a USB device
+// accepted or dropped) sets the thread's event afterwards. An event set while its thread is busy stays
+// set, so a thread that looks at its state and then waits never misses what changed in between. The
+// table below is every thread that waits so; tests walk it.
+enum class LinkWake { HidSend, NetSend, HidReply, NetReply, NetReceive, HidDiscovery };
+inline constexpr LinkWake kLinkWakes[] = {LinkWake::HidSend,  LinkWake::NetSend,    LinkWake::HidReply,
+                                          LinkWake::NetReply, LinkWake::NetReceive, LinkWake::HidDiscovery};
 void WakeLinkThread(LinkWake thread);
-// Blocks until the thread's event is set or `milliseconds` pass; true when it was set (it is reset then).
-bool WaitForLinkWork(LinkWake thread, DWORD milliseconds);
+// Blocks until the thread's event is set or `milliseconds` pass (INFINITE: until it is set); true when
+// it was set (it is reset then).
+bool WaitForLinkWork(LinkWake thread, DWORD milliseconds = INFINITE);
+
+// The pace of a link thread that takes one entry at a time: at most one per LINK_PACE_MS. The thread
+// waits for its next entry first and sleeps only the rest of the pace then, so that an idle thread
+// wakes once per entry, not once more after it.
+constexpr DWORD LINK_PACE_MS = 5;
+class LinkPace {
+public:
+    // Sleeps the rest of the pace since the last entry; true when it slept (what the thread looked at
+    // before may have changed meanwhile).
+    bool SleepRest();
+    // An entry was taken: the pace counts from now.
+    void Taken() { m_last = std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::steady_clock::time_point m_last{};
+};
 
 // ---- firmware transfer ----------------------------------------------------------------------------
 // Written only by the transfer's owner (link/firmware_transfer.h); read here by the link. Image, size,

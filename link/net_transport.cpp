@@ -135,6 +135,7 @@ void CZephal_ConsoleDlg::StartNetLink()
 UINT NetConnectThread(LPVOID param)
 {
     CTcpClient& client = Dialog(param)->m_tcpClient;
+    ::SetThreadDescription(::GetCurrentThread(), u"NetConnect");
     for (;;) {
         if (g_HidConnected.load(std::memory_order_acquire) != 0) {
             Sleep(2000);  // USB takes precedence; an open connection stays open
@@ -155,16 +156,13 @@ UINT NetReceiveThread(LPVOID param)
 {
     CZephal_ConsoleDlg* dlg = Dialog(param);
     CTcpClient& client = dlg->m_tcpClient;
+    ::SetThreadDescription(::GetCurrentThread(), u"NetReceive");
     SOCKET parsed = INVALID_SOCKET;  // the connection the parser's state belongs to
     for (;;) {
-        // Without a connection there is nothing to read: blocks until the connect thread has one.
-        if (client.GetState() == 0) {
-            WaitForLinkWork(LinkWake::NetReceive, LINK_IDLE_WAIT_MS);
-            continue;
-        }
-        const SOCKET s = client.GetSocket();
-        if (s == INVALID_SOCKET) {  // closed after the state was read
-            WaitForLinkWork(LinkWake::NetReceive, LINK_IDLE_WAIT_MS);
+        // Without a connection there is nothing to read: sleeps until the connect thread has one.
+        const SOCKET s = client.GetState() != 0 ? client.GetSocket() : INVALID_SOCKET;
+        if (s == INVALID_SOCKET) {
+            WaitForLinkWork(LinkWake::NetReceive);
             continue;
         }
         if (s != parsed) {
@@ -178,8 +176,8 @@ UINT NetReceiveThread(LPVOID param)
             const int error = WSAGetLastError();
             if (error == WSAEWOULDBLOCK) {
                 // Blocks until a byte is there instead of asking again and again; a close on another
-                // thread ends the wait (at the latest when it times out).
-                zephal::WaitSocketReadable(s, LINK_IDLE_WAIT_MS);
+                // thread ends the wait.
+                zephal::WaitSocketReadable(s, INFINITE);
                 continue;
             }
             // An interrupted call is the close of another thread; every other error ends the link.
@@ -205,24 +203,21 @@ UINT NetReceiveThread(LPVOID param)
 UINT NetSendThread(LPVOID param)
 {
     CTcpClient& client = Dialog(param)->m_tcpClient;
+    ::SetThreadDescription(::GetCurrentThread(), u"NetSend");
     uint8_t firmware[NET_FW_FRAME_SIZE];
     uint8_t frame[NET_TX_SLOT_SIZE];
+    LinkPace pace;
     for (;;) {
-        // Without a connection, or with nothing to send, the thread blocks until a producer queues a
+        // Without a connection, or with nothing to send, the thread sleeps until a producer queues a
         // frame or the connect thread brings the link up. Frames queued meanwhile wait in the ring.
-        if (client.GetState() == 0) {
-            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
+        const SOCKET s = client.GetState() != 0 ? client.GetSocket() : INVALID_SOCKET;
+        if (s == INVALID_SOCKET ||
+            (g_NetFirmwarePending.load(std::memory_order_acquire) == 0 && NetTxRing().Empty())) {
+            WaitForLinkWork(LinkWake::NetSend);
             continue;
         }
-        const SOCKET s = client.GetSocket();
-        if (s == INVALID_SOCKET) {
-            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
+        if (pace.SleepRest())
             continue;
-        }
-        if (g_NetFirmwarePending.load(std::memory_order_acquire) == 0 && NetTxRing().Empty()) {
-            WaitForLinkWork(LinkWake::NetSend, LINK_IDLE_WAIT_MS);
-            continue;
-        }
         bool retry = false;
         if (g_NetFirmwarePending.load(std::memory_order_acquire) == 1) {
             bool have = false;
@@ -277,6 +272,6 @@ UINT NetSendThread(LPVOID param)
                 NetTxRing().Release(read);
             }
         }
-        Sleep(5);
+        pace.Taken();
     }
 }

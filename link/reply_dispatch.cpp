@@ -346,17 +346,22 @@ void DispatchNetPayload(CZephal_ConsoleDlg* dlg, const uint8_t* payload, int n)
 UINT HidReplyThread(LPVOID param)
 {
     (void)param;
+    ::SetThreadDescription(::GetCurrentThread(), u"HidReply");
     HWND window = TakeWindowHandle();
     g_HidReplyRunning = 1;
+    LinkPace pace;
     while (g_HidReplyRunning.load() != 0) {
-        uint8_t report[HID_REPORT_SIZE];
-        if (!TakeHidReport(report)) {
-            // Idle: blocks until the reader publishes a report instead of looking every few milliseconds.
-            WaitForLinkWork(LinkWake::HidReply, LINK_IDLE_WAIT_MS);
+        if (HidRxRing().Empty()) {
+            // Idle: sleeps until the reader publishes a report.
+            WaitForLinkWork(LinkWake::HidReply);
             continue;
         }
-        DispatchHidReportTo(window, report);
-        ::Sleep(5);
+        if (pace.SleepRest())
+            continue;
+        uint8_t report[HID_REPORT_SIZE];
+        if (TakeHidReport(report))
+            DispatchHidReportTo(window, report);
+        pace.Taken();
     }
     return 0;
 }
@@ -364,24 +369,28 @@ UINT HidReplyThread(LPVOID param)
 UINT NetReplyThread(LPVOID param)
 {
     auto* dlg = static_cast<CZephal_ConsoleDlg*>(param);
+    ::SetThreadDescription(::GetCurrentThread(), u"NetReply");
     HWND window = TakeWindowHandle();
     Ring<NET_RX_SLOT_SIZE> ring = NetRxRing();
+    LinkPace pace;
     for (;;) {
         const bool connected = dlg->m_tcpClient.GetState() != 0;
         if (!connected || ring.Empty()) {
             // Replies of a connection that is gone would overwrite what the next one reads.
             if (!connected)
                 ring.DropAll();
-            // Idle: blocks until the parser publishes a frame instead of looking every few milliseconds.
-            WaitForLinkWork(LinkWake::NetReply, LINK_IDLE_WAIT_MS);
+            // Idle: sleeps until the parser publishes a frame or the connection closes.
+            WaitForLinkWork(LinkWake::NetReply);
             continue;
         }
+        if (pace.SleepRest())
+            continue;
         uint8_t slot[NET_RX_SLOT_SIZE];
         ring.TryTake([&](const uint8_t* taken, int) { std::memcpy(slot, taken, sizeof slot); });
         const int n = slot[0];
         if (n >= 1 && n <= NET_MAX_RX_PAYLOAD)
             Dispatch(Reply{window, Link::Net, slot + 1, n});
-        ::Sleep(5);
+        pace.Taken();
     }
     return 0;
 }

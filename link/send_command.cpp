@@ -1,6 +1,8 @@
 // The device link's shared state and the one way into the send rings.
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "layer.h"
@@ -32,7 +34,16 @@ int g_RenameChannel = 0;
 
 namespace {
 
-constexpr int kLinkWakeCount = static_cast<int>(LinkWake::NetReceive) + 1;
+constexpr size_t kLinkWakeCount = std::size(kLinkWakes);
+// Each thread's event is found by its value: the table lists every thread, in the order of the values.
+constexpr bool WakesInOrder()
+{
+    for (size_t i = 0; i < kLinkWakeCount; ++i)
+        if (static_cast<size_t>(kLinkWakes[i]) != i)
+            return false;
+    return true;
+}
+static_assert(WakesInOrder());
 
 // Made on first use, from whichever thread gets there first: the producers and the threads of the link
 // may start in any order (tests use the producers without any thread).
@@ -57,6 +68,16 @@ void WakeLinkThread(LinkWake thread)
 bool WaitForLinkWork(LinkWake thread, DWORD milliseconds)
 {
     return ::WaitForSingleObject(LinkWakeEvent(thread), milliseconds) == WAIT_OBJECT_0;
+}
+
+bool LinkPace::SleepRest()
+{
+    const auto due = m_last + std::chrono::milliseconds(LINK_PACE_MS);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= due)
+        return false;
+    ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+    return true;
 }
 
 uint8_t Sum8(const uint8_t* bytes, int count)

@@ -36,7 +36,7 @@ int CTcpClient::Connect()
                     g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
                     m_state.store(1, std::memory_order_release);
                 }
-                // The receive and send threads block while there is no connection.
+                // The receive and send threads sleep while there is no connection.
                 WakeLinkThread(LinkWake::NetReceive);
                 WakeLinkThread(LinkWake::NetSend);
                 return 1;
@@ -87,4 +87,7 @@ void CTcpClient::CloseIf(SOCKET socket)
     m_state.store(0, std::memory_order_release);
     closesocket(socket);
     WSACleanup();
+    // The replies of the closed connection go unread, and the search for a USB device starts again.
+    WakeLinkThread(LinkWake::NetReply);
+    WakeLinkThread(LinkWake::HidDiscovery);
 }

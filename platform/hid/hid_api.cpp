@@ -16,6 +16,7 @@
 #include "sys/handles.h"
 #include "sys/settings.h"
 #include "sys/sync.h"
+#include "sys/sysapi.h"
 #include "win/cstring.h"
 
 namespace zephal::hid {
@@ -303,6 +304,7 @@ private:
     // The handle's writer thread: one overlapped write after the other, until the handle closes.
     void WriterLoop()
     {
+        SetThreadDescription(GetCurrentThread(), u"HidWriter");
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_cv.wait(lock, [&] { return m_closing || !m_jobs.empty(); });
@@ -343,6 +345,7 @@ private:
 
     void ReaderLoop()
     {
+        SetThreadDescription(GetCurrentThread(), u"HidReader");
         uint8_t report[kReportSize];
         std::unique_lock lock(m_mutex);
         for (;;) {

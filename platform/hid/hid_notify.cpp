@@ -16,6 +16,7 @@
 #include "hid/hid.h"
 #include "hid/hid_backend.h"
 #include "sys/settings.h"
+#include "sys/sysapi.h"
 #include "win/cstring.h"
 #include "win/winuser.h"
 
@@ -74,6 +75,7 @@ private:
 
     void Run()
     {
+        SetThreadDescription(GetCurrentThread(), u"HidWatcher");
         for (;;) {
             std::vector<DeviceEntry> gone;
             {

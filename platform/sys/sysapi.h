@@ -61,6 +61,11 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THR
                            UINT stackSize = 0, DWORD createFlags = 0,
                            LPSECURITY_ATTRIBUTES attributes = nullptr);
 DWORD ResumeThread(HANDLE thread);
+// The calling thread (a pseudo-handle, as on Windows: it names whichever thread uses it).
+HANDLE GetCurrentThread();
+// Names the calling thread for the system's tools (a debugger, top -H, /proc/<pid>/task/*/comm): the
+// first 15 characters, ASCII. Only the calling thread can be named (E_FAIL for any other handle).
+HRESULT SetThreadDescription(HANDLE thread, LPCWSTR description);
 
 // ---- single instance ------------------------------------------------------------------------------
 // Named: see the file comment. Unnamed (name null): an ordinary in-process mutex object.

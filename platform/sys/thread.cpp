@@ -1,5 +1,8 @@
+#include <pthread.h>
+
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,4 +124,25 @@ int CWinThread::GetThreadPriority() const
 DWORD ResumeThread(HANDLE thread)
 {
     return resume(FindHandleAs<ThreadObject>(thread));
+}
+
+namespace {
+// What GetCurrentThread returns: no handle of the table has this value.
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}  // namespace
+
+HANDLE GetCurrentThread()
+{
+    return kCurrentThread;
+}
+
+HRESULT SetThreadDescription(HANDLE thread, LPCWSTR description)
+{
+    if (thread != kCurrentThread || description == nullptr)
+        return E_FAIL;
+    // The kernel keeps 15 bytes of a thread's name.
+    std::string name;
+    for (LPCWSTR c = description; *c != 0 && name.size() < 15; ++c)
+        name.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return pthread_setname_np(pthread_self(), name.c_str()) == 0 ? S_OK : E_FAIL;
 }

@@ -468,8 +468,12 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     EnsureInit();
     if (!OnUiThread()) return FALSE;
     MSG m{};
+    // The toolkit's events were just taken by the wait that woke the loop: looking again at once would
+    // cost the idle program one more call into the system per tick of its fastest timer.
+    bool justWaited = false;
     for (;;) {
-        WaitForWork(0);
+        if (!justWaited) WaitForWork(0);
+        justWaited = false;
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
         if (VirtualClockActive() && due > 0) {
@@ -478,6 +482,7 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
             continue;
         }
         WaitForWork(VirtualClockActive() ? -1 : static_cast<int>(due < 0 ? -1 : std::min<long long>(due, 1000)));
+        justWaited = true;
     }
     C().messageTime = m.time;
     if (msg) *msg = m;

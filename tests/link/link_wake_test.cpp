@@ -1,7 +1,7 @@
-// Who wakes which link thread. The threads block while they have nothing to do and wait only a bounded
-// time, so a producer that forgot to wake its consumer would go unnoticed by every other test: its work
-// would still be done, only up to a wait later. No link thread runs in this program, so the events stay
-// set for the test to look at.
+// Who wakes which link thread. The threads sleep while they have nothing to do until their event is
+// set: a producer that forgot to wake its consumer, or a close that left a thread asleep on the state
+// it closed, leaves work undone until something else happens to wake the thread. No link thread runs in
+// this program, so the events stay set for the test to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "app/zephal_consoledlg.h"
+#include "link/hid_transport.h"
 #include "link/link_state.h"
 #include "link/net_transport.h"
 #include "link/tcp_client.h"
@@ -20,14 +22,11 @@
 
 namespace {
 
-constexpr LinkWake kAllThreads[] = {LinkWake::HidSend, LinkWake::NetSend, LinkWake::HidReply,
-                                    LinkWake::NetReply, LinkWake::NetReceive};
-
 // The threads whose events are set, each one taken (reset) on the way.
 std::set<LinkWake> TakeWoken()
 {
     std::set<LinkWake> woken;
-    for (LinkWake thread : kAllThreads) {
+    for (LinkWake thread : kLinkWakes) {
         if (WaitForLinkWork(thread, 0))
             woken.insert(thread);
     }
@@ -42,6 +41,7 @@ TEST(LinkWake, EachProducerWakesTheThreadThatTakesItsWork)
     setenv("ZEPHAL_DEVICE_PORT", std::to_string(sim.listenTcp("127.0.0.1", 0)).c_str(), 1);
     CTcpClient client;
     int parserState = NET_RX_WAIT_SYNC;
+    auto* dialog = new CZephal_ConsoleDlg;  // never shown: only its link members are used
     const uint8_t command[] = {CMD_GET_DEVICE_INFO};
 
     struct Case {
@@ -96,10 +96,26 @@ TEST(LinkWake, EachProducerWakesTheThreadThatTakesItsWork)
                  EXPECT_FALSE(ParseNetByte(parserState, byte));
          },
          {}},
+        {"a report read from the USB device",
+         [&] {
+             uint8_t report[HID_REPORT_SIZE] = {0, 2, 0x01, 0x13, 0x14};
+             PutHidReport(report);
+             EXPECT_TRUE(TakeHidReport(report));
+         },
+         {LinkWake::HidReply}},
         {"a connection made",
          [&] { EXPECT_EQ(client.Connect(), 1); },
          {LinkWake::NetReceive, LinkWake::NetSend}},
-        {"the connection closed", [&] { client.Close(); }, {}},
+        // The replies of the closed connection are dropped by the reply thread, and the USB search,
+        // off while a link is up, starts again.
+        {"the connection closed", [&] { client.Close(); }, {LinkWake::NetReply, LinkWake::HidDiscovery}},
+        {"the USB device's handles closed",
+         [&] {
+             g_HidConnected = 1;
+             dialog->CloseDeviceHandles();
+             EXPECT_EQ(g_HidConnected.load(), 0);
+         },
+         {LinkWake::HidDiscovery}},
     };
 
     zephal::test::EmptySendRings();
@@ -110,6 +126,13 @@ TEST(LinkWake, EachProducerWakesTheThreadThatTakesItsWork)
         c.act();
         EXPECT_EQ(TakeWoken(), c.woken);
         zephal::test::DrainSendRings();
+    }
+    // Every thread that sleeps on its event has a case that wakes it.
+    for (LinkWake thread : kLinkWakes) {
+        bool woken = false;
+        for (const Case& c : cases)
+            woken = woken || c.woken.count(thread) != 0;
+        EXPECT_TRUE(woken) << "no case wakes link thread " << static_cast<int>(thread);
     }
 }
 

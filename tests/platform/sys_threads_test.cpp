@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <cstdlib>
 #include <string>
@@ -124,6 +125,36 @@ TEST(SysThreads, ThreadWithoutSuspendRunsAndNullProcFails)
     SetLastError(0);
     EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// The name the system's tools show for a thread (/proc/<pid>/task/<tid>/comm) is the one it gave itself;
+// the kernel keeps 15 bytes, and a longer name must not leave the thread unnamed.
+TEST(SysThreads, ThreadNamesItselfForTheSystemsTools)
+{
+    struct Case {
+        const char16_t* given;
+        const char* shown;
+    };
+    const Case cases[] = {{u"NetReceive", "NetReceive"}, {u"AThreadNameOfTwentyOne", "AThreadNameOfTw"}};
+    for (const Case& c : cases) {
+        std::string shown;
+        HRESULT result = E_FAIL;
+        std::thread([&] {
+            result = SetThreadDescription(GetCurrentThread(), c.given);
+            FILE* comm = std::fopen("/proc/thread-self/comm", "r");
+            char name[32] = {};
+            if (comm != nullptr && std::fgets(name, sizeof name, comm) != nullptr)
+                shown = name;
+            if (comm != nullptr)
+                std::fclose(comm);
+        }).join();
+        EXPECT_EQ(result, S_OK) << c.shown;
+        EXPECT_EQ(shown, std::string(c.shown) + "\n");
+    }
+    // Only the calling thread can be named.
+    CWinThread* other = AfxBeginThread([](LPVOID) -> UINT { return 0; }, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(SetThreadDescription(other->m_hThread, u"Other"), E_FAIL);
 }
 
 class SysMutex : public testing::Test {
