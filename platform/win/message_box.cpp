@@ -245,6 +245,9 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (b && b->cancelId) Finish(h, b->cancelId);
         return 0;
     case WM_NCDESTROY:
+        // A worker's box destroyed unanswered (its owner went first) ends as cancelled: the worker
+        // waiting on it goes on.
+        if (Window* w = W(h); b && w && w->dlg && w->dlg->onEnd) Finish(h, b->cancelId ? b->cancelId : IDCANCEL);
         delete b;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         return 0;
@@ -418,38 +421,46 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
         return 0;
     }
     if (worker) {
-        struct Wait {
-            std::mutex m;
-            std::condition_variable cv;
+        // The answer, handed over under the core's lock and signalled on its condition: the worker wakes
+        // when the box ends, whichever way (a button, a key, its close, its owner's destruction), and
+        // when the layer shuts down.
+        struct Answer {
             bool done = false;
             int result = 0;
         };
-        auto wait = std::make_shared<Wait>();
+        auto answer = std::make_shared<Answer>();
         bool created = RunOnUi([&] {
             HWND h = CreateBox(owner, text, caption, type, languageId);
             if (!h) {
-                wait->done = true;
+                std::lock_guard<std::mutex> lk(C().lock);
+                answer->done = true;
                 return;
             }
             Window* w = W(h);
             // Its owner stays disabled until this box and every other modal window over it have ended.
             if (w->owner) w->dlg->hold = HoldOwner(w->owner->handle);
-            w->dlg->onEnd = [h, wait](int id) {
+            w->dlg->onEnd = [h, answer](int id) {
                 if (Window* box = W(h); box && box->dlg && box->dlg->hold) box->dlg->hold->Release();
                 DestroyWindow(h);
-                std::lock_guard<std::mutex> lk(wait->m);
-                wait->result = id;
-                wait->done = true;
-                wait->cv.notify_all();
+                {
+                    std::lock_guard<std::mutex> lk(C().lock);
+                    answer->result = id;
+                    answer->done = true;
+                }
+                C().done.notify_all();
             };
             ShowWindow(h, SW_SHOW);
             SetFocus(h);
         });
         if (!created) return 0;
-        std::unique_lock<std::mutex> lk(wait->m);
-        wait->cv.wait(lk, [&] { return wait->done || C().shutdown.load(); });
-        zephal::test::detail::LogBox(text, caption, type, wait->result, true);
-        return wait->result;
+        int result = 0;
+        {
+            std::unique_lock<std::mutex> lk(C().lock);
+            C().done.wait(lk, [&] { return answer->done || C().shutdown.load(); });
+            result = answer->result;
+        }
+        zephal::test::detail::LogBox(text, caption, type, result, true);
+        return result;
     }
     EnsureInit();
     extern void EnsureStandardControlsForCore();

@@ -509,6 +509,33 @@ LRESULT DispatchMessageW(const MSG* msg)
 }
 
 // ---- windows --------------------------------------------------------------------------------------
+static bool OwnedBy(const Window* w, const Window* owner)
+{
+    for (const Window* o = w->owner; o; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
+// The top-level windows stand above every window that owns them, as the window manager keeps them
+// (transient for their owner): an owner brought forward brings the windows it owns along, above it, in
+// their own order. Otherwise the layer would route a click on a box to the disabled owner it believes
+// in front of the box.
+static void KeepOwnedAbove(std::vector<Window*>& v)
+{
+    for (size_t i = 0; i < v.size();) {
+        auto owner = std::find_if(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const Window* o) { return OwnedBy(v[i], o); });
+        if (owner == v.begin() + static_cast<std::ptrdiff_t>(i)) {
+            ++i;
+            continue;
+        }
+        Window* t = v[i];
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+        v.insert(owner, t);
+        i = 0;
+    }
+}
+
 static void LinkChild(Window* parent, Window* w, HWND insertAfter)
 {
     auto& v = parent ? parent->children : C().topLevels;
@@ -522,6 +549,19 @@ static void LinkChild(Window* parent, Window* w, HWND insertAfter)
         auto it = std::find(v.begin(), v.end(), after);
         v.insert(it == v.end() ? v.end() : it + 1, w);
     }
+    if (!parent) KeepOwnedAbove(v);
+}
+
+// The window that takes the activation meant for top-level window `top`: `top` itself when it takes
+// input, else the front-most window it owns that does (a modal window or box standing over it). The
+// active window is then never a disabled owner while a window over it waits for an answer: the keys
+// would go nowhere.
+static Window* FrontOf(Window* top)
+{
+    if (!top || !(top->style & WS_DISABLED)) return top;
+    for (Window* t : C().topLevels)
+        if ((t->style & WS_VISIBLE) && !t->minimized && !(t->style & WS_DISABLED) && OwnedBy(t, top)) return t;
+    return top;
 }
 
 static void EnsureStandardControls()
@@ -999,7 +1039,7 @@ BOOL ShowWindow(HWND hWnd, int cmd)
         if (C().capture && IsDescendant(W(C().capture), w)) ReleaseCapture();
         if (!w->parent) {
             SyncSurfaceVisibility(w);
-            if (C().active == hWnd) C().active = w->owner ? w->owner->handle : nullptr;
+            if (C().active == hWnd) C().active = w->owner ? FrontOf(w->owner)->handle : nullptr;
         }
     }
     return wasVisible;
@@ -1196,7 +1236,7 @@ HWND SetActiveWindow(HWND hWnd)
 {
     ZEPHAL_ON_UI(HWND(nullptr), SetActiveWindow(hWnd));
     HWND old = GetActiveWindow();
-    Window* w = TopOf(W(hWnd));
+    Window* w = FrontOf(TopOf(W(hWnd)));
     if (w) {
         C().active = w->handle;
         LinkChild(nullptr, w, HWND_TOP);

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/window_fixture.h"
 #include "win/afx_dialog.h"
 #include "win/file_dialog.h"
+#include "win/template_dpi.h"
 
 using namespace wintest;
 using namespace zephal::test;
@@ -29,9 +31,24 @@ constexpr int kKindCount = static_cast<int>(Kind::Count);
 
 constexpr UINT kPlainDialog = 9401;
 constexpr UINT kProgressDialog = 9402;
+constexpr UINT kClosableDialog = 9403;
 const bool kTemplates = [] {
     zephal::res::RegisterDialogTemplate(EmptyTemplate(kPlainDialog, WS_POPUP | DS_SETFONT, 200, 100, 8));
     zephal::res::RegisterDialogTemplate(EmptyTemplate(kProgressDialog, WS_POPUP | WS_BORDER, 180, 60));
+    // A dialog closed by a button of its own in its corner, as the console's dialogs are (the box that
+    // comes up in front of it, centred on the same owner, leaves the corner free).
+    zephal::res::DialogTemplate closable = EmptyTemplate(kClosableDialog, WS_POPUP | DS_SETFONT, 320, 220, 8);
+    zephal::res::ControlTemplate close;
+    close.id = IDCANCEL;
+    close.className = u"Button";
+    close.text = u"X";
+    close.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    close.x = 300;
+    close.y = 4;
+    close.cx = 16;
+    close.cy = 12;
+    closable.controls.push_back(close);
+    zephal::res::RegisterDialogTemplate(closable);
     return true;
 }();
 
@@ -396,6 +413,108 @@ TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0), -1);
     SetModalResponder(nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// The "saved" box of a store comes up in front of a dialog opened while the processor was slow to answer;
+// the dialog is closed with its own button, under the box. The box then answers its keys and a click on
+// its button, the worker gets the answer, and the owner comes back. Before, the dialog's end made the
+// disabled owner the active window and put it in front of the box: the box ignored every key and click,
+// and the worker (the link's reply thread) waited for good.
+TEST_F(WinModalOwnerProgram, WorkerBoxAnswersOnceTheDialogUnderItCloses)
+{
+    UseVirtualClock(false);
+    struct Case {
+        const char* name;
+        std::function<void(HWND box)> answer;
+    };
+    const auto key = [](UINT vk) { return [vk](HWND) { SimulateKey(vk); }; };
+    const std::vector<Case> cases = {
+        {"Return", key(VK_RETURN)},
+        {"Space", key(VK_SPACE)},
+        {"Escape", key(VK_ESCAPE)},
+        {"a click on OK",
+         [](HWND box) {
+             RECT rc;
+             GetClientRect(box, &rc);
+             // The box's one button, at its bottom right.
+             const int dpi = zephal::win::WindowDpi();
+             SimulateClick(box, rc.right - (52 * dpi + 48) / 96, rc.bottom - (23 * dpi + 48) / 96);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Keep(Top(0, 0, 1000, 700));
+        // The focus on a control of the owner when the dialog opens: the dialog gives it back as it ends.
+        HWND field = Child(owner, 100, 10, 10, 80, 20, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+        SetFocus(field);
+        std::atomic<int> answer{-1};
+        std::thread worker;
+        HWND box = nullptr;
+        SetModalResponder([&](HWND dlg, UINT) {
+            worker = std::thread(
+                [&] { answer = MessageBoxExW(owner, u"Save the data successfully!", u"Console", MB_OK, 1033); });
+            PumpUntil([&] {
+                box = GetActiveWindow();
+                return box && box != dlg && box != owner && IsWindowVisible(box);
+            });
+            HWND close = GetDlgItem(dlg, IDCANCEL);
+            SimulateClick(close, 4, 4);
+            return true;
+        });
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kClosableDialog), owner, EndsOnOkOrCancel, 0), IDCANCEL);
+        SetModalResponder(nullptr);
+        ASSERT_TRUE(IsWindowVisible(box)) << "the box went with the dialog";
+        EXPECT_EQ(GetActiveWindow(), box) << "the box in front is not the active window";
+        c.answer(box);
+        const bool answered = PumpUntil([&] { return answer.load() != -1; }, 1000);
+        EXPECT_TRUE(answered) << "the box ignored the answer";
+        if (!answered && IsWindow(box))
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        PumpUntil([&] { return answer.load() != -1; });
+        worker.join();
+        EXPECT_EQ(answer.load(), IDOK);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetActiveWindow(), owner);
+        DestroyWindow(owner);
+    }
+}
+
+// A worker's box whose owner is destroyed before anyone answers it goes with its owner, and the worker
+// waiting on it goes on with the box's answer to a close (Cancel where it has one). Before, the worker
+// waited for good.
+TEST_F(WinModalOwnerProgram, WorkerBoxEndsAsCancelledWhenItsOwnerGoes)
+{
+    UseVirtualClock(false);
+    struct Case {
+        UINT type;
+        int answer;
+    };
+    for (const Case& c : {Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_OK, IDOK},
+                          Case{MB_ABORTRETRYIGNORE, IDCANCEL}}) {
+        SCOPED_TRACE(c.type);
+        HWND owner = Keep(Top(0, 0, 800, 600));
+        // Shared with the worker: a worker left waiting is let go of, so that the test fails, not hangs.
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        const UINT type = c.type;
+        std::thread worker([answer, owner, type] {
+            *answer = MessageBoxExW(owner, u"The link is lost.", u"Console", type, 1033);
+        });
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            box = GetActiveWindow();
+            return box && box != owner && IsWindowVisible(box);
+        }));
+        DestroyWindow(owner);
+        EXPECT_FALSE(IsWindow(box));
+        const bool ended = PumpUntil([&] { return answer->load() != -1; }, 1000);
+        EXPECT_TRUE(ended) << "the worker still waits on a box that has gone";
+        if (!ended) {
+            worker.detach();
+            continue;
+        }
+        worker.join();
+        EXPECT_EQ(answer->load(), c.answer);
+    }
 }
 
 // Every pair and every triple of the kinds.
