@@ -286,18 +286,11 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     // at the screen's corner at its template size); wholly on the work area of the owner's monitor
     // either way.
     Window* o = TopOf(W(owner));
-    RECT work{};
-    WorkAreaOf(o ? o->handle : nullptr, &work);
-    RECT area = work;
-    if (o && IsWindowVisible(o->handle) && !IsIconic(o->handle)) area = o->rect;
-    int px = area.left + (area.right - area.left - width) / 2;
-    int py = area.top + (area.bottom - area.top - height) / 2;
-    px = std::max<int>(work.left, std::min<int>(px, work.right - width));
-    py = std::max<int>(work.top, std::min<int>(py, work.bottom - height));
+    const POINT place = zephal::win::PlaceOnWorkArea(o ? o->handle : nullptr, nullptr, width, height);
     // A box whose owner does not show (a second start's, asked before its main window came up) stands
     // above every window and takes the focus, or it could open behind another program's window.
     const DWORD exStyle = o && IsWindowVisible(o->handle) ? 0 : WS_EX_TOPMOST;
-    HWND h = CreateWindowExW(exStyle, kBoxClass, caption.c_str(), WS_POPUP, px, py, width, height,
+    HWND h = CreateWindowExW(exStyle, kBoxClass, caption.c_str(), WS_POPUP, place.x, place.y, width, height,
                              o ? o->handle : nullptr, nullptr, nullptr, nullptr);
     if (!h) {
         delete b;

@@ -1118,6 +1118,29 @@ std::shared_ptr<OwnerHold> HoldOwner(HWND owner)
 
 }  // namespace zephal::win::core
 
+namespace zephal::win {
+POINT PlaceOnWorkArea(HWND owner, HWND self, int cx, int cy, const POINT* keep)
+{
+    ZEPHAL_ON_UI(POINT{}, PlaceOnWorkArea(owner, self, cx, cy, keep));
+    Window* o = TopOf(W(owner));
+    RECT work{};
+    WorkAreaOf(o ? o->handle : self, &work);
+    POINT at{};
+    if (keep) {
+        at = *keep;
+    } else {
+        RECT area = work;
+        if (o && (o->style & WS_VISIBLE) && !o->minimized) area = o->rect;
+        at = POINT{area.left + (area.right - area.left - cx) / 2, area.top + (area.bottom - area.top - cy) / 2};
+    }
+    if (work.right <= work.left || work.bottom <= work.top) return at;
+    at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - cx));
+    at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - cy));
+    return at;
+}
+
+}  // namespace zephal::win
+
 BOOL IsWindowEnabled(HWND hWnd)
 {
     ZEPHAL_ON_UI(BOOL(FALSE), IsWindowEnabled(hWnd));
@@ -1460,7 +1483,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Unhandled wheel turns travel up to the parent.
         if (w->parent) return SendMessageW(w->parent->handle, msg, wParam, lParam);
         return 0;
-    case WM_MOUSEACTIVATE: return 1; /* MA_ACTIVATE */
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
     case WM_SETCURSOR: return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
