@@ -119,7 +119,8 @@ void KeepOnWorkArea(HWND h)
     RECT r{};
     GetWindowRect(h, &r);
     const POINT at{r.left, r.top};
-    const POINT kept = zephal::win::PlaceOnWorkArea(GetWindow(h, GW_OWNER), h, r.right - r.left, r.bottom - r.top, &at);
+    const POINT kept =
+        zephal::win::PlaceOnWorkArea(GetWindow(h, GW_OWNER), h, r.right - r.left, r.bottom - r.top, &at);
     if (kept.x != r.left || kept.y != r.top)
         SetWindowPos(h, nullptr, kept.x, kept.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -216,7 +216,8 @@ void ScaleDialog(QFileDialog& dlg, int dpi, const RECT& work)
 void PlaceDialog(QFileDialog& dlg, Window* owner)
 {
     const QSize size = dlg.size();
-    const POINT at = zephal::win::PlaceOnWorkArea(owner ? owner->handle : nullptr, nullptr, size.width(), size.height());
+    const POINT at =
+        zephal::win::PlaceOnWorkArea(owner ? owner->handle : nullptr, nullptr, size.width(), size.height());
     dlg.move(at.x, at.y);
 }
 

@@ -247,7 +247,8 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         // A worker's box destroyed unanswered (its owner went first) ends as cancelled: the worker
         // waiting on it goes on.
-        if (Window* w = W(h); b && w && w->dlg && w->dlg->onEnd) Finish(h, b->cancelId ? b->cancelId : IDCANCEL);
+        if (Window* w = W(h); b && w && w->dlg && w->dlg->onEnd)
+            Finish(h, b->cancelId ? b->cancelId : IDCANCEL);
         delete b;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         return 0;

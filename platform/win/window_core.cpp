@@ -560,7 +560,8 @@ static Window* FrontOf(Window* top)
 {
     if (!top || !(top->style & WS_DISABLED)) return top;
     for (Window* t : C().topLevels)
-        if ((t->style & WS_VISIBLE) && !t->minimized && !(t->style & WS_DISABLED) && OwnedBy(t, top)) return t;
+        if ((t->style & WS_VISIBLE) && !t->minimized && !(t->style & WS_DISABLED) && OwnedBy(t, top))
+            return t;
     return top;
 }
 
@@ -1131,7 +1132,8 @@ POINT PlaceOnWorkArea(HWND owner, HWND self, int cx, int cy, const POINT* keep)
     } else {
         RECT area = work;
         if (o && (o->style & WS_VISIBLE) && !o->minimized) area = o->rect;
-        at = POINT{area.left + (area.right - area.left - cx) / 2, area.top + (area.bottom - area.top - cy) / 2};
+        at = POINT{area.left + (area.right - area.left - cx) / 2,
+                   area.top + (area.bottom - area.top - cy) / 2};
     }
     if (work.right <= work.left || work.bottom <= work.top) return at;
     at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - cx));

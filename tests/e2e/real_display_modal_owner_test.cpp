@@ -208,7 +208,8 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
     const Control* close = settingsTree.Find(kIdCancel);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(m_x.Click(s.x + close->x + close->cx / 2, s.y + close->y + close->cy / 2));
-    ASSERT_TRUE(WaitUntil([&] { return !m_x.Geometry(settings).viewable; }, 5s)) << "the settings dialog stayed";
+    ASSERT_TRUE(WaitUntil([&] { return !m_x.Geometry(settings).viewable; }, 5s))
+        << "the settings dialog stayed";
     ASSERT_TRUE(m_x.Geometry(box).viewable) << "the box went with the settings dialog";
     PaintedShot("02-settings-closed-box-up", m_x.Geometry(box), {}, 5s);
 
@@ -234,8 +235,10 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
     const XGeometry r = m_x.Geometry(reopened);
     const Control* closeAgain = again.Find(kIdCancel);
     ASSERT_NE(closeAgain, nullptr);
-    ASSERT_TRUE(m_x.Click(r.x + closeAgain->x + closeAgain->cx / 2, r.y + closeAgain->y + closeAgain->cy / 2));
-    EXPECT_TRUE(WaitUntil([&] { return OnlyMainWindowOpen(); }, 10s)) << "a window stayed in front of the main one";
+    ASSERT_TRUE(
+        m_x.Click(r.x + closeAgain->x + closeAgain->cx / 2, r.y + closeAgain->y + closeAgain->cy / 2));
+    EXPECT_TRUE(WaitUntil([&] { return OnlyMainWindowOpen(); }, 10s))
+        << "a window stayed in front of the main one";
 }
 
 }  // namespace

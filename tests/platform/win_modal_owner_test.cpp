@@ -265,7 +265,8 @@ struct Probe {
     }
     bool Got(HWND h, UINT msg) const
     {
-        return std::any_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == h && e.second == msg; });
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const auto& e) { return e.first == h && e.second == msg; });
     }
 };
 
@@ -322,7 +323,8 @@ void CheckStanding(Walk& w)
             EXPECT_TRUE(probe.Got(h, WM_LBUTTONDOWN) || probe.Got(h, WM_LBUTTONDBLCLK))
                 << "a standing window ignored a click (" << i << " from the bottom)";
             SimulateKey(VK_SHIFT);
-            EXPECT_TRUE(probe.Got(h, WM_KEYDOWN)) << "a clicked standing window ignored a key (" << i << " from the bottom)";
+            EXPECT_TRUE(probe.Got(h, WM_KEYDOWN))
+                << "a clicked standing window ignored a key (" << i << " from the bottom)";
         }
         windows.erase(windows.begin());
         windows.push_back(h);
@@ -566,8 +568,9 @@ TEST_F(WinModalOwnerProgram, WorkerBoxAnswersOnceTheDialogUnderItCloses)
         std::thread worker;
         HWND box = nullptr;
         SetModalResponder([&](HWND dlg, UINT) {
-            worker = std::thread(
-                [&] { answer = MessageBoxExW(owner, u"Save the data successfully!", u"Console", MB_OK, 1033); });
+            worker = std::thread([&] {
+                answer = MessageBoxExW(owner, u"Save the data successfully!", u"Console", MB_OK, 1033);
+            });
             PumpUntil([&] {
                 box = GetActiveWindow();
                 return box && box != dlg && box != owner && IsWindowVisible(box);
@@ -576,7 +579,8 @@ TEST_F(WinModalOwnerProgram, WorkerBoxAnswersOnceTheDialogUnderItCloses)
             SimulateClick(close, 4, 4);
             return true;
         });
-        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kClosableDialog), owner, EndsOnOkOrCancel, 0), IDCANCEL);
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kClosableDialog), owner, EndsOnOkOrCancel, 0),
+                  IDCANCEL);
         SetModalResponder(nullptr);
         ASSERT_TRUE(IsWindowVisible(box)) << "the box went with the dialog";
         EXPECT_EQ(GetActiveWindow(), box) << "the box in front is not the active window";
