@@ -26,14 +26,6 @@ bool RecordHoldsWhole(const CString& name)
     return AnsiRecordToString(record) == name;
 }
 
-// Units of the character at `i` of `text`: 2 for a surrogate pair, else 1.
-int CharacterUnits(const CString& text, int i)
-{
-    const bool pair = i + 1 < text.GetLength() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
-                      text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-    return pair ? 2 : 1;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CSaveChannelName, CSkinnedDialog)

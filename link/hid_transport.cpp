@@ -60,10 +60,12 @@ void ResetUsbRings()
     HidRxRing().Reset();
 }
 
-// Keeps the reports of the USB send ring that are (`firmware`) or are not firmware commands, in their
-// order, and drops the others. A write under way when the ring is emptied does not release a slot of
-// the emptied ring.
-void KeepReports(bool firmware)
+// The reports of the USB send ring by what they carry: firmware commands, or the ordinary ones.
+enum class Reports { Firmware, Ordinary };
+
+// Keeps the reports of the USB send ring of kind `kind`, in their order, and drops the others. A write
+// under way when the ring is emptied does not release a slot of the emptied ring.
+void KeepReports(Reports kind)
 {
     std::lock_guard lock(g_TxRingLock);
     Ring<HID_REPORT_SIZE> ring = HidTxRing();
@@ -71,7 +73,7 @@ void KeepReports(bool firmware)
     int count = 0;
     int index = 0;
     while (const uint8_t* slot = ring.OldestSlot(&index)) {
-        if (IsFirmwareCommand(slot[2]) == firmware)
+        if (IsFirmwareCommand(slot[2]) == (kind == Reports::Firmware))
             std::memcpy(kept[count++], slot, HID_REPORT_SIZE);
         ring.Release(index);
     }
@@ -86,7 +88,7 @@ void KeepReports(bool firmware)
 // looking at then, and goes.
 void KeepOnlyFirmwareReports()
 {
-    KeepReports(true);
+    KeepReports(Reports::Firmware);
 }
 
 void AcceptDevice(HWND window, const CString& path, bool upgradeMode)
@@ -176,7 +178,7 @@ bool SearchPass(HWND window, const GUID& hidGuid)
 
 void DropFirmwareReports()
 {
-    KeepReports(false);
+    KeepReports(Reports::Ordinary);
 }
 
 // A full ring keeps the reports its dispatcher has not taken and loses the new one.

@@ -13,3 +13,7 @@ CString AnsiRecordToString(const char* record20);
 // ANSI code page as fit. A double-byte character that would straddle the end is left out entirely, so
 // the record never ends in half a character.
 void StringToAnsiRecord(const CString& name, char* record20);
+
+// Units of the character at `i` of `text` (a record takes names character by character): 2 for a
+// surrogate pair, else 1.
+int CharacterUnits(const CString& text, int i);

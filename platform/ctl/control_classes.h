@@ -33,12 +33,6 @@ inline constexpr int kComboDefaultVisibleItems = 30;
 }  // namespace zephal::ctl
 
 // ---- constants of the controls that win/wintypes.h does not carry (documented Windows values) ----
-#ifndef MA_ACTIVATE
-#define MA_ACTIVATE 1
-#define MA_ACTIVATEANDEAT 2
-#define MA_NOACTIVATE 3
-#define MA_NOACTIVATEANDEAT 4
-#endif
 #ifndef IMAGE_BITMAP
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1

@@ -596,10 +596,6 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
 
-namespace {
-int ScreenMetric(int index) { return ::GetSystemMetrics(index); }
-}  // namespace
-
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     const DWORD style = GetStyle();
@@ -615,33 +611,11 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    // The work area of the monitor that holds the owner (the window itself where no owner shows): a
-    // window centred on it stays clear of the desktop's panels, and one opened from a window on the
-    // second monitor stays on the second monitor.
+    // Over the owner, on the work area of its monitor: a window centred there stays clear of the
+    // desktop's panels, and one opened from a window on the second monitor stays on the second monitor.
     HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    const bool onOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
-    CRect work;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    if (::GetMonitorInfoW(::MonitorFromWindow(onOwner ? owner : m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
-        work = monitor.rcWork;
-    if (work.IsRectEmpty() && (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || work.IsRectEmpty()))
-        work.SetRect(0, 0, ScreenMetric(SM_CXSCREEN), ScreenMetric(SM_CYSCREEN));
-    if (onOwner)
-        ::GetWindowRect(owner, &area);
-    else
-        area = work;
-    int x = area.left + (area.Width() - self.Width()) / 2;
-    int y = area.top + (area.Height() - self.Height()) / 2;
-    if (x + self.Width() > work.right)
-        x = work.right - self.Width();
-    if (y + self.Height() > work.bottom)
-        y = work.bottom - self.Height();
-    if (x < work.left)
-        x = work.left;
-    if (y < work.top)
-        y = work.top;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = zephal::win::PlaceOnWorkArea(owner, m_hWnd, self.Width(), self.Height());
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 DWORD CWnd::GetStyle() const

@@ -116,17 +116,13 @@ std::map<UINT, zephal::win::TemplateDpiRule>& TemplateDpiRules()
 // kept on it where the dialog is larger than the area.
 void KeepOnWorkArea(HWND h)
 {
-    RECT work{};
-    HWND owner = GetWindow(h, GW_OWNER);
-    WorkAreaOf(owner ? owner : h, &work);
-    if (work.right <= work.left || work.bottom <= work.top)
-        return;
     RECT r{};
     GetWindowRect(h, &r);
-    const int x = std::max<int>(work.left, std::min<int>(r.left, work.right - (r.right - r.left)));
-    const int y = std::max<int>(work.top, std::min<int>(r.top, work.bottom - (r.bottom - r.top)));
-    if (x != r.left || y != r.top)
-        SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at{r.left, r.top};
+    const POINT kept =
+        zephal::win::PlaceOnWorkArea(GetWindow(h, GW_OWNER), h, r.right - r.left, r.bottom - r.top, &at);
+    if (kept.x != r.left || kept.y != r.top)
+        SetWindowPos(h, nullptr, kept.x, kept.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 zephal::win::WindowDpiRule& WindowDpiRuleSet()

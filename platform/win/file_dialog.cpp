@@ -213,16 +213,12 @@ void ScaleDialog(QFileDialog& dlg, int dpi, const RECT& work)
 
 // Centred on its owner where the user sees it, else on the work area, and wholly on the work area: the
 // owner's monitor's (the toolkit would put a dialog of no parent on the primary screen).
-void PlaceDialog(QFileDialog& dlg, Window* owner, const RECT& work)
+void PlaceDialog(QFileDialog& dlg, Window* owner)
 {
-    RECT area = work;
-    if (owner && IsWindowVisible(owner->handle) && !IsIconic(owner->handle)) area = owner->rect;
     const QSize size = dlg.size();
-    int x = area.left + (area.right - area.left - size.width()) / 2;
-    int y = area.top + (area.bottom - area.top - size.height()) / 2;
-    x = std::max<int>(work.left, std::min<int>(x, work.right - size.width()));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - size.height()));
-    dlg.move(x, y);
+    const POINT at =
+        zephal::win::PlaceOnWorkArea(owner ? owner->handle : nullptr, nullptr, size.width(), size.height());
+    dlg.move(at.x, at.y);
 }
 
 // One round of the layer's modal retrieval, run from Qt's loop while the dialog is up. Returns the
@@ -302,7 +298,7 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
         RECT work{};
         WorkAreaOf(oh, &work);
         ScaleDialog(dlg, FileDialogDpi(), work);
-        PlaceDialog(dlg, o, work);
+        PlaceDialog(dlg, o);
         dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!(flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);

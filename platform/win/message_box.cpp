@@ -245,6 +245,10 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (b && b->cancelId) Finish(h, b->cancelId);
         return 0;
     case WM_NCDESTROY:
+        // A worker's box destroyed unanswered (its owner went first) ends as cancelled: the worker
+        // waiting on it goes on.
+        if (Window* w = W(h); b && w && w->dlg && w->dlg->onEnd)
+            Finish(h, b->cancelId ? b->cancelId : IDCANCEL);
         delete b;
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         return 0;
@@ -283,18 +287,11 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     // at the screen's corner at its template size); wholly on the work area of the owner's monitor
     // either way.
     Window* o = TopOf(W(owner));
-    RECT work{};
-    WorkAreaOf(o ? o->handle : nullptr, &work);
-    RECT area = work;
-    if (o && IsWindowVisible(o->handle) && !IsIconic(o->handle)) area = o->rect;
-    int px = area.left + (area.right - area.left - width) / 2;
-    int py = area.top + (area.bottom - area.top - height) / 2;
-    px = std::max<int>(work.left, std::min<int>(px, work.right - width));
-    py = std::max<int>(work.top, std::min<int>(py, work.bottom - height));
+    const POINT place = zephal::win::PlaceOnWorkArea(o ? o->handle : nullptr, nullptr, width, height);
     // A box whose owner does not show (a second start's, asked before its main window came up) stands
     // above every window and takes the focus, or it could open behind another program's window.
     const DWORD exStyle = o && IsWindowVisible(o->handle) ? 0 : WS_EX_TOPMOST;
-    HWND h = CreateWindowExW(exStyle, kBoxClass, caption.c_str(), WS_POPUP, px, py, width, height,
+    HWND h = CreateWindowExW(exStyle, kBoxClass, caption.c_str(), WS_POPUP, place.x, place.y, width, height,
                              o ? o->handle : nullptr, nullptr, nullptr, nullptr);
     if (!h) {
         delete b;
@@ -418,38 +415,46 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
         return 0;
     }
     if (worker) {
-        struct Wait {
-            std::mutex m;
-            std::condition_variable cv;
+        // The answer, handed over under the core's lock and signalled on its condition: the worker wakes
+        // when the box ends, whichever way (a button, a key, its close, its owner's destruction), and
+        // when the layer shuts down.
+        struct Answer {
             bool done = false;
             int result = 0;
         };
-        auto wait = std::make_shared<Wait>();
+        auto answer = std::make_shared<Answer>();
         bool created = RunOnUi([&] {
             HWND h = CreateBox(owner, text, caption, type, languageId);
             if (!h) {
-                wait->done = true;
+                std::lock_guard<std::mutex> lk(C().lock);
+                answer->done = true;
                 return;
             }
             Window* w = W(h);
             // Its owner stays disabled until this box and every other modal window over it have ended.
             if (w->owner) w->dlg->hold = HoldOwner(w->owner->handle);
-            w->dlg->onEnd = [h, wait](int id) {
+            w->dlg->onEnd = [h, answer](int id) {
                 if (Window* box = W(h); box && box->dlg && box->dlg->hold) box->dlg->hold->Release();
                 DestroyWindow(h);
-                std::lock_guard<std::mutex> lk(wait->m);
-                wait->result = id;
-                wait->done = true;
-                wait->cv.notify_all();
+                {
+                    std::lock_guard<std::mutex> lk(C().lock);
+                    answer->result = id;
+                    answer->done = true;
+                }
+                C().done.notify_all();
             };
             ShowWindow(h, SW_SHOW);
             SetFocus(h);
         });
         if (!created) return 0;
-        std::unique_lock<std::mutex> lk(wait->m);
-        wait->cv.wait(lk, [&] { return wait->done || C().shutdown.load(); });
-        zephal::test::detail::LogBox(text, caption, type, wait->result, true);
-        return wait->result;
+        int result = 0;
+        {
+            std::unique_lock<std::mutex> lk(C().lock);
+            C().done.wait(lk, [&] { return answer->done || C().shutdown.load(); });
+            result = answer->result;
+        }
+        zephal::test::detail::LogBox(text, caption, type, result, true);
+        return result;
     }
     EnsureInit();
     extern void EnsureStandardControlsForCore();

@@ -517,6 +517,33 @@ LRESULT DispatchMessageW(const MSG* msg)
 }
 
 // ---- windows --------------------------------------------------------------------------------------
+static bool OwnedBy(const Window* w, const Window* owner)
+{
+    for (const Window* o = w->owner; o; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
+// The top-level windows stand above every window that owns them, as the window manager keeps them
+// (transient for their owner): an owner brought forward brings the windows it owns along, above it, in
+// their own order. Otherwise the layer would route a click on a box to the disabled owner it believes
+// in front of the box.
+static void KeepOwnedAbove(std::vector<Window*>& v)
+{
+    for (size_t i = 0; i < v.size();) {
+        auto owner = std::find_if(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const Window* o) { return OwnedBy(v[i], o); });
+        if (owner == v.begin() + static_cast<std::ptrdiff_t>(i)) {
+            ++i;
+            continue;
+        }
+        Window* t = v[i];
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+        v.insert(owner, t);
+        i = 0;
+    }
+}
+
 static void LinkChild(Window* parent, Window* w, HWND insertAfter)
 {
     auto& v = parent ? parent->children : C().topLevels;
@@ -530,6 +557,20 @@ static void LinkChild(Window* parent, Window* w, HWND insertAfter)
         auto it = std::find(v.begin(), v.end(), after);
         v.insert(it == v.end() ? v.end() : it + 1, w);
     }
+    if (!parent) KeepOwnedAbove(v);
+}
+
+// The window that takes the activation meant for top-level window `top`: `top` itself when it takes
+// input, else the front-most window it owns that does (a modal window or box standing over it). The
+// active window is then never a disabled owner while a window over it waits for an answer: the keys
+// would go nowhere.
+static Window* FrontOf(Window* top)
+{
+    if (!top || !(top->style & WS_DISABLED)) return top;
+    for (Window* t : C().topLevels)
+        if ((t->style & WS_VISIBLE) && !t->minimized && !(t->style & WS_DISABLED) && OwnedBy(t, top))
+            return t;
+    return top;
 }
 
 static void EnsureStandardControls()
@@ -1007,7 +1048,7 @@ BOOL ShowWindow(HWND hWnd, int cmd)
         if (C().capture && IsDescendant(W(C().capture), w)) ReleaseCapture();
         if (!w->parent) {
             SyncSurfaceVisibility(w);
-            if (C().active == hWnd) C().active = w->owner ? w->owner->handle : nullptr;
+            if (C().active == hWnd) C().active = w->owner ? FrontOf(w->owner)->handle : nullptr;
         }
     }
     return wasVisible;
@@ -1085,6 +1126,30 @@ std::shared_ptr<OwnerHold> HoldOwner(HWND owner)
 }
 
 }  // namespace zephal::win::core
+
+namespace zephal::win {
+POINT PlaceOnWorkArea(HWND owner, HWND self, int cx, int cy, const POINT* keep)
+{
+    ZEPHAL_ON_UI(POINT{}, PlaceOnWorkArea(owner, self, cx, cy, keep));
+    Window* o = TopOf(W(owner));
+    RECT work{};
+    WorkAreaOf(o ? o->handle : self, &work);
+    POINT at{};
+    if (keep) {
+        at = *keep;
+    } else {
+        RECT area = work;
+        if (o && (o->style & WS_VISIBLE) && !o->minimized) area = o->rect;
+        at = POINT{area.left + (area.right - area.left - cx) / 2,
+                   area.top + (area.bottom - area.top - cy) / 2};
+    }
+    if (work.right <= work.left || work.bottom <= work.top) return at;
+    at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - cx));
+    at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - cy));
+    return at;
+}
+
+}  // namespace zephal::win
 
 BOOL IsWindowEnabled(HWND hWnd)
 {
@@ -1204,7 +1269,7 @@ HWND SetActiveWindow(HWND hWnd)
 {
     ZEPHAL_ON_UI(HWND(nullptr), SetActiveWindow(hWnd));
     HWND old = GetActiveWindow();
-    Window* w = TopOf(W(hWnd));
+    Window* w = FrontOf(TopOf(W(hWnd)));
     if (w) {
         C().active = w->handle;
         LinkChild(nullptr, w, HWND_TOP);
@@ -1428,7 +1493,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Unhandled wheel turns travel up to the parent.
         if (w->parent) return SendMessageW(w->parent->handle, msg, wParam, lParam);
         return 0;
-    case WM_MOUSEACTIVATE: return 1; /* MA_ACTIVATE */
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
     case WM_SETCURSOR: return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29))) {

@@ -58,6 +58,29 @@ void EndLeaveTracking(HWND newTarget)
     }
 }
 
+bool IsButtonDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
+
+// A press on a window of a top-level window that is not the active one activates it, as the desktop
+// does (unless it answers WM_MOUSEACTIVATE with one of the no-activate codes: an open drop list), and
+// the keys follow: the focus leaves a control of another window. Two windows that stand at once (a
+// worker's box and a dialog, both over the same owner) each take the keys once clicked. Returns false
+// when the press is eaten.
+bool Activate(Window* top, Window* target, int code, UINT msg)
+{
+    Core& c = C();
+    if (top->handle == c.active) return true;
+    const HWND topHandle = top->handle;
+    const HWND targetHandle = target->handle;
+    const LRESULT how = SendMessageW(topHandle, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHandle),
+                                     MAKELPARAM(code, msg));
+    if (!W(topHandle) || !W(targetHandle)) return false;
+    if (how == MA_NOACTIVATE || how == MA_NOACTIVATEANDEAT) return how == MA_NOACTIVATE;
+    SetActiveWindow(topHandle);
+    Window* f = W(c.focus);
+    if (f && TopOf(f) != W(topHandle)) SetFocus(nullptr);
+    return how != MA_ACTIVATEANDEAT && W(targetHandle) != nullptr;
+}
+
 bool RouteMouse(const RawInput& in, MSG* msg)
 {
     Core& c = C();
@@ -91,6 +114,7 @@ bool RouteMouse(const RawInput& in, MSG* msg)
         if (top->style & WS_DISABLED) return false;
         target = HitTest(top, in.pt, &code);
         if (!target) return false;
+        if (IsButtonDown(in.msg) && !Activate(top, target, code, in.msg)) return false;
     }
     HWND h = target->handle;
     EndLeaveTracking(code == HTCLIENT ? h : nullptr);
@@ -99,7 +123,7 @@ bool RouteMouse(const RawInput& in, MSG* msg)
     if (code == HTCLIENT) {
         POINT o = ClientOriginOnScreen(target);
         m.lParam = MAKELPARAM(in.pt.x - o.x, in.pt.y - o.y);
-        bool down = in.msg == WM_LBUTTONDOWN || in.msg == WM_RBUTTONDOWN || in.msg == WM_MBUTTONDOWN;
+        const bool down = IsButtonDown(in.msg);
         if (down) {
             bool dbl = c.lastDownMsg == in.msg && c.lastDownHwnd == h && in.time - c.lastDownTime <= GetDoubleClickTime() &&
                        std::abs(in.pt.x - c.lastDownPt.x) <= 2 && std::abs(in.pt.y - c.lastDownPt.y) <= 2 &&

@@ -214,7 +214,6 @@ public:
     OwnerHold(const OwnerHold&) = delete;
     OwnerHold& operator=(const OwnerHold&) = delete;
     void Release();
-    HWND owner() const { return m_owner; }
 
 private:
     HWND m_owner;

@@ -228,6 +228,11 @@ inline bool SameClassName(std::u16string_view a, std::u16string_view b)
 {
     return FoldClassName(a) == FoldClassName(b);
 }
+// Where a top-level window `cx` x `cy` pixels large belongs over `owner` (null for none): centred on the
+// owner where the user sees it (shown, not minimised), else on the work area, or left at `*keep` where
+// that is given; wholly on the work area of the owner's monitor either way (of `self`'s without an
+// owner), its top-left corner kept on the area where the window is larger than it.
+POINT PlaceOnWorkArea(HWND owner, HWND self, int cx, int cy, const POINT* keep = nullptr);
 }  // namespace zephal::win
 
 // ---- menus (the system menu: a small popup the window system shows on Alt+Space) ------------------

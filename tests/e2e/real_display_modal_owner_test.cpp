@@ -24,7 +24,9 @@ constexpr int kModeFileButton = 1410;
 constexpr int kModeFileMenu = 302;
 constexpr int kSaveToDeviceButton = 1269;
 constexpr int kSaveModeDialog = 152;
+constexpr int kSettingsButton = 1466;
 constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
 
 class RealDisplayModalOwner : public RealDisplay {
 protected:
@@ -169,6 +171,74 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
     EXPECT_TRUE(out.exited) << "the window manager's close did not end the console";
     EXPECT_EQ(out.status, 0);
+}
+
+// The "saved" box of a store the processor answers late comes up in front of the settings dialog the user
+// opened meanwhile; the user closes the dialog with its close button, under the box. The box then answers
+// Return, and the main window answers after it. Before, the box ignored every key and click, the main
+// window stayed disabled and the link's reply thread waited inside the box for good.
+TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
+{
+    m_shotPrefix = "modal-box-over-closed-dialog-";
+    StartDisplay();
+    // The mode-file menu's "save to the processor" and the save dialog's OK are scripted; the box shows.
+    StartConsole("dialog " + std::to_string(kModeFileMenu) + " = click " +
+                 std::to_string(kSaveToDeviceButton) + "\ndialog " + std::to_string(kSaveModeDialog) +
+                 " = click " + std::to_string(kIdOk) + "\n");
+    WaitForMainWindow();
+    const XGeometry main = m_x.Geometry(m_main);
+    // The processor answers the store five seconds late.
+    ASSERT_TRUE(SimCommand("fault stall:code=10,ms=5000"));
+    const Control* modeFile = m_tree.Find(kModeFileButton);
+    ASSERT_NE(modeFile, nullptr);
+    ASSERT_TRUE(m_x.Click(main.x + modeFile->x + modeFile->cx / 2, main.y + modeFile->y + modeFile->cy / 2));
+
+    // Within the five seconds the user opens the settings dialog; the box comes up in front of it.
+    Tree settingsTree;
+    const long settings = OpenDialogFrom(main, kSettingsButton, &settingsTree);
+    ASSERT_NE(settings, 0);
+    const long box = WaitForShown("window", 1, 15s);
+    ASSERT_NE(box, 0) << "the saved box did not show";
+    ASSERT_TRUE(m_x.Geometry(settings).viewable) << "the settings dialog closed before the box came";
+    Shot("01-box-over-the-settings-dialog");
+
+    // The settings dialog closed with its own close button, which the box (centred on the main window)
+    // leaves free.
+    const XGeometry s = m_x.Geometry(settings);
+    const Control* close = settingsTree.Find(kIdCancel);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(m_x.Click(s.x + close->x + close->cx / 2, s.y + close->y + close->cy / 2));
+    ASSERT_TRUE(WaitUntil([&] { return !m_x.Geometry(settings).viewable; }, 5s))
+        << "the settings dialog stayed";
+    ASSERT_TRUE(m_x.Geometry(box).viewable) << "the box went with the settings dialog";
+    PaintedShot("02-settings-closed-box-up", m_x.Geometry(box), {}, 5s);
+
+    // Return answers the box.
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(box).viewable; }, 5s)) << "the box ignored Return";
+    EXPECT_TRUE(WaitUntil([&] { return BoxAnswers().size() == 1; }, 5s));
+    EXPECT_EQ(BoxAnswers(), std::vector<int>{kIdOk});
+    if (m_x.Geometry(box).viewable) {
+        // Let the console go: the window manager's close ends the box.
+        m_x.Client({"xdotool", "windowactivate", std::to_string(box)});
+        Key("alt+F4");
+        return;
+    }
+    Shot("03-box-answered");
+
+    // The main window answers: the settings dialog opens again from it, and closes.
+    Tree again;
+    const long reopened = OpenDialogFrom(main, kSettingsButton, &again);
+    ASSERT_NE(reopened, 0) << "the main window did not answer after the box";
+    Shot("04-main-window-answers");
+    const XGeometry r = m_x.Geometry(reopened);
+    const Control* closeAgain = again.Find(kIdCancel);
+    ASSERT_NE(closeAgain, nullptr);
+    ASSERT_TRUE(
+        m_x.Click(r.x + closeAgain->x + closeAgain->cx / 2, r.y + closeAgain->y + closeAgain->cy / 2));
+    EXPECT_TRUE(WaitUntil([&] { return OnlyMainWindowOpen(); }, 10s))
+        << "a window stayed in front of the main one";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/window_fixture.h"
 #include "win/afx_dialog.h"
 #include "win/file_dialog.h"
+#include "win/template_dpi.h"
 
 using namespace wintest;
 using namespace zephal::test;
@@ -29,9 +31,24 @@ constexpr int kKindCount = static_cast<int>(Kind::Count);
 
 constexpr UINT kPlainDialog = 9401;
 constexpr UINT kProgressDialog = 9402;
+constexpr UINT kClosableDialog = 9403;
 const bool kTemplates = [] {
     zephal::res::RegisterDialogTemplate(EmptyTemplate(kPlainDialog, WS_POPUP | DS_SETFONT, 200, 100, 8));
     zephal::res::RegisterDialogTemplate(EmptyTemplate(kProgressDialog, WS_POPUP | WS_BORDER, 180, 60));
+    // A dialog closed by a button of its own in its corner, as the console's dialogs are (the box that
+    // comes up in front of it, centred on the same owner, leaves the corner free).
+    zephal::res::DialogTemplate closable = EmptyTemplate(kClosableDialog, WS_POPUP | DS_SETFONT, 320, 220, 8);
+    zephal::res::ControlTemplate close;
+    close.id = IDCANCEL;
+    close.className = u"Button";
+    close.text = u"X";
+    close.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    close.x = 300;
+    close.y = 4;
+    close.cx = 16;
+    close.cy = 12;
+    closable.controls.push_back(close);
+    zephal::res::RegisterDialogTemplate(closable);
     return true;
 }();
 
@@ -92,6 +109,10 @@ struct Walk {
     std::atomic<int> workerAnswer{-1};
     std::thread worker;
     std::string trace;
+    // The modal windows standing, in the order they stand on the screen (the top-most last): each comes
+    // up in front, and a click brings one to the front.
+    std::vector<Kind> stack;
+    bool closed = false;  // the last step ended a modal window
 
     bool AnyOpen() const
     {
@@ -107,11 +128,13 @@ bool FileDialogUp()
 }
 
 // Every kind: how it opens and how it ends. `nests`: its modal loop runs on the UI thread inside `open`,
-// which returns only when it has ended; else `open` returns once it shows.
+// which returns only when it has ended; else `open` returns once it shows. `layerWindow`: it is a window
+// of the layer (the file dialog is the toolkit's own, which takes its input itself).
 struct KindCase {
     Kind kind;
     const char* name;
     bool nests;
+    bool layerWindow;
     std::function<void(Walk&)> open;
     std::function<void(Walk&)> end;
     std::function<bool(Walk&)> shown;
@@ -120,7 +143,7 @@ struct KindCase {
 const std::vector<KindCase>& Kinds()
 {
     static const std::vector<KindCase> kinds = {
-        {Kind::BoxOnUiThread, "BoxOnUiThread", true,
+        {Kind::BoxOnUiThread, "BoxOnUiThread", true, true,
          [](Walk& w) {
              ++w.loopsRunning;
              MessageBoxExW(w.owner, u"Reset every setting?", u"Console", MB_OK, 1033);
@@ -128,7 +151,7 @@ const std::vector<KindCase>& Kinds()
          },
          [](Walk& w) { SendMessageW(w.Handle(Kind::BoxOnUiThread), WM_COMMAND, IDOK, 0); },
          [](Walk& w) { return IsWindowVisible(w.Handle(Kind::BoxOnUiThread)) != FALSE; }},
-        {Kind::BoxOfWorker, "BoxOfWorker", false,
+        {Kind::BoxOfWorker, "BoxOfWorker", false, true,
          [](Walk& w) {
              // The "saved" box of a store, shown by the link's reply thread.
              w.worker = std::thread([&w] {
@@ -148,7 +171,7 @@ const std::vector<KindCase>& Kinds()
              PumpUntil([&] { return w.workerAnswer.load() != -1; });
          },
          [](Walk& w) { return IsWindowVisible(w.Handle(Kind::BoxOfWorker)) != FALSE; }},
-        {Kind::Dialog, "Dialog", true,
+        {Kind::Dialog, "Dialog", true, true,
          [](Walk& w) {
              ++w.loopsRunning;
              DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), w.owner, EndsOnOkOrCancel, 0);
@@ -156,7 +179,7 @@ const std::vector<KindCase>& Kinds()
          },
          [](Walk& w) { SendMessageW(w.Handle(Kind::Dialog), WM_COMMAND, IDOK, 0); },
          [](Walk& w) { return IsWindowVisible(w.Handle(Kind::Dialog)) != FALSE; }},
-        {Kind::ProgressWindow, "ProgressWindow", true,
+        {Kind::ProgressWindow, "ProgressWindow", true, true,
          [](Walk& w) {
              ++w.loopsRunning;
              CProgressWindow progress(CWnd::FromHandle(w.owner), w.progressComplete);
@@ -169,7 +192,7 @@ const std::vector<KindCase>& Kinds()
              PumpUntil([&] { return !IsWindowVisible(w.Handle(Kind::ProgressWindow)); });
          },
          [](Walk& w) { return IsWindowVisible(w.Handle(Kind::ProgressWindow)) != FALSE; }},
-        {Kind::FileDialog, "FileDialog", true,
+        {Kind::FileDialog, "FileDialog", true, false,
          [](Walk& w) {
              ++w.loopsRunning;
              std::u16string chosen;
@@ -206,6 +229,111 @@ void AskToClose(HWND owner)
     zephal::win::PumpPending();
 }
 
+// What a window received of the probe's input: the messages of the standing windows, recorded by a
+// subclass of each, and the window (or control) each went to.
+struct Probe {
+    std::vector<std::pair<HWND, UINT>> seen;
+    std::vector<std::pair<HWND, WNDPROC>> procs;
+
+    static Probe& Of()
+    {
+        static Probe p;
+        return p;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        Probe& p = Of();
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN)
+            p.seen.emplace_back(h, msg);
+        for (const auto& [window, proc] : p.procs)
+            if (window == h)
+                return CallWindowProcW(proc, h, msg, wParam, lParam);
+        return DefWindowProcW(h, msg, wParam, lParam);
+    }
+    void Watch(HWND h)
+    {
+        procs.emplace_back(h, reinterpret_cast<WNDPROC>(
+                                  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc))));
+    }
+    void Unwatch()
+    {
+        for (const auto& [window, proc] : procs)
+            if (IsWindow(window))
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+        procs.clear();
+        seen.clear();
+    }
+    bool Got(HWND h, UINT msg) const
+    {
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const auto& e) { return e.first == h && e.second == msg; });
+    }
+};
+
+// A point of `h`'s client area (not its caption) that no window in `above` covers; false when they cover
+// it all.
+bool UncoveredPoint(HWND h, const std::vector<HWND>& above, POINT* client)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    for (int y = r.top + 4; y < r.bottom - 4; y += 6)
+        for (int x = r.left + 4; x < r.right - 4; x += 6) {
+            const POINT pt{x, y};
+            if (SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCLIENT)
+                continue;
+            if (std::none_of(above.begin(), above.end(), [&](HWND a) {
+                    RECT ar;
+                    GetWindowRect(a, &ar);
+                    return PtInRect(&ar, pt) != FALSE;
+                })) {
+                *client = pt;
+                ScreenToClient(h, client);
+                return true;
+            }
+        }
+    return false;
+}
+
+// What must hold after a modal window has ended, whatever stood over it or under it and on whatever
+// thread it was opened: the active window is the top-most one still standing (the owner when none
+// stands), and every window still standing answers a click on a part of it nothing covers and then its
+// keys. The windows are clicked from the bottom up; each comes to the front, as on the screen, so that
+// the last click leaves them in the order they stood.
+void CheckStanding(Walk& w)
+{
+    SCOPED_TRACE(w.trace);
+    std::vector<HWND> windows;
+    for (Kind k : w.stack)
+        if (CaseOf(k)->layerWindow)
+            windows.push_back(w.Handle(k));
+    EXPECT_EQ(GetActiveWindow(), windows.empty() ? w.owner : windows.back())
+        << "the active window is not the top-most standing one";
+    Probe& probe = Probe::Of();
+    for (HWND h : windows)
+        probe.Watch(h);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const HWND h = windows.front();
+        const std::vector<HWND> above(windows.begin() + 1, windows.end());
+        POINT pt;
+        if (UncoveredPoint(h, above, &pt)) {
+            probe.seen.clear();
+            SimulateMouseDown(h, pt.x, pt.y);
+            SimulateMouseUp(h, pt.x, pt.y);
+            // (A press where the last one went reaches the window as a double click.)
+            EXPECT_TRUE(probe.Got(h, WM_LBUTTONDOWN) || probe.Got(h, WM_LBUTTONDBLCLK))
+                << "a standing window ignored a click (" << i << " from the bottom)";
+            SimulateKey(VK_SHIFT);
+            EXPECT_TRUE(probe.Got(h, WM_KEYDOWN))
+                << "a clicked standing window ignored a key (" << i << " from the bottom)";
+        }
+        windows.erase(windows.begin());
+        windows.push_back(h);
+    }
+    probe.Unwatch();
+    EXPECT_EQ(GetActiveWindow(), windows.empty() ? w.owner : windows.back())
+        << "the clicks left the top-most standing window inactive";
+}
+
 // What must hold between two steps: with any modal window open the owner is disabled and every close
 // asked of it is refused (the modal windows stay); with none it is enabled.
 void CheckOwner(Walk& w)
@@ -233,6 +361,9 @@ void Tick(Walk& w)
         return;
     w.busy = true;
     CheckOwner(w);
+    if (w.closed)
+        CheckStanding(w);
+    w.closed = false;
     if (w.next == w.steps.size() || !IsWindow(w.owner)) {
         // An owner closed under its modal windows ends the walk: what is still open ends, so that the
         // loops return and the test fails rather than hangs.
@@ -251,6 +382,7 @@ void Tick(Walk& w)
     const int k = static_cast<int>(step.kind);
     if (step.open) {
         w.open[k] = true;
+        w.stack.push_back(step.kind);
         w.opening = step.kind;
         // The loop of a modal window on the UI thread runs inside: the script goes on from there.
         if (c->nests)
@@ -261,6 +393,8 @@ void Tick(Walk& w)
     }
     c->end(w);
     w.open[k] = false;
+    w.stack.erase(std::remove(w.stack.begin(), w.stack.end(), step.kind), w.stack.end());
+    w.closed = true;
     w.busy = false;
 }
 
@@ -396,6 +530,110 @@ TEST_F(WinModalOwnerProgram, DialogDestroyedInItsLoopGivesItsOwnerBack)
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0), -1);
     SetModalResponder(nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// The "saved" box of a store comes up in front of a dialog opened while the processor was slow to answer;
+// the dialog is closed with its own button, under the box. The box then answers its keys and a click on
+// its button, the worker gets the answer, and the owner comes back. Before, the dialog's end made the
+// disabled owner the active window and put it in front of the box: the box ignored every key and click,
+// and the worker (the link's reply thread) waited for good.
+TEST_F(WinModalOwnerProgram, WorkerBoxAnswersOnceTheDialogUnderItCloses)
+{
+    UseVirtualClock(false);
+    struct Case {
+        const char* name;
+        std::function<void(HWND box)> answer;
+    };
+    const auto key = [](UINT vk) { return [vk](HWND) { SimulateKey(vk); }; };
+    const std::vector<Case> cases = {
+        {"Return", key(VK_RETURN)},
+        {"Space", key(VK_SPACE)},
+        {"Escape", key(VK_ESCAPE)},
+        {"a click on OK",
+         [](HWND box) {
+             RECT rc;
+             GetClientRect(box, &rc);
+             // The box's one button, at its bottom right.
+             const int dpi = zephal::win::WindowDpi();
+             SimulateClick(box, rc.right - (52 * dpi + 48) / 96, rc.bottom - (23 * dpi + 48) / 96);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Keep(Top(0, 0, 1000, 700));
+        // The focus on a control of the owner when the dialog opens: the dialog gives it back as it ends.
+        HWND field = Child(owner, 100, 10, 10, 80, 20, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+        SetFocus(field);
+        std::atomic<int> answer{-1};
+        std::thread worker;
+        HWND box = nullptr;
+        SetModalResponder([&](HWND dlg, UINT) {
+            worker = std::thread([&] {
+                answer = MessageBoxExW(owner, u"Save the data successfully!", u"Console", MB_OK, 1033);
+            });
+            PumpUntil([&] {
+                box = GetActiveWindow();
+                return box && box != dlg && box != owner && IsWindowVisible(box);
+            });
+            HWND close = GetDlgItem(dlg, IDCANCEL);
+            SimulateClick(close, 4, 4);
+            return true;
+        });
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(kClosableDialog), owner, EndsOnOkOrCancel, 0),
+                  IDCANCEL);
+        SetModalResponder(nullptr);
+        ASSERT_TRUE(IsWindowVisible(box)) << "the box went with the dialog";
+        EXPECT_EQ(GetActiveWindow(), box) << "the box in front is not the active window";
+        c.answer(box);
+        const bool answered = PumpUntil([&] { return answer.load() != -1; }, 1000);
+        EXPECT_TRUE(answered) << "the box ignored the answer";
+        if (!answered && IsWindow(box))
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+        PumpUntil([&] { return answer.load() != -1; });
+        worker.join();
+        EXPECT_EQ(answer.load(), IDOK);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetActiveWindow(), owner);
+        DestroyWindow(owner);
+    }
+}
+
+// A worker's box whose owner is destroyed before anyone answers it goes with its owner, and the worker
+// waiting on it goes on with the box's answer to a close (Cancel where it has one). Before, the worker
+// waited for good.
+TEST_F(WinModalOwnerProgram, WorkerBoxEndsAsCancelledWhenItsOwnerGoes)
+{
+    UseVirtualClock(false);
+    struct Case {
+        UINT type;
+        int answer;
+    };
+    for (const Case& c : {Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_OK, IDOK},
+                          Case{MB_ABORTRETRYIGNORE, IDCANCEL}}) {
+        SCOPED_TRACE(c.type);
+        HWND owner = Keep(Top(0, 0, 800, 600));
+        // Shared with the worker: a worker left waiting is let go of, so that the test fails, not hangs.
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        const UINT type = c.type;
+        std::thread worker([answer, owner, type] {
+            *answer = MessageBoxExW(owner, u"The link is lost.", u"Console", type, 1033);
+        });
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            box = GetActiveWindow();
+            return box && box != owner && IsWindowVisible(box);
+        }));
+        DestroyWindow(owner);
+        EXPECT_FALSE(IsWindow(box));
+        const bool ended = PumpUntil([&] { return answer->load() != -1; }, 1000);
+        EXPECT_TRUE(ended) << "the worker still waits on a box that has gone";
+        if (!ended) {
+            worker.detach();
+            continue;
+        }
+        worker.join();
+        EXPECT_EQ(answer->load(), c.answer);
+    }
 }
 
 // Every pair and every triple of the kinds.
