@@ -58,7 +58,7 @@ void MeasureKept(benchmark::State& state, const std::function<void()>& openAndCl
             ::EndDialog(dlg, IDCANCEL);
         return true;
     });
-    constexpr int kFirstOpenings = 5;
+    constexpr int kFirstOpenings = 20;
     for (int i = 0; i < kFirstOpenings; ++i)
         openAndClose();
     const long before = zephal::test::ResidentKilobytes();
