@@ -575,9 +575,9 @@ ToolkitWindows ToolkitWindowsAlive()
     return alive;
 }
 
-long ResidentKilobytes()
+long ResidentKilobytes(long pid)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + (pid > 0 ? std::to_string(pid) : std::string("self")) + "/status");
     std::string line;
     while (std::getline(status, line))
         if (line.compare(0, 6, "VmRSS:") == 0)

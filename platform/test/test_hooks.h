@@ -167,8 +167,9 @@ struct ToolkitWindows {
     size_t windows = 0;
 };
 ToolkitWindows ToolkitWindowsAlive();
-// The process's resident memory in KiB (VmRSS of /proc/self/status); 0 where it cannot be read.
-long ResidentKilobytes();
+// The resident memory in KiB (VmRSS of /proc/<pid>/status) of this process, or of process `pid`; 0 where
+// it cannot be read.
+long ResidentKilobytes(long pid = 0);
 // Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.
 bool LoadHooksScript(const std::string& path);
 

@@ -12,13 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/test/test_hooks.h"
 #include "tests/dialogs/support/template_tables.h"
 #include "tests/e2e/support/dialog_stages.h"
 #include "tests/e2e/support/real_display_fixture.h"
@@ -46,16 +45,6 @@ std::vector<Stage> Walk()
     std::vector<Stage> stages = Stages();
     stages.push_back({"mode-file-menu", 1410, nullptr, {{"sound-mode-save", 1269, "Escape", {}}}});
     return stages;
-}
-
-long ResidentKilobytesOf(long pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
 }
 
 class RealDisplayFreed : public RealDisplay {
@@ -132,7 +121,7 @@ TEST_F(RealDisplayFreed, EveryWindowOpenedAndClosedGivesBackItsXWindowAndMemory)
     const long pid = m_x.Pid(m_main);
     ASSERT_GT(pid, 0) << "the main window names no process";
     const XGeometry main = m_x.Geometry(m_main);
-    const long memoryAtStart = ResidentKilobytesOf(pid);
+    const long memoryAtStart = zephal::test::ResidentKilobytes(pid);
     const int windowsAtStart = TopLevelXWindows();
 
     // Two rounds first, for what the toolkit and the allocator make once and keep (fonts, caches, the
@@ -141,14 +130,15 @@ TEST_F(RealDisplayFreed, EveryWindowOpenedAndClosedGivesBackItsXWindowAndMemory)
     for (int i = 0; i < kFirstRounds; ++i)
         Round(main);
     ASSERT_FALSE(HasFailure());
-    const long memoryBefore = ResidentKilobytesOf(pid);
+    const long memoryBefore = zephal::test::ResidentKilobytes(pid);
     const int windowsBefore = TopLevelXWindows();
     int openings = 0;
     for (int i = 0; i < rounds && !HasFailure(); ++i) {
         openings += Round(main);
-        std::printf("round %d: %ld KiB, %d X windows\n", i + 1, ResidentKilobytesOf(pid), TopLevelXWindows());
+        std::printf("round %d: %ld KiB, %d X windows\n", i + 1, zephal::test::ResidentKilobytes(pid),
+                    TopLevelXWindows());
     }
-    const long memoryAfter = ResidentKilobytesOf(pid);
+    const long memoryAfter = zephal::test::ResidentKilobytes(pid);
     const int windowsAfter = TopLevelXWindows();
 
     std::printf("console resident memory: %ld KiB at start, %ld KiB after the first rounds, %ld KiB after %d "
