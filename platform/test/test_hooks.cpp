@@ -565,6 +565,26 @@ std::string DumpWindowTree(HWND root)
     return out.str();
 }
 
+ToolkitWindows ToolkitWindowsAlive()
+{
+    ToolkitWindows alive;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return alive;
+    alive.widgets = static_cast<size_t>(QApplication::topLevelWidgets().size());
+    alive.windows = static_cast<size_t>(QGuiApplication::allWindows().size());
+    return alive;
+}
+
+long ResidentKilobytes(long pid)
+{
+    std::ifstream status("/proc/" + (pid > 0 ? std::to_string(pid) : std::string("self")) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 bool LoadHooksScript(const std::string& path)
 {
     std::ifstream in(path);

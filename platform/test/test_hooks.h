@@ -159,6 +159,17 @@ void SimulateWindowManagerMinimize(HWND hwnd, bool minimized);
 // The window manager asks the surface of `hwnd`'s top-level window to close (its close button, its
 // Alt+F4, a task bar's close), then the messages it produced are pumped.
 void SimulateWindowManagerClose(HWND hwnd);
+// What the toolkit holds now for the program's windows: its top-level widgets and its windows (each a
+// native window on a real display). A destroyed top-level window gives both back at once, so the counts
+// stay level however many windows open and close.
+struct ToolkitWindows {
+    size_t widgets = 0;
+    size_t windows = 0;
+};
+ToolkitWindows ToolkitWindowsAlive();
+// The resident memory in KiB (VmRSS of /proc/<pid>/status) of this process, or of process `pid`; 0 where
+// it cannot be read.
+long ResidentKilobytes(long pid = 0);
 // Reads a hooks script (the ZEPHAL_TEST_HOOKS format) now.
 bool LoadHooksScript(const std::string& path);
 

@@ -377,12 +377,14 @@ void CreateSurface(Window* top)
 void DestroySurface(Window* top)
 {
     if (!top->top) return;
+    // The widget goes at once, and with it its native window, the toolkit's backing store and whatever
+    // fonts it holds; then the backing image. A deletion left for later would wait for a pass of the
+    // toolkit's own loop over deferred deletions, which the layer's loops never make: every window opened
+    // would stay behind. Nothing of the toolkit's is inside this widget's handlers here (they only queue
+    // input and post messages), and a window on top that named it as the one it stands over forgets it.
     QWidget* wid = top->top->widget;
     top->top->widget = nullptr;
-    if (wid) {
-        wid->hide();
-        wid->deleteLater();
-    }
+    delete wid;
     top->top.reset();
 }
 

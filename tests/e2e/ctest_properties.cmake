@@ -25,6 +25,10 @@ endforeach()
 foreach(_name IN LISTS e2e_real_display_dialogs_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 240 COST 80)
 endforeach()
+# Every window of the console opened and closed on a real X server, round after round.
+foreach(_name IN LISTS e2e_real_display_freed_test_TESTS)
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT 300 COST 80)
+endforeach()
 # Every wait against a talking processor: a few hundred steps of the console's clock (each read that gave
 # up is tried three times more), each waiting on the system's clock for the processor's next frame, and a
 # reconnection after each read's last try; about a minute in the plain build.

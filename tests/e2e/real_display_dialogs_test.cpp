@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/layout_geometry.h"
+#include "tests/e2e/support/dialog_stages.h"
 #include "tests/e2e/support/real_display_fixture.h"
 
 namespace {
@@ -23,34 +24,6 @@ using namespace zephal::test::realdisplay;
 
 constexpr int kWide = 1920;
 constexpr int kTall = 1080;
-
-// A window the user opens by clicking `button` of the window before it (the main window, or the stage
-// that holds it in `inside`), closed with `closeKey` once the windows opened from it are closed (none:
-// it ends by itself when its button was clicked).
-struct Stage {
-    const char* name;
-    int button;
-    const char* closeKey;
-    std::vector<Stage> inside;
-    int clicks = 1;  // 2: opened by a double click
-};
-
-const std::vector<Stage>& Stages()
-{
-    static const std::vector<Stage> stages = {
-        {"input-volume", 1409, "Escape", {}},
-        // A command of the menu ends it and opens what it names.
-        {"mode-file-menu", 1410, nullptr, {{"sound-mode-load", 1271, "Escape", {}}}},
-        {"delay-calculator", 1411, "Escape", {}},
-        {"settings", 1466, "Escape", {{"about", 1497, "Escape", {}}}},
-        {"audio-source", 1273, "Escape", {}},
-        // A double click on a channel's name button renames the channel.
-        {"channel-rename", 1008, "Escape", {}, 2},
-        // The question's first button (Yes) answers Return.
-        {"reset-all-question", 1236, "Return", {}},
-    };
-    return stages;
-}
 
 // Windows the console shows by itself at start, in front of the main window: the processor-model picker
 // and the progress of the first reading. They close again before the test can look at them on the
@@ -172,7 +145,7 @@ TEST_F(RealDisplayDialogs, ASecondStartSaysTheConsoleRunsInTheMiddleOfTheScreen)
         for (const fs::path& file : ShownTrees())
             if (file.filename().string().find("-window-shown") != std::string::npos)
                 found.push_back(file);
-        std::sort(found.begin(), found.end());
+        SortByShotNumber(&found);
         return found;
     };
     const size_t before = boxTrees().size();

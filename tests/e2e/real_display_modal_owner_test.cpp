@@ -82,7 +82,7 @@ protected:
             if (n.size() > tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
                 files.push_back(f);
         }
-        std::sort(files.begin(), files.end());
+        SortByShotNumber(&files);
         return files;
     }
 

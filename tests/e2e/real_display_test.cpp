@@ -283,7 +283,7 @@ protected:
         EXPECT_TRUE(m_x.Click(main.x + reset->x + reset->cx / 2, main.y + reset->y + reset->cy / 2));
         EXPECT_TRUE(WaitUntil([&] { return ShownTrees().size() > before; }, 5s)) << "no box showed";
         std::vector<fs::path> trees = ShownTrees();
-        std::sort(trees.begin(), trees.end());
+        SortByShotNumber(&trees);
         const Tree box = ReadTree(trees.back());
         long window = 0;
         EXPECT_TRUE(WaitUntil([&] { return (window = ViewableWindowOfSize(box.cx, box.cy)) != 0; }, 5s))

@@ -30,7 +30,7 @@ protected:
         for (const fs::path& file : ShownTrees())
             if (file.filename().string().find("-window-shown") != std::string::npos)
                 found.push_back(file);
-        std::sort(found.begin(), found.end());
+        SortByShotNumber(&found);
         return found;
     }
 

@@ -4,10 +4,19 @@
 // window manager: tests/e2e/real_display_test.cpp.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "res/dialog_template.h"
+#include "support/dialog_template.h"
+#include "support/scoped_env.h"
 #include "support/window_fixture.h"
+#include "win/file_dialog.h"
 
 using namespace wintest;
 using zephal::test::PumpFor;
+using zephal::test::PumpUntil;
 using zephal::test::SurfaceStateOf;
 
 namespace {
@@ -85,6 +94,172 @@ TEST_F(WinSurface, OwnedWindowIsMarkedAsItsOwnersDialog)
     EXPECT_EQ(SurfaceStateOf(owner).transientFor, nullptr);
     EXPECT_TRUE(SurfaceStateOf(owned).dialog);
     EXPECT_EQ(SurfaceStateOf(owned).transientFor, owner);
+}
+
+// ---- a window closed gives back what it held ----------------------------------------------------------
+
+constexpr UINT kFreedDialog = 9411;
+const bool kFreedTemplates = [] {
+    zephal::res::RegisterDialogTemplate(
+        zephal::test::EmptyTemplate(kFreedDialog, WS_POPUP | WS_CAPTION | DS_SETFONT, 320, 200, 8));
+    return true;
+}();
+
+// A dialog whose list is dropped while it runs: the list is a top-level window of its own.
+INT_PTR CALLBACK DialogWithDroppedList(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 200, 200,
+                                     h, reinterpret_cast<HMENU>(static_cast<intptr_t>(1001)), nullptr, nullptr);
+        for (const char16_t* item : {u"one", u"two", u"three"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    return zephal::test::EndsOnOkOrCancel(h, msg, wParam, lParam);
+}
+
+class WinSurfaceFreed : public WinSurface {
+protected:
+    // Shown for real (the boxes and the file dialog are answered by their own keys or loop, not by a script).
+    zephal::test::ScopedEnv m_strict{"ZEPHAL_TEST_STRICT_MODAL", "0"};
+};
+
+// Each kind of top-level window the layer makes, opened over `owner`, shown and painted, then closed as
+// the program or the user closes it.
+struct FreedCase {
+    const char* name;
+    std::function<void(HWND owner)> openAndClose;
+};
+
+std::vector<FreedCase> FreedCases()
+{
+    using zephal::test::SetModalResponder;
+    using zephal::test::SimulateKey;
+    const auto modal = [](HWND owner, DLGPROC proc, const std::function<void(HWND)>& inside) {
+        SetModalResponder([&](HWND dlg, UINT) {
+            PumpFor(20);
+            inside(dlg);
+            if (IsWindow(dlg)) EndDialog(dlg, IDCANCEL);
+            return true;
+        });
+        DialogBoxParamW(nullptr, MAKEINTRESOURCE(kFreedDialog), owner, proc, 0);
+        SetModalResponder(nullptr);
+    };
+    return {
+        {"window of its own",
+         [](HWND) {
+             HWND h = Top(40, 40, 600, 400);
+             PumpFor(20);
+             DestroyWindow(h);
+         }},
+        {"owned window",
+         [](HWND owner) {
+             HWND h = Top(40, 40, 600, 400, WS_POPUP | WS_VISIBLE, owner);
+             PumpFor(20);
+             DestroyWindow(h);
+         }},
+        {"modeless dialog",
+         [](HWND owner) {
+             HWND h = CreateDialogParamW(nullptr, MAKEINTRESOURCE(kFreedDialog), owner, zephal::test::EndsOnOkOrCancel, 0);
+             ShowWindow(h, SW_SHOW);
+             PumpFor(20);
+             DestroyWindow(h);
+         }},
+        {"modal dialog ended by Escape",
+         [modal](HWND owner) {
+             modal(owner, zephal::test::EndsOnOkOrCancel, [](HWND) { SimulateKey(VK_ESCAPE); });
+         }},
+        {"modal dialog with its list dropped",
+         [modal](HWND owner) {
+             modal(owner, DialogWithDroppedList, [](HWND dlg) {
+                 SendMessageW(GetDlgItem(dlg, 1001), CB_SHOWDROPDOWN, TRUE, 0);
+                 PumpFor(20);
+             });
+         }},
+        {"message box on the UI thread",
+         [](HWND owner) {
+             SetModalResponder([](HWND, UINT) {
+                 PumpFor(20);
+                 SimulateKey(VK_RETURN);
+                 return true;
+             });
+             MessageBoxExW(owner, u"Set every channel to 0 dB?", u"Console", MB_YESNO, 1033);
+             SetModalResponder(nullptr);
+         }},
+        {"message box of a worker",
+         [](HWND owner) {
+             std::atomic<bool> answered{false};
+             std::thread worker([&] {
+                 MessageBoxExW(owner, u"The link is lost.", u"Console", MB_OK, 1033);
+                 answered = true;
+             });
+             HWND box = nullptr;
+             PumpUntil([&] { return (box = GetActiveWindow()) != nullptr && box != owner; });
+             PumpFor(20);
+             SimulateKey(VK_RETURN);
+             PumpUntil([&] { return answered.load(); });
+             worker.join();
+         }},
+        {"file dialog",
+         [](HWND owner) {
+             // The toolkit runs this dialog's loop on real time; the owner's timer cancels the dialog.
+             zephal::test::UseVirtualClock(false);
+             zephal::test::AllowRealFileDialogs();
+             Rec().handlers[WM_TIMER] = [owner](HWND h, WPARAM, LPARAM, LRESULT* r) {
+                 if (h != owner) return false;
+                 zephal::test::CancelOpenFileDialog();
+                 *r = 0;
+                 return true;
+             };
+             SetTimer(owner, 1, 20, nullptr);
+             zephal::test::CancelOpenFileDialogAfter(30000);
+             std::u16string chosen;
+             zephal::win::RunFileDialog(true, owner, u"Open preset", u"Presets|*.preset||", u"preset", u"",
+                                        OFN_FILEMUSTEXIST, &chosen);
+             KillTimer(owner, 1);
+             Rec().handlers.erase(WM_TIMER);
+             zephal::test::AllowRealFileDialogs(false);
+             zephal::test::UseVirtualClock(true);
+         }},
+        {"system menu",
+         [](HWND owner) {
+             SendMessageW(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+             PumpFor(20);
+             SimulateKey(VK_ESCAPE);
+         }},
+    };
+}
+
+// Before, a destroyed window's toolkit widget was only handed over for a later deletion that no loop of
+// the layer's ever ran: each window opened and closed left its widget, its native window (an unmapped X
+// window on a real display) and the toolkit's backing store behind, and a long session grew without end.
+TEST_F(WinSurfaceFreed, EveryKindOfWindowClosedGivesBackItsToolkitWindowAndMemory)
+{
+    constexpr int kWarmUp = 3;
+    constexpr int kCycles = 40;
+    // Memory the allocator may keep by itself over a kind's cycles; a window kept would hold at least its
+    // 600x400 backing store (close to 1 MB) each time.
+    constexpr long kGrowthAllowedKb = 8 * 1024;
+    HWND owner = Keep(Top(0, 0, 800, 600));
+    PumpFor(20);
+    for (const FreedCase& c : FreedCases()) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kWarmUp; ++i)
+            c.openAndClose(owner);
+        PumpFor(20);
+        const zephal::test::ToolkitWindows before = zephal::test::ToolkitWindowsAlive();
+        const long memoryBefore = zephal::test::ResidentKilobytes();
+        for (int i = 0; i < kCycles; ++i)
+            c.openAndClose(owner);
+        PumpFor(20);
+        const zephal::test::ToolkitWindows after = zephal::test::ToolkitWindowsAlive();
+        const long memoryAfter = zephal::test::ResidentKilobytes();
+        EXPECT_EQ(after.widgets, before.widgets) << "top-level widgets kept over " << kCycles << " openings";
+        EXPECT_EQ(after.windows, before.windows) << "toolkit windows kept over " << kCycles << " openings";
+        EXPECT_LT(memoryAfter - memoryBefore, kGrowthAllowedKb)
+            << "resident memory grew from " << memoryBefore << " to " << memoryAfter << " KiB over " << kCycles
+            << " openings";
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
 }
 
 }  // namespace

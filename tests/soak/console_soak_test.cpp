@@ -1012,8 +1012,10 @@ protected:
                     });
                 ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, window); }, 20000))
                     << "never in step after the first read";
+                residentAtStart = zephal::test::ResidentKilobytes();
                 Walk();
                 CleanPhase();
+                residentAtEnd = zephal::test::ResidentKilobytes();
                 watchdog.reset();
             },
             true);
@@ -1090,7 +1092,8 @@ protected:
             text += " " + kind + "=" + std::to_string(n);
         text += "; boxes " + std::to_string(boxes.load()) + ", file dialogs " + std::to_string(fileDialogs) +
                 ", refused loads " + std::to_string(loadRefusals.load()) + "; final comparison " +
-                (inStep ? "equal" : "DIFFERENT");
+                (inStep ? "equal" : "DIFFERENT") + "; resident memory " + std::to_string(residentAtStart) +
+                " KiB at the start of the walk, " + std::to_string(residentAtEnd) + " KiB at its end";
         std::printf("%s\n", text.c_str());
         std::fflush(stdout);
         Log("%s", text.c_str());
@@ -1142,6 +1145,10 @@ protected:
     std::atomic<int> boxes{0};
     int fileDialogs = 0;
 
+    // The console's resident memory as the walk begins (its window up, the first read done) and once the
+    // clean phase has ended: a session that opens windows again and again must not grow with them.
+    long residentAtStart = 0;
+    long residentAtEnd = 0;
     bool readAfterClean = false;
     bool inStep = false;
     zephal::soak::Packed finalPacked;

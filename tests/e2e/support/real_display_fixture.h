@@ -115,6 +115,19 @@ inline Tree ReadTree(const fs::path& file)
     return tree;
 }
 
+// The number the console gave a picture or tree it wrote ("NN-..."): the order it wrote them in. It has
+// as many digits as it needs, so past 99 the names no longer sort in that order.
+inline long ShotNumber(const fs::path& file)
+{
+    return std::atol(file.filename().string().c_str());
+}
+
+inline void SortByShotNumber(std::vector<fs::path>* files)
+{
+    std::sort(files->begin(), files->end(),
+              [](const fs::path& a, const fs::path& b) { return ShotNumber(a) < ShotNumber(b); });
+}
+
 inline bool IsDark(uint32_t rgb)
 {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -231,7 +244,7 @@ protected:
             const std::string name = e.path().filename().string();
             if (name.size() >= tail.size() &&
                 name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
-                (found.empty() || name > found.filename().string()))
+                (found.empty() || ShotNumber(e.path()) > ShotNumber(found)))
                 found = e.path();
         }
         return found;
@@ -284,7 +297,7 @@ protected:
             return 0;
         }
         std::vector<fs::path> trees = ShownTrees();
-        std::sort(trees.begin(), trees.end());
+        SortByShotNumber(&trees);
         *dialogTree = ReadTree(trees.back());
         long dialog = 0;
         if (!WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree->cx, dialogTree->cy)) != 0; },
@@ -343,7 +356,8 @@ protected:
             const size_t dash = name.rfind('-');
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0 || dash == std::string::npos)
                 continue;
-            const std::string window = name.substr(3, dash - 3);  // after "NN-"
+            const size_t number = name.find('-');
+            const std::string window = name.substr(number + 1, dash - number - 1);  // after "NN-"
             open[window] += name.compare(dash, 6, "-shown") == 0 ? 1 : -1;
         }
         for (const auto& [window, count] : open)
