@@ -21,11 +21,14 @@
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/dpi_language_cases.h"
+#include "tests/app/support/dpi_language_window.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::Describe;
+using zephal::test::RectOf;
 using Case = zephal::test::DpiLanguage;
 using zephal::test::NameOf;
 constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
@@ -38,21 +41,6 @@ constexpr int kCaptionIds[] = {IDC_AUDIO_SOURCE,          IDC_HIGH_PASS_TITLE,  
 std::string Utf8(const CString& text)
 {
     return text.ToUtf8();
-}
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
-CRect RectOf(CZephal_ConsoleDlg& dlg, CWnd* control)
-{
-    CRect r;
-    control->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
 }
 
 // The room `text` takes in `font`: one line's advance and height, or the lines it breaks into at
@@ -85,18 +73,8 @@ std::vector<CString> SourceCaptions()
     return out;
 }
 
-class CrossoverPanelTiers : public testing::TestWithParam<Case> {
+class CrossoverPanelTiers : public zephal::test::WindowLayoutTest<Case> {
 protected:
-    void SetUp() override { zephal::test::ResetModelToStartValues(); }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-        zephal::test::SetDpiOverride(0);
-        SetThreadUILanguage(1033);
-        zephal::test::ResetModelToStartValues();
-    }
-
     void CheckLists(CZephal_ConsoleDlg& dlg, const std::string& where)
     {
         int lists = 0;

@@ -24,11 +24,14 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/dpi_language_cases.h"
+#include "tests/app/support/dpi_language_window.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::Describe;
+using zephal::test::RectOf;
 using Case = zephal::test::DpiLanguage;
 using zephal::test::NameOf;
 constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
@@ -50,21 +53,6 @@ std::string Utf8(const CString& text)
         }
     }
     return out;
-}
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
-CRect RectOf(CZephal_ConsoleDlg& dlg, CWnd* control)
-{
-    CRect r;
-    control->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
 }
 
 bool InList(int id, std::initializer_list<int> ids)
@@ -203,18 +191,8 @@ std::vector<SkinModel> CaptionStates()
     return {plain, other};
 }
 
-class LayoutEveryDpi : public testing::TestWithParam<Case> {
+class LayoutEveryDpi : public zephal::test::WindowLayoutTest<Case> {
 protected:
-    void SetUp() override { zephal::test::ResetModelToStartValues(); }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-        zephal::test::SetDpiOverride(0);
-        SetThreadUILanguage(1033);
-        zephal::test::ResetModelToStartValues();
-    }
-
     // Every check on the window as it is laid out now; `where` names DPI, layout and language.
     void CheckWindow(CZephal_ConsoleDlg& dlg, const std::string& where)
     {

@@ -26,11 +26,13 @@
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/dpi_language_cases.h"
+#include "tests/app/support/dpi_language_window.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::Describe;
 struct Case {
     int tier;
     LANGID language;
@@ -42,13 +44,6 @@ std::string NameOf(const Case& c)
 }
 
 constexpr const auto& kModels = zephal::test::kChannelLayoutModels;
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
 
 std::u16string ClassOf(CWnd* control)
 {
@@ -215,18 +210,8 @@ std::set<Pair> OverlappingPairs(const std::vector<Shown>& shown)
     return pairs;
 }
 
-class LayoutPanelFrames : public testing::TestWithParam<Case> {
+class LayoutPanelFrames : public zephal::test::WindowLayoutTest<Case> {
 protected:
-    void SetUp() override { zephal::test::ResetModelToStartValues(); }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-        zephal::test::SetDpiOverride(0);
-        SetThreadUILanguage(1033);
-        zephal::test::ResetModelToStartValues();
-    }
-
     // The shown controls of each layout, laid out in turn in one window at `dpi`; `check` (when given)
     // sees each layout while the window is open.
     using Check = std::function<void(int model, CZephal_ConsoleDlg&, const std::vector<Shown>&)>;

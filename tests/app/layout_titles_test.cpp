@@ -21,29 +21,17 @@
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
 #include "tests/app/support/dpi_language_cases.h"
+#include "tests/app/support/dpi_language_window.h"
 #include "tests/dialogs/support/template_tables.h"
 #include "tests/harness/main_window.h"
 #include "tests/harness/ui_helpers.h"
 
 namespace {
 
+using zephal::test::Describe;
+using zephal::test::RectOf;
 using Case = zephal::test::DpiLanguage;
 using zephal::test::NameOf;
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << " " << r.Width() << "x" << r.Height() << ")";
-    return s.str();
-}
-
-CRect RectOf(CZephal_ConsoleDlg& dlg, CWnd* control)
-{
-    CRect r;
-    control->GetWindowRect(&r);
-    dlg.ScreenToClient(&r);
-    return r;
-}
 
 // The line a static draws its text on, from the top of its rectangle (statics align their text to the
 // top): as high as a line of its font, or the static where that is lower.
@@ -122,18 +110,8 @@ CRect ThumbAt(CZephal_ConsoleDlg& dlg, CNewSliderCtrl& slider, int value)
     return thumb;
 }
 
-class LayoutTitles : public testing::TestWithParam<Case> {
+class LayoutTitles : public zephal::test::WindowLayoutTest<Case> {
 protected:
-    void SetUp() override { zephal::test::ResetModelToStartValues(); }
-    void TearDown() override
-    {
-        g_OpenMainWindowBare = false;
-        zephal::test::ResetScripts();
-        zephal::test::SetDpiOverride(0);
-        SetThreadUILanguage(1033);
-        zephal::test::ResetModelToStartValues();
-    }
-
     void CheckTitles(CZephal_ConsoleDlg& dlg, const std::string& where)
     {
         // A few pixels at 96 DPI, scaled with the tier: the marks are placed by whole pixels, and the
