@@ -69,6 +69,14 @@ protected:
         return ::write(m_commands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
+    // The console, its mode-file menu's "save to the processor" and the save dialog's OK scripted: its
+    // boxes show.
+    void StartConsoleThatStores()
+    {
+        StartConsole("dialog " + std::to_string(kModeFileMenu) + " = click " + std::to_string(kSaveToDeviceButton) +
+                     "\ndialog " + std::to_string(kSaveModeDialog) + " = click " + std::to_string(kIdOk) + "\n");
+    }
+
     bool Key(const std::string& keys) const { return m_x.Client({"xdotool", "key", keys}).status == 0; }
 
     // The trees written so far of windows of `name` ("window" for a box, "dialog157" for a dialog) that
@@ -114,10 +122,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
 {
     m_shotPrefix = "modal-owner-";
     StartDisplay();
-    // The mode-file menu's "save to the processor" and the save dialog's OK are scripted; the boxes show.
-    StartConsole("dialog " + std::to_string(kModeFileMenu) + " = click " +
-                 std::to_string(kSaveToDeviceButton) + "\ndialog " + std::to_string(kSaveModeDialog) +
-                 " = click " + std::to_string(kIdOk) + "\n");
+    StartConsoleThatStores();
     WaitForMainWindow();
     const XGeometry main = m_x.Geometry(m_main);
     const size_t progressShown = ShownTreesOf("dialog157").size();
@@ -181,10 +186,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
 {
     m_shotPrefix = "modal-box-over-closed-dialog-";
     StartDisplay();
-    // The mode-file menu's "save to the processor" and the save dialog's OK are scripted; the box shows.
-    StartConsole("dialog " + std::to_string(kModeFileMenu) + " = click " +
-                 std::to_string(kSaveToDeviceButton) + "\ndialog " + std::to_string(kSaveModeDialog) +
-                 " = click " + std::to_string(kIdOk) + "\n");
+    StartConsoleThatStores();
     WaitForMainWindow();
     const XGeometry main = m_x.Geometry(m_main);
     // The processor answers the store five seconds late.
