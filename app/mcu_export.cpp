@@ -134,7 +134,11 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
         return;
     const int slot = modeDialog.GetSlot();
     char record[kNameBytes];
-    TakeChosenModeName(modeDialog, slot, record);
+    // The export sends nothing: the chosen name stays in the model's table at once.
+    if (TakeChosenModeName(modeDialog, slot, record)) {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ModeNames[slot], record, kNameBytes);
+    }
     g_CurrentMode = slot;
 
     CString namePath;

@@ -312,7 +312,9 @@ TEST_F(ModeFileProcess, RecallSoundModeThreeThroughTheMenu)
         hooks::Settle();
         EXPECT_EQ(script.opened, (std::vector<UINT>{CDialogFile::IDD, IDD_IMPORT_MODE_DSP}));
         EXPECT_TRUE(script.menuEndedFirst);
-        EXPECT_EQ(g_CurrentMode.load(), 3);
+        // A device information the processor sent before it switched may still name mode 0 once; the
+        // processor's own reports name mode 3 from the recall on.
+        EXPECT_TRUE(hooks::PumpUntil([] { return g_CurrentMode.load() == 3; }, 5000)) << g_CurrentMode.load();
         ASSERT_TRUE(hooks::PumpUntil([&] { return !Commands(CMD_READ_DEVICE, from).empty(); }, 5000));
         EXPECT_EQ(Commands(CMD_READ_DEVICE, from)[0], (Bytes{CMD_READ_DEVICE, READ_TAG, 3}));
         ASSERT_TRUE(hooks::PumpUntil([&] { return dlg.DelayField(2)->GetDelay() == 123; }, 8000))

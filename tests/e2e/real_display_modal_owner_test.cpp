@@ -194,6 +194,9 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
     const Control* modeFile = m_tree.Find(kModeFileButton);
     ASSERT_NE(modeFile, nullptr);
     ASSERT_TRUE(m_x.Click(main.x + modeFile->x + modeFile->cx / 2, main.y + modeFile->y + modeFile->cy / 2));
+    // The store's two dialogs have come and gone before the next dialog is told from them.
+    ASSERT_TRUE(WaitUntil([&] { return !TreeFile(kSaveModeDialog, "closed").empty(); }, 15s))
+        << "the store's dialog never closed";
 
     // Within the five seconds the user opens the settings dialog; the box comes up in front of it.
     Tree settingsTree;
