@@ -65,7 +65,8 @@ BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 
 void CZephal_ConsoleDlg::OnSaveModeToDevice()
 {
-    if (!RequireProcessor())
+    // Told before the questions and the dialog when the processor cannot take a store now.
+    if (!RequireProcessorFor(UserRequest::StoreMode))
         return;
     if (ConfirmSaveOutputs() != 1)
         return;
@@ -113,7 +114,7 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     if (!IsChannelIndex(channel))
         return;
     // The names are the processor's: a name given with none connected would be lost at the next read.
-    if (!RequireProcessor())
+    if (!RequireProcessorFor(UserRequest::ChannelName))
         return;
     char record[kNameBytes];
     {
@@ -130,13 +131,24 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     if (name.IsEmpty())
         return;
     StringToAnsiRecord(name, record);
+    // The processor may have stopped taking commands while the dialog was open (a transfer began, a
+    // read gave up): the name stays as the processor has it, and the user is told.
+    if (!RequireProcessorFor(UserRequest::ChannelName))
+        return;
+    char before[kNameBytes];
     {
         std::lock_guard lock(g_LinkLock);
         if (std::memcmp(record, g_ChannelNames[channel], sizeof record) == 0)
             return;
+        std::memcpy(before, g_ChannelNames[channel], sizeof before);
         std::memcpy(g_ChannelNames[channel], record, sizeof record);
     }
-    SendChannelName(channel);
+    // The window names the channel only as the processor is told to.
+    if (!SentOrTold(SendChannelName(channel))) {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ChannelNames[channel], before, sizeof before);
+        return;
+    }
     SendMessage(WM_CHANNEL_NAME, static_cast<WPARAM>(channel), 0);
 }
 

@@ -215,6 +215,9 @@ public:
     // The same for a command the user asked for (app/user_requests.h): true when it may go out now; else
     // the box tells the user, and the caller sends nothing.
     bool RequireProcessorFor(UserRequest request);
+    // A request's command that the link refused to queue (its ring full, or the processor taking an
+    // image) is told with the same box; `sent` as the send answered.
+    bool SentOrTold(bool sent);
     // Where the read of the processor stands (model/read_cycle.h).
     ReadState ReadStage() const;
     // A store the user asked for was dropped before it went out: the box says so.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,16 +24,19 @@
 #include "app/control_ids.h"
 #include "app/layout_model.h"
 #include "app/ui_state.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
+#include "dialogs/save_channel_name.h"
+#include "dialogs/setup_dialog.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/waits.h"
 #include "model/device_state.h"
-#include "model/parameter_model.h"
 #include "model/messages.h"
+#include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
@@ -425,7 +429,8 @@ void PrintTo(const NetworkLossCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade, public testing::WithParamInterface<NetworkLossCase> {};
+class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade,
+                                   public testing::WithParamInterface<NetworkLossCase> {};
 
 // A processor that comes up on USB waiting for an image, and the user who cancels the image choice: the
 // console ends at once. The model picker of the start-up, open in front of the main window because the
@@ -911,6 +916,95 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
         Import(dlg, good);
         EXPECT_TRUE(ImageChosen());
         EXPECT_NE(g_FirmwareImage, nullptr);
+    });
+}
+
+// The commands the USB ring holds since write index `from`, by their code.
+int QueuedSince(int from, uint8_t code)
+{
+    int queued = 0;
+    for (int i = from; i != g_HidTxWrite.load(); i = NextRingIndex(i))
+        queued += g_HidTxRing[i][2] == code;
+    return queued;
+}
+
+// Every command the user asks of the processor (the console's own table of them), asked while a transfer
+// holds the link: each is refused with a box, queues nothing between the image's blocks and changes
+// nothing the window shows of the processor. A channel's new name and the no-signal mute switch used to
+// be dropped there in silence, the window keeping the new name. The walk fails on a request it has no
+// case for.
+TEST_F(FirmwareUpgrade, EveryRequestOfTheUserDuringATransferIsToldAndQueuesNothing)
+{
+    const fs::path good = WriteImage("system_TarskF.img", FirmwareImage(300));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        Import(dlg, good);
+        ASSERT_TRUE(ImageChosen());
+        g_HidConnected = 1;
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        ASSERT_TRUE(dlg.TransferRunning());
+        int dialogs = 0;
+        hooks::SetModalResponder([&](HWND dialog, UINT templateId) {
+            ++dialogs;
+            if (templateId == CSaveChannelName::IDD)
+                ::SetDlgItemTextW(dialog, CSaveChannelName::kNewNameEdit, u"Probe");
+            hooks::ClickDialogItem(dialog, IDOK);
+            return true;
+        });
+        int fileDialogs = 0;
+        hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string*) {
+            ++fileDialogs;
+            return false;
+        });
+        // The request as the user makes it.
+        auto ask = [&](UserRequest request) {
+            switch (request) {
+                case UserRequest::StoreMode:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_MODE_FILE_COMMAND, 1, 0);
+                    return true;
+                case UserRequest::RecallMode:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_MODE_FILE_COMMAND, 0, 0);
+                    return true;
+                case UserRequest::AudioSource:
+                    dlg.m_comboSource.SetCurSel(g_AudioSource.load() == 1 ? 1 : 0);
+                    dlg.OnSelchangeAudioSource();
+                    return true;
+                case UserRequest::FirmwareImport:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
+                    return true;
+                case UserRequest::FactoryReset:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
+                    return true;
+                case UserRequest::ChannelName:
+                    dlg.EditChannelName(2);
+                    return true;
+                case UserRequest::NoSignalMute:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsToggleNoSignalMute, 0);
+                    return true;
+            }
+            return false;
+        };
+        for (const UserRequestRow& row : kUserRequests) {
+            SCOPED_TRACE(row.name);
+            ASSERT_EQ(FateOfRequest(row.request, dlg.ReadStage(), true), RequestFate::Told);
+            hooks::ClearMessageBoxLog();
+            char channelName[kNameBytes];
+            std::memcpy(channelName, g_ChannelNames[2], kNameBytes);
+            const int source = g_AudioSource.load();
+            const int from = g_HidTxWrite.load();
+            ASSERT_TRUE(ask(row.request)) << "no case for this request";
+            hooks::PumpFor(50);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
+            EXPECT_EQ(QueuedSince(from, row.command), 0);
+            EXPECT_EQ(std::memcmp(channelName, g_ChannelNames[2], kNameBytes), 0)
+                << "the window names the channel as the processor does not";
+            EXPECT_EQ(g_AudioSource.load(), source);
+        }
+        EXPECT_EQ(dialogs, 0) << "a dialog asked for what could not be done";
+        EXPECT_EQ(fileDialogs, 0);
+        hooks::SetFileDialogResponder(nullptr);
+        g_HidConnected = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
     });
 }
 
