@@ -390,7 +390,13 @@ void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
     if (row == nullptr)
         return;
     if (AwaitedReplyCame(row->wait)) {
-        g_AwaitedReply.End();
+        // A transfer the report began holds the link, and its end leads to a read of its own; with none
+        // under way (the image given up before the processor answered) nothing is awaited any more and
+        // what the read allows goes on.
+        if (FirmwareTransferStage() == TransferStage::Idle)
+            EndAwaitedReply();
+        else
+            g_AwaitedReply.End();
         return;
     }
     if (!g_AwaitedReply.Expired(time))

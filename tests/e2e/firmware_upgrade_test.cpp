@@ -1168,6 +1168,45 @@ TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchro
         true);
 }
 
+// The user gives the image up while the console waits for the processor's report of its upgrade mode
+// (a second import whose file has a wrong sum): nothing is awaited any more, and the processor whose
+// read got through is written again at once. The wait used to end there with the synchronisation
+// stopped for good: an edit never reached the processor, and nothing told the user.
+TEST_P(FirmwareUpgradeModeLost, ImageGivenUpWhileTheUpgradeModeIsAwaitedLetsTheSynchronisationGoOn)
+{
+    const Link link = GetParam();
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    Start(options, link);
+    sim->addFault(zephal::sim::FaultRule{
+        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    Bytes badSum = FirmwareImage(56 * 10 + 1);
+    badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
+    const fs::path bad = WriteImage("bad/system_TarskF.img", badSum);
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            Import(dlg, bad);
+            ASSERT_FALSE(ImageChosen());
+            hooks::PumpFor(500);
+            const uint64_t edited = sim->transcript().nextSeq();
+            g_ChannelGain[0] = g_ChannelGain[0] == 10 ? 11 : 10;
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, edited).empty(); }, 5000))
+                << "the edit never reached the processor";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error checksum, upgrade failed!"});
+        },
+        true);
+}
+
 INSTANTIATE_TEST_SUITE_P(, FirmwareUpgradeModeLost, testing::Values(Link::Tcp, Link::Hid),
                          [](const testing::TestParamInfo<Link>& info) {
                              return std::string(info.param == Link::Tcp ? "Tcp" : "Usb");
