@@ -384,19 +384,21 @@ void CZephal_ConsoleDlg::EndAwaitedReply()
         StartParamSync();
 }
 
+void CZephal_ConsoleDlg::WithdrawAwaitedReply(Wait wait)
+{
+    const WaitBound* row = g_AwaitedReply.Current();
+    if (row != nullptr && row->wait == wait)
+        EndAwaitedReply();
+}
+
 void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
 {
     const WaitBound* row = g_AwaitedReply.Current();
     if (row == nullptr)
         return;
     if (AwaitedReplyCame(row->wait)) {
-        // A transfer the report began holds the link, and its end leads to a read of its own; with none
-        // under way (the image given up before the processor answered) nothing is awaited any more and
-        // what the read allows goes on.
-        if (FirmwareTransferStage() == TransferStage::Idle)
-            EndAwaitedReply();
-        else
-            g_AwaitedReply.End();
+        // What the reply began (a transfer) holds the link, and its end leads to a read of its own.
+        g_AwaitedReply.End();
         return;
     }
     if (!g_AwaitedReply.Expired(time))

@@ -236,6 +236,9 @@ public:
     // The request whose reply AwaitReply awaits never went out: nothing is awaited, and the
     // synchronisation goes on where the read allows it.
     void EndAwaitedReply();
+    // What `wait` awaits is no longer wanted (the user gave up the image before the processor answered):
+    // the wait ends as EndAwaitedReply ends it, when it is the one that stands.
+    void WithdrawAwaitedReply(Wait wait);
     // The status tick's look at the awaited reply; `time` the layer's clock.
     void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting
@@ -268,6 +271,9 @@ public:
     // Starts the transfer of the chosen image (asking for one first when none is) and shows its progress
     // until it ends; 0 when no image was chosen.
     BYTE StartFirmwareUpgrade();
+    // Forgets the chosen image (DiscardFirmwareImage), ending the wait for the upgrade mode it was
+    // chosen for; false when there was none to forget or a transfer holds it.
+    bool GiveUpChosenImage();
     LRESULT OnDeviceUpgradeMode(WPARAM wParam, LPARAM lParam);
 
     // ---- sound modes, channel names and the settings file ----
