@@ -65,8 +65,7 @@ BYTE CZephal_ConsoleDlg::ConfirmSaveOutputs()
 
 void CZephal_ConsoleDlg::OnSaveModeToDevice()
 {
-    // Told before the questions and the dialog when the processor cannot take a store now.
-    if (!RequireProcessorFor(UserRequest::StoreMode))
+    if (!RequireProcessor())
         return;
     if (ConfirmSaveOutputs() != 1)
         return;

@@ -29,6 +29,7 @@
 #include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
 #include "dialogs/save_channel_name.h"
+#include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/setup_dialog.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
@@ -945,7 +946,8 @@ TEST_F(FirmwareUpgrade, EveryRequestOfTheUserDuringATransferIsToldAndQueuesNothi
         ASSERT_TRUE(dlg.TransferRunning());
         int dialogs = 0;
         hooks::SetModalResponder([&](HWND dialog, UINT templateId) {
-            ++dialogs;
+            // The store's dialog comes before its refusal: the stage may change while it is open.
+            dialogs += templateId != IDD_SAVE_MODE_TO_DSP;
             if (templateId == CSaveChannelName::IDD)
                 ::SetDlgItemTextW(dialog, CSaveChannelName::kNewNameEdit, u"Probe");
             hooks::ClickDialogItem(dialog, IDOK);
