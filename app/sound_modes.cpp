@@ -81,13 +81,15 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     // transfer, that the store cannot follow.
     if (!RequireProcessorFor(UserRequest::StoreMode))
         return;
-    g_CurrentMode = slot;
     // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
     // before the tick sends the store. A name that changes nothing is not sent. The name waits with the
     // store: a processor renamed over contents it never stored would show the name on the old setting.
+    // A store still due (behind a long synchronisation) goes as it was asked: this one is told.
     char record[kNameBytes];
     const bool renamed = TakeChosenModeName(dialog, slot, record);
-    RequestStoreMode(slot, renamed ? record : nullptr);
+    if (!SentOrTold(RequestStoreMode(slot, renamed ? record : nullptr)))
+        return;
+    g_CurrentMode = slot;
 }
 
 void CZephal_ConsoleDlg::OnLoadDeviceMode()

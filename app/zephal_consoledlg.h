@@ -192,8 +192,9 @@ public:
     void RequestStoreMode();
     void RequestStoreMode(int slot);
     // With `name` (a record of kNameBytes, or null for none): the name the slot gets, sent just before
-    // the store by the same tick, so that the two go together or not at all.
-    void RequestStoreMode(int slot, const char* name);
+    // the store by the same tick, so that the two go together or not at all. False, with nothing
+    // changed, while another store is still due: one never takes another's place.
+    bool RequestStoreMode(int slot, const char* name);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.

@@ -75,8 +75,11 @@ bool g_StoreModeNameDue = false;
 
 }  // namespace
 
-void CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
+bool CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
 {
+    // Only this thread makes a store due; the tick that sends it, or a drop, ends it.
+    if (g_StoreModeRequest.load(std::memory_order_acquire) == 1)
+        return false;
     g_StoreModeNameDue = name != nullptr;
     if (name != nullptr)
         std::memcpy(g_StoreModeName, name, kNameBytes);
@@ -84,6 +87,7 @@ void CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
     // answer rewrites g_CurrentMode, never the latched slot.
     g_StoreModeSlot.store(slot, std::memory_order_relaxed);
     g_StoreModeRequest.store(1, std::memory_order_release);
+    return true;
 }
 
 bool DropPendingStore()
