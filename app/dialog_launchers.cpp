@@ -66,8 +66,9 @@ void CZephal_ConsoleDlg::OnAudioSourceDialog()
         const int chosen = SourceCodeFromListIndex(dialog.GetSource());
         // The processor may have stopped taking commands while the dialog was open.
         if (chosen != 0 && RequireProcessorFor(UserRequest::AudioSource)) {
-            g_AudioSource = chosen;
-            SendAudioSource(1);
+            const int before = g_AudioSource.exchange(chosen);
+            if (!SentOrTold(SendAudioSource(1)))
+                g_AudioSource = before;
         }
     }
     if (dialog.IsHighLevelMixChosen())
@@ -86,8 +87,12 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
         UpdateSourceCombo();
         return;
     }
-    g_AudioSource = code;
-    SendAudioSource(1);
+    const int before = g_AudioSource.exchange(code);
+    if (!SentOrTold(SendAudioSource(1))) {
+        g_AudioSource = before;
+        UpdateSourceCombo();
+        return;
+    }
     ShowAudioSourceChange();
 }
 
@@ -119,14 +124,14 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
             break;
         case kSettingsFactoryReset:
             if (RequireProcessorFor(UserRequest::FactoryReset))
-                SendSimpleCommand(CMD_FACTORY_RESET);
+                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET));
             break;
         case kSettingsAbout:
             OnAbout();
             break;
         case kSettingsToggleNoSignalMute:
-            if (RequireProcessor())
-                SendNoSignalMuteToggle();
+            if (RequireProcessorFor(UserRequest::NoSignalMute))
+                SentOrTold(SendNoSignalMuteToggle());
             break;
         default:
             break;

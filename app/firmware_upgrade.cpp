@@ -156,13 +156,13 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         if (ReadImageFile(path, bytes) == ReadResult::Read)
             check = CheckFirmwareImage(bytes.data(), bytes.size());
     } catch (CFileException* e) {
-        if (DiscardFirmwareImage())
+        if (GiveUpChosenImage())
             e->ReportError();
         e->Delete();
         return;
     }
     if (check != FirmwareImageCheck::Accepted) {
-        if (DiscardFirmwareImage())
+        if (GiveUpChosenImage())
             ShowMessage(check == FirmwareImageCheck::BadSum ? IDS_FIRMWARE_BAD_SUM : IDS_FIRMWARE_WRONG_FILE,
                         MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -181,6 +181,16 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     AwaitReply(Wait::UpgradeMode);
     if (!SendSimpleCommand(CMD_ENTER_UPGRADE))
         EndAwaitedReply();
+}
+
+bool CZephal_ConsoleDlg::GiveUpChosenImage()
+{
+    if (!DiscardFirmwareImage())
+        return false;
+    // The processor asked into its upgrade mode for that image is no longer awaited: the synchronisation
+    // goes on where the read allows it. A late report of the mode asks the user for an image.
+    WithdrawAwaitedReply(Wait::UpgradeMode);
+    return true;
 }
 
 BYTE CZephal_ConsoleDlg::StartFirmwareUpgrade()

@@ -81,13 +81,15 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     // transfer, that the store cannot follow.
     if (!RequireProcessorFor(UserRequest::StoreMode))
         return;
-    g_CurrentMode = slot;
     // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
     // before the tick sends the store. A name that changes nothing is not sent. The name waits with the
     // store: a processor renamed over contents it never stored would show the name on the old setting.
+    // A store still due (behind a long synchronisation) goes as it was asked: this one is told.
     char record[kNameBytes];
     const bool renamed = TakeChosenModeName(dialog, slot, record);
-    RequestStoreMode(slot, renamed ? record : nullptr);
+    if (!SentOrTold(RequestStoreMode(slot, renamed ? record : nullptr)))
+        return;
+    g_CurrentMode = slot;
 }
 
 void CZephal_ConsoleDlg::OnLoadDeviceMode()
@@ -113,7 +115,7 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     if (!IsChannelIndex(channel))
         return;
     // The names are the processor's: a name given with none connected would be lost at the next read.
-    if (!RequireProcessor())
+    if (!RequireProcessorFor(UserRequest::ChannelName))
         return;
     char record[kNameBytes];
     {
@@ -130,13 +132,24 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     if (name.IsEmpty())
         return;
     StringToAnsiRecord(name, record);
+    // The processor may have stopped taking commands while the dialog was open (a transfer began, a
+    // read gave up): the name stays as the processor has it, and the user is told.
+    if (!RequireProcessorFor(UserRequest::ChannelName))
+        return;
+    char before[kNameBytes];
     {
         std::lock_guard lock(g_LinkLock);
         if (std::memcmp(record, g_ChannelNames[channel], sizeof record) == 0)
             return;
+        std::memcpy(before, g_ChannelNames[channel], sizeof before);
         std::memcpy(g_ChannelNames[channel], record, sizeof record);
     }
-    SendChannelName(channel);
+    // The window names the channel only as the processor is told to.
+    if (!SentOrTold(SendChannelName(channel))) {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(g_ChannelNames[channel], before, sizeof before);
+        return;
+    }
     SendMessage(WM_CHANNEL_NAME, static_cast<WPARAM>(channel), 0);
 }
 

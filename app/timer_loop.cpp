@@ -384,12 +384,20 @@ void CZephal_ConsoleDlg::EndAwaitedReply()
         StartParamSync();
 }
 
+void CZephal_ConsoleDlg::WithdrawAwaitedReply(Wait wait)
+{
+    const WaitBound* row = g_AwaitedReply.Current();
+    if (row != nullptr && row->wait == wait)
+        EndAwaitedReply();
+}
+
 void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
 {
     const WaitBound* row = g_AwaitedReply.Current();
     if (row == nullptr)
         return;
     if (AwaitedReplyCame(row->wait)) {
+        // What the reply began (a transfer) holds the link, and its end leads to a read of its own.
         g_AwaitedReply.End();
         return;
     }

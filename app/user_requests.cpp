@@ -11,12 +11,14 @@ constexpr UINT kProcessorNotTakingString = 185;
 
 }  // namespace
 
-const UserRequestRow kUserRequests[5] = {
+const UserRequestRow kUserRequests[7] = {
     {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
     {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE},
     {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE},
     {UserRequest::FirmwareImport, "firmware import", CMD_ENTER_UPGRADE},
     {UserRequest::FactoryReset, "factory reset", CMD_FACTORY_RESET},
+    {UserRequest::ChannelName, "name a channel", CMD_SET_CHANNEL_NAME},
+    {UserRequest::NoSignalMute, "no-signal mute switch", CMD_SET_NO_SIGNAL_MUTE},
 };
 
 RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
@@ -36,6 +38,8 @@ RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
         case UserRequest::AudioSource:
         case UserRequest::FirmwareImport:
         case UserRequest::FactoryReset:
+        case UserRequest::ChannelName:
+        case UserRequest::NoSignalMute:
             return RequestFate::CarriedOut;
     }
     return RequestFate::NoCase;
@@ -51,6 +55,13 @@ bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
     // The status caption's word, as for a processor not connected: this one takes nothing now.
     ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+bool CZephal_ConsoleDlg::SentOrTold(bool sent)
+{
+    if (!sent)
+        ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+    return sent;
 }
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)

@@ -9,11 +9,14 @@
 #include "model/read_cycle.h"
 
 enum class UserRequest : uint8_t {
-    StoreMode,       // store the setting in a sound mode, with the name the user gave it
-    RecallMode,      // switch to a stored sound mode and read it back
-    AudioSource,     // the input the processor plays
-    FirmwareImport,  // an image for the processor: the request to enter its upgrade mode
-    FactoryReset,    // the processor's setting back to its factory values
+    StoreMode,                   // store the setting in a sound mode, with the name the user gave it
+    RecallMode,                  // switch to a stored sound mode and read it back
+    AudioSource,                 // the input the processor plays
+    FirmwareImport,              // an image for the processor: the request to enter its upgrade mode
+    FactoryReset,                // the processor's setting back to its factory values
+    ChannelName,                 // a channel's new name, which the processor keeps
+    NoSignalMute,                // the processor's mute without an input signal switched
+    LastRequest = NoSignalMute,  // a request added after it gets a row in the table and moves this along
 };
 
 struct UserRequestRow {
@@ -22,7 +25,7 @@ struct UserRequestRow {
     uint8_t command;  // the command code the request sends
 };
 
-extern const UserRequestRow kUserRequests[5];
+extern const UserRequestRow kUserRequests[7];
 
 enum class RequestFate : uint8_t {
     CarriedOut,  // sent now, or held until the synchronisation that follows sends it

@@ -192,8 +192,9 @@ public:
     void RequestStoreMode();
     void RequestStoreMode(int slot);
     // With `name` (a record of kNameBytes, or null for none): the name the slot gets, sent just before
-    // the store by the same tick, so that the two go together or not at all.
-    void RequestStoreMode(int slot, const char* name);
+    // the store by the same tick, so that the two go together or not at all. False, with nothing
+    // changed, while another store is still due: one never takes another's place.
+    bool RequestStoreMode(int slot, const char* name);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
@@ -215,6 +216,9 @@ public:
     // The same for a command the user asked for (app/user_requests.h): true when it may go out now; else
     // the box tells the user, and the caller sends nothing.
     bool RequireProcessorFor(UserRequest request);
+    // A request's command that the link refused to queue (its ring full, or the processor taking an
+    // image) is told with the same box; `sent` as the send answered.
+    bool SentOrTold(bool sent);
     // Where the read of the processor stands (model/read_cycle.h).
     ReadState ReadStage() const;
     // A store the user asked for was dropped before it went out: the box says so.
@@ -233,6 +237,9 @@ public:
     // The request whose reply AwaitReply awaits never went out: nothing is awaited, and the
     // synchronisation goes on where the read allows it.
     void EndAwaitedReply();
+    // What `wait` awaits is no longer wanted (the user gave up the image before the processor answered):
+    // the wait ends as EndAwaitedReply ends it, when it is the one that stands.
+    void WithdrawAwaitedReply(Wait wait);
     // The status tick's look at the awaited reply; `time` the layer's clock.
     void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting
@@ -265,6 +272,9 @@ public:
     // Starts the transfer of the chosen image (asking for one first when none is) and shows its progress
     // until it ends; 0 when no image was chosen.
     BYTE StartFirmwareUpgrade();
+    // Forgets the chosen image (DiscardFirmwareImage), ending the wait for the upgrade mode it was
+    // chosen for; false when there was none to forget or a transfer holds it.
+    bool GiveUpChosenImage();
     LRESULT OnDeviceUpgradeMode(WPARAM wParam, LPARAM lParam);
 
     // ---- sound modes, channel names and the settings file ----

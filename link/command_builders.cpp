@@ -75,8 +75,11 @@ bool g_StoreModeNameDue = false;
 
 }  // namespace
 
-void CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
+bool CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
 {
+    // Only this thread makes a store due; the tick that sends it, or a drop, ends it.
+    if (g_StoreModeRequest.load(std::memory_order_acquire) == 1)
+        return false;
     g_StoreModeNameDue = name != nullptr;
     if (name != nullptr)
         std::memcpy(g_StoreModeName, name, kNameBytes);
@@ -84,6 +87,7 @@ void CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
     // answer rewrites g_CurrentMode, never the latched slot.
     g_StoreModeSlot.store(slot, std::memory_order_relaxed);
     g_StoreModeRequest.store(1, std::memory_order_release);
+    return true;
 }
 
 bool DropPendingStore()
@@ -136,28 +140,24 @@ bool SendStoreMode()
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
         return true;
     const int slot = g_StoreModeSlot.load();
-    // The slot's new name goes just before its store, and the model's table takes it only then: a store
-    // that never goes out leaves the slot named as the processor names it.
-    if (g_StoreModeNameDue && slot >= 0 && slot < kModeCount) {
-        char before[kNameBytes];
-        {
-            std::lock_guard lock(g_LinkLock);
-            std::memcpy(before, g_ModeNames[slot], kNameBytes);
-            std::memcpy(g_ModeNames[slot], g_StoreModeName, kNameBytes);
-        }
-        if (!SendModeName(slot)) {
-            std::lock_guard lock(g_LinkLock);
-            std::memcpy(g_ModeNames[slot], before, kNameBytes);
-            g_StoreModeRequest.store(1, std::memory_order_release);
-            return false;
-        }
-        g_StoreModeNameDue = false;
-    }
     const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(slot)};
+    // The slot's new name goes just before its store, in one queueing with it, and the model's table
+    // takes it only then: a store that does not go out leaves the slot named as the processor names it.
+    const bool named = g_StoreModeNameDue && slot >= 0 && slot < kModeCount;
+    uint8_t name[2 + kNameBytes] = {CMD_SET_MODE_NAME, static_cast<uint8_t>(slot)};
+    if (named)
+        std::memcpy(name + 2, g_StoreModeName, kNameBytes);
+    const CommandFrame frames[2] = {{sizeof name, name}, {sizeof payload, payload}};
     // Awaited before it is queued: the processor's answer may come before this thread goes on.
     NoteStoreSent();
-    if (SendCommand(sizeof payload, payload))
+    if (SendCommands(named ? std::span(frames) : std::span(frames).last(1))) {
+        if (named) {
+            std::lock_guard lock(g_LinkLock);
+            std::memcpy(g_ModeNames[slot], g_StoreModeName, kNameBytes);
+            g_StoreModeNameDue = false;
+        }
         return true;
+    }
     TakeStoreConfirmation();
     // Refused: the store stays due for the next tick.
     g_StoreModeRequest.store(1, std::memory_order_release);

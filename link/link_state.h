@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "layer.h"
 #include "link/ring.h"
@@ -183,6 +184,14 @@ extern std::atomic<int> g_StoreModeSlot;           // the slot the due store wri
 // device is open, else a network frame. False when it was not queued (dropped during a transfer, too
 // long for the link, or the ring is full).
 bool SendCommand(uint8_t length, const uint8_t* payload);
+// One command payload of a group that goes out together.
+struct CommandFrame {
+    uint8_t length;
+    const uint8_t* payload;
+};
+// Queues the commands one after the other on the link that is up, all of them or none (false): a ring
+// without room for every one, or a transfer that lets one of them not through, queues nothing.
+bool SendCommands(std::span<const CommandFrame> frames);
 bool QueueHidReport(uint8_t length, const uint8_t* payload);
 // The 8-bit sum that closes every frame and report of both links.
 uint8_t Sum8(const uint8_t* bytes, int count);

@@ -41,6 +41,12 @@ public:
         return NextRingIndex(m_write.load(std::memory_order_relaxed)) ==
                m_read.load(std::memory_order_acquire);
     }
+    // How many more entries the ring takes now (a consumer may free more meanwhile).
+    int Room() const
+    {
+        const int used = m_write.load(std::memory_order_relaxed) - m_read.load(std::memory_order_acquire);
+        return RING_SLOTS - 1 - (used < 0 ? used + RING_SLOTS : used);
+    }
     // The slot the next entry goes into and its index. It belongs to the producer, also while the ring is
     // full, so a producer may build an entry in place before it knows whether the ring takes it.
     uint8_t* FreeSlot() const { return m_slots[m_write.load(std::memory_order_relaxed)]; }

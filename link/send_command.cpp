@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <span>
 
 #include "layer.h"
 #include "link/link_state.h"
@@ -109,55 +110,76 @@ struct SendRing {
     LinkWake consumer;  // the sender thread that drains the ring
 };
 
-// Frames one payload into the ring's free slot: first byte, length, payload, 8-bit sum. A full ring
-// keeps what its consumer has not taken and refuses the new frame.
+// Frames payloads into the ring's free slots, one after the other: first byte, length, payload, 8-bit
+// sum. All of them or none: a ring without room for every one keeps what its consumer has not taken and
+// refuses them all.
 template <int SlotSize>
-bool PushFrame(SendRing<SlotSize>& send, uint8_t length, const uint8_t* payload)
+bool PushFrames(SendRing<SlotSize>& send, std::span<const CommandFrame> frames)
 {
-    if (BlockedByUpgrade(payload[0]))
-        return false;
-    if (length > send.maxPayload) {
-        AfxMessageBox(send.tooLongText, MB_OK);
-        return false;
+    for (const CommandFrame& frame : frames) {
+        if (frame.length == 0 || frame.payload == nullptr || BlockedByUpgrade(frame.payload[0]))
+            return false;
+        if (frame.length > send.maxPayload) {
+            AfxMessageBox(send.tooLongText, MB_OK);
+            return false;
+        }
     }
     {
         std::lock_guard lock(g_TxRingLock);
-        const bool pushed = send.ring.TryPush([&](uint8_t* slot, int index) {
-            slot[0] = send.firstByte;
-            slot[1] = length;
-            std::memcpy(slot + 2, payload, length);
-            slot[2 + length] = Sum8(payload, length);
-            if (send.frameLengths != nullptr)
-                send.frameLengths[index] = length + 3;
-        });
-        if (!pushed)
+        if (send.ring.Room() < static_cast<int>(frames.size()))
             return false;
+        for (const CommandFrame& frame : frames) {
+            // Every push fits: the room was counted under the lock both producers share.
+            send.ring.TryPush([&](uint8_t* slot, int index) {
+                slot[0] = send.firstByte;
+                slot[1] = frame.length;
+                std::memcpy(slot + 2, frame.payload, frame.length);
+                slot[2 + frame.length] = Sum8(frame.payload, frame.length);
+                if (send.frameLengths != nullptr)
+                    send.frameLengths[index] = frame.length + 3;
+            });
+        }
     }
     WakeLinkThread(send.consumer);
     return true;
+}
+
+SendRing<HID_REPORT_SIZE> HidSendRing()
+{
+    return {HidTxRing(), nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!"), LinkWake::HidSend};
+}
+
+// The ring of the link that is up: the USB one while the HID device is open, else the network one, which
+// takes frames whether or not the network link is up; what is queued while none is up never goes out: a
+// new connection starts with an empty ring (link/tcp_client.cpp).
+bool PushOnTheLinkUp(std::span<const CommandFrame> frames)
+{
+    if (g_HidConnected.load(std::memory_order_acquire) == 1) {
+        SendRing<HID_REPORT_SIZE> send = HidSendRing();
+        return PushFrames(send, frames);
+    }
+    SendRing<NET_TX_SLOT_SIZE> send{
+        NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
+        LinkWake::NetSend};
+    return PushFrames(send, frames);
 }
 
 }  // namespace
 
 bool QueueHidReport(uint8_t length, const uint8_t* payload)
 {
-    if (length == 0 || payload == nullptr)
-        return false;
-    SendRing<HID_REPORT_SIZE> send{HidTxRing(),      nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!"),
-                                   LinkWake::HidSend};
-    return PushFrame(send, length, payload);
+    SendRing<HID_REPORT_SIZE> send = HidSendRing();
+    const CommandFrame frame{length, payload};
+    return PushFrames(send, std::span(&frame, 1));
 }
 
 bool SendCommand(uint8_t length, const uint8_t* payload)
 {
-    if (length == 0 || payload == nullptr)
-        return false;
-    if (g_HidConnected.load(std::memory_order_acquire) == 1)
-        return QueueHidReport(length, payload);
-    // Queued whether or not the network link is up; what is queued while none is up never goes out: a
-    // new connection starts with an empty ring (link/tcp_client.cpp).
-    SendRing<NET_TX_SLOT_SIZE> send{
-        NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
-        LinkWake::NetSend};
-    return PushFrame(send, length, payload);
+    const CommandFrame frame{length, payload};
+    return PushOnTheLinkUp(std::span(&frame, 1));
+}
+
+bool SendCommands(std::span<const CommandFrame> frames)
+{
+    return PushOnTheLinkUp(frames);
 }

@@ -4,6 +4,7 @@
 // the process ends, so each simulator case leaves its window object alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -427,6 +428,46 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoa
             hooks::PumpFor(800);  // the routing read restarts the synchronisation tick
             EXPECT_TRUE(Commands(CMD_STORE_MODE, from).empty()) << "the dropped store never goes out";
             EXPECT_EQ(boxes, std::vector<std::u16string>{u"Disconnect"}) << "the dropped store was not told";
+        },
+        true);
+}
+
+// The user stores slot 4 while an earlier store, to slot 6, still waits behind a long synchronisation:
+// the earlier one goes out as asked and the later one is refused with a box, its name sent nowhere. The
+// later store used to take the earlier one's place in silence: slot 6 was never stored and nothing said so.
+TEST_F(SoundModesOnDevice, StoreAskedWhileAnotherIsDueIsToldAndTheEarlierGoesOut)
+{
+    std::vector<std::u16string> boxes;
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            Connect(dlg);
+            hooks::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
+                boxes.push_back(text);
+                return IDOK;
+            });
+            for (auto& channel : g_BandGain)
+                for (int& gain : channel)
+                    gain = gain == 100 ? 101 : 100;
+            const uint64_t from = sim->transcript().nextSeq();
+            dlg.RequestStoreMode(6);
+            DialogScript script([&](HWND dlgWnd, UINT templateId) {
+                if (templateId != IDD_SAVE_MODE_TO_DSP)
+                    return false;
+                ChooseSlot(dlgWnd, 4);
+                ::SetDlgItemTextW(dlgWnd, IDC_MODE_NAME, u"Probe");
+                ::SendMessageW(::GetDlgItem(dlgWnd, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
+                hooks::ClickDialogItem(dlgWnd, IDOK);
+                return true;
+            });
+            dlg.SendMessage(WM_COMMAND, kMenuSaveToDevice, 0);
+            ASSERT_TRUE(script.Opened(IDD_SAVE_MODE_TO_DSP));
+            ASSERT_TRUE(WaitForCommand(CMD_STORE_MODE, from, 8000));
+            hooks::PumpFor(500);
+            EXPECT_EQ(Commands(CMD_STORE_MODE, from), std::vector<Bytes>{(Bytes{CMD_STORE_MODE, 6})});
+            EXPECT_TRUE(Commands(CMD_SET_MODE_NAME, from).empty()) << "a name without its store";
+            EXPECT_EQ(std::count(boxes.begin(), boxes.end(), u"Disconnect"), 1)
+                << "the later store was not told";
+            EXPECT_NE(g_CurrentMode.load(), 4);
         },
         true);
 }

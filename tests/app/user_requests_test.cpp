@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 #include "link/link_state.h"
@@ -40,8 +41,10 @@ TEST(UserRequests, EveryRequestInEveryStageAndDuringATransferIsCarriedOutOrTold)
             }
         }
     }
-    // One request a member of the table, and the table every request.
-    EXPECT_EQ(commands.size(), static_cast<size_t>(UserRequest::FactoryReset) + 1);
+    // One row per request, in the order of the enumeration, and the table every request.
+    for (size_t i = 0; i < std::size(kUserRequests); ++i)
+        EXPECT_EQ(static_cast<size_t>(kUserRequests[i].request), i) << kUserRequests[i].name;
+    EXPECT_EQ(commands.size(), static_cast<size_t>(UserRequest::LastRequest) + 1);
 }
 
 }  // namespace

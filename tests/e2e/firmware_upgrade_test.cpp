@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,16 +24,20 @@
 #include "app/control_ids.h"
 #include "app/layout_model.h"
 #include "app/ui_state.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/dialog_logo.h"
 #include "dialogs/load_percent.h"
+#include "dialogs/save_channel_name.h"
+#include "dialogs/save_mode_to_dsp.h"
+#include "dialogs/setup_dialog.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/waits.h"
 #include "model/device_state.h"
-#include "model/parameter_model.h"
 #include "model/messages.h"
+#include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
@@ -425,7 +430,8 @@ void PrintTo(const NetworkLossCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade, public testing::WithParamInterface<NetworkLossCase> {};
+class FirmwareUpgradeNetworkLoss : public FirmwareUpgrade,
+                                   public testing::WithParamInterface<NetworkLossCase> {};
 
 // A processor that comes up on USB waiting for an image, and the user who cancels the image choice: the
 // console ends at once. The model picker of the start-up, open in front of the main window because the
@@ -914,6 +920,96 @@ TEST_F(FirmwareUpgrade, RunningTransferKeepsItsImage)
     });
 }
 
+// The commands the USB ring holds since write index `from`, by their code.
+int QueuedSince(int from, uint8_t code)
+{
+    int queued = 0;
+    for (int i = from; i != g_HidTxWrite.load(); i = NextRingIndex(i))
+        queued += g_HidTxRing[i][2] == code;
+    return queued;
+}
+
+// Every command the user asks of the processor (the console's own table of them), asked while a transfer
+// holds the link: each is refused with a box, queues nothing between the image's blocks and changes
+// nothing the window shows of the processor. A channel's new name and the no-signal mute switch used to
+// be dropped there in silence, the window keeping the new name. The walk fails on a request it has no
+// case for.
+TEST_F(FirmwareUpgrade, EveryRequestOfTheUserDuringATransferIsToldAndQueuesNothing)
+{
+    const fs::path good = WriteImage("system_TarskF.img", FirmwareImage(300));
+    hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
+        ScriptNestedDialogs();
+        Import(dlg, good);
+        ASSERT_TRUE(ImageChosen());
+        g_HidConnected = 1;
+        ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
+        ASSERT_TRUE(dlg.TransferRunning());
+        int dialogs = 0;
+        hooks::SetModalResponder([&](HWND dialog, UINT templateId) {
+            // The store's dialog comes before its refusal: the stage may change while it is open.
+            dialogs += templateId != IDD_SAVE_MODE_TO_DSP;
+            if (templateId == CSaveChannelName::IDD)
+                ::SetDlgItemTextW(dialog, CSaveChannelName::kNewNameEdit, u"Probe");
+            hooks::ClickDialogItem(dialog, IDOK);
+            return true;
+        });
+        int fileDialogs = 0;
+        hooks::SetFileDialogResponder([&](bool, const std::u16string&, std::u16string*) {
+            ++fileDialogs;
+            return false;
+        });
+        // The request as the user makes it.
+        auto ask = [&](UserRequest request) {
+            switch (request) {
+                case UserRequest::StoreMode:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_MODE_FILE_COMMAND, 1, 0);
+                    return true;
+                case UserRequest::RecallMode:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_MODE_FILE_COMMAND, 0, 0);
+                    return true;
+                case UserRequest::AudioSource:
+                    dlg.m_comboSource.SetCurSel(g_AudioSource.load() == 1 ? 1 : 0);
+                    dlg.OnSelchangeAudioSource();
+                    return true;
+                case UserRequest::FirmwareImport:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
+                    return true;
+                case UserRequest::FactoryReset:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
+                    return true;
+                case UserRequest::ChannelName:
+                    dlg.EditChannelName(2);
+                    return true;
+                case UserRequest::NoSignalMute:
+                    ::SendMessageW(dlg.GetSafeHwnd(), WM_SETTINGS_COMMAND, kSettingsToggleNoSignalMute, 0);
+                    return true;
+            }
+            return false;
+        };
+        for (const UserRequestRow& row : kUserRequests) {
+            SCOPED_TRACE(row.name);
+            ASSERT_EQ(FateOfRequest(row.request, dlg.ReadStage(), true), RequestFate::Told);
+            hooks::ClearMessageBoxLog();
+            char channelName[kNameBytes];
+            std::memcpy(channelName, g_ChannelNames[2], kNameBytes);
+            const int source = g_AudioSource.load();
+            const int from = g_HidTxWrite.load();
+            ASSERT_TRUE(ask(row.request)) << "no case for this request";
+            hooks::PumpFor(50);
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
+            EXPECT_EQ(QueuedSince(from, row.command), 0);
+            EXPECT_EQ(std::memcmp(channelName, g_ChannelNames[2], kNameBytes), 0)
+                << "the window names the channel as the processor does not";
+            EXPECT_EQ(g_AudioSource.load(), source);
+        }
+        EXPECT_EQ(dialogs, 0) << "a dialog asked for what could not be done";
+        EXPECT_EQ(fileDialogs, 0);
+        hooks::SetFileDialogResponder(nullptr);
+        g_HidConnected = 0;
+        EndFirmwareTransfer(TransferEnd::LinkLost);
+    });
+}
+
 // The processor's reply 254 may start a transfer of the chosen image while the import's file dialog is
 // open. Whatever file is picked then, good or bad, the transfer keeps its image, path and size, and the
 // import ends without a word, as it does when a transfer ran before the dialog.
@@ -1070,6 +1166,45 @@ TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchro
             EXPECT_TRUE(hooks::PumpUntil(
                 [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).empty(); }, 5000))
                 << "the edit never reached the processor";
+        },
+        true);
+}
+
+// The user gives the image up while the console waits for the processor's report of its upgrade mode
+// (a second import whose file has a wrong sum): nothing is awaited any more, and the processor whose
+// read got through is written again at once. The wait used to end there with the synchronisation
+// stopped for good: an edit never reached the processor, and nothing told the user.
+TEST_P(FirmwareUpgradeModeLost, ImageGivenUpWhileTheUpgradeModeIsAwaitedLetsTheSynchronisationGoOn)
+{
+    const Link link = GetParam();
+    zephal::sim::SimOptions options;
+    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+    Start(options, link);
+    sim->addFault(zephal::sim::FaultRule{
+        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
+    Bytes badSum = FirmwareImage(56 * 10 + 1);
+    badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
+    const fs::path bad = WriteImage("bad/system_TarskF.img", badSum);
+    hooks::RunMainWindow(
+        [&](CZephal_ConsoleDlg& dlg) {
+            ScriptNestedDialogs();
+            StartLinks(dlg);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+            hooks::PumpFor(300);
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            Import(dlg, bad);
+            ASSERT_FALSE(ImageChosen());
+            hooks::PumpFor(500);
+            const uint64_t edited = sim->transcript().nextSeq();
+            g_ChannelGain[0] = g_ChannelGain[0] == 10 ? 11 : 10;
+            EXPECT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, edited).empty(); }, 5000))
+                << "the edit never reached the processor";
+            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error checksum, upgrade failed!"});
         },
         true);
 }

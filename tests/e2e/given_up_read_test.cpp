@@ -20,6 +20,7 @@
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
+#include "dialogs/save_channel_name.h"
 #include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/setup_dialog.h"
 #include "layer.h"
@@ -496,8 +497,8 @@ TEST_P(GivenUpRead, StoreAskedWhileAGivenUpReadWaitsToBeTriedAgainIsToldAndNames
 TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTold)
 {
     zephal::test::ScopedTempDir dir("zephal-requests");
-    const auto imagePath = zephal::test::WriteBytes(dir.path() / "system_TarskF.img",
-                                                    zephal::test::FirmwareImage(56 * 4 + 1));
+    const auto imagePath =
+        zephal::test::WriteBytes(dir.path() / "system_TarskF.img", zephal::test::FirmwareImage(56 * 4 + 1));
     Run(
         [&](CZephal_ConsoleDlg& dlg) {
             ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
@@ -512,6 +513,11 @@ TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTol
                     ::SendMessageW(list, CB_SETCURSEL, kRecalledSlot, 0);
                     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
                                    reinterpret_cast<LPARAM>(list));
+                    zephal::test::ClickDialogItem(dialog, IDOK);
+                    return true;
+                }
+                if (templateId == CSaveChannelName::IDD) {
+                    ::SetDlgItemTextW(dialog, CSaveChannelName::kNewNameEdit, u"Probe");
                     zephal::test::ClickDialogItem(dialog, IDOK);
                     return true;
                 }
@@ -544,13 +550,20 @@ TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTol
                     case UserRequest::FactoryReset:
                         dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
                         return true;
+                    case UserRequest::ChannelName:
+                        dlg.EditChannelName(2);
+                        return true;
+                    case UserRequest::NoSignalMute:
+                        dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsToggleNoSignalMute, 0);
+                        return true;
                 }
                 return false;
             };
             // Those that leave the processor's setting or mode as it was first, the import last: it
             // takes the processor into its upgrade mode.
-            const UserRequest order[] = {UserRequest::StoreMode, UserRequest::AudioSource,
-                                         UserRequest::FactoryReset, UserRequest::RecallMode,
+            const UserRequest order[] = {UserRequest::StoreMode,     UserRequest::AudioSource,
+                                         UserRequest::ChannelName,   UserRequest::NoSignalMute,
+                                         UserRequest::FactoryReset,  UserRequest::RecallMode,
                                          UserRequest::FirmwareImport};
             for (const UserRequestRow& row : kUserRequests)
                 EXPECT_NE(std::find(std::begin(order), std::end(order), row.request), std::end(order))

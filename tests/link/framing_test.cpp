@@ -228,6 +228,39 @@ TEST_F(Framing, TransferLetsOnlyFirmwareCommandsThroughOnBothLinks)
     EXPECT_EQ(QueuedNetFrames().size(), 1u);
 }
 
+// A store's new name and the store go out together or not at all: with room in the ring for the name
+// only, neither is queued and the slot keeps its name in the model; a store dropped then leaves the
+// processor's slot as it was. It used to queue the name alone, the store staying due: a read or a recall
+// that dropped it left the processor's slot renamed over contents it never stored.
+TEST_F(Framing, StoreNameWithoutRoomForItsStoreQueuesNeither)
+{
+    for (int usb = 0; usb < 2; ++usb) {
+        SCOPED_TRACE(usb ? "usb" : "net");
+        EmptySendRings();
+        g_HidConnected = usb;
+        for (int i = 0; i < RING_SLOTS - 2; ++i)
+            ASSERT_TRUE(SendAudioSource(1)) << "command " << i;
+        char before[kNameBytes];
+        std::memcpy(before, g_ModeNames[5], kNameBytes);
+        char name[kNameBytes] = "Probe";
+        Dialog().RequestStoreMode(5, name);
+        EXPECT_FALSE(SendStoreMode());
+        const auto queued = usb ? QueuedHidReports() : QueuedNetFrames();
+        EXPECT_EQ(queued.size(), static_cast<size_t>(RING_SLOTS - 2)) << "the name went without its store";
+        EXPECT_EQ(std::memcmp(before, g_ModeNames[5], kNameBytes), 0);
+
+        // Room for both: the name, then its store.
+        (usb ? g_HidTxRead : g_NetTxRead) = 2;
+        EXPECT_TRUE(SendStoreMode());
+        const auto both = usb ? QueuedHidReports() : QueuedNetFrames();
+        ASSERT_EQ(both.size(), static_cast<size_t>(RING_SLOTS - 2));
+        EXPECT_EQ(both[both.size() - 2][2], CMD_SET_MODE_NAME);
+        EXPECT_EQ(both.back()[2], CMD_STORE_MODE);
+        EXPECT_EQ(std::memcmp(name, g_ModeNames[5], kNameBytes), 0);
+        std::memcpy(g_ModeNames[5], before, kNameBytes);
+    }
+}
+
 TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
 {
     for (int usb = 0; usb < 2; ++usb) {
