@@ -91,8 +91,8 @@ RoutingBlockChanges UnpackRoutingBlock()
                 IntoDomain(ValueKind::kInputLevel, g_RoutingBlock[InputLevelOffset(c, s)], 0);
         links[c] = g_RoutingBlock[LinkMaskOffset(c)] << 8 | g_RoutingBlock[LinkMaskOffset(c) + 1];
     }
-    // Firmware without link groups keeps something else in their bytes, and a settings file saved from it
-    // loads no groups: the read takes none either.
+    // Firmware without link groups has none, and a settings file loads none for it: the read takes none
+    // either.
     if (g_FirmwareNumber.load() < kFirstFirmwareWithCoupling)
         std::fill(links, links + kChannelCount, 0);
     NormaliseLinkMasks(links);
