@@ -12,6 +12,7 @@
 #include "support/dialog_template.h"
 #include "support/scoped_env.h"
 #include "support/window_fixture.h"
+#include "gdi/gdi.h"
 #include "win/file_dialog.h"
 
 using namespace wintest;
@@ -97,6 +98,60 @@ TEST_F(WinSurface, OwnedWindowIsMarkedAsItsOwnersDialog)
 }
 
 // ---- a window closed gives back what it held ----------------------------------------------------------
+
+// A window that goes or changes size inside its own paint, between BeginPaint and EndPaint, with its
+// DCs still open on the image it had: what is drawn through them afterwards lands nowhere or on the image
+// the window has now, never on a freed one. Before, the image went with the window (or was replaced by
+// the larger one) under the painter still open on it, and the next drawing and EndPaint wrote to freed
+// memory.
+TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
+{
+    struct Case {
+        const char* name;
+        bool destroy;  // else made larger
+        bool windowDC;  // a DC of GetDC held beside the paint DC
+    };
+    const Case cases[] = {{"destroyed", true, false},
+                          {"destroyed with a window DC held", true, true},
+                          {"made larger", false, false},
+                          {"made larger with a window DC held", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Keep(Top(10, 10, 200, 100));
+        PumpFor(20);
+        bool painted = false;
+        Rec().handlers[WM_PAINT] = [&](HWND w, WPARAM, LPARAM, LRESULT* r) {
+            if (w != h) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(w, &ps);
+            HDC other = c.windowDC ? GetDC(w) : nullptr;
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            const RECT all{0, 0, 600, 400};
+            FillRect(dc, &all, red);
+            if (other) FillRect(other, &all, red);
+            if (c.destroy)
+                DestroyWindow(w);
+            else
+                MoveWindow(w, 10, 10, 600, 400, FALSE);
+            FillRect(dc, &all, red);
+            if (other) {
+                FillRect(other, &all, red);
+                ReleaseDC(w, other);
+            }
+            EndPaint(w, &ps);
+            DeleteObject(red);
+            painted = true;
+            *r = 0;
+            return true;
+        };
+        InvalidateRect(h, nullptr, FALSE);
+        UpdateWindow(h);
+        Rec().handlers.erase(WM_PAINT);
+        EXPECT_TRUE(painted);
+        EXPECT_EQ(IsWindow(h) == FALSE, c.destroy);
+        if (IsWindow(h)) DestroyWindow(h);
+    }
+}
 
 constexpr UINT kFreedDialog = 9411;
 const bool kFreedTemplates = [] {
@@ -229,6 +284,14 @@ std::vector<FreedCase> FreedCases()
     };
 }
 
+// The address sanitizer holds freed memory back from reuse for a while: there the resident memory grows
+// with every allocation, freed or not, and only the toolkit's windows tell what a closed window kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasures = false;
+#else
+constexpr bool kResidentMemoryMeasures = true;
+#endif
+
 // Before, a destroyed window's toolkit widget was only handed over for a later deletion that no loop of
 // the layer's ever ran: each window opened and closed left its widget, its native window (an unmapped X
 // window on a real display) and the toolkit's backing store behind, and a long session grew without end.
@@ -255,9 +318,10 @@ TEST_F(WinSurfaceFreed, EveryKindOfWindowClosedGivesBackItsToolkitWindowAndMemor
         const long memoryAfter = zephal::test::ResidentKilobytes();
         EXPECT_EQ(after.widgets, before.widgets) << "top-level widgets kept over " << kCycles << " openings";
         EXPECT_EQ(after.windows, before.windows) << "toolkit windows kept over " << kCycles << " openings";
-        EXPECT_LT(memoryAfter - memoryBefore, kGrowthAllowedKb)
-            << "resident memory grew from " << memoryBefore << " to " << memoryAfter << " KiB over " << kCycles
-            << " openings";
+        if (kResidentMemoryMeasures)
+            EXPECT_LT(memoryAfter - memoryBefore, kGrowthAllowedKb)
+                << "resident memory grew from " << memoryBefore << " to " << memoryAfter << " KiB over "
+                << kCycles << " openings";
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
 }
