@@ -2,7 +2,6 @@
 // object selection, attributes, clipping, saved states and the per-DC painter.
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <unordered_map>
 #include <unordered_set>
 

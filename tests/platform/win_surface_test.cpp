@@ -8,11 +8,11 @@
 #include <functional>
 #include <thread>
 
+#include "gdi/gdi.h"
 #include "res/dialog_template.h"
 #include "support/dialog_template.h"
 #include "support/scoped_env.h"
 #include "support/window_fixture.h"
-#include "gdi/gdi.h"
 #include "win/file_dialog.h"
 
 using namespace wintest;
@@ -108,7 +108,7 @@ TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
 {
     struct Case {
         const char* name;
-        bool destroy;  // else made larger
+        bool destroy;   // else made larger
         bool windowDC;  // a DC of GetDC held beside the paint DC
     };
     const Case cases[] = {{"destroyed", true, false},
@@ -121,14 +121,16 @@ TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
         PumpFor(20);
         bool painted = false;
         Rec().handlers[WM_PAINT] = [&](HWND w, WPARAM, LPARAM, LRESULT* r) {
-            if (w != h) return false;
+            if (w != h)
+                return false;
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(w, &ps);
             HDC other = c.windowDC ? GetDC(w) : nullptr;
             HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
             const RECT all{0, 0, 600, 400};
             FillRect(dc, &all, red);
-            if (other) FillRect(other, &all, red);
+            if (other)
+                FillRect(other, &all, red);
             if (c.destroy)
                 DestroyWindow(w);
             else
@@ -149,7 +151,8 @@ TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
         Rec().handlers.erase(WM_PAINT);
         EXPECT_TRUE(painted);
         EXPECT_EQ(IsWindow(h) == FALSE, c.destroy);
-        if (IsWindow(h)) DestroyWindow(h);
+        if (IsWindow(h))
+            DestroyWindow(h);
     }
 }
 
