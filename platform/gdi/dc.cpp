@@ -2,6 +2,7 @@
 // object selection, attributes, clipping, saved states and the per-DC painter.
 #include <QGuiApplication>
 #include <QScreen>
+
 #include <unordered_map>
 #include <unordered_set>
 
