@@ -156,6 +156,83 @@ TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
     }
 }
 
+// A window destroyed from inside the notification of one of its controls, as a dialog closes on a
+// button, a choice in a list, a key in a field or a slider's move: the control's handler runs on after
+// its window and itself have gone, and must not touch either (the address sanitizer watches).
+TEST_F(WinSurface, WindowDestroyedByItsControlsNotificationLeavesTheControlHarmless)
+{
+    struct Case {
+        const char* name;
+        const char16_t* cls;
+        DWORD style;
+        std::function<void(HWND control)> act;
+    };
+    using zephal::test::SimulateClick;
+    using zephal::test::SimulateKey;
+    const Case cases[] = {
+        {"button clicked", u"Button", BS_PUSHBUTTON, [](HWND c) { SimulateClick(c, 5, 5); }},
+        {"button by Space", u"Button", BS_PUSHBUTTON, [](HWND) { SimulateKey(VK_SPACE); }},
+        {"check box clicked", u"Button", BS_AUTOCHECKBOX, [](HWND c) { SimulateClick(c, 5, 5); }},
+        {"list choice by a key", u"ComboBox", CBS_DROPDOWNLIST, [](HWND) { SimulateKey(VK_DOWN); }},
+        {"list choice by a click", u"ComboBox", CBS_DROPDOWNLIST,
+         [](HWND c) {
+             SimulateClick(c, 5, 5);
+             PumpFor(20);
+             RECT r;
+             GetWindowRect(c, &r);
+             // The second item of the dropped list, below the field.
+             POINT pt{r.left + 10, r.bottom + 30};
+             HWND list = WindowFromPoint(pt);
+             if (list && list != c) {
+                 ScreenToClient(list, &pt);
+                 SimulateClick(list, pt.x, pt.y);
+             }
+         }},
+        {"field typed in", u"Edit", ES_AUTOHSCROLL, [](HWND) { SimulateKey('A'); }},
+        {"slider moved by a key", u"msctls_trackbar32", 0, [](HWND) { SimulateKey(VK_RIGHT); }},
+        {"slider dragged", u"msctls_trackbar32", 0,
+         [](HWND c) {
+             zephal::test::SimulateMouseDown(c, 60, 10);
+             zephal::test::SimulateMouseUp(c, 60, 10);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Top(10, 10, 400, 300);
+        HWND control =
+            CreateWindowExW(0, c.cls, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 10, 10, 200, 150,
+                            top, reinterpret_cast<HMENU>(static_cast<intptr_t>(1001)), nullptr, nullptr);
+        ASSERT_TRUE(control);
+        const std::u16string cls = c.cls;
+        if (cls == u"ComboBox")
+            for (const char16_t* item : {u"one", u"two", u"three"})
+                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        if (cls == u"msctls_trackbar32")
+            SendMessageW(control, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+        SetFocus(control);
+        PumpFor(20);
+        bool gone = false;
+        const auto destroy = [&](HWND h, WPARAM, LPARAM, LRESULT* r) {
+            if (h != top || gone)
+                return false;
+            gone = true;
+            DestroyWindow(top);
+            *r = 0;
+            return true;
+        };
+        Rec().handlers[WM_COMMAND] = destroy;
+        Rec().handlers[WM_HSCROLL] = destroy;
+        c.act(control);
+        PumpFor(50);
+        Rec().handlers.erase(WM_COMMAND);
+        Rec().handlers.erase(WM_HSCROLL);
+        EXPECT_TRUE(gone) << "the control sent nothing";
+        EXPECT_FALSE(IsWindow(control));
+        if (IsWindow(top))
+            DestroyWindow(top);
+    }
+}
+
 constexpr UINT kFreedDialog = 9411;
 const bool kFreedTemplates = [] {
     zephal::res::RegisterDialogTemplate(
