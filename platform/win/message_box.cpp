@@ -516,8 +516,22 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
+// The window `hWnd` goes: its system menu goes with it.
+void ForgetSystemMenu(HWND hWnd)
+{
+    auto& v = SystemMenus();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == hWnd) {
+            delete it->second;
+            v.erase(it);
+            return;
+        }
+}
+
 HMENU GetSystemMenu(HWND hWnd, BOOL revert)
 {
+    if (!IsWindow(hWnd))
+        return nullptr;
     auto& v = SystemMenus();
     for (auto it = v.begin(); it != v.end(); ++it) {
         if (it->first != hWnd) continue;

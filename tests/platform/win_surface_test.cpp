@@ -233,6 +233,20 @@ TEST_F(WinSurface, WindowDestroyedByItsControlsNotificationLeavesTheControlHarml
     }
 }
 
+// A window's system menu, asked for or opened, goes with the window. Before, every window whose menu
+// had been asked for (Alt+Space on a box or a dialog) left it behind for good, still handed out for the
+// dead handle.
+TEST_F(WinSurface, SystemMenuGoesWithItsWindow)
+{
+    HWND h = Top(10, 10, 200, 100);
+    ASSERT_NE(GetSystemMenu(h, FALSE), nullptr);
+    SendMessageW(h, WM_SYSCOMMAND, SC_KEYMENU, u' ');
+    PumpFor(20);
+    DestroyWindow(h);
+    PumpFor(20);
+    EXPECT_EQ(GetSystemMenu(h, FALSE), nullptr);
+}
+
 constexpr UINT kFreedDialog = 9411;
 const bool kFreedTemplates = [] {
     zephal::res::RegisterDialogTemplate(
