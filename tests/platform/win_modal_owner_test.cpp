@@ -705,6 +705,49 @@ TEST_F(WinModalOwnerProgram, SystemMenuClosedByEscapeGivesTheFocusBack)
     EXPECT_EQ(GetFocus(), field);
 }
 
+// The program destroys a dialog (from a timer, as a lost link ends a window) while a box of the UI thread
+// stands over it, its loop running inside the dialog's: both loops end, and the window under them is
+// enabled, active and answers its clicks and keys.
+TEST_F(WinModalOwnerProgram, DialogDestroyedUnderItsBoxEndsBothLoops)
+{
+    HWND owner = Keep(Top(0, 0, 800, 600));
+    HWND dlg = nullptr;
+    int boxResult = 0;
+    bool boxReturned = false;
+    Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM id, LPARAM, LRESULT* r) {
+        if (h != owner || id != 7)
+            return false;
+        KillTimer(owner, 7);
+        DestroyWindow(dlg);
+        *r = 0;
+        return true;
+    };
+    SetModalResponder([&](HWND modal, UINT id) {
+        if (id != kPlainDialog)
+            return false;  // the box: its loop runs
+        dlg = modal;
+        SetTimer(owner, 7, 20, nullptr);
+        boxResult = MessageBoxExW(modal, u"Reset every setting?", u"Console", MB_YESNO, 1033);
+        boxReturned = true;
+        return true;
+    });
+    const INT_PTR result =
+        DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0);
+    SetModalResponder(nullptr);
+    Rec().handlers.erase(WM_TIMER);
+    EXPECT_TRUE(boxReturned);
+    EXPECT_NE(boxResult, IDYES);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    Watch({WM_LBUTTONDOWN, WM_KEYDOWN});
+    SimulateClick(owner, 100, 100);
+    SimulateKey(VK_SHIFT);
+    EXPECT_FALSE(Rec().Of(WM_LBUTTONDOWN).empty()) << "the owner ignored a click";
+    EXPECT_FALSE(Rec().Of(WM_KEYDOWN).empty()) << "the owner ignored a key";
+}
+
 // A worker's box whose owner is destroyed before anyone answers it goes with its owner, and the worker
 // waiting on it goes on with the box's answer to a close (Cancel where it has one). Before, the worker
 // waited for good.
