@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "gdi/dc_surface.h"
 #include "gdi/gdi_internal.h"
@@ -18,6 +19,13 @@ std::unordered_map<const QImage*, DC*>& PainterOwners()
 {
     static std::unordered_map<const QImage*, DC*> owners;
     return owners;
+}
+
+// The window DCs alive, for the image they draw on to be taken from them when it goes.
+std::unordered_set<DC*>& SurfaceDCs()
+{
+    static std::unordered_set<DC*> dcs;
+    return dcs;
 }
 
 void RefState(const DCState& s)
@@ -52,6 +60,7 @@ DC* NewDC(bool memory)
 void FreeDC(DC* dc)
 {
     EndPainter(dc);
+    SurfaceDCs().erase(dc);
     if (dc->st.bitmap != nullptr && dc->st.bitmap->selectedInto == dc)
         dc->st.bitmap->selectedInto = nullptr;
     Unregister(dc);
@@ -168,6 +177,7 @@ HDC CreateSurfaceDC(QImage* surface, QPoint origin, QRect clip, HWND owner)
     dc->origin = origin;
     dc->baseClip = surface != nullptr ? (clip & surface->rect()) : QRect();
     dc->owner = owner;
+    SurfaceDCs().insert(dc);
     return reinterpret_cast<HDC>(static_cast<Object*>(dc));
 }
 
@@ -187,6 +197,16 @@ void ReleaseSurfacePainters(const QImage* surface)
     auto it = owners.find(surface);
     if (it != owners.end())
         EndPainter(it->second);
+}
+
+void ForgetSurface(const QImage* surface)
+{
+    ReleaseSurfacePainters(surface);
+    for (DC* dc : SurfaceDCs())
+        if (dc->surface == surface) {
+            dc->surface = nullptr;
+            dc->baseClip = QRect();
+        }
 }
 
 QPainter* PainterOf(HDC hdc)

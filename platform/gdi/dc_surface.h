@@ -44,6 +44,9 @@ int LayerDpi();
 // Ends any painter a DC holds open on `surface`. Call it before the image is resized or replaced
 // (DCs on it may stay alive: they reopen their painter on the next call).
 void ReleaseSurfacePainters(const QImage* surface);
+// The image `surface` goes (its window was destroyed): the painters open on it end, and the DCs still
+// drawing on it (a paint DC inside the window's own paint, a window DC held) draw nothing from here on.
+void ForgetSurface(const QImage* surface);
 // The DC's logical origin in surface pixels, and its selected brush.
 QPoint OriginOf(HDC hdc);
 HBRUSH CurrentBrushOf(HDC hdc);

@@ -223,8 +223,9 @@ void PlaceDialog(QFileDialog& dlg, Window* owner)
 
 // One round of the layer's modal retrieval, run from Qt's loop while the dialog is up. Returns the
 // milliseconds until the next round is worth running. Input meant for the disabled owner is dropped by
-// the input router as in any modal loop; the dialog's own input never enters the layer's queue.
-int PumpLayerRound(QDialog& dlg)
+// the input router as in any modal loop; the dialog's own input never enters the layer's queue. An owner
+// destroyed meanwhile (`owner`, null for none) takes the dialog with it, which ends as cancelled.
+int PumpLayerRound(QDialog& dlg, HWND owner)
 {
     static bool busy = false;
     // A handler that runs a loop of its own (a message box) pumps for itself; this round waits for it.
@@ -252,6 +253,10 @@ int PumpLayerRound(QDialog& dlg)
         DispatchMessageW(&m);
     }
     busy = false;
+    if (owner && !W(owner)) {
+        dlg.reject();
+        return 10;
+    }
     if (more) return 0;
     // A post from this thread does not wake Qt's loop; a short poll keeps its latency to a few ms.
     long long due = NextTimerDueIn();
@@ -309,7 +314,7 @@ bool RunFileDialog(bool open, HWND owner, const std::u16string& title, const std
         if (hold) QObject::connect(&dlg, &QDialog::finished, [hold] { hold->Release(); });
         QTimer pump;
         pump.setSingleShot(true);
-        QObject::connect(&pump, &QTimer::timeout, [&] { pump.start(PumpLayerRound(dlg)); });
+        QObject::connect(&pump, &QTimer::timeout, [&] { pump.start(PumpLayerRound(dlg, oh)); });
         pump.start(0);
         bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
         pump.stop();

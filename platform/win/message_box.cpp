@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <memory>
+#include <utility>
 
 #include "gdi/dc_surface.h"
 #include "res/resources.h"
@@ -256,6 +257,8 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(h, msg, wParam, lParam);
 }
 
+HWND FocusUnderMenus();
+
 // Builds the box window (hidden); the caller shows it.
 HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type, WORD lang)
 {
@@ -300,7 +303,7 @@ HWND CreateBox(HWND owner, const std::u16string& text, const std::u16string& cap
     SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(b));
     Window* w = W(h);
     w->dlg = std::make_unique<DialogState>();
-    w->dlg->prevFocus = GetFocus();
+    w->dlg->prevFocus = FocusUnderMenus();
     w->dlg->defId = b->buttons[b->focus].id;
     return h;
 }
@@ -314,6 +317,7 @@ struct MenuItem {
 struct Menu {
     std::vector<MenuItem> items;
     HWND owner = nullptr;
+    HWND prevFocus = nullptr;  // while it is open: the window that had the focus before it
 };
 
 std::vector<std::pair<HWND, Menu*>>& SystemMenus()
@@ -381,8 +385,29 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) DestroyWindow(h);
         return 0;
+    case WM_NCDESTROY:
+        // Closed without another window taking the focus: it goes back where it was.
+        if (m) {
+            const HWND prev = std::exchange(m->prevFocus, nullptr);
+            Window* f = W(GetFocus());
+            if ((!f || f->handle == h) && prev != h && IsWindowVisible(prev) && IsWindowEnabled(prev))
+                SetFocus(prev);
+        }
+        return 0;
     }
     return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+// The focus as a box or a dialog coming up finds it: an open system menu holds it only while it is open,
+// and the window that had it before the menu is the one to give it back to.
+HWND FocusUnderMenus()
+{
+    HWND f = GetFocus();
+    for (const auto& [window, menu] : SystemMenus())
+        if (Window* w = W(f); w && w->proc == MenuProc && menu->prevFocus &&
+                              GetWindowLongPtrW(f, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(menu))
+            return menu->prevFocus;
+    return f;
 }
 
 }  // namespace
@@ -434,7 +459,12 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
             // Its owner stays disabled until this box and every other modal window over it have ended.
             if (w->owner) w->dlg->hold = HoldOwner(w->owner->handle);
             w->dlg->onEnd = [h, answer](int id) {
-                if (Window* box = W(h); box && box->dlg && box->dlg->hold) box->dlg->hold->Release();
+                // Ended as a modal window ends (its owner given back, the focus back on the control that
+                // had it before the box came up), then gone; a box going with its owner is only given up.
+                if (Window* box = W(h); box && !box->destroying)
+                    EndDialog(h, id);
+                else if (box && box->dlg && box->dlg->hold)
+                    box->dlg->hold->Release();
                 DestroyWindow(h);
                 {
                     std::lock_guard<std::mutex> lk(C().lock);
@@ -486,8 +516,22 @@ BOOL DestroyMenu(HMENU menu)
     return TRUE;
 }
 
+// The window `hWnd` goes: its system menu goes with it.
+void ForgetSystemMenu(HWND hWnd)
+{
+    auto& v = SystemMenus();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == hWnd) {
+            delete it->second;
+            v.erase(it);
+            return;
+        }
+}
+
 HMENU GetSystemMenu(HWND hWnd, BOOL revert)
 {
+    if (!IsWindow(hWnd))
+        return nullptr;
     auto& v = SystemMenus();
     for (auto it = v.begin(); it != v.end(); ++it) {
         if (it->first != hWnd) continue;
@@ -540,6 +584,7 @@ void ShowSystemMenu(HWND top)
                              top, nullptr, nullptr, nullptr);
     if (!h) return;
     SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m));
+    m->prevFocus = GetFocus();
     ShowWindow(h, SW_SHOW);
     SetFocus(h);
 }

@@ -724,6 +724,8 @@ static void SendNcDestroyAndFree(Window* w)
         v.erase(std::remove(v.begin(), v.end(), w), v.end());
         for (Window* t : c.topLevels)
             if (t->owner == w) t->owner = nullptr;
+        extern void ForgetSystemMenu(HWND);
+        ForgetSystemMenu(h);
         DestroySurface(w);
     }
     FreeHandle(h);

@@ -385,6 +385,7 @@ void DestroySurface(Window* top)
     QWidget* wid = top->top->widget;
     top->top->widget = nullptr;
     delete wid;
+    zephal::gdi::ForgetSurface(&top->top->backing);
     top->top.reset();
 }
 
@@ -409,6 +410,8 @@ void SyncSurfaceGeometry(Window* top)
             QPainter p(&next);
             p.drawImage(0, 0, img);
         }
+        // A DC open on the image (a paint under way) draws on the new one from its next call.
+        zephal::gdi::ReleaseSurfacePainters(&img);
         img = std::move(next);
     }
     if (top->top->widget) top->top->widget->setGeometry(top->rect.left, top->rect.top, w, h);

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "res/resources.h"
+#include "support/window_fixture.h"
 #include "win/cstring.h"
 #include "win/file_dialog.h"
-#include "support/window_fixture.h"
 
 using namespace wintest;
 using namespace zephal::test;
@@ -87,6 +88,40 @@ TEST_F(WinFileDialog, OwnersTimersAndPostsRunWhileTheRealDialogIsOpenAndItsInput
     bool otherPainted = false;
     for (const Event& e : Rec().Of(WM_PAINT)) otherPainted |= e.hwnd == other;
     EXPECT_TRUE(otherPainted);
+}
+
+// The owner destroyed while the dialog is up (by a timer of its own, as the program ends a window)
+// takes the dialog with it, as it takes its boxes and dialogs: the dialog ends as cancelled at once.
+// Before, it stayed up over nothing and answered a caller whose window had gone.
+TEST_F(WinFileDialog, EndsAsCancelledWhenItsOwnerIsDestroyed)
+{
+    HWND owner = Keep(Top(10, 10, 200, 120));
+    zephal::win::PumpPending();
+    bool destroyed = false;
+    std::chrono::steady_clock::time_point destroyedAt;
+    Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM id, LPARAM, LRESULT* r) {
+        if (h != owner || id != kKeepAlive)
+            return false;
+        if (!destroyed && DescribeOpenFileDialog(nullptr)) {
+            destroyed = true;
+            destroyedAt = std::chrono::steady_clock::now();
+            DestroyWindow(owner);
+        }
+        *r = 0;
+        return true;
+    };
+    ASSERT_NE(SetTimer(owner, kKeepAlive, 10, nullptr), 0u);
+    // The test's own way out should the dialog stay: it fails then rather than hangs.
+    CancelOpenFileDialogAfter(20000);
+    std::u16string chosen = u"untouched";
+    const bool picked = zephal::win::RunFileDialog(true, owner, u"Open preset", u"Presets|*.preset||",
+                                                   u"preset", u"", OFN_FILEMUSTEXIST, &chosen);
+    EXPECT_TRUE(destroyed) << "the dialog was never seen open";
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(chosen, u"untouched");
+    ASSERT_TRUE(destroyed);
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyedAt, std::chrono::seconds(10))
+        << "the dialog stayed up after its owner went, until the test closed it";
 }
 
 // The real dialog at `dpi` in the interface language `lang`, as it shows once it is up; it is cancelled.

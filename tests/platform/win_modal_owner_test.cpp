@@ -598,6 +598,156 @@ TEST_F(WinModalOwnerProgram, WorkerBoxAnswersOnceTheDialogUnderItCloses)
     }
 }
 
+std::u16string ClassOf(HWND h)
+{
+    char16_t name[64] = {};
+    GetClassNameW(h, name, 64);
+    return name;
+}
+
+// A dialog with a drop-down list, as the console's settings dialog has.
+INT_PTR CALLBACK DialogWithList(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        HWND combo = CreateWindowExW(
+            0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 200, 200, h,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(1001)), nullptr, nullptr);
+        for (const char16_t* item : {u"one", u"two", u"three"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    return EndsOnOkOrCancel(h, msg, wParam, lParam);
+}
+
+// The worker's box comes up while the dialog under it has its list dropped or its system menu open (each
+// a window of its own that holds the mouse or the keys): the list closes, the box takes the keys, Return
+// answers it, and the dialog is the active window again with the focus on the control that had it.
+// Before, the list stayed dropped under the box holding the mouse and became the active window once the
+// box had gone; and the worker's box left the focus nowhere.
+TEST_F(WinModalOwnerProgram, WorkerBoxTakesTheKeysOverADroppedListOrAnOpenMenu)
+{
+    UseVirtualClock(false);
+    struct Case {
+        const char* name;
+        std::function<void(HWND dlg)> open;
+    };
+    const std::vector<Case> cases = {
+        {"list dropped", [](HWND dlg) { SendMessageW(GetDlgItem(dlg, 1001), CB_SHOWDROPDOWN, TRUE, 0); }},
+        {"system menu open", [](HWND dlg) { SendMessageW(dlg, WM_SYSCOMMAND, SC_KEYMENU, u' '); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Keep(Top(0, 0, 1000, 700));
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        std::thread worker;
+        bool boxAnswered = false;
+        bool dialogAnswers = false;
+        bool listClosed = false;
+        bool focusBack = false;
+        SetModalResponder([&](HWND dlg, UINT) {
+            PumpFor(20);
+            // The list as the user drops it: a click on it takes the focus.
+            SetFocus(GetDlgItem(dlg, 1001));
+            c.open(dlg);
+            PumpFor(20);
+            worker = std::thread([answer, owner] {
+                *answer = MessageBoxExW(owner, u"Save the data successfully!", u"Console", MB_OK, 1033);
+            });
+            HWND box = nullptr;
+            PumpUntil([&] {
+                box = GetActiveWindow();
+                return box && box != dlg && box != owner && IsWindowVisible(box) &&
+                       ClassOf(box) != u"ZephalSystemMenu";
+            });
+            listClosed = SendMessageW(GetDlgItem(dlg, 1001), CB_GETDROPPEDSTATE, 0, 0) == 0;
+            SimulateKey(VK_RETURN);
+            boxAnswered = PumpUntil([&] { return answer->load() != -1; }, 1000);
+            if (!boxAnswered && IsWindow(box))
+                SendMessageW(box, WM_COMMAND, IDOK, 0);
+            PumpUntil([&] { return answer->load() != -1; });
+            // The dialog is the active window again and takes its Escape.
+            dialogAnswers = GetActiveWindow() == dlg;
+            focusBack = GetFocus() == GetDlgItem(dlg, 1001);
+            SimulateKey(VK_ESCAPE);
+            PumpFor(20);
+            if (IsWindow(dlg) && IsWindowVisible(dlg)) {
+                dialogAnswers = false;
+                EndDialog(dlg, IDABORT);
+            }
+            return true;
+        });
+        const INT_PTR result =
+            DialogBoxParamW(nullptr, MAKEINTRESOURCE(kClosableDialog), owner, DialogWithList, 0);
+        SetModalResponder(nullptr);
+        worker.join();
+        EXPECT_TRUE(boxAnswered) << "the box ignored Return";
+        EXPECT_EQ(answer->load(), IDOK);
+        EXPECT_TRUE(listClosed) << "the list stayed dropped under the box, holding the mouse";
+        EXPECT_TRUE(dialogAnswers) << "the dialog did not take the keys back";
+        EXPECT_TRUE(focusBack) << "the focus did not come back to the dialog's control";
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        DestroyWindow(owner);
+    }
+}
+
+// The system menu closed by Escape gives the focus back to the control that had it. Before, the focus
+// went nowhere and the dialog's field took no more keys until clicked.
+TEST_F(WinModalOwnerProgram, SystemMenuClosedByEscapeGivesTheFocusBack)
+{
+    HWND top = Keep(Top(0, 0, 800, 600));
+    HWND field = Child(top, 100, 10, 10, 80, 20, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    SetFocus(field);
+    SendMessageW(top, WM_SYSCOMMAND, SC_KEYMENU, u' ');
+    PumpFor(20);
+    ASSERT_NE(GetFocus(), field) << "no menu took the keys";
+    SimulateKey(VK_ESCAPE);
+    PumpFor(20);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+// The program destroys a dialog (from a timer, as a lost link ends a window) while a box of the UI thread
+// stands over it, its loop running inside the dialog's: both loops end, and the window under them is
+// enabled, active and answers its clicks and keys.
+TEST_F(WinModalOwnerProgram, DialogDestroyedUnderItsBoxEndsBothLoops)
+{
+    HWND owner = Keep(Top(0, 0, 800, 600));
+    HWND dlg = nullptr;
+    int boxResult = 0;
+    bool boxReturned = false;
+    Rec().handlers[WM_TIMER] = [&](HWND h, WPARAM id, LPARAM, LRESULT* r) {
+        if (h != owner || id != 7)
+            return false;
+        KillTimer(owner, 7);
+        DestroyWindow(dlg);
+        *r = 0;
+        return true;
+    };
+    SetModalResponder([&](HWND modal, UINT id) {
+        if (id != kPlainDialog)
+            return false;  // the box: its loop runs
+        dlg = modal;
+        SetTimer(owner, 7, 20, nullptr);
+        boxResult = MessageBoxExW(modal, u"Reset every setting?", u"Console", MB_YESNO, 1033);
+        boxReturned = true;
+        return true;
+    });
+    const INT_PTR result =
+        DialogBoxParamW(nullptr, MAKEINTRESOURCE(kPlainDialog), owner, EndsOnOkOrCancel, 0);
+    SetModalResponder(nullptr);
+    Rec().handlers.erase(WM_TIMER);
+    EXPECT_TRUE(boxReturned);
+    EXPECT_NE(boxResult, IDYES);
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(IsWindow(dlg));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    Watch({WM_LBUTTONDOWN, WM_KEYDOWN});
+    SimulateClick(owner, 100, 100);
+    SimulateKey(VK_SHIFT);
+    EXPECT_FALSE(Rec().Of(WM_LBUTTONDOWN).empty()) << "the owner ignored a click";
+    EXPECT_FALSE(Rec().Of(WM_KEYDOWN).empty()) << "the owner ignored a key";
+}
+
 // A worker's box whose owner is destroyed before anyone answers it goes with its owner, and the worker
 // waiting on it goes on with the box's answer to a close (Cancel where it has one). Before, the worker
 // waited for good.

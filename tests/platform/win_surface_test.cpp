@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "gdi/gdi.h"
 #include "res/dialog_template.h"
 #include "support/dialog_template.h"
 #include "support/scoped_env.h"
@@ -97,6 +98,154 @@ TEST_F(WinSurface, OwnedWindowIsMarkedAsItsOwnersDialog)
 }
 
 // ---- a window closed gives back what it held ----------------------------------------------------------
+
+// A window that goes or changes size inside its own paint, between BeginPaint and EndPaint, with its
+// DCs still open on the image it had: what is drawn through them afterwards lands nowhere or on the image
+// the window has now, never on a freed one. Before, the image went with the window (or was replaced by
+// the larger one) under the painter still open on it, and the next drawing and EndPaint wrote to freed
+// memory.
+TEST_F(WinSurface, WindowDestroyedOrResizedInsideItsPaintLeavesItsDCsHarmless)
+{
+    struct Case {
+        const char* name;
+        bool destroy;   // else made larger
+        bool windowDC;  // a DC of GetDC held beside the paint DC
+    };
+    const Case cases[] = {{"destroyed", true, false},
+                          {"destroyed with a window DC held", true, true},
+                          {"made larger", false, false},
+                          {"made larger with a window DC held", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Keep(Top(10, 10, 200, 100));
+        PumpFor(20);
+        bool painted = false;
+        Rec().handlers[WM_PAINT] = [&](HWND w, WPARAM, LPARAM, LRESULT* r) {
+            if (w != h)
+                return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(w, &ps);
+            HDC other = c.windowDC ? GetDC(w) : nullptr;
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            const RECT all{0, 0, 600, 400};
+            FillRect(dc, &all, red);
+            if (other)
+                FillRect(other, &all, red);
+            if (c.destroy)
+                DestroyWindow(w);
+            else
+                MoveWindow(w, 10, 10, 600, 400, FALSE);
+            FillRect(dc, &all, red);
+            if (other) {
+                FillRect(other, &all, red);
+                ReleaseDC(w, other);
+            }
+            EndPaint(w, &ps);
+            DeleteObject(red);
+            painted = true;
+            *r = 0;
+            return true;
+        };
+        InvalidateRect(h, nullptr, FALSE);
+        UpdateWindow(h);
+        Rec().handlers.erase(WM_PAINT);
+        EXPECT_TRUE(painted);
+        EXPECT_EQ(IsWindow(h) == FALSE, c.destroy);
+        if (IsWindow(h))
+            DestroyWindow(h);
+    }
+}
+
+// A window destroyed from inside the notification of one of its controls, as a dialog closes on a
+// button, a choice in a list, a key in a field or a slider's move: the control's handler runs on after
+// its window and itself have gone, and must not touch either (the address sanitizer watches).
+TEST_F(WinSurface, WindowDestroyedByItsControlsNotificationLeavesTheControlHarmless)
+{
+    struct Case {
+        const char* name;
+        const char16_t* cls;
+        DWORD style;
+        std::function<void(HWND control)> act;
+    };
+    using zephal::test::SimulateClick;
+    using zephal::test::SimulateKey;
+    const Case cases[] = {
+        {"button clicked", u"Button", BS_PUSHBUTTON, [](HWND c) { SimulateClick(c, 5, 5); }},
+        {"button by Space", u"Button", BS_PUSHBUTTON, [](HWND) { SimulateKey(VK_SPACE); }},
+        {"check box clicked", u"Button", BS_AUTOCHECKBOX, [](HWND c) { SimulateClick(c, 5, 5); }},
+        {"list choice by a key", u"ComboBox", CBS_DROPDOWNLIST, [](HWND) { SimulateKey(VK_DOWN); }},
+        {"list choice by a click", u"ComboBox", CBS_DROPDOWNLIST,
+         [](HWND c) {
+             SimulateClick(c, 5, 5);
+             PumpFor(20);
+             RECT r;
+             GetWindowRect(c, &r);
+             // The second item of the dropped list, below the field.
+             POINT pt{r.left + 10, r.bottom + 30};
+             HWND list = WindowFromPoint(pt);
+             if (list && list != c) {
+                 ScreenToClient(list, &pt);
+                 SimulateClick(list, pt.x, pt.y);
+             }
+         }},
+        {"field typed in", u"Edit", ES_AUTOHSCROLL, [](HWND) { SimulateKey('A'); }},
+        {"slider moved by a key", u"msctls_trackbar32", 0, [](HWND) { SimulateKey(VK_RIGHT); }},
+        {"slider dragged", u"msctls_trackbar32", 0,
+         [](HWND c) {
+             zephal::test::SimulateMouseDown(c, 60, 10);
+             zephal::test::SimulateMouseUp(c, 60, 10);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Top(10, 10, 400, 300);
+        HWND control =
+            CreateWindowExW(0, c.cls, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 10, 10, 200, 150,
+                            top, reinterpret_cast<HMENU>(static_cast<intptr_t>(1001)), nullptr, nullptr);
+        ASSERT_TRUE(control);
+        const std::u16string cls = c.cls;
+        if (cls == u"ComboBox")
+            for (const char16_t* item : {u"one", u"two", u"three"})
+                SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        if (cls == u"msctls_trackbar32")
+            SendMessageW(control, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+        SetFocus(control);
+        PumpFor(20);
+        bool gone = false;
+        const auto destroy = [&](HWND h, WPARAM, LPARAM, LRESULT* r) {
+            if (h != top || gone)
+                return false;
+            gone = true;
+            DestroyWindow(top);
+            *r = 0;
+            return true;
+        };
+        Rec().handlers[WM_COMMAND] = destroy;
+        Rec().handlers[WM_HSCROLL] = destroy;
+        c.act(control);
+        PumpFor(50);
+        Rec().handlers.erase(WM_COMMAND);
+        Rec().handlers.erase(WM_HSCROLL);
+        EXPECT_TRUE(gone) << "the control sent nothing";
+        EXPECT_FALSE(IsWindow(control));
+        if (IsWindow(top))
+            DestroyWindow(top);
+    }
+}
+
+// A window's system menu, asked for or opened, goes with the window. Before, every window whose menu
+// had been asked for (Alt+Space on a box or a dialog) left it behind for good, still handed out for the
+// dead handle.
+TEST_F(WinSurface, SystemMenuGoesWithItsWindow)
+{
+    HWND h = Top(10, 10, 200, 100);
+    ASSERT_NE(GetSystemMenu(h, FALSE), nullptr);
+    SendMessageW(h, WM_SYSCOMMAND, SC_KEYMENU, u' ');
+    PumpFor(20);
+    DestroyWindow(h);
+    PumpFor(20);
+    EXPECT_EQ(GetSystemMenu(h, FALSE), nullptr);
+}
 
 constexpr UINT kFreedDialog = 9411;
 const bool kFreedTemplates = [] {
@@ -229,6 +378,14 @@ std::vector<FreedCase> FreedCases()
     };
 }
 
+// The address sanitizer holds freed memory back from reuse for a while: there the resident memory grows
+// with every allocation, freed or not, and only the toolkit's windows tell what a closed window kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasures = false;
+#else
+constexpr bool kResidentMemoryMeasures = true;
+#endif
+
 // Before, a destroyed window's toolkit widget was only handed over for a later deletion that no loop of
 // the layer's ever ran: each window opened and closed left its widget, its native window (an unmapped X
 // window on a real display) and the toolkit's backing store behind, and a long session grew without end.
@@ -255,9 +412,10 @@ TEST_F(WinSurfaceFreed, EveryKindOfWindowClosedGivesBackItsToolkitWindowAndMemor
         const long memoryAfter = zephal::test::ResidentKilobytes();
         EXPECT_EQ(after.widgets, before.widgets) << "top-level widgets kept over " << kCycles << " openings";
         EXPECT_EQ(after.windows, before.windows) << "toolkit windows kept over " << kCycles << " openings";
-        EXPECT_LT(memoryAfter - memoryBefore, kGrowthAllowedKb)
-            << "resident memory grew from " << memoryBefore << " to " << memoryAfter << " KiB over " << kCycles
-            << " openings";
+        if (kResidentMemoryMeasures)
+            EXPECT_LT(memoryAfter - memoryBefore, kGrowthAllowedKb)
+                << "resident memory grew from " << memoryBefore << " to " << memoryAfter << " KiB over "
+                << kCycles << " openings";
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
 }
