@@ -468,12 +468,10 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
     EnsureInit();
     if (!OnUiThread()) return FALSE;
     MSG m{};
-    // The toolkit's events were just taken by the wait that woke the loop: looking again at once would
-    // cost the idle program one more call into the system per tick of its fastest timer.
-    bool justWaited = false;
     for (;;) {
-        if (!justWaited) WaitForWork(0);
-        justWaited = false;
+        // The wait below may return with the toolkit's events still queued behind the one that woke it
+        // (a key on a window with no timer would then wait for the next event): look again each time.
+        WaitForWork(0);
         if (PeekCore(&m, hWnd, filterMin, filterMax, true)) break;
         long long due = NextTimerDueIn();
         if (VirtualClockActive() && due > 0) {
@@ -482,7 +480,6 @@ BOOL GetMessageW(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax)
             continue;
         }
         WaitForWork(VirtualClockActive() ? -1 : static_cast<int>(due < 0 ? -1 : std::min<long long>(due, 1000)));
-        justWaited = true;
     }
     C().messageTime = m.time;
     if (msg) *msg = m;
