@@ -140,14 +140,17 @@ inline Ring<NET_RX_SLOT_SIZE> NetRxRing()
 // firmware frame) or changes what the thread waits for (a connection made or closed, a USB device
 // accepted or dropped) sets the thread's event afterwards. An event set while its thread is busy stays
 // set, so a thread that looks at its state and then waits never misses what changed in between. The
-// table below is every thread that waits so; tests walk it.
+// wait is still bounded by LINK_IDLE_WAIT_MS: a change that no producer signals (a state another thread
+// turns back, a device that shows again) is noticed a second later at worst instead of never, at one
+// wake-up a second for each idle thread. The table below is every thread that waits so; tests walk it.
 enum class LinkWake { HidSend, NetSend, HidReply, NetReply, NetReceive, HidDiscovery };
 inline constexpr LinkWake kLinkWakes[] = {LinkWake::HidSend,  LinkWake::NetSend,    LinkWake::HidReply,
                                           LinkWake::NetReply, LinkWake::NetReceive, LinkWake::HidDiscovery};
+constexpr DWORD LINK_IDLE_WAIT_MS = 1000;
 void WakeLinkThread(LinkWake thread);
 // Blocks until the thread's event is set or `milliseconds` pass (INFINITE: until it is set); true when
 // it was set (it is reset then).
-bool WaitForLinkWork(LinkWake thread, DWORD milliseconds = INFINITE);
+bool WaitForLinkWork(LinkWake thread, DWORD milliseconds = LINK_IDLE_WAIT_MS);
 
 // The pace of a link thread that takes one entry at a time: at most one per LINK_PACE_MS. The thread
 // waits for its next entry first and sleeps only the rest of the pace then, so that an idle thread
