@@ -149,14 +149,15 @@ double ShareOf(const XGeometry& g, Pred pred)
 }
 
 // What the screen shows of a window: an X window the program has not painted yet is black (the server
-// draws no background of its own here), so a painted one is mostly not black, not one flat colour, and
+// draws no background of its own here), so a painted one is mostly not black, not one flat colour (a plain
+// box, the about box, is mostly one colour around its text and button: a few hundredths of it differ), and
 // shows its text in the near-white the skins write every caption and label in.
 struct Paint {
     double notBlack = 0;
     double notFlat = 0;
     int textPixels = 0;
 
-    bool Painted() const { return notBlack > 0.8 && notFlat > 0.2 && textPixels >= kMinTextPixels; }
+    bool Painted() const { return notBlack > 0.8 && notFlat > 0.02 && textPixels >= kMinTextPixels; }
     static constexpr int kMinTextPixels = 40;
 };
 
@@ -181,7 +182,7 @@ inline Paint PaintOf(const zephal::test::ScreenImage& image, const XGeometry& g)
 inline std::ostream& operator<<(std::ostream& out, const Paint& p)
 {
     return out << "not black " << p.notBlack << " (wants > 0.8), not flat " << p.notFlat
-               << " (wants > 0.2), text pixels " << p.textPixels << " (wants >= " << Paint::kMinTextPixels
+               << " (wants > 0.02), text pixels " << p.textPixels << " (wants >= " << Paint::kMinTextPixels
                << ")";
 }
 
