@@ -1124,7 +1124,30 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
 
 namespace {
 
-class FirmwareUpgradeModeLost : public FirmwareUpgrade, public testing::WithParamInterface<Link> {};
+class FirmwareUpgradeModeLost : public FirmwareUpgrade, public testing::WithParamInterface<Link> {
+protected:
+    // The simulator on the case's link, its report of the upgrade mode lost every time.
+    void StartWithTheUpgradeReportLost()
+    {
+        zephal::sim::SimOptions options;
+        options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
+        Start(options, GetParam());
+        sim->addFault(zephal::sim::FaultRule{
+            .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    }
+
+    // The processor read, then `path` imported until the processor is asked into its upgrade mode.
+    void ImportUntilAsked(CZephal_ConsoleDlg& dlg, const fs::path& path)
+    {
+        ScriptNestedDialogs();
+        StartLinks(dlg);
+        ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, GetParam()); }, 8000));
+        ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
+        hooks::PumpFor(300);
+        Import(dlg, path);
+        ASSERT_TRUE(hooks::PumpUntil([&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+    }
+};
 
 // The processor's report of its upgrade mode (reply 254) is lost after the user chose an image. The
 // console used to wait for it for ever: no box, the status "Connected", the synchronisation stopped
@@ -1132,23 +1155,13 @@ class FirmwareUpgradeModeLost : public FirmwareUpgrade, public testing::WithPara
 // image is given up, and the processor whose read got through is written again.
 TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn)
 {
-    const Link link = GetParam();
-    zephal::sim::SimOptions options;
-    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
-    Start(options, link);
-    sim->addFault(zephal::sim::FaultRule{
-        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    StartWithTheUpgradeReportLost();
     const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
-            ScriptNestedDialogs();
-            StartLinks(dlg);
-            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
-            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
-            hooks::PumpFor(300);
-            Import(dlg, path);
-            ASSERT_TRUE(hooks::PumpUntil(
-                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            ImportUntilAsked(dlg, path);
+            if (HasFatalFailure())
+                return;
             const uint64_t asked = sim->transcript().nextSeq();
             hooks::UseVirtualClock(true);
             // An edit made while the console waits stays in the window until the wait ends.
@@ -1176,26 +1189,16 @@ TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchro
 // stopped for good: an edit never reached the processor, and nothing told the user.
 TEST_P(FirmwareUpgradeModeLost, ImageGivenUpWhileTheUpgradeModeIsAwaitedLetsTheSynchronisationGoOn)
 {
-    const Link link = GetParam();
-    zephal::sim::SimOptions options;
-    options.usbUpgradeEntry = UsbUpgradeEntry::Reply254;
-    Start(options, link);
-    sim->addFault(zephal::sim::FaultRule{
-        .kind = zephal::sim::FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+    StartWithTheUpgradeReportLost();
     const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
     Bytes badSum = FirmwareImage(56 * 10 + 1);
     badSum.back() = static_cast<uint8_t>(badSum.back() + 1);
     const fs::path bad = WriteImage("bad/system_TarskF.img", badSum);
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
-            ScriptNestedDialogs();
-            StartLinks(dlg);
-            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000));
-            ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
-            hooks::PumpFor(300);
-            Import(dlg, path);
-            ASSERT_TRUE(hooks::PumpUntil(
-                [&] { return !hooks::CommandsSent(*sim, CMD_ENTER_UPGRADE).empty(); }, 5000));
+            ImportUntilAsked(dlg, path);
+            if (HasFatalFailure())
+                return;
             Import(dlg, bad);
             ASSERT_FALSE(ImageChosen());
             hooks::PumpFor(500);
