@@ -163,11 +163,12 @@ void SimHidEndpoint::setPathUpperCase(bool upper)
     upperCase_ = upper;
 }
 
-bool SimHidEndpoint::pushReport(const std::vector<uint8_t>& report)
+bool SimHidEndpoint::pushReport(const std::vector<uint8_t>& report, uint64_t generation)
 {
     {
         std::lock_guard lock(mutex_);
         if (!attached_ || report.size() != kHidReportSize) return false;
+        if (generation != 0 && generation != generation_) return false;
         if (input_.size() >= kMaxQueuedReports) input_.pop_front();
         input_.push_back(report);
     }

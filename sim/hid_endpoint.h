@@ -41,7 +41,9 @@ public:
     void setDeaf(bool deaf);
 
     // Queues one input report for the console (false while detached). Used by the sender thread.
-    bool pushReport(const std::vector<uint8_t>& report65);
+    // False when the device is not attached, or (`generation` not 0) is no longer the appearance the
+    // report was made for.
+    bool pushReport(const std::vector<uint8_t>& report65, uint64_t generation = 0);
     size_t queuedReports() const;
 
     static std::string MakePath(uint16_t vendorId, uint16_t productId);

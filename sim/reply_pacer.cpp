@@ -44,13 +44,14 @@ void ReplyPacer::stop()
     if (thread_.joinable()) thread_.join();
 }
 
-void ReplyPacer::enqueue(Link link, std::vector<uint8_t> payload, bool bulk)
+void ReplyPacer::enqueue(Link link, std::vector<uint8_t> payload, bool bulk, uint64_t connection)
 {
     {
         std::lock_guard lock(mutex_);
         Reply r;
         r.payload = std::move(payload);
         r.bulk = bulk;
+        r.connection = connection;
         queues_[LinkIndex(link)].replies.push_back(std::move(r));
     }
     wake_.notify_all();
@@ -139,11 +140,12 @@ void ReplyPacer::record(Link link, const std::vector<uint8_t>& bytes, bool valid
     transcript_.add(std::move(e));
 }
 
-void ReplyPacer::deliver(Link link, const std::vector<uint8_t>& bytes, bool valid, const std::string& note)
+void ReplyPacer::deliver(Link link, const Reply& reply, const std::vector<uint8_t>& bytes, bool valid,
+                         const std::string& note)
 {
     // Recorded before it leaves, so that whoever has received a frame finds it in the transcript.
     record(link, bytes, valid, note);
-    if (sink_.deliver(link, bytes)) return;
+    if (sink_.deliver(link, bytes, reply.connection)) return;
     TranscriptEntry e;
     e.direction = Direction::FromDevice;
     e.link = link;
@@ -160,7 +162,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
         reply.fault->kind == FaultKind::Reorder) {
         std::string note;
         if (reply.fault) note = std::string("fault ") + FaultName(reply.fault->kind);
-        deliver(link, bytes, true, note);
+        deliver(link, reply, bytes, true, note);
         return;
     }
     const FaultRule& f = *reply.fault;
@@ -179,7 +181,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
     case FaultKind::Duplicate:
         for (int i = 0; i < 2; ++i) {
             if (i) std::this_thread::sleep_for(gap);
-            deliver(link, bytes, true, note);
+            deliver(link, reply, bytes, true, note);
         }
         return;
     case FaultKind::Corrupt:
@@ -210,7 +212,7 @@ void ReplyPacer::send(Link link, const Reply& reply, std::chrono::microseconds g
     default:
         break;
     }
-    deliver(link, bytes, false, note);
+    deliver(link, reply, bytes, false, note);
 }
 
 void ReplyPacer::run()

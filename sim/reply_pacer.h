@@ -25,8 +25,9 @@ namespace zephal::sim {
 class ReplySink {
 public:
     virtual ~ReplySink() = default;
-    // Returns false when the link is down (the bytes are lost).
-    virtual bool deliver(Link link, const std::vector<uint8_t>& bytes) = 0;
+    // Returns false when the link is down or is no longer the connection the reply was made for
+    // (`connection`, the device's appearance on USB; 0 on TCP): the bytes are lost.
+    virtual bool deliver(Link link, const std::vector<uint8_t>& bytes, uint64_t connection) = 0;
     // Ends the link: TCP closes the connection after `partial` bytes went out; USB removes the device.
     virtual void cut(Link link, const std::vector<uint8_t>& partial) = 0;
 };
@@ -46,7 +47,9 @@ public:
     void start();
     void stop();
 
-    void enqueue(Link link, std::vector<uint8_t> payload, bool bulk);
+    // `connection`: the connection the reply answers (ReplySink::deliver), so that a reply still on its
+    // way when the link went down and came up again never reaches the new connection.
+    void enqueue(Link link, std::vector<uint8_t> payload, bool bulk, uint64_t connection = 0);
     void schedule(std::chrono::milliseconds delay, std::function<void()> action);
     // Forgets replies not yet sent on the link (it went down; the next connection starts clean).
     void flush(Link link);
@@ -61,6 +64,7 @@ private:
     struct Reply {
         std::vector<uint8_t> payload;
         bool bulk = false;
+        uint64_t connection = 0;
         bool judged = false;  // the fault rules have looked at it (once, when it reached the head)
         std::optional<FaultRule> fault;
         std::chrono::steady_clock::time_point notBefore{};
@@ -86,7 +90,8 @@ private:
     // Puts one reply on the wire as its fault says. Called without the lock.
     void send(Link link, const Reply& reply, std::chrono::microseconds gap);
     std::vector<uint8_t> encode(Link link, const std::vector<uint8_t>& payload) const;
-    void deliver(Link link, const std::vector<uint8_t>& bytes, bool valid, const std::string& note);
+    void deliver(Link link, const Reply& reply, const std::vector<uint8_t>& bytes, bool valid,
+                 const std::string& note);
     void record(Link link, const std::vector<uint8_t>& bytes, bool valid, std::string note);
 
     ReplySink& sink_;

@@ -43,9 +43,9 @@ const char* UpgradeStateName(UpgradeState s)
 class Simulator::Sink final : public ReplySink {
 public:
     explicit Sink(Simulator& sim) : sim_(sim) {}
-    bool deliver(Link link, const std::vector<uint8_t>& bytes) override
+    bool deliver(Link link, const std::vector<uint8_t>& bytes, uint64_t connection) override
     {
-        if (link == Link::Hid) return sim_.hid_->pushReport(bytes);
+        if (link == Link::Hid) return sim_.hid_->pushReport(bytes, connection);
         return sim_.tcp_ && sim_.tcp_->send(bytes);
     }
     void cut(Link link, const std::vector<uint8_t>& partial) override
@@ -313,7 +313,9 @@ void Simulator::onLinkDown(Link link)
 
 void Simulator::reply(Link link, std::vector<uint8_t> payload, bool bulk)
 {
-    pacer_->enqueue(link, std::move(payload), bulk);
+    // On USB a reply belongs to the device's appearance it answers: one still queued when the device was
+    // removed and came back never reaches the new connection.
+    pacer_->enqueue(link, std::move(payload), bulk, link == Link::Hid && hid_ ? hid_->generation() : 0);
 }
 
 void Simulator::sendDeviceInfo(Link link)
