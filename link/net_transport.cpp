@@ -252,6 +252,9 @@ UINT NetSendThread(LPVOID param)
                 std::lock_guard lock(g_TxRingLock);
                 if (client.GetSocket() != s)
                     continue;
+                // A firmware frame set while this thread looked at the ring goes ahead of it.
+                if (g_NetFirmwarePending.load(std::memory_order_acquire) == 1)
+                    continue;
                 if (const uint8_t* slot = NetTxRing().OldestSlot(&read)) {
                     length = g_NetTxLen[read];
                     if (length < 0 || length > NET_TX_SLOT_SIZE)
