@@ -12,24 +12,25 @@ constexpr UINT kProcessorNotTakingString = 185;
 }  // namespace
 
 const UserRequestRow kUserRequests[7] = {
-    {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
-    {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE},
-    {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE},
-    {UserRequest::FirmwareImport, "firmware import", CMD_ENTER_UPGRADE},
-    {UserRequest::FactoryReset, "factory reset", CMD_FACTORY_RESET},
-    {UserRequest::ChannelName, "name a channel", CMD_SET_CHANNEL_NAME},
-    {UserRequest::NoSignalMute, "no-signal mute switch", CMD_SET_NO_SIGNAL_MUTE},
+    {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE, Needs::Processor},
+    {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE, Needs::Processor},
+    {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE, Needs::Processor},
+    {UserRequest::FirmwareImport, "firmware import", CMD_ENTER_UPGRADE, Needs::Link},
+    {UserRequest::FactoryReset, "factory reset", CMD_FACTORY_RESET, Needs::Processor},
+    {UserRequest::ChannelName, "name a channel", CMD_SET_CHANNEL_NAME, Needs::Processor},
+    {UserRequest::NoSignalMute, "no-signal mute switch", CMD_SET_NO_SIGNAL_MUTE, Needs::Processor},
 };
+
+const UserRequestRow& RowOf(UserRequest request)
+{
+    return kUserRequests[static_cast<size_t>(request)];
+}
 
 RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
 {
     if (transfer)
         return RequestFate::Told;
-    // The firmware import is how a processor left in its upgrade mode is mended: it needs a link, not a
-    // processor that was read.
-    if (request == UserRequest::FirmwareImport)
-        return RequestFate::CarriedOut;
-    if (read == ReadState::GivenUp)
+    if (RowOf(request).needs == Needs::Processor && read == ReadState::GivenUp)
         return RequestFate::Told;
     switch (request) {
         case UserRequest::StoreMode:
@@ -47,7 +48,7 @@ RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
 
 bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
 {
-    if (!(request == UserRequest::FirmwareImport ? RequireLink() : RequireProcessor()))
+    if (!(RowOf(request).needs == Needs::Link ? RequireLink() : RequireProcessor()))
         return false;
     const bool transfer = FirmwareTransferStage() != TransferStage::Idle;
     if (FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut)
@@ -66,6 +67,6 @@ bool CZephal_ConsoleDlg::SentOrTold(bool sent)
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)
 {
-    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+    SentOrTold(false);
     return 0;
 }

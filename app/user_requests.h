@@ -19,13 +19,23 @@ enum class UserRequest : uint8_t {
     LastRequest = NoSignalMute,  // a request added after it gets a row in the table and moves this along
 };
 
+// What a request needs of the processor before it may go out.
+enum class Needs : uint8_t {
+    Processor,  // a processor that was read and is not given up
+    Link,       // a link only: the firmware import, how a processor left in its upgrade mode (and given up
+                // for it) is mended
+};
+
 struct UserRequestRow {
     UserRequest request;
     const char* name;
     uint8_t command;  // the command code the request sends
+    Needs needs;
 };
 
+// Every request, in the order of UserRequest.
 extern const UserRequestRow kUserRequests[7];
+const UserRequestRow& RowOf(UserRequest request);
 
 enum class RequestFate : uint8_t {
     CarriedOut,  // sent now, or held until the synchronisation that follows sends it
@@ -39,8 +49,7 @@ enum class RequestFate : uint8_t {
 // - A store keeps what the processor holds as the window shows it: only with both blocks read and the
 //   synchronisation running (`InStep`). Before that the window shows what the processor may not hold,
 //   and the read about to come would replace it.
-// - The firmware import needs a link only: it is how a processor left in its upgrade mode (and given up
-//   for it) is mended.
-// - A processor given up counts as not connected: every other request is told.
+// - A processor given up counts as not connected: every request that needs a processor (the row's
+//   `needs`) is told.
 // - Otherwise the command goes out as the user asked.
 RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer);
