@@ -88,7 +88,8 @@ void ChooseSlot(HWND dialog, int slot)
 {
     HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
 }
 
 class GivenUpRead : public testing::TestWithParam<Link> {
@@ -154,12 +155,13 @@ protected:
     void LoseRoutingReadsUntilABoxIsAnswered(uint64_t* answeredAt = nullptr)
     {
         sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
-        zephal::test::SetMessageBoxResponder([this, answeredAt](const std::u16string&, const std::u16string&, UINT) {
-            sim->clearFaults();
-            if (answeredAt)
-                *answeredAt = sim->transcript().nextSeq();
-            return IDOK;
-        });
+        zephal::test::SetMessageBoxResponder(
+            [this, answeredAt](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                if (answeredAt)
+                    *answeredAt = sim->transcript().nextSeq();
+                return IDOK;
+            });
     }
     // The link is up, the processor has left its requests for the device information unanswered, and the
     // connection's read with the model picked by hand is through.
