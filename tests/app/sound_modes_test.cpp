@@ -239,6 +239,20 @@ protected:
         hooks::PumpFor(500);  // the first ticks write back what the console keeps of its own
     }
 
+    // Connects, keeps the text of every box shown in `boxes`, and changes every band of every channel, as
+    // a file load does, so that a store asked now waits behind a long synchronisation.
+    void ConnectWithEveryBandChanged(CZephal_ConsoleDlg& dlg, std::vector<std::u16string>& boxes)
+    {
+        Connect(dlg);
+        hooks::SetMessageBoxResponder([&boxes](const std::u16string& text, const std::u16string&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        for (auto& channel : g_BandGain)
+            for (int& gain : channel)
+                gain = gain == 100 ? 101 : 100;
+    }
+
     // The console's well-formed commands with code `code`, in order.
     std::vector<Bytes> Commands(uint8_t code, uint64_t fromSeq = 0) const
     {
@@ -392,14 +406,7 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoa
     std::vector<std::u16string> boxes;
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
-            Connect(dlg);
-            hooks::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            for (auto& channel : g_BandGain)
-                for (int& gain : channel)
-                    gain = gain == 100 ? 101 : 100;
+            ConnectWithEveryBandChanged(dlg, boxes);
             dlg.RequestStoreMode(6);
             const uint64_t from = sim->transcript().nextSeq();
             DialogScript script([&](HWND dlgWnd, UINT templateId) {
@@ -440,14 +447,7 @@ TEST_F(SoundModesOnDevice, StoreAskedWhileAnotherIsDueIsToldAndTheEarlierGoesOut
     std::vector<std::u16string> boxes;
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
-            Connect(dlg);
-            hooks::SetMessageBoxResponder([&](const std::u16string& text, const std::u16string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            for (auto& channel : g_BandGain)
-                for (int& gain : channel)
-                    gain = gain == 100 ? 101 : 100;
+            ConnectWithEveryBandChanged(dlg, boxes);
             const uint64_t from = sim->transcript().nextSeq();
             dlg.RequestStoreMode(6);
             DialogScript script([&](HWND dlgWnd, UINT templateId) {

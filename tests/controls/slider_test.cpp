@@ -132,6 +132,16 @@ void Skin(CNewSliderCtrl& s, int offset, UINT thumb, int fw, int fh, UINT after,
     s.SetChannelBitmaps(after, before);
 }
 
+// The vertical slider skinned with a 16x10 thumb over 0..300, the horizontal one with a 10-wide thumb
+// over 0..60.
+void SkinBothWithTheirRanges(CSliderHostDlg& dlg)
+{
+    Skin(dlg.m_vert, 1, kThumb1, 16, 10, kVAfter, kVBefore);
+    dlg.m_vert.SetRange(0, 300, TRUE);
+    Skin(dlg.m_horz, 2, kHThumb3, 10, 0, kHAfter, kHBefore);
+    dlg.m_horz.SetRange(0, 60, TRUE);
+}
+
 TEST_F(SliderTest, StripsAreCutIntoWholeFramesAndAFrameThatDoesNotFitGivesNone)
 {
     struct Case {
@@ -236,10 +246,7 @@ TEST_F(SliderTest, ThumbSitsOnTheNativeThumbWithTheTrackSplitAtItAtBothEndsAndTh
 {
     CSliderHostDlg dlg;
     const bool ran = RunInDialog(dlg, [&](HWND) {
-        Skin(dlg.m_vert, 1, kThumb1, 16, 10, kVAfter, kVBefore);
-        dlg.m_vert.SetRange(0, 300, TRUE);
-        Skin(dlg.m_horz, 2, kHThumb3, 10, 0, kHAfter, kHBefore);
-        dlg.m_horz.SetRange(0, 60, TRUE);
+        SkinBothWithTheirRanges(dlg);
 
         CRect client;
         dlg.m_vert.GetClientRect(&client);
@@ -320,10 +327,7 @@ TEST_F(SliderTest, ThumbPlaceAtAPositionIsWhereTheThumbStandsThereAndMovesNothin
 {
     CSliderHostDlg dlg;
     const bool ran = RunInDialog(dlg, [&](HWND) {
-        Skin(dlg.m_vert, 1, kThumb1, 16, 10, kVAfter, kVBefore);
-        dlg.m_vert.SetRange(0, 300, TRUE);
-        Skin(dlg.m_horz, 2, kHThumb3, 10, 0, kHAfter, kHBefore);
-        dlg.m_horz.SetRange(0, 60, TRUE);
+        SkinBothWithTheirRanges(dlg);
         for (CNewSliderCtrl* s : {&dlg.m_vert, &dlg.m_horz}) {
             const int max = s->GetRangeMax();
             s->SetPos(max / 3);

@@ -83,6 +83,15 @@ void ClickWindowButton(CZephal_ConsoleDlg& dlg, int id)
     zephal::test::SimulateClick(button->GetSafeHwnd(), r.Width() / 2, r.Height() / 2);
 }
 
+// Selects a slot in a mode dialog's list and tells the dialog, as a choice in the list does.
+void ChooseSlot(HWND dialog, int slot)
+{
+    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+}
+
 class GivenUpRead : public testing::TestWithParam<Link> {
 protected:
     void SetUp() override
@@ -140,6 +149,19 @@ protected:
                                 .replyCode = REPLY_OUTPUT_PACKET,
                                 .index = static_cast<uint8_t>(OutputPacketCount() / 2),
                                 .times = times});
+    }
+    // Every routing packet is lost on the way until the user answers a box; the processor answers again
+    // from then on, and `answeredAt` (if given) is where the transcript stood when the box was answered.
+    void LoseRoutingReadsUntilABoxIsAnswered(uint64_t* answeredAt = nullptr)
+    {
+        sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+        zephal::test::SetMessageBoxResponder(
+            [this, answeredAt](const std::u16string&, const std::u16string&, UINT) {
+                sim->clearFaults();
+                if (answeredAt)
+                    *answeredAt = sim->transcript().nextSeq();
+                return IDOK;
+            });
     }
     // The link is up, the processor has left its requests for the device information unanswered, and the
     // connection's read with the model picked by hand is through.
@@ -372,21 +394,13 @@ TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowSho
         [&](CZephal_ConsoleDlg& dlg) {
             ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
             dlg.ShowAllChannelStrips();
-            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
             // The box is answered once the processor answers again.
             uint64_t answeredAt = 0;
-            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
-                sim->clearFaults();
-                answeredAt = sim->transcript().nextSeq();
-                return IDOK;
-            });
+            LoseRoutingReadsUntilABoxIsAnswered(&answeredAt);
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId != IDD_IMPORT_MODE_DSP)
                     return zephal::test::ClosesByItself(templateId);
-                HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
-                ::SendMessageW(list, CB_SETCURSEL, kRecalledSlot, 0);
-                ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
-                               reinterpret_cast<LPARAM>(list));
+                ChooseSlot(dialog, kRecalledSlot);
                 zephal::test::ClickDialogItem(dialog, IDOK);
                 return true;
             });
@@ -448,20 +462,12 @@ TEST_P(GivenUpRead, StoreAskedWhileAGivenUpReadWaitsToBeTriedAgainIsToldAndNames
         [&](CZephal_ConsoleDlg& dlg) {
             ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
             const auto namesBefore = sim->state().modeNames;
-            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
             uint64_t answeredAt = 0;
-            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
-                sim->clearFaults();
-                answeredAt = sim->transcript().nextSeq();
-                return IDOK;
-            });
+            LoseRoutingReadsUntilABoxIsAnswered(&answeredAt);
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
                     const int slot = templateId == IDD_IMPORT_MODE_DSP ? kRecalledSlot : kStoreSlot;
-                    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
-                    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
-                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
-                                   reinterpret_cast<LPARAM>(list));
+                    ChooseSlot(dialog, slot);
                     if (templateId == IDD_SAVE_MODE_TO_DSP) {
                         ::SetDlgItemTextW(dialog, IDC_MODE_NAME, u"Probe");
                         ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
@@ -502,17 +508,10 @@ TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTol
     Run(
         [&](CZephal_ConsoleDlg& dlg) {
             ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
-            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
-            zephal::test::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT) {
-                sim->clearFaults();
-                return IDOK;
-            });
+            LoseRoutingReadsUntilABoxIsAnswered();
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
-                    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
-                    ::SendMessageW(list, CB_SETCURSEL, kRecalledSlot, 0);
-                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
-                                   reinterpret_cast<LPARAM>(list));
+                    ChooseSlot(dialog, kRecalledSlot);
                     zephal::test::ClickDialogItem(dialog, IDOK);
                     return true;
                 }
