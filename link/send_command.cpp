@@ -149,19 +149,10 @@ SendRing<HID_REPORT_SIZE> HidSendRing()
     return {HidTxRing(), nullptr, 0x00, HID_MAX_PAYLOAD, _T("USB发送buff越界!"), LinkWake::HidSend};
 }
 
-// The ring of the link that is up: the USB one while the HID device is open, else the network one, which
-// takes frames whether or not the network link is up; what is queued while none is up never goes out: a
-// new connection starts with an empty ring (link/tcp_client.cpp).
-bool PushOnTheLinkUp(std::span<const CommandFrame> frames)
+SendRing<NET_TX_SLOT_SIZE> NetSendRing()
 {
-    if (g_HidConnected.load(std::memory_order_acquire) == 1) {
-        SendRing<HID_REPORT_SIZE> send = HidSendRing();
-        return PushFrames(send, frames);
-    }
-    SendRing<NET_TX_SLOT_SIZE> send{
-        NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
-        LinkWake::NetSend};
-    return PushFrames(send, frames);
+    return {NetTxRing(),      g_NetTxLen, NET_TX_SYNC, NET_MAX_TX_PAYLOAD, _T("串口发送buff越界： 1234"),
+            LinkWake::NetSend};
 }
 
 }  // namespace
@@ -176,10 +167,18 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload)
 bool SendCommand(uint8_t length, const uint8_t* payload)
 {
     const CommandFrame frame{length, payload};
-    return PushOnTheLinkUp(std::span(&frame, 1));
+    return SendCommands(std::span(&frame, 1));
 }
 
+// The ring of the link that is up: the USB one while the HID device is open, else the network one, which
+// takes frames whether or not the network link is up; what is queued while none is up never goes out: a
+// new connection starts with an empty ring (link/tcp_client.cpp).
 bool SendCommands(std::span<const CommandFrame> frames)
 {
-    return PushOnTheLinkUp(frames);
+    if (g_HidConnected.load(std::memory_order_acquire) == 1) {
+        SendRing<HID_REPORT_SIZE> send = HidSendRing();
+        return PushFrames(send, frames);
+    }
+    SendRing<NET_TX_SLOT_SIZE> send = NetSendRing();
+    return PushFrames(send, frames);
 }

@@ -111,17 +111,13 @@ ProxyClasses& Proxies()
     static auto* p = new ProxyClasses;  // never destroyed: windows may be looked up while the process ends
     return *p;
 }
-std::u16string FoldClassName(const char16_t* name)
-{
-    return zephal::win::FoldClassName(name ? name : u"");
-}
 zephal::afx::ProxyFactory ProxyFactoryFor(HWND h)
 {
     WCHAR name[64] = {};
     if (::GetClassNameW(h, name, 64) <= 0)
         return nullptr;
     std::lock_guard<std::mutex> g(Proxies().lock);
-    auto it = Proxies().byName.find(FoldClassName(name));
+    auto it = Proxies().byName.find(zephal::win::FoldClassName(name));
     return it == Proxies().byName.end() ? nullptr : it->second;
 }
 }  // namespace
@@ -129,7 +125,7 @@ zephal::afx::ProxyFactory ProxyFactoryFor(HWND h)
 void zephal::afx::RegisterProxyClass(const char16_t* className, ProxyFactory factory)
 {
     std::lock_guard<std::mutex> g(Proxies().lock);
-    Proxies().byName[FoldClassName(className)] = factory;
+    Proxies().byName[zephal::win::FoldClassName(className)] = factory;
 }
 
 CWnd::CWnd() = default;

@@ -441,8 +441,7 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
     }
     if (worker) {
         // The answer, handed over under the core's lock and signalled on its condition: the worker wakes
-        // when the box ends, whichever way (a button, a key, its close, its owner's destruction), and
-        // when the layer shuts down.
+        // when the box ends, whichever way (a button, a key, its close, its owner's destruction).
         struct Answer {
             bool done = false;
             int result = 0;
@@ -480,7 +479,7 @@ int MessageBoxExW(HWND owner, LPCWSTR textIn, LPCWSTR captionIn, UINT type, WORD
         int result = 0;
         {
             std::unique_lock<std::mutex> lk(C().lock);
-            C().done.wait(lk, [&] { return answer->done || C().shutdown.load(); });
+            C().done.wait(lk, [&] { return answer->done; });
             result = answer->result;
         }
         zephal::test::detail::LogBox(text, caption, type, result, true);

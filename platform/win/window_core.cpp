@@ -168,13 +168,12 @@ bool RunOnUi(const std::function<void()>& fn)
     auto req = std::make_shared<CrossThreadRequest>();
     req->run = fn;
     std::unique_lock<std::mutex> lk(c.lock);
-    if (c.shutdown.load()) return false;
     c.requests.push_back(req);
     lk.unlock();
     Wake();
     lk.lock();
-    c.done.wait(lk, [&] { return req->done || req->abandoned; });
-    return req->done;
+    c.done.wait(lk, [&] { return req->done; });
+    return true;
 }
 
 void ServeRequests()
@@ -197,18 +196,6 @@ void ServeRequests()
         }
         c.done.notify_all();
     }
-}
-
-// Ends every pending and future cross-thread call with "failed", so no worker waits on a UI thread
-// that will not come back.
-void ShutdownCore()
-{
-    Core& c = C();
-    std::lock_guard<std::mutex> lk(c.lock);
-    c.shutdown.store(true);
-    for (auto& r : c.requests) r->abandoned = true;
-    c.requests.clear();
-    c.done.notify_all();
 }
 
 }  // namespace zephal::win::core
@@ -337,17 +324,15 @@ LRESULT SendMessageTimeoutW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, U
     };
     Core& c = C();
     std::unique_lock<std::mutex> lk(c.lock);
-    if (c.shutdown.load()) return 0;
     c.requests.push_back(req);
     lk.unlock();
     Wake();
     lk.lock();
-    if (!c.done.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return req->done || req->abandoned; })) {
+    if (!c.done.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return req->done; })) {
         c.requests.erase(std::remove(c.requests.begin(), c.requests.end(), req), c.requests.end());
         SetLastError(ERROR_TIMEOUT);
         return 0;
     }
-    if (!req->done) return 0;
     if (result) *result = static_cast<DWORD_PTR>(*answer);
     return TRUE;
 }
@@ -368,7 +353,6 @@ BOOL PostMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     MSG m{hWnd, msg, wParam, lParam, static_cast<DWORD>(NowMs()), c.cursor};
     {
         std::lock_guard<std::mutex> lk(c.lock);
-        if (c.shutdown.load()) return FALSE;
         c.posted.push_back(m);
     }
     if (!OnUiThread()) Wake();

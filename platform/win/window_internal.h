@@ -114,7 +114,6 @@ struct Timer {
 struct CrossThreadRequest {
     std::function<void()> run;
     bool done = false;
-    bool abandoned = false;
 };
 
 // A point read and written whole from any thread, held as one 64-bit word (a two-LONG atomic would be
@@ -178,7 +177,6 @@ struct Core {
     RECT moveRect{};
     std::vector<HWND> modalStack;               // running modal loops, innermost last
     bool standardControlsRegistered = false;
-    bool shuttingDown = false;
 
     // ---- shared with workers ----
     std::mutex lock;
@@ -186,7 +184,6 @@ struct Core {
     std::deque<MSG> posted;
     std::deque<std::shared_ptr<CrossThreadRequest>> requests;
     std::atomic<bool> wakePending{false};
-    std::atomic<bool> shutdown{false};
 };
 
 Core& C();
@@ -222,8 +219,7 @@ private:
 // A hold on `owner`'s top-level window; null when there is none.
 std::shared_ptr<OwnerHold> HoldOwner(HWND owner);
 
-// Runs `fn` on the UI thread and waits (or runs it directly on the UI thread). Returns false when the
-// layer is shutting down and the call was dropped.
+// Runs `fn` on the UI thread and waits (or runs it directly on the UI thread); true once it ran.
 bool RunOnUi(const std::function<void()>& fn);
 void ServeRequests();
 void Wake();
