@@ -1,15 +1,9 @@
 #include "app/user_requests.h"
 
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
-
-namespace {
-
-// "Disconnect": a request the processor cannot take now is refused as one with no processor connected.
-constexpr UINT kProcessorNotTakingString = 185;
-
-}  // namespace
 
 const UserRequestRow kUserRequests[7] = {
     {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
@@ -50,22 +44,19 @@ bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
     if (!(request == UserRequest::FirmwareImport ? RequireLink() : RequireProcessor()))
         return false;
     const bool transfer = FirmwareTransferStage() != TransferStage::Idle;
-    if (FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut)
-        return true;
-    // The status caption's word, as for a processor not connected: this one takes nothing now.
-    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    // Refused as a processor not connected is: this one takes nothing now.
+    return SentOrTold(FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut);
 }
 
 bool CZephal_ConsoleDlg::SentOrTold(bool sent)
 {
     if (!sent)
-        ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
     return sent;
 }
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)
 {
-    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+    SentOrTold(false);
     return 0;
 }
