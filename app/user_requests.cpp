@@ -5,7 +5,7 @@
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
 
-const UserRequestRow kUserRequests[7] = {
+const UserRequestRow kUserRequests[kUserRequestCount] = {
     {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
     {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE},
     {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE},

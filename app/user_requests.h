@@ -25,7 +25,9 @@ struct UserRequestRow {
     uint8_t command;  // the command code the request sends
 };
 
-extern const UserRequestRow kUserRequests[7];
+// One row per request, in the order of UserRequest.
+inline constexpr int kUserRequestCount = static_cast<int>(UserRequest::LastRequest) + 1;
+extern const UserRequestRow kUserRequests[kUserRequestCount];
 
 enum class RequestFate : uint8_t {
     CarriedOut,  // sent now, or held until the synchronisation that follows sends it
