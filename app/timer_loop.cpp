@@ -128,9 +128,8 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
         dlg.KillTimer(TIMER_READ_WATCHDOG);
     if (actions.has(kStopSync))
         StopSyncTicks(dlg);
-    // The user asked for that store: a box says it was not done, once the loop gets to it.
-    if (actions.has(kDropStore) && DropPendingStore())
-        dlg.PostMessage(WM_STORE_DROPPED, 0, 0);
+    if (actions.has(kDropStore))
+        dlg.DropPendingStoreAndTell();
     if (actions.has(kCloseProgress))
         CloseProgressWindow();
     if (actions.has(kRestartProgress)) {

@@ -4,6 +4,7 @@
 #include "app/zephal_consoledlg.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "model/messages.h"
 
 const UserRequestRow kUserRequests[kUserRequestCount] = {
     {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE},
@@ -53,6 +54,12 @@ bool CZephal_ConsoleDlg::SentOrTold(bool sent)
     if (!sent)
         ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
     return sent;
+}
+
+void CZephal_ConsoleDlg::DropPendingStoreAndTell()
+{
+    if (DropPendingStore())
+        PostMessage(WM_STORE_DROPPED, 0, 0);
 }
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)

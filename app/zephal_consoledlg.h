@@ -222,6 +222,9 @@ public:
     bool SentOrTold(bool sent);
     // Where the read of the processor stands (model/read_cycle.h).
     ReadState ReadStage() const;
+    // Drops the store still due (DropPendingStore); the user asked for it, so a box says it was not done,
+    // once the loop gets to it (OnStoreDropped).
+    void DropPendingStoreAndTell();
     // A store the user asked for was dropped before it went out: the box says so.
     LRESULT OnStoreDropped(WPARAM, LPARAM);
 
