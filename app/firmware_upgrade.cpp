@@ -174,8 +174,7 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     // console waits for its upgrade mode, and that wait has its bound.
     // A store still due would go to a processor that no longer keeps settings: it goes, and the user is
     // told.
-    if (DropPendingStore())
-        PostMessage(WM_STORE_DROPPED, 0, 0);
+    DropPendingStoreAndTell();
     // With no link to take the request the image stays chosen for a processor that comes up waiting
     // for one (the USB upgrade product id); nothing is awaited then.
     AwaitReply(Wait::UpgradeMode);

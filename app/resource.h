@@ -8,6 +8,7 @@
 #define IDS_PHASE_0 123
 #define IDS_PHASE_180 124
 #define IDS_SAVE_DONE 136
+#define IDS_DISCONNECTED 185  // "Disconnect": the status caption's word, and the box of a request nothing takes
 #define IDS_LINK_QUESTION 247
 #define IDS_ALREADY_RUNNING 249
 #define IDS_APP_TITLE 57344

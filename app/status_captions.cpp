@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr UINT IDS_DISCONNECTED = 185;
-
 // String-table name of an audio-source code.
 UINT SourceNameStringId(int source)
 {

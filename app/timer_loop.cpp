@@ -50,7 +50,6 @@ constexpr UINT IDS_UPDATING = 141;
 constexpr UINT IDS_UPDATED = 142;
 constexpr UINT IDS_IMPORT_FAILED = 143;
 constexpr UINT IDS_CONNECTED = 184;
-constexpr UINT IDS_DISCONNECTED = 185;
 
 ReadCycle g_ReadCycle;
 // The reply the window waits for outside the read (AwaitReply), with its bound.
@@ -73,15 +72,6 @@ unsigned g_ShownHidConnections = 0;
 int g_ShownNetState = -1;     // none yet: the first status tick has the picture painted
 bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
-
-// With nothing to reach the user is told so ("Disconnect", the status caption's word) and the caller sends
-// nothing.
-bool ReachableOrTold(CZephal_ConsoleDlg& dlg, bool reachable)
-{
-    if (!reachable)
-        dlg.ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
-    return reachable;
-}
 
 // A firmware transfer stalled since the keep-alive tick last looked: the read cycle has not been told yet.
 bool TransferStallNotHandedOver()
@@ -138,9 +128,8 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
         dlg.KillTimer(TIMER_READ_WATCHDOG);
     if (actions.has(kStopSync))
         StopSyncTicks(dlg);
-    // The user asked for that store: a box says it was not done, once the loop gets to it.
-    if (actions.has(kDropStore) && DropPendingStore())
-        dlg.PostMessage(WM_STORE_DROPPED, 0, 0);
+    if (actions.has(kDropStore))
+        dlg.DropPendingStoreAndTell();
     if (actions.has(kCloseProgress))
         CloseProgressWindow();
     if (actions.has(kRestartProgress)) {
@@ -354,12 +343,12 @@ bool CZephal_ConsoleDlg::ProcessorGivenUp() const
 
 bool CZephal_ConsoleDlg::RequireProcessor()
 {
-    return ReachableOrTold(*this, ProcessorReachable());
+    return SentOrTold(ProcessorReachable());
 }
 
 bool CZephal_ConsoleDlg::RequireLink()
 {
-    return ReachableOrTold(*this, AnyLinkUp());
+    return SentOrTold(AnyLinkUp());
 }
 
 ReadState CZephal_ConsoleDlg::ReadStage() const

@@ -1,17 +1,12 @@
 #include "app/user_requests.h"
 
+#include "app/resource.h"
 #include "app/zephal_consoledlg.h"
 #include "link/firmware_transfer.h"
 #include "link/link_state.h"
+#include "model/messages.h"
 
-namespace {
-
-// "Disconnect": a request the processor cannot take now is refused as one with no processor connected.
-constexpr UINT kProcessorNotTakingString = 185;
-
-}  // namespace
-
-const UserRequestRow kUserRequests[7] = {
+const UserRequestRow kUserRequests[kUserRequestCount] = {
     {UserRequest::StoreMode, "store a sound mode with its name", CMD_STORE_MODE, Needs::Processor},
     {UserRequest::RecallMode, "recall a sound mode", CMD_READ_DEVICE, Needs::Processor},
     {UserRequest::AudioSource, "audio source", CMD_SET_AUDIO_SOURCE, Needs::Processor},
@@ -51,18 +46,21 @@ bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
     if (!(RowOf(request).needs == Needs::Link ? RequireLink() : RequireProcessor()))
         return false;
     const bool transfer = FirmwareTransferStage() != TransferStage::Idle;
-    if (FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut)
-        return true;
-    // The status caption's word, as for a processor not connected: this one takes nothing now.
-    ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    // Refused as a processor not connected is: this one takes nothing now.
+    return SentOrTold(FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut);
 }
 
 bool CZephal_ConsoleDlg::SentOrTold(bool sent)
 {
     if (!sent)
-        ShowMessage(kProcessorNotTakingString, MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(IDS_DISCONNECTED, MB_OK | MB_ICONEXCLAMATION);
     return sent;
+}
+
+void CZephal_ConsoleDlg::DropPendingStoreAndTell()
+{
+    if (DropPendingStore())
+        PostMessage(WM_STORE_DROPPED, 0, 0);
 }
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)

@@ -33,8 +33,9 @@ struct UserRequestRow {
     Needs needs;
 };
 
-// Every request, in the order of UserRequest.
-extern const UserRequestRow kUserRequests[7];
+// One row per request, in the order of UserRequest.
+inline constexpr int kUserRequestCount = static_cast<int>(UserRequest::LastRequest) + 1;
+extern const UserRequestRow kUserRequests[kUserRequestCount];
 const UserRequestRow& RowOf(UserRequest request);
 
 enum class RequestFate : uint8_t {

@@ -217,10 +217,14 @@ public:
     // the box tells the user, and the caller sends nothing.
     bool RequireProcessorFor(UserRequest request);
     // A request's command that the link refused to queue (its ring full, or the processor taking an
-    // image) is told with the same box; `sent` as the send answered.
+    // image) is told with the same box; `sent` as the send answered. Every refusal above shows its box
+    // here.
     bool SentOrTold(bool sent);
     // Where the read of the processor stands (model/read_cycle.h).
     ReadState ReadStage() const;
+    // Drops the store still due (DropPendingStore); the user asked for it, so a box says it was not done,
+    // once the loop gets to it (OnStoreDropped).
+    void DropPendingStoreAndTell();
     // A store the user asked for was dropped before it went out: the box says so.
     LRESULT OnStoreDropped(WPARAM, LPARAM);
 
