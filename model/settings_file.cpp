@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -211,6 +212,65 @@ bool ReadDouble(const std::string& text, double& value)
 // Range checks compare as unsigned 32-bit values, so a negative number counts as too large.
 bool AtMost(int value, unsigned limit) { return static_cast<unsigned>(value) <= limit; }
 
+// The domain of the value each kind of line holds: the one map from line to domain. The reader checks every
+// line against it, the writer puts every value into it and DomainOfLine hands it out. A kind of line the
+// switch does not name is a compile warning, never a line read without its domain.
+std::optional<ValueKind> LineDomain(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::kDelay:
+        return ValueKind::kDelay;
+    case LineKind::kLevelWord:
+        return ValueKind::kChannelLevel;  // the level the word carries
+    case LineKind::kSystemVolume:
+        return ValueKind::kSystemVolume;
+    case LineKind::kBandFreq:
+        return ValueKind::kBandFreq;
+    case LineKind::kBandGain:
+        return ValueKind::kBandGain;
+    case LineKind::kBandQ:
+        return ValueKind::kBandQ;
+    case LineKind::kHighPassType:
+    case LineKind::kLowPassType:
+        return ValueKind::kFilterType;
+    case LineKind::kHighPassFreq:
+        return ValueKind::kHighPassFreq;
+    case LineKind::kLowPassFreq:
+        return ValueKind::kLowPassFreq;
+    case LineKind::kHighPassSlope:
+    case LineKind::kLowPassSlope:
+        return ValueKind::kFilterSlope;
+    case LineKind::kMixMask:
+        return ValueKind::kMixMask;
+    case LineKind::kMixLine:
+        return ValueKind::kMixVolume;  // its volume part; the switch is bit 7
+    case LineKind::kInputLevel:
+        return ValueKind::kInputLevel;
+    case LineKind::kLinkMask:
+        return ValueKind::kLinkMask;
+    case LineKind::kDisplayMask:
+        return ValueKind::kDisplayMask;
+    case LineKind::kBridgeBits:
+        return ValueKind::kBridgeBits;
+    case LineKind::kMarker:
+    case LineKind::kNameByte:
+    case LineKind::kZero:
+    case LineKind::kZeroFloat:
+    case LineKind::kTwo:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The domain of a line that holds a setting; asking it of a line that holds none is a fault of the code.
+ValueKind DomainOfSettingLine(LineKind kind)
+{
+    const std::optional<ValueKind> domain = LineDomain(kind);
+    if (!domain)
+        throw std::logic_error("settings line without a domain");
+    return *domain;
+}
+
 class SettingsReader {
 public:
     SettingsReader(int firmwareNumber, SettingsLoad& out) : m_firmwareNumber(firmwareNumber), m_out(out) {}
@@ -270,10 +330,11 @@ private:
         return replacement;
     }
 
-    // A value checked against its kind's domain (value_domains.h): one outside takes the domain's
+    // A value checked against its line's domain (value_domains.h): one outside takes the domain's
     // replacement and marks the load, unless the domain drops it quietly.
-    int InItsDomain(ValueKind kind, int value)
+    int InItsDomain(const LineSlot& slot, int value)
     {
+        const ValueKind kind = DomainOfSettingLine(slot.kind);
         if (InDomain(kind, value, m_firmwareNumber))
             return value;
         if (DomainOf(kind).reported)
@@ -281,16 +342,17 @@ private:
         return IntoDomain(kind, value, m_firmwareNumber);
     }
 
-    // An equaliser or crossover value, kept from before the load when it is outside its domain.
-    int KeptOutside(int number, ValueKind kind, int value, int replacement)
+    // An equaliser or crossover value, kept from before the load when it is outside its line's domain.
+    int KeptOutside(int number, const LineSlot& slot, int value, int replacement)
     {
-        return KeptIfDamaged(number, InDomain(kind, value, m_firmwareNumber), value, replacement);
+        const bool accepted = InDomain(DomainOfSettingLine(slot.kind), value, m_firmwareNumber);
+        return KeptIfDamaged(number, accepted, value, replacement);
     }
 
     void StoreQ(int number, const LineSlot& slot, double q)
     {
         // The domain counts in hundredths, as the output block carries a Q.
-        const ValueDomain& domain = DomainOf(ValueKind::kBandQ);
+        const ValueDomain& domain = DomainOf(DomainOfSettingLine(slot.kind));
         const bool accepted = q >= domain.low / 100.0 && q <= domain.high / 100.0;  // false for a NaN too
         if (!accepted) {
             m_out.replaced = true;
@@ -307,14 +369,14 @@ private:
         case LineKind::kMarker:
             return value == kSettingsMarker;
         case LineKind::kDelay:
-            v.delay[c] = InItsDomain(ValueKind::kDelay, value);
+            v.delay[c] = InItsDomain(slot, value);
             break;
         case LineKind::kLevelWord: {
             // A damaged word silences its channel; its phase bit is no more to be trusted than its level.
             const unsigned decoded = DecodeLevelFromWord(static_cast<unsigned>(value));
             const int level = decoded <= INT_MAX ? static_cast<int>(decoded) : -1;
-            const bool accepted = InDomain(ValueKind::kChannelLevel, level, m_firmwareNumber);
-            v.channelGain[c] = InItsDomain(ValueKind::kChannelLevel, level);
+            const bool accepted = InDomain(DomainOfSettingLine(slot.kind), level, m_firmwareNumber);
+            v.channelGain[c] = InItsDomain(slot, level);
             if (!accepted)
                 m_out.kept.set(static_cast<std::size_t>(number));
             if (accepted && (value & 0x80) != 0)
@@ -324,56 +386,55 @@ private:
             break;
         }
         case LineKind::kSystemVolume:
-            v.systemVolume = InItsDomain(ValueKind::kSystemVolume, value);
+            v.systemVolume = InItsDomain(slot, value);
             break;
         case LineKind::kBandFreq:
-            v.bandFreq[c][slot.index] =
-                KeptOutside(number, ValueKind::kBandFreq, value, kEqFreqTable[slot.index]);
+            v.bandFreq[c][slot.index] = KeptOutside(number, slot, value, kEqFreqTable[slot.index]);
             break;
         case LineKind::kBandGain:
-            v.bandGain[c][slot.index] = KeptOutside(number, ValueKind::kBandGain, value, kFlatGainCode);
+            v.bandGain[c][slot.index] = KeptOutside(number, slot, value, kFlatGainCode);
             break;
         case LineKind::kHighPassType:
-            v.highPassType[c] = KeptOutside(number, ValueKind::kFilterType, value, 0);
+            v.highPassType[c] = KeptOutside(number, slot, value, 0);
             break;
         case LineKind::kLowPassType:
-            v.lowPassType[c] = KeptOutside(number, ValueKind::kFilterType, value, 0);
+            v.lowPassType[c] = KeptOutside(number, slot, value, 0);
             break;
         case LineKind::kHighPassFreq:
-            v.highPassFreq[c] = KeptOutside(number, ValueKind::kHighPassFreq, value, kMinFreq);
+            v.highPassFreq[c] = KeptOutside(number, slot, value, kMinFreq);
             break;
         case LineKind::kLowPassFreq:
-            v.lowPassFreq[c] = KeptOutside(number, ValueKind::kLowPassFreq, value, kMaxFreq);
+            v.lowPassFreq[c] = KeptOutside(number, slot, value, kMaxFreq);
             break;
         case LineKind::kHighPassSlope:
-            v.highPassSlope[c] = KeptOutside(number, ValueKind::kFilterSlope, value, kSlopeOff);
+            v.highPassSlope[c] = KeptOutside(number, slot, value, kSlopeOff);
             break;
         case LineKind::kLowPassSlope:
-            v.lowPassSlope[c] = KeptOutside(number, ValueKind::kFilterSlope, value, kSlopeOff);
+            v.lowPassSlope[c] = KeptOutside(number, slot, value, kSlopeOff);
             break;
         case LineKind::kMixMask:
-            v.mixMask[c] = InItsDomain(ValueKind::kMixMask, value);
+            v.mixMask[c] = InItsDomain(slot, value);
             break;
         case LineKind::kMixLine: {
             // One byte: a value beyond it is no switch and volume (99999 would read as on at -31 dB).
             const bool byte = AtMost(value, 0xFF);
             v.highLevelMixOn = byte && (value & 0x80) != 0 ? 1 : 0;
-            v.highLevelMixVolume = InItsDomain(ValueKind::kMixVolume, byte ? value & 0x7F : -1);
+            v.highLevelMixVolume = InItsDomain(slot, byte ? value & 0x7F : -1);
             break;
         }
         case LineKind::kInputLevel:
-            v.inputVolume[c][slot.index] = InItsDomain(ValueKind::kInputLevel, value);
+            v.inputVolume[c][slot.index] = InItsDomain(slot, value);
             break;
         case LineKind::kLinkMask:
             // Each entry here; the twelve as a set of groups once the whole file is read.
-            v.linkMask[c] = InItsDomain(ValueKind::kLinkMask, value);
+            v.linkMask[c] = InItsDomain(slot, value);
             break;
         case LineKind::kDisplayMask:
             // A selection the display cannot show is dropped quietly: it is no setting of the processor.
-            v.displayMask = InItsDomain(ValueKind::kDisplayMask, value);
+            v.displayMask = InItsDomain(slot, value);
             break;
         case LineKind::kBridgeBits: {
-            const int bits = InItsDomain(ValueKind::kBridgeBits, value);
+            const int bits = InItsDomain(slot, value);
             for (int p = 0; p < kBridgePairCount; ++p)
                 v.bridge[p] = (bits >> p) & 1;
             break;
@@ -408,8 +469,6 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
 {
     // Only what the loader takes is written: every value into its domain, the link masks as a set of groups.
     const int firmware = g_FirmwareNumber.load();
-    const auto put = [&](ValueKind kind, int value) { return IntoDomain(kind, value, firmware); };
-    const ValueDomain& qDomain = DomainOf(ValueKind::kBandQ);
     int links[kChannelCount];
     std::memcpy(links, v.linkMask, sizeof links);
     NormaliseLinkMasks(links);
@@ -417,62 +476,66 @@ std::vector<uint8_t> FormatSettingsFile(const SettingsSnapshot& v)
     out.reserve(kSettingsLineCount * 16);
     for (const LineSlot& slot : SettingsLines()) {
         const int c = slot.channel;
+        // A value into its line's domain.
+        const auto put = [&](int value) {
+            return IntoDomain(DomainOfSettingLine(slot.kind), value, firmware);
+        };
         switch (slot.kind) {
         case LineKind::kMarker:
             AppendInt(out, kSettingsMarker);
             break;
         case LineKind::kDelay:
-            AppendInt(out, put(ValueKind::kDelay, v.delay[c]));
+            AppendInt(out, put(v.delay[c]));
             break;
         case LineKind::kLevelWord:
-            AppendInt(out, EncodeLevelPhaseWord(put(ValueKind::kChannelLevel, v.channelGain[c]),
-                                                (v.phaseBits & (1 << c)) != 0));
+            AppendInt(out, EncodeLevelPhaseWord(put(v.channelGain[c]), (v.phaseBits & (1 << c)) != 0));
             break;
         case LineKind::kSystemVolume:
-            AppendInt(out, put(ValueKind::kSystemVolume, v.systemVolume));
+            AppendInt(out, put(v.systemVolume));
             break;
         case LineKind::kBandFreq:
-            AppendInt(out, put(ValueKind::kBandFreq, v.bandFreq[c][slot.index]));
+            AppendInt(out, put(v.bandFreq[c][slot.index]));
             break;
         case LineKind::kBandGain:
-            AppendInt(out, put(ValueKind::kBandGain, v.bandGain[c][slot.index]));
+            AppendInt(out, put(v.bandGain[c][slot.index]));
             break;
-        case LineKind::kBandQ:
-            AppendFloat(out, std::clamp(v.bandQ[c][slot.index], qDomain.low / 100.0, qDomain.high / 100.0));
+        case LineKind::kBandQ: {
+            const ValueDomain& q = DomainOf(DomainOfSettingLine(slot.kind));
+            AppendFloat(out, std::clamp(v.bandQ[c][slot.index], q.low / 100.0, q.high / 100.0));
             break;
+        }
         case LineKind::kHighPassType:
-            AppendInt(out, put(ValueKind::kFilterType, v.highPassType[c]));
+            AppendInt(out, put(v.highPassType[c]));
             break;
         case LineKind::kHighPassFreq:
-            AppendInt(out, put(ValueKind::kHighPassFreq, v.highPassFreq[c]));
+            AppendInt(out, put(v.highPassFreq[c]));
             break;
         case LineKind::kHighPassSlope:
-            AppendInt(out, put(ValueKind::kFilterSlope, v.highPassSlope[c]));
+            AppendInt(out, put(v.highPassSlope[c]));
             break;
         case LineKind::kLowPassType:
-            AppendInt(out, put(ValueKind::kFilterType, v.lowPassType[c]));
+            AppendInt(out, put(v.lowPassType[c]));
             break;
         case LineKind::kLowPassFreq:
-            AppendInt(out, put(ValueKind::kLowPassFreq, v.lowPassFreq[c]));
+            AppendInt(out, put(v.lowPassFreq[c]));
             break;
         case LineKind::kLowPassSlope:
-            AppendInt(out, put(ValueKind::kFilterSlope, v.lowPassSlope[c]));
+            AppendInt(out, put(v.lowPassSlope[c]));
             break;
         case LineKind::kMixMask:
-            AppendInt(out, put(ValueKind::kMixMask, v.mixMask[c]));
+            AppendInt(out, put(v.mixMask[c]));
             break;
         case LineKind::kMixLine:
-            AppendInt(out,
-                      put(ValueKind::kMixVolume, v.highLevelMixVolume) + (v.highLevelMixOn == 1 ? 128 : 0));
+            AppendInt(out, put(v.highLevelMixVolume) + (v.highLevelMixOn == 1 ? 128 : 0));
             break;
         case LineKind::kInputLevel:
-            AppendInt(out, put(ValueKind::kInputLevel, v.inputVolume[c][slot.index]));
+            AppendInt(out, put(v.inputVolume[c][slot.index]));
             break;
         case LineKind::kLinkMask:
             AppendInt(out, links[c]);
             break;
         case LineKind::kDisplayMask:
-            AppendInt(out, put(ValueKind::kDisplayMask, v.displayMask));
+            AppendInt(out, put(v.displayMask));
             break;
         case LineKind::kBridgeBits:
             AppendInt(out, BridgeBits(v));
@@ -551,47 +614,17 @@ const SettingsLineMap& SettingsLines()
 
 bool DomainOfLine(SettingsLineKind kind, ValueKind& domain)
 {
-    // The kinds of line that hold a setting; the others (the marker, the fixed lines, the name bytes) hold
-    // none that has a domain.
-    static constexpr struct {
-        LineKind line;
-        ValueKind domain;
-    } kLineDomains[] = {
-        {LineKind::kDelay, ValueKind::kDelay},
-        {LineKind::kLevelWord, ValueKind::kChannelLevel},
-        {LineKind::kSystemVolume, ValueKind::kSystemVolume},
-        {LineKind::kBandFreq, ValueKind::kBandFreq},
-        {LineKind::kBandGain, ValueKind::kBandGain},
-        {LineKind::kBandQ, ValueKind::kBandQ},
-        {LineKind::kHighPassType, ValueKind::kFilterType},
-        {LineKind::kHighPassFreq, ValueKind::kHighPassFreq},
-        {LineKind::kHighPassSlope, ValueKind::kFilterSlope},
-        {LineKind::kLowPassType, ValueKind::kFilterType},
-        {LineKind::kLowPassFreq, ValueKind::kLowPassFreq},
-        {LineKind::kLowPassSlope, ValueKind::kFilterSlope},
-        {LineKind::kMixMask, ValueKind::kMixMask},
-        {LineKind::kMixLine, ValueKind::kMixVolume},
-        {LineKind::kInputLevel, ValueKind::kInputLevel},
-        {LineKind::kLinkMask, ValueKind::kLinkMask},
-        {LineKind::kDisplayMask, ValueKind::kDisplayMask},
-        {LineKind::kBridgeBits, ValueKind::kBridgeBits},
-    };
-    for (const auto& entry : kLineDomains) {
-        if (entry.line == kind) {
-            domain = entry.domain;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<ValueKind> found = LineDomain(kind);
+    if (found)
+        domain = *found;
+    return found.has_value();
 }
 
 void KeepModelValuesOfDamagedLines(SettingsLoad& load)
 {
-    // A model value outside its range (nothing was ever read or set) gives the nearest value of the range,
-    // as a read of the output block does, so the staging holds only what the console writes.
-    const auto frequency = [](int hz) { return std::clamp(hz, kMinFreq, kMaxFreq); };
-    const auto slope = [](int code) { return std::clamp(code, 0, kSlopeOff); };
-    const auto type = [](int code) { return std::clamp(code, 0, 1); };
+    // A model value outside its line's domain (nothing was ever read or set) gives the nearest value of the
+    // domain, as a read of the output block does, so the staging holds only what the console writes. The
+    // firmware matters to delays only, and no delay is kept.
     SettingsSnapshot& v = load.staging;
     for (int n = 0; n < kSettingsLineCount; ++n) {
         if (!load.kept.test(static_cast<std::size_t>(n)))
@@ -599,36 +632,40 @@ void KeepModelValuesOfDamagedLines(SettingsLoad& load)
         const SettingsLine& line = SettingsLines()[n];
         const int c = line.channel;
         const int b = line.index;
+        const auto nearest = [&line](int value) {
+            const ValueDomain& d = DomainOf(DomainOfSettingLine(line.kind));
+            return std::clamp(value, d.low, d.high);
+        };
         switch (line.kind) {
         case LineKind::kLevelWord:
             v.phaseBits = (v.phaseBits & ~(1 << c)) | (g_PhaseBits & (1 << c));
             break;
         case LineKind::kBandFreq:
-            v.bandFreq[c][b] = frequency(g_BandFreq[c][b]);
+            v.bandFreq[c][b] = nearest(g_BandFreq[c][b]);
             break;
         case LineKind::kBandGain:
-            v.bandGain[c][b] = std::clamp(g_BandGain[c][b], kMinBandGainCode, kMaxBandGainCode);
+            v.bandGain[c][b] = nearest(g_BandGain[c][b]);
             break;
         case LineKind::kBandQ:
             v.bandQ[c][b] = g_BandQ[c][b] >= kMinBandQ ? std::min(g_BandQ[c][b], kMaxBandQ) : kMinBandQ;
             break;
         case LineKind::kHighPassType:
-            v.highPassType[c] = type(g_HighPassType[c]);
+            v.highPassType[c] = nearest(g_HighPassType[c]);
             break;
         case LineKind::kHighPassFreq:
-            v.highPassFreq[c] = frequency(g_HighPassFreq[c]);
+            v.highPassFreq[c] = nearest(g_HighPassFreq[c]);
             break;
         case LineKind::kHighPassSlope:
-            v.highPassSlope[c] = slope(g_HighPassSlope[c]);
+            v.highPassSlope[c] = nearest(g_HighPassSlope[c]);
             break;
         case LineKind::kLowPassType:
-            v.lowPassType[c] = type(g_LowPassType[c]);
+            v.lowPassType[c] = nearest(g_LowPassType[c]);
             break;
         case LineKind::kLowPassFreq:
-            v.lowPassFreq[c] = frequency(g_LowPassFreq[c]);
+            v.lowPassFreq[c] = nearest(g_LowPassFreq[c]);
             break;
         case LineKind::kLowPassSlope:
-            v.lowPassSlope[c] = slope(g_LowPassSlope[c]);
+            v.lowPassSlope[c] = nearest(g_LowPassSlope[c]);
             break;
         default:
             break;  // no other kind keeps a value

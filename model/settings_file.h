@@ -64,9 +64,10 @@ using SettingsLineMap = std::array<SettingsLine, kSettingsLineCount>;
 // Line n of every file holds SettingsLines()[n].
 const SettingsLineMap& SettingsLines();
 
-// The domain (value_domains.h) of the value a line of this kind holds; false for a line that holds no
-// setting (the marker, the fixed lines) or takes any number (a name byte keeps its low 8 bits). The level
-// word's domain is that of the level it carries, the mix line's that of its volume part.
+// The domain (value_domains.h) of the value a line of this kind holds, from the map the reader checks
+// every line against and the writer writes every value into; false for a line that holds no setting (the
+// marker, the fixed lines) or takes any number (a name byte keeps its low 8 bits). The level word's domain
+// is that of the level it carries, the mix line's that of its volume part.
 bool DomainOfLine(SettingsLineKind kind, ValueKind& domain);
 
 inline constexpr int kBridgePairCount = 6;
