@@ -48,8 +48,8 @@ int TruncToInt(double v)
 double ClampQ(double q)
 {
     if (std::isnan(q))
-        return kMaxQ;
-    return q < kMinQ ? kMinQ : (q > kMaxQ ? kMaxQ : q);
+        return kMaxBandQ;
+    return q < kMinBandQ ? kMinBandQ : (q > kMaxBandQ ? kMaxBandQ : q);
 }
 
 UINT ClampFreq(UINT f)
@@ -184,7 +184,7 @@ double QForWidthOffset(int offset)
 {
     offset = offset < 0 ? 0 : (offset > 99 ? 99 : offset);
     const double q = 10.0 - offset / 10.0;
-    return q < kMinQ ? kMinQ : q;
+    return q < kMinBandQ ? kMinBandQ : q;
 }
 
 }  // namespace spectrum_geometry

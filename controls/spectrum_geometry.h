@@ -15,8 +15,6 @@ namespace spectrum_geometry {
 
 // P0..P6 of a band, P3 its centre.
 inline constexpr int kPointsPerBand = 7;
-inline constexpr double kMinQ = 0.1;
-inline constexpr double kMaxQ = 10.0;
 
 // The plot inside the display's client area. All coordinates are client pixels, y downwards.
 struct SpectrumLayout {
@@ -42,7 +40,8 @@ SpectrumLayout CalcLayout(const RECT& area, int pixelsPerDecade);
 // Truncates toward zero; NaN gives 0 and values beyond the int range give its limits.
 int TruncToInt(double v);
 
-// The guards: Q limited to 0.1..10 (NaN gives 10), frequency to 20..20000 Hz.
+// The guards: Q limited to the band Q's range, kMinBandQ..kMaxBandQ (NaN gives kMaxBandQ), frequency to
+// 20..20000 Hz.
 double ClampQ(double q);
 UINT ClampFreq(UINT f);
 

@@ -16,6 +16,12 @@ constexpr int kFirstFirmwareWithLongDelays = 211118;
 
 using Out = OutsideValue;
 
+// A band Q in the hundredths the output block carries it in.
+constexpr int QHundredths(double q)
+{
+    return static_cast<int>(q * 100.0 + 0.5);
+}
+
 // One row per ValueKind, in its order. A delay, a mask and a level-like value outside take the quiet
 // replacement: no delay, no source or group or bridge (unknown bits are never read as "all"), OFF.
 constexpr std::array<ValueDomain, 16> kDomains{{
@@ -25,7 +31,8 @@ constexpr std::array<ValueDomain, 16> kDomains{{
      true},
     {ValueKind::kBandFreq, "band frequency", false, kMinFreq, kMaxFreq, Out::kNearest, 0, true},
     {ValueKind::kBandGain, "band gain", false, kMinBandGainCode, kMaxBandGainCode, Out::kNearest, 0, true},
-    {ValueKind::kBandQ, "band Q", false, 10, 1000, Out::kNearest, 0, true},
+    {ValueKind::kBandQ, "band Q", false, QHundredths(kMinBandQ), QHundredths(kMaxBandQ), Out::kNearest, 0,
+     true},
     {ValueKind::kFilterType, "filter type", false, 0, 1, Out::kNearest, 0, true},
     {ValueKind::kHighPassFreq, "high-pass frequency", false, kMinFreq, kMaxFreq, Out::kNearest, 0, true},
     {ValueKind::kLowPassFreq, "low-pass frequency", false, kMinFreq, kMaxFreq, Out::kNearest, 0, true},
