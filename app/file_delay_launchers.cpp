@@ -2,12 +2,15 @@
 // results. The menu's commands come back through WM_MODE_FILE_COMMAND (app/sound_modes.cpp); the
 // calculator reports each channel while it is open, and the window keeps the distances it reported for
 // the next opening.
+#include <algorithm>
+
 #include "app/control_ids.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/delay_calculator.h"
 #include "dialogs/file_menu.h"
 #include "model/device_state.h"
 #include "model/messages.h"
+#include "model/value_domains.h"
 
 void CZephal_ConsoleDlg::OnSceneFile()
 {
@@ -31,10 +34,10 @@ LRESULT CZephal_ConsoleDlg::OnDelayCalcResult(WPARAM channel, LPARAM value)
     const int c = static_cast<int>(channel);
     const auto packed = static_cast<uint32_t>(value);
     // The calculator's distances reach the firmware's larger limit; an older processor's field stops at
-    // its own.
-    int delay = static_cast<int>(packed & 0xFFFF);
-    if (delay > MaxDelaySamples())
-        delay = MaxDelaySamples();
+    // its own. A delay beyond it asks for "as far as it goes": it takes the limit of the delay's domain,
+    // not the domain's replacement (no delay).
+    const int delay =
+        std::min(static_cast<int>(packed & 0xFFFF), HighestOf(ValueKind::kDelay, g_FirmwareNumber.load()));
     if (CChannelDelayEdit* field = DelayField(c))
         field->SetDelay(delay);
     m_channelDistance[c] = static_cast<int>(packed >> 16);
