@@ -10,6 +10,7 @@
 #include "model/audio_source_items.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
+#include "model/value_domains.h"
 
 std::array<CBandFreqEdit*, 31> CZephal_ConsoleDlg::BandFreqEdits()
 {
@@ -226,8 +227,9 @@ void CZephal_ConsoleDlg::SetupBandSliders()
         const PixelRect r = BandSliderRect(LayoutDpi(), i);
         PlaceControl(kBandSliderIds[i], r.x, r.y, r.cx, r.cy);
     }
+    const ValueDomain& gains = DomainOf(ValueKind::kBandGain);
     for (CNewSliderCtrl& slider : m_sliderBand) {
-        slider.SetRange(0, 300, FALSE);
+        slider.SetRange(gains.low, gains.high, FALSE);
         slider.SetLineSize(1);
         slider.SetPageSize(0);
     }

@@ -14,11 +14,9 @@
 #include "app/zephal_consoledlg.h"
 #include "controls/spectrum_geometry.h"
 #include "model/device_state.h"
+#include "model/value_domains.h"
 
 namespace {
-
-constexpr int kLevelRangeMax = 600;
-constexpr int kSystemVolumeRangeMax = 60;
 
 constexpr int kRowTitleIds[] = {IDC_CHANNEL_ROW_TITLE, IDC_LINK_ROW_TITLE, IDC_PHASE_ROW_TITLE};
 constexpr int kTopBarIds[] = {IDC_MINIMISE_BUTTON, IDC_CLOSE_BUTTON, IDC_SETTINGS_BUTTON, IDC_INPUT_VOLUME,
@@ -455,13 +453,13 @@ void CZephal_ConsoleDlg::SetupGainSliders()
     for (CNewSliderCtrl& slider : m_sliderGain)
         SkinSlider(slider, skin);
     for (CNewSliderCtrl& slider : m_sliderGain)
-        SetSliderRange(slider, kLevelRangeMax);
+        SetSliderRange(slider, DomainOf(ValueKind::kChannelLevel).high);
 }
 
 void CZephal_ConsoleDlg::SetupSystemVolume()
 {
     SkinSlider(m_sliderSystemVol, SystemVolumeSliderSkin(LayoutTier()));
-    SetSliderRange(m_sliderSystemVol, kSystemVolumeRangeMax);
+    SetSliderRange(m_sliderSystemVol, DomainOf(ValueKind::kSystemVolume).high);
     m_editSystemVol.SubclassDlgItem(IDC_SYSTEM_VOLUME_EDIT, this);
     m_editSystemVol.Init(&m_sliderSystemVol, GetDlgItem(IDC_SYSTEM_MUTE));
     constexpr int kSystemVolumeIds[] = {IDC_SYSTEM_VOLUME_SLIDER, IDC_SYSTEM_VOLUME_EDIT, IDC_SYSTEM_MUTE};

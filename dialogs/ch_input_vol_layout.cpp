@@ -8,6 +8,7 @@
 #include "dialogs/ch_input_vol.h"
 #include "model/device_state.h"
 #include "model/parameter_model.h"
+#include "model/value_domains.h"
 
 using namespace input_volume;
 
@@ -406,13 +407,14 @@ void CDialogChInputVol::LayoutVolumeSliders()
     const SIZE thumb = BitmapSize(tier.thumb);
     const SIZE track = BitmapSize(tier.activeTrack);
     const int source = g_AudioSource;
+    const ValueDomain& levels = DomainOf(ValueKind::kInputLevel);
 
     for (int c = 0; c < kChannels; ++c) {
         for (int k = 0; k < kSources; ++k)
             pInputVolSliderCrtl[c][k]->SetPos(GetInputVolume(c, 1 << k));
         for (int k = 0; k < kSources; ++k) {
             CNewSliderCtrl* slider = pInputVolSliderCrtl[c][k];
-            slider->SetRange(0, 60, FALSE);
+            slider->SetRange(levels.low, levels.high, FALSE);
             slider->SetLineSize(1);
             slider->SetThumbOffset(tier.thumbOffset);
             slider->SetThumbBitmap(tier.thumb, thumb.cx, thumb.cy);

@@ -5,6 +5,7 @@
 #include "model/messages.h"
 #include "model/parameter_model.h"
 #include "model/value_codes.h"
+#include "model/value_domains.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void CDialogSetup::UpdateMixVolumeText()
     CString text;
     if (m_mixVolume == 0)
         text.Format(u"%ddB", m_mixVolume);
-    else if (m_mixVolume >= 1 && m_mixVolume <= 60)
+    else if (m_mixVolume >= 1 && m_mixVolume <= DomainOf(ValueKind::kMixVolume).high)
         text.Format(u"-%ddB", m_mixVolume);
     SetDlgItemText(IDC_SETUP_MIX_VOLUME, text);
     RedrawMuteToggle();
@@ -230,7 +231,7 @@ LRESULT CDialogSetup::OnStepMixVolume(WPARAM key, LPARAM)
     // The step starts from the volume the model holds now: a reconnection under the dialog reads the
     // processor's again, and a step from the one of the dialog's opening would write that back.
     m_mixVolume = ModelMixVolume();
-    if (key == VK_DOWN && m_mixVolume < 60) {
+    if (key == VK_DOWN && m_mixVolume < DomainOf(ValueKind::kMixVolume).high) {
         ++m_mixVolume;
         Report(WM_MIX_VOLUME_CHANGED, static_cast<WPARAM>(m_mixVolume));
     } else if (key == VK_UP && m_mixVolume > 0) {
@@ -271,7 +272,8 @@ LRESULT CDialogSetup::OnCommitMixVolume(WPARAM, LPARAM)
 int CDialogSetup::ModelMixVolume() const
 {
     const int model = g_HighLevelMixVolume;
-    return model >= 0 && model <= 60 ? model : m_mixVolume;
+    const ValueDomain& domain = DomainOf(ValueKind::kMixVolume);
+    return model >= domain.low && model <= domain.high ? model : m_mixVolume;
 }
 
 void CDialogSetup::OnSelchangeLanguage()
