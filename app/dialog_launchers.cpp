@@ -126,7 +126,8 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
         case kSettingsFactoryReset:
             // The processor takes its factory setting, whether or not it restarts and drops the link: the
             // window's copy is the old tune, and nothing of it may be written. It is read again.
-            if (RequireProcessorFor(UserRequest::FactoryReset) && SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET)))
+            if (RequireProcessorFor(UserRequest::FactoryReset) &&
+                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET)))
                 CopyUntrusted(CopyEvent::FactoryReset);
             break;
         case kSettingsAbout:

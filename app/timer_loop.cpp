@@ -17,7 +17,6 @@
 #include "app/control_ids.h"
 #include "app/firmware_upgrade.h"
 #include "app/layout_model.h"
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -29,6 +28,7 @@
 #include "model/block_chunks.h"
 #include "model/channel_coupling.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "model/read_cycle.h"
 #include "model/value_codes.h"
@@ -442,8 +442,10 @@ void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
         return;
     if (AwaitedReplyCame(row->wait)) {
         // What the reply began (a transfer) holds the link, and its end, however it ends, is an event of
-        // the read cycle's: the processor is read again, or counts as not connected until it answers.
-        g_AwaitedReply.End();
+        // the read cycle's: the processor is read again, or counts as not connected until it answers. A
+        // transfer that ended before this look may have had its read already: the synchronisation goes on
+        // where the read allows it.
+        EndAwaitedReply();
         return;
     }
     if (!g_AwaitedReply.Expired(time))
@@ -573,9 +575,12 @@ bool CZephal_ConsoleDlg::SyncAllowed() const
     // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet (a
     // link come, gone or taken over from the other, which may reach another processor): the frame would
     // wait in the queue for whatever connection comes next, or go to a processor never read.
+    // Nor while a firmware transfer holds the processor, nor after its end until the read cycle has been
+    // told: the processor's setting changed under the copy.
     const unsigned links = LinksUp(*this);
-    return g_ReadCycle.InStep() && g_AwaitedReply.Current() == nullptr && links != 0 && links == g_LinksSeen &&
-           g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen;
+    return g_ReadCycle.InStep() && g_AwaitedReply.Current() == nullptr && links != 0 &&
+           links == g_LinksSeen && g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen &&
+           !FirmwareTransferRunning() && !TransferEndNotHandedOver();
 }
 
 bool CZephal_ConsoleDlg::SyncStep()

@@ -25,12 +25,14 @@ const CopyEventEntry& CopyEventOf(CopyEvent event)
     return kCopyEvents[static_cast<size_t>(event)];
 }
 
-static_assert([] {
-    for (size_t i = 0; i < std::size(kCopyEvents); ++i)
-        if (static_cast<size_t>(kCopyEvents[i].event) != i)
-            return false;
-    return true;
-}(), "kCopyEvents lists every event in the enum's order");
+static_assert(
+    [] {
+        for (size_t i = 0; i < std::size(kCopyEvents); ++i)
+            if (static_cast<size_t>(kCopyEvents[i].event) != i)
+                return false;
+        return true;
+    }(),
+    "kCopyEvents lists every event in the enum's order");
 
 void ReadCycle::Reset()
 {
