@@ -114,14 +114,14 @@ void EndLocked(TransferEnd reason)
 TransferEvent EventOf(TransferEnd reason)
 {
     switch (reason) {
-        case TransferEnd::LinkLost:
-            return E::LinkLost;
-        case TransferEnd::Stalled:
-            return E::Stalled;
-        case TransferEnd::Done:
-            return E::EndRequest;
-        case TransferEnd::Abandoned:
-            break;
+    case TransferEnd::LinkLost:
+        return E::LinkLost;
+    case TransferEnd::Stalled:
+        return E::Stalled;
+    case TransferEnd::Done:
+        return E::EndRequest;
+    case TransferEnd::Abandoned:
+        break;
     }
     return E::Abandon;
 }
@@ -275,25 +275,25 @@ void OnFirmwareBlockRequest(TransferLink link, uint8_t high, uint8_t low)
 
     bool sent = false;
     switch (step.action) {
-        case A::SendBlock:
-            sent = link == TransferLink::Usb ? SendFirmwareBlock(high, low) : SendNetFirmwareBlock(high, low);
-            break;
-        case A::SendTrailer:
-            sent = SendFirmwareTrailer();
-            break;
-        case A::SendDone: {
-            // The transfer ends first (what it left in the ring goes), then the confirmation is queued: the
-            // processor has the image whether or not it gets through.
-            {
-                std::lock_guard lock(g_LinkLock);
-                if (serial == g_Serial && g_Stage.load() == stage)
-                    EndLocked(TransferEnd::Done);
-            }
-            SendSimpleCommand(CMD_FIRMWARE_DONE);
-            return;
+    case A::SendBlock:
+        sent = link == TransferLink::Usb ? SendFirmwareBlock(high, low) : SendNetFirmwareBlock(high, low);
+        break;
+    case A::SendTrailer:
+        sent = SendFirmwareTrailer();
+        break;
+    case A::SendDone: {
+        // The transfer ends first (what it left in the ring goes), then the confirmation is queued: the
+        // processor has the image whether or not it gets through.
+        {
+            std::lock_guard lock(g_LinkLock);
+            if (serial == g_Serial && g_Stage.load() == stage)
+                EndLocked(TransferEnd::Done);
         }
-        default:
-            return;
+        SendSimpleCommand(CMD_FIRMWARE_DONE);
+        return;
+    }
+    default:
+        return;
     }
     // A refused send leaves the stage: the processor asks again and gets the same answer.
     if (!sent)

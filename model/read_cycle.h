@@ -242,19 +242,19 @@ private:
     // Keep-alive ticks since the tick that saw the last output packet, counted in every state (up to
     // kQuietTicks) so that a link lost in the middle of a read knows whether its packets could still come.
     int quietTicks_ = kQuietTicks;
-    int quietWaitTicks_ = 0;    // Quiet: keep-alive ticks spent in it while a read could start;
-                                // Retrying: after the delay, while a try could start
-    int watchTicks_ = 0;        // AwaitingOutput: watchdog ticks since the last output packet that
-                                // added an index;
-                                // AwaitingRouting: since the routing block was last asked for
-    int outputRequests_ = 0;    // AwaitingOutput: output requests sent for this read (the recall's too)
-    int lastRequestTicks_ = 0;  // AwaitingOutput: watchdog ticks since the last of them
-    int routingRepeats_ = 0;    // AwaitingRouting: repeated routing requests
-    int retryTicks_ = 0;        // Retrying: keep-alive ticks since the answer while a read could start
-    int failures_ = 0;          // reads given up on this connection since it was last in step or the
-                                // user last recalled a mode
-    int probeTicks_ = 0;        // GivenUp: keep-alive ticks since it was entered or last asked, while
-                                // a read could start
+    int quietWaitTicks_ = 0;     // Quiet: keep-alive ticks spent in it while a read could start;
+                                 // Retrying: after the delay, while a try could start
+    int watchTicks_ = 0;         // AwaitingOutput: watchdog ticks since the last output packet that
+                                 // added an index;
+                                 // AwaitingRouting: since the routing block was last asked for
+    int outputRequests_ = 0;     // AwaitingOutput: output requests sent for this read (the recall's too)
+    int lastRequestTicks_ = 0;   // AwaitingOutput: watchdog ticks since the last of them
+    int routingRepeats_ = 0;     // AwaitingRouting: repeated routing requests
+    int retryTicks_ = 0;         // Retrying: keep-alive ticks since the answer while a read could start
+    int failures_ = 0;           // reads given up on this connection since it was last in step or the
+                                 // user last recalled a mode
+    int probeTicks_ = 0;         // GivenUp: keep-alive ticks since it was entered or last asked, while
+                                 // a read could start
     // GivenUp: which block of the quiet question is awaited (none asked yet, or the answer is late).
     enum class Probe : uint8_t { None, Output, Routing } probe_ = Probe::None;
     bool progressOpen_ = false;  // the connection's read shows its progress window until the output
