@@ -169,6 +169,22 @@ protected:
         ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 15000)) << "the second import";
     }
 
+    // The network connect let go beside USB, and the processor read again for it, all through.
+    void BothLinksUp(CZephal_ConsoleDlg& dlg)
+    {
+        const uint64_t from = sim->transcript().nextSeq();
+        g_ConnectLetGo = true;
+        ASSERT_TRUE(hooks::PumpUntil(
+            [&] { return hooks::LinkUp(dlg, Link::Tcp) && sim->tcpClientConnected(); }, 8000));
+        ASSERT_TRUE(hooks::PumpUntil(
+            [&] {
+                return !hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, from).empty() &&
+                       dlg.ReadStage() == ReadState::InStep && hooks::InStep(*sim, dlg);
+            },
+            15000))
+            << "the network come up beside USB was never followed by a read";
+    }
+
     // The virtual device leaves the bus; the processor is changed while it is away; it comes back when
     // the model picker its loss opens is up (the picker closes by itself once the processor answers).
     void DeviceAwayAndBack()
@@ -217,10 +233,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
                 DeviceAwayAndBack();
             } else {
                 // The network goes while USB carries the commands; the processor changed with it.
-                g_ConnectLetGo = true;
-                ASSERT_TRUE(hooks::PumpUntil(
-                    [&] { return hooks::LinkUp(dlg, Link::Tcp) && sim->tcpClientConnected(); }, 8000));
-                ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, dlg); }, 15000));
+                BothLinksUp(dlg);
                 behind = ChangeBehind();
                 sim->disconnectTcpClient();
                 ASSERT_TRUE(hooks::PumpUntil([&] { return !hooks::LinkUp(dlg, Link::Tcp); }, 5000))
@@ -230,10 +243,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
         case CopyEvent::LinkSwitched:
             if (usb) {
                 // Both up, USB pulled: the network takes the commands over, to another processor.
-                g_ConnectLetGo = true;
-                ASSERT_TRUE(hooks::PumpUntil(
-                    [&] { return hooks::LinkUp(dlg, Link::Tcp) && sim->tcpClientConnected(); }, 8000));
-                ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, dlg); }, 15000));
+                BothLinksUp(dlg);
                 behind = ChangeBehind();
                 sim->hid().detach();
                 ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
