@@ -37,7 +37,8 @@ enum class ReadState : uint8_t {
     Failed,
     // The user answered "Import failed" and a try is left: the connection's read is tried again, with its
     // progress window and its bounds, `kRetryDelayTicks` keep-alive ticks later and once no output packet
-    // came for `kQuietTicks`. Nothing is written meanwhile: an edit gives way to the read, as during a
+    // came for `kQuietTicks`. An event of kCopyEvents that keeps the link (a factory reset, a transfer's
+    // end) and a processor given up that answered both quiet questions enter it without the delay. Nothing is written meanwhile: an edit gives way to the read, as during a
     // link loss, so the window ends showing what the processor holds.
     Retrying,
     // Every try failed and was answered, or a firmware transfer that stalled left the processor in its
@@ -45,7 +46,8 @@ enum class ReadState : uint8_t {
     // commands that need a processor), so that no edit looks as if it reached it. Nothing is loaded or
     // written. While a read could start it is asked quietly, every `kProbeIntervalTicks`, for both
     // blocks in turn, without a window or a box; once both came it is read as after a reconnection
-    // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too.
+    // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too; a transfer's
+    // end or a factory reset has it read again at once.
     GivenUp,
 };
 
