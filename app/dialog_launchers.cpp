@@ -10,6 +10,7 @@
 #include "model/audio_source_items.h"
 #include "model/messages.h"
 #include "model/parameter_model.h"
+#include "model/read_cycle.h"
 
 namespace {
 
@@ -123,8 +124,11 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
                 OnImportFirmware();
             break;
         case kSettingsFactoryReset:
-            if (RequireProcessorFor(UserRequest::FactoryReset))
-                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET));
+            // The processor takes its factory setting, whether or not it restarts and drops the link: the
+            // window's copy is the old tune, and nothing of it may be written. It is read again.
+            if (RequireProcessorFor(UserRequest::FactoryReset) &&
+                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET)))
+                CopyUntrusted(CopyEvent::FactoryReset);
             break;
         case kSettingsAbout:
             OnAbout();

@@ -9,13 +9,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "app/control_ids.h"
 #include "app/firmware_upgrade.h"
 #include "app/layout_model.h"
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -27,6 +28,7 @@
 #include "model/block_chunks.h"
 #include "model/channel_coupling.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "model/read_cycle.h"
 #include "model/value_codes.h"
@@ -60,7 +62,55 @@ bool g_TimerLoopRunning = false;
 bool g_ParamSyncRunning = false;
 bool g_ParamSyncOverUsb = false;
 unsigned g_ConnectionSeen = 0;  // the link's connection count as the keep-alive tick last saw it
-unsigned g_TransferStallsSeen = 0;  // FirmwareTransferStalls as the keep-alive tick last saw it
+unsigned g_LinksSeen = 0;       // the links up (LinksUp) as the keep-alive tick last saw them
+
+// The links that are up, as bits: which of them carries the commands (USB before the network) and which
+// came or went since the keep-alive tick last looked tell the read cycle's link events apart.
+constexpr unsigned kUsbLink = 1;
+constexpr unsigned kNetworkLink = 2;
+
+unsigned LinksUp(const CZephal_ConsoleDlg& dlg)
+{
+    return (g_HidConnected.load() == 1 ? kUsbLink : 0) | (dlg.m_tcpClient.GetState() != 0 ? kNetworkLink : 0);
+}
+
+// The carrier of the commands among `links`: USB when it is up, else the network, else none.
+unsigned Carrier(unsigned links)
+{
+    return (links & kUsbLink) != 0 ? kUsbLink : links & kNetworkLink;
+}
+
+// The link event since the keep-alive tick last looked, if any.
+std::optional<CopyEvent> LinkEventSince(unsigned connection, unsigned links)
+{
+    if (links == 0)
+        return CopyEvent::LinkDown;
+    if (g_LinksSeen == 0)
+        return CopyEvent::LinkUp;
+    if (Carrier(links) != Carrier(g_LinksSeen))
+        return CopyEvent::LinkSwitched;
+    if ((links & ~g_LinksSeen) != 0)
+        return CopyEvent::LinkUp;
+    if ((g_LinksSeen & ~links) != 0)
+        return CopyEvent::LinkDown;
+    // Dropped and back between two ticks: a new connection all the same.
+    if (connection != g_ConnectionSeen)
+        return CopyEvent::LinkUp;
+    return std::nullopt;
+}
+
+// The ends of a firmware transfer the keep-alive tick hands to the read cycle, with the count of each as
+// it last saw it. A transfer whose link was lost ends with the link's own event.
+struct TransferEndSeen {
+    TransferEnd end;
+    CopyEvent event;
+    unsigned seen;
+};
+TransferEndSeen g_TransferEndsSeen[] = {
+    {TransferEnd::Done, CopyEvent::TransferDone, 0},
+    {TransferEnd::Stalled, CopyEvent::TransferFailed, 0},
+    {TransferEnd::Abandoned, CopyEvent::TransferFailed, 0},
+};
 
 int g_KeepAliveTick = 0;
 int g_UnansweredDeviceInfo = 0;  // requests for the device information on this connection, none answered
@@ -73,10 +123,11 @@ int g_ShownNetState = -1;     // none yet: the first status tick has the picture
 bool g_ShownGivenUp = false;  // ProcessorGivenUp as the status tick last saw it
 int g_UpgradeStatusTicks = 0;
 
-// A firmware transfer stalled since the keep-alive tick last looked: the read cycle has not been told yet.
-bool TransferStallNotHandedOver()
+// A firmware transfer ended since the keep-alive tick last looked: the read cycle has not been told yet.
+bool TransferEndNotHandedOver()
 {
-    return FirmwareTransferStalls() != g_TransferStallsSeen;
+    return std::any_of(std::begin(g_TransferEndsSeen), std::end(g_TransferEndsSeen),
+                       [](const TransferEndSeen& e) { return FirmwareTransferEnds(e.end) != e.seen; });
 }
 
 // The synchronisation ticks stop: for a stage of the read cycle (Perform), or for a reply the window
@@ -104,15 +155,6 @@ bool AwaitedReplyCame(Wait wait)
             break;
     }
     return true;
-}
-
-// What a wait the window counts leaves behind when its reply never came.
-void GiveUpAwaitedReply(Wait wait)
-{
-    // The image goes: a report of the upgrade mode that comes after the user was told starts nothing
-    // (over the network it asks the user for an image, as a processor that waits for one by itself does).
-    if (wait == Wait::UpgradeMode)
-        DiscardFirmwareImage();
 }
 
 // Carries out what the read cycle answered, in the order its actions are listed; `load` runs the loader
@@ -156,6 +198,19 @@ void Perform(CZephal_ConsoleDlg& dlg, ReadActions actions, int recallSlot = 0,
         // Answered: the read is tried again, or the processor counts as not connected.
         Perform(dlg, g_ReadCycle.FailureAnswered());
     }
+}
+
+// What a wait the window counts leaves behind when its reply never came.
+void GiveUpAwaitedReply(CZephal_ConsoleDlg& dlg, Wait wait)
+{
+    if (wait != Wait::UpgradeMode)
+        return;
+    // The image goes: a report of the upgrade mode that comes after the user was told starts nothing
+    // (over the network it asks the user for an image, as a processor that waits for one by itself does).
+    DiscardFirmwareImage();
+    // The processor may have gone into its upgrade mode all the same (its report lost), where it holds
+    // nothing of the setting and answers no read: it counts as not connected until it answers.
+    Perform(dlg, g_ReadCycle.CopyUntrusted(CopyEvent::UpgradeModeBound));
 }
 
 // The link sets g_ReadWatchdogTicks to 0 with every output-block packet, and g_OutputPacketAddedIndex with
@@ -386,13 +441,16 @@ void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
     if (row == nullptr)
         return;
     if (AwaitedReplyCame(row->wait)) {
-        // What the reply began (a transfer) holds the link, and its end leads to a read of its own.
-        g_AwaitedReply.End();
+        // What the reply began (a transfer) holds the link, and its end, however it ends, is an event of
+        // the read cycle's: the processor is read again, or counts as not connected until it answers. A
+        // transfer that ended before this look may have had its read already: the synchronisation goes on
+        // where the read allows it.
+        EndAwaitedReply();
         return;
     }
     if (!g_AwaitedReply.Expired(time))
         return;
-    GiveUpAwaitedReply(row->wait);
+    GiveUpAwaitedReply(*this, row->wait);
     // What the read allows goes on: a processor whose read got through is written again.
     EndAwaitedReply();
     switch (row->end) {
@@ -413,7 +471,9 @@ void CZephal_ConsoleDlg::StartTimerLoop()
 {
     g_TimerLoopRunning = true;
     g_ConnectionSeen = g_LinkGeneration.load(std::memory_order_acquire);
-    g_TransferStallsSeen = FirmwareTransferStalls();
+    g_LinksSeen = LinksUp(*this);
+    for (TransferEndSeen& e : g_TransferEndsSeen)
+        e.seen = FirmwareTransferEnds(e.end);
     // A fresh program has no earlier read in flight: the first read starts at the first tick after the
     // first device information.
     g_ReadCycle.Reset();
@@ -437,12 +497,15 @@ void CZephal_ConsoleDlg::StartTimerLoop()
 
 void CZephal_ConsoleDlg::OnKeepAliveTick()
 {
-    // A link that dropped and came back between two ticks is a new connection all the same: this tick
-    // treats it as down, so everything of the old connection is forgotten before the new one is read.
+    // A link that came, went or took over the commands from the other (and one that dropped and came
+    // back between two ticks) is a new connection, perhaps to another processor: this tick treats it as
+    // down, so everything of the old connection is forgotten before the new one is read.
     const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
-    const bool newConnection = connection != g_ConnectionSeen;
+    const unsigned links = LinksUp(*this);
+    const std::optional<CopyEvent> linkEvent = LinkEventSince(connection, links);
     g_ConnectionSeen = connection;
-    const bool up = AnyLinkUp() && !newConnection;
+    g_LinksSeen = links;
+    const bool up = !linkEvent;
     if (up) {
         if (g_KeepAliveTick == 0 && RequestDeviceInfo() && g_DeviceInfoReceived.load() == 0)
             g_UnansweredDeviceInfo = std::min(g_UnansweredDeviceInfo + 1, kUnansweredBeforeHandPick);
@@ -452,16 +515,20 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
         g_UnansweredDeviceInfo = 0;
         g_DeviceInfoReceived = 0;
         g_MediaVersionReceived = 0;
-        Perform(*this, g_ReadCycle.LinkLost());
+        Perform(*this, g_ReadCycle.CopyUntrusted(*linkEvent));
     }
     HandOutputPacketsToReadCycle(*this);
-    // A transfer that stalled on this connection left the processor in its upgrade mode, which answers
-    // no read: a read waiting for it ends without a box beside the transfer's, and none starts until
-    // the link drops and comes back.
-    if (TransferStallNotHandedOver()) {
-        g_TransferStallsSeen = FirmwareTransferStalls();
+    // A transfer that ended on this connection changed what the processor holds: one that completed has
+    // the processor read again, one that stalled left it in its upgrade mode, which answers no read (a
+    // read waiting for it ends without a box beside the transfer's, and the processor counts as not
+    // connected until it answers).
+    for (TransferEndSeen& e : g_TransferEndsSeen) {
+        const unsigned ends = FirmwareTransferEnds(e.end);
+        if (ends == e.seen)
+            continue;
+        e.seen = ends;
         if (up)
-            Perform(*this, g_ReadCycle.LeftInUpgradeMode());
+            Perform(*this, g_ReadCycle.CopyUntrusted(e.event));
     }
     // The connection's read, once the processor has told what it is; the progress window it opens runs
     // modally inside this tick, and the other ticks go on inside its loop. Not while the model picker is
@@ -481,7 +548,12 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
 
 void CZephal_ConsoleDlg::BeginRecallRead(int slot)
 {
-    Perform(*this, g_ReadCycle.Recall(), slot);
+    Perform(*this, g_ReadCycle.CopyUntrusted(CopyEvent::Recall), slot);
+}
+
+void CZephal_ConsoleDlg::CopyUntrusted(CopyEvent event)
+{
+    Perform(*this, g_ReadCycle.CopyUntrusted(event));
 }
 
 void CZephal_ConsoleDlg::OnReadWatchdogTick()
@@ -490,9 +562,9 @@ void CZephal_ConsoleDlg::OnReadWatchdogTick()
     // picked by hand), and a read that waited for it would wait for ever. A lost link ends the read on the
     // keep-alive tick. A firmware transfer that began while the read waited holds the link: the read
     // neither asks again nor gives up until the transfer has ended (which has a bound of its own), nor
-    // after a stall that the keep-alive tick has not handed to the read cycle yet.
+    // after a transfer's end that the keep-alive tick has not handed to the read cycle yet.
     HandOutputPacketsToReadCycle(*this);
-    const bool held = FirmwareTransferRunning() || TransferStallNotHandedOver();
+    const bool held = FirmwareTransferRunning() || TransferEndNotHandedOver();
     Perform(*this, g_ReadCycle.WatchdogTick(held));
 }
 
@@ -500,10 +572,15 @@ bool CZephal_ConsoleDlg::SyncAllowed() const
 {
     // Only what this connection read back may be compared: a block completed by packets of a connection
     // that went away, or of a read that was given up, is no picture of what the processor holds.
-    // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet: the
-    // frame would wait in the queue for whatever connection comes next.
-    return g_ReadCycle.InStep() && g_AwaitedReply.Current() == nullptr && AnyLinkUp() &&
-           g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen;
+    // Nor may it go to a link that is down or to a connection the keep-alive tick has not seen yet (a
+    // link come, gone or taken over from the other, which may reach another processor): the frame would
+    // wait in the queue for whatever connection comes next, or go to a processor never read.
+    // Nor while a firmware transfer holds the processor, nor after its end until the read cycle has been
+    // told: the processor's setting changed under the copy.
+    const unsigned links = LinksUp(*this);
+    return g_ReadCycle.InStep() && g_AwaitedReply.Current() == nullptr && links != 0 &&
+           links == g_LinksSeen && g_LinkGeneration.load(std::memory_order_acquire) == g_ConnectionSeen &&
+           !FirmwareTransferRunning() && !TransferEndNotHandedOver();
 }
 
 bool CZephal_ConsoleDlg::SyncStep()

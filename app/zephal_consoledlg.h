@@ -24,6 +24,7 @@
 enum class Wait : uint8_t;
 enum class UserRequest : uint8_t;
 enum class ReadState : uint8_t;
+enum class CopyEvent : uint8_t;
 
 // The tier the main window is laid out in at `dpi` on this screen: the tier of `dpi`, or the highest one
 // below it whose window fits the screen's work area.
@@ -259,6 +260,9 @@ public:
     // Switches the processor to stored mode `slot` and reads it back under the read watchdog, without a
     // progress dialog; the synchronisation stops until both blocks are in, and a store still due is dropped.
     void BeginRecallRead(int slot);
+    // An event of the read cycle's list (model/read_cycle.h) that the window itself brought about (a
+    // factory reset sent): the copy of the processor's setting is no longer trusted, and is read again.
+    void CopyUntrusted(CopyEvent event);
     void OnKeepAliveTick();
     void OnReadWatchdogTick();
     void OnParamSyncTick();

@@ -64,7 +64,8 @@ int g_FurthestBlock = -1;
 bool g_TrailerAsked = false;
 int g_Passes = 0;
 std::atomic<bool> g_StallReport{false};
-std::atomic<unsigned> g_Stalls{0};
+// Transfers that ended, by the reason they ended for.
+std::atomic<unsigned> g_Ends[static_cast<size_t>(TransferEnd::Abandoned) + 1]{};
 
 // With g_LinkLock held. The flags the rest of the console reads follow the stage.
 void Enter(TransferStage stage)
@@ -102,8 +103,7 @@ void EndLocked(TransferEnd reason)
         g_StallReport = true;
     if (!wasRunning)
         return;
-    if (reason == TransferEnd::Stalled)
-        g_Stalls.fetch_add(1, std::memory_order_release);
+    g_Ends[static_cast<size_t>(reason)].fetch_add(1, std::memory_order_release);
     CloseProgressWindow();
     g_FirmwarePath.Empty();
     ReleaseImage();
@@ -354,9 +354,9 @@ bool TakeTransferStallReport()
     return g_StallReport.exchange(false);
 }
 
-unsigned FirmwareTransferStalls()
+unsigned FirmwareTransferEnds(TransferEnd reason)
 {
-    return g_Stalls.load(std::memory_order_acquire);
+    return g_Ends[static_cast<size_t>(reason)].load(std::memory_order_acquire);
 }
 
 bool InstallFirmwareImage(const CString& path, const uint8_t* bytes, uint64_t size)

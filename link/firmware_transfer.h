@@ -109,9 +109,10 @@ bool FirmwareTransferLinkLost(bool linkUp);
 std::optional<TransferEnd> WatchFirmwareTransfer(uint64_t nowMs, bool linkUp);
 // True once after a transfer ended as stalled: whoever tells the user takes it.
 bool TakeTransferStallReport();
-// Transfers that ended as stalled since the program started. Such a transfer leaves the processor in its
-// upgrade mode, where it answers no read: the read cycle watches this count for a change.
-unsigned FirmwareTransferStalls();
+// Transfers that ended for `reason` since the program started. Every end changes what the processor holds
+// or whether it answers a read (one that stalled leaves it in its upgrade mode): the timer loop watches
+// these counts and hands each end to the read cycle.
+unsigned FirmwareTransferEnds(TransferEnd reason);
 
 // ---- the image ----
 // Makes `bytes` the chosen image; false, with nothing changed, while a transfer runs (the reply threads

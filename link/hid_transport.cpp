@@ -385,7 +385,9 @@ void CZephal_ConsoleDlg::DropUsbDevice()
     // The next device is a new connection: its first information and read start over.
     g_DeviceInfoReceived = 0;
     g_MediaVersionReceived = 0;
-    KillTimer(TIMER_PARAM_SYNC);
+    // The synchronisation is the read cycle's: the keep-alive tick sees the link go (or the network take
+    // over the commands, perhaps to another processor) and has the processor read again; until then
+    // nothing is written (SyncAllowed).
 }
 
 BOOL CZephal_ConsoleDlg::OnDeviceChange(UINT eventType, DWORD_PTR data)

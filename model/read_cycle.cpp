@@ -20,6 +20,20 @@ const char* ReadStateName(ReadState state)
     return "?";
 }
 
+const CopyEventEntry& CopyEventOf(CopyEvent event)
+{
+    return kCopyEvents[static_cast<size_t>(event)];
+}
+
+static_assert(
+    [] {
+        for (size_t i = 0; i < std::size(kCopyEvents); ++i)
+            if (static_cast<size_t>(kCopyEvents[i].event) != i)
+                return false;
+        return true;
+    }(),
+    "kCopyEvents lists every event in the enum's order");
+
 void ReadCycle::Reset()
 {
     *this = ReadCycle{};
@@ -245,4 +259,33 @@ ReadActions ReadCycle::Recall()
     outputRequests_ = 1;
     lastRequestTicks_ = 0;
     return Do(kStopSync | kDropStore | kSendRecallRequest | kStartWatchdog);
+}
+
+ReadActions ReadCycle::CopyUntrusted(CopyEvent event)
+{
+    switch (CopyEventOf(event).renewal) {
+        case CopyRenewal::NextConnection:
+            return LinkLost();
+        case CopyRenewal::ReadAgain:
+            return ReadAgain();
+        case CopyRenewal::WhenItAnswers:
+            return LeftInUpgradeMode();
+        case CopyRenewal::RecalledMode:
+            return Recall();
+    }
+    return {};
+}
+
+ReadActions ReadCycle::ReadAgain()
+{
+    // The link stays, the processor's setting changed under it: whatever ran ends without a box, nothing
+    // is written, and the connection's read starts (with every try) as soon as no packet of an earlier
+    // read can still come. The model is known on this connection already, or the read waits for it as
+    // a try does (a processor given up is asked again by this read too).
+    const uint16_t bits = EndReadWithoutABox();
+    state_ = ReadState::Retrying;
+    retryTicks_ = kRetryDelayTicks;
+    quietWaitTicks_ = 0;
+    failures_ = 0;
+    return Do(bits);
 }

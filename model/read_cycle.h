@@ -37,7 +37,8 @@ enum class ReadState : uint8_t {
     Failed,
     // The user answered "Import failed" and a try is left: the connection's read is tried again, with its
     // progress window and its bounds, `kRetryDelayTicks` keep-alive ticks later and once no output packet
-    // came for `kQuietTicks`. Nothing is written meanwhile: an edit gives way to the read, as during a
+    // came for `kQuietTicks`. An event of kCopyEvents that keeps the link (a factory reset, a transfer's
+    // end) and a processor given up that answered both quiet questions enter it without the delay. Nothing is written meanwhile: an edit gives way to the read, as during a
     // link loss, so the window ends showing what the processor holds.
     Retrying,
     // Every try failed and was answered, or a firmware transfer that stalled left the processor in its
@@ -45,7 +46,8 @@ enum class ReadState : uint8_t {
     // commands that need a processor), so that no edit looks as if it reached it. Nothing is loaded or
     // written. While a read could start it is asked quietly, every `kProbeIntervalTicks`, for both
     // blocks in turn, without a window or a box; once both came it is read as after a reconnection
-    // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too.
+    // (`Retrying` without the delay, every try again). A lost link or a recall leaves it too; a transfer's
+    // end or a factory reset has it read again at once.
     GivenUp,
 };
 
@@ -67,6 +69,53 @@ inline constexpr ReadStateEntry kReadStates[] = {
 };
 
 const char* ReadStateName(ReadState state);
+
+// Every event after which the console's copy of the processor's setting may no longer be what the
+// processor holds: the processor's setting changed, or the link now reaches another processor (or the same
+// one after a time away). After any of them nothing of the old copy is written: the processor is read
+// again by itself, with the progress window as after a reconnection, or, where it cannot answer a read,
+// it counts as not connected (`GivenUp`, every request told) and is asked quietly until it answers. The
+// timer loop hands each one to `CopyUntrusted`; the walks of tests/model/read_cycle_test.cpp and
+// tests/e2e/copy_trust_test.cpp take the events from this list.
+enum class CopyEvent : uint8_t {
+    LinkUp,            // a link came up with none carrying the commands before it (or dropped and came
+                       // back between two keep-alive ticks): a new connection
+    LinkDown,          // a link went: none is left, or one that did not carry the commands went
+    LinkSwitched,      // the link that carries the commands changed while another stayed up (USB gone
+                       // with the network up, or USB up beside the network)
+    FactoryReset,      // the processor was told to take its factory setting (the link may stay up)
+    TransferDone,      // a firmware transfer ended with the processor out of its upgrade mode
+    TransferFailed,    // a transfer stalled or was abandoned: the processor stays in its upgrade mode
+    UpgradeModeBound,  // the processor asked into its upgrade mode did not report it within the bound:
+                       // it may be in it, answering no read
+    Recall,            // the processor switched to a stored mode
+};
+
+// What follows each event of the list.
+enum class CopyRenewal : uint8_t {
+    NextConnection,  // the connection's read of the link up next, once the processor told its model
+    ReadAgain,       // the connection's read on this link, as soon as no packet of an earlier read comes
+    WhenItAnswers,   // the processor counts as not connected and is asked quietly until it answers
+    RecalledMode,    // the recalled mode's read, which the recall itself asks for
+};
+
+struct CopyEventEntry {
+    CopyEvent event;
+    const char* name;
+    CopyRenewal renewal;
+};
+inline constexpr CopyEventEntry kCopyEvents[] = {
+    {CopyEvent::LinkUp, "LinkUp", CopyRenewal::NextConnection},
+    {CopyEvent::LinkDown, "LinkDown", CopyRenewal::NextConnection},
+    {CopyEvent::LinkSwitched, "LinkSwitched", CopyRenewal::NextConnection},
+    {CopyEvent::FactoryReset, "FactoryReset", CopyRenewal::ReadAgain},
+    {CopyEvent::TransferDone, "TransferDone", CopyRenewal::ReadAgain},
+    {CopyEvent::TransferFailed, "TransferFailed", CopyRenewal::WhenItAnswers},
+    {CopyEvent::UpgradeModeBound, "UpgradeModeBound", CopyRenewal::WhenItAnswers},
+    {CopyEvent::Recall, "Recall", CopyRenewal::RecalledMode},
+};
+// The entry of `event` (every member has one: the list is in the enum's order).
+const CopyEventEntry& CopyEventOf(CopyEvent event);
 
 // What an event asks of the caller, as bits, listed in the order the caller performs them.
 enum ReadAction : uint16_t {
@@ -174,12 +223,16 @@ public:
     // The user recalls a stored mode: the processor switches to it, so it is read back whatever the
     // state, without a progress window of its own.
     ReadActions Recall();
+    // An event of kCopyEvents: the copy is no longer trusted; what follows is the event's renewal (the
+    // recall's request is the caller's, who knows the slot).
+    ReadActions CopyUntrusted(CopyEvent event);
 
 private:
     ReadActions StartConnectionRead();
     ReadActions RetryTick();
     ReadActions ProbeTick();
     void EnterGivenUp();
+    ReadActions ReadAgain();
     ReadActions GiveUp();
     // Ends a running read without a box: what it started stops, and its progress window closes.
     uint16_t EndReadWithoutABox();

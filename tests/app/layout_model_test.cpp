@@ -666,6 +666,7 @@ TEST_F(LayoutModel, TheFirstReadWaitsUntilThePickerHasClosed)
     hooks::RunMainWindow([&](CZephal_ConsoleDlg& dlg) {
         dlg.StartTimerLoop();
         g_HidConnected = 1;
+        dlg.OnKeepAliveTick();  // the link seen up: its device information comes after
         int progressInPicker = 0;
         int progressAfter = 0;
         hooks::SetModalResponder([&](HWND dialog, UINT templateId) {

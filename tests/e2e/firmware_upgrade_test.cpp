@@ -1149,11 +1149,15 @@ protected:
     }
 };
 
-// The processor's report of its upgrade mode (reply 254) is lost after the user chose an image. The
-// console used to wait for it for ever: no box, the status "Connected", the synchronisation stopped
-// and nothing more sent. The wait has the bound of its row: at it "Import failed" tells the user, the
-// image is given up, and the processor whose read got through is written again.
-TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchronisationGoesOn)
+// The processor's report of its upgrade mode (reply 254) is lost after the user chose an image; the
+// processor is in its upgrade mode all the same, where it holds nothing the console writes and answers no
+// read. The console used to wait for the report for ever, and then, with the wait bounded, to go on
+// writing at the bound as if the processor had stayed as it was: the window showed the edit, the
+// processor held its old value, and over USB the status said "Connected". At the bound "Import failed"
+// tells the user, the image is given up and the processor counts as not connected (no write, the status
+// "Disconnect") until it answers: a second import that completes takes it out of its upgrade mode, it is
+// read again, and an edit then reaches it.
+TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundWithTheProcessorShownNotConnected)
 {
     StartWithTheUpgradeReportLost();
     const fs::path path = WriteImage("system_TarskF.img", FirmwareImage(56 * 10 + 1));
@@ -1162,23 +1166,44 @@ TEST_P(FirmwareUpgradeModeLost, WaitForTheUpgradeModeEndsAtItsBoundAndTheSynchro
             ImportUntilAsked(dlg, path);
             if (HasFatalFailure())
                 return;
-            const uint64_t asked = sim->transcript().nextSeq();
+            const auto held = sim->state().output;
             hooks::UseVirtualClock(true);
             // An edit made while the console waits stays in the window until the wait ends.
-            g_ChannelGain[0] = g_ChannelGain[0] == 10 ? 11 : 10;
+            const int edited = g_ChannelGain[0] == 10 ? 11 : 10;
+            g_ChannelGain[0] = edited;
             hooks::PumpFor(static_cast<int>(WaitBoundMs(Wait::UpgradeMode)) - 1000);
             const std::vector<std::string> beforeBound = BoxTexts();
-            const size_t writesBeforeBound = hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).size();
             hooks::PumpFor(2000);
             hooks::UseVirtualClock(false);
+            const uint64_t bound = sim->transcript().nextSeq();
             EXPECT_TRUE(beforeBound.empty()) << "ended before its bound";
-            EXPECT_EQ(writesBeforeBound, 0u) << "written while the processor was asked into its upgrade mode";
             EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Import failed"}) << "no end within the bound";
             EXPECT_FALSE(ImageChosen()) << "a late report of the upgrade mode would start the transfer";
             EXPECT_EQ(g_UpgradeMode.load(), 0);
+            // Asked quietly some seconds later, the processor, still in its upgrade mode, holds what it
+            // held, and the window says that no processor takes the edit.
             EXPECT_TRUE(hooks::PumpUntil(
-                [&] { return !hooks::CommandsSent(*sim, CMD_WRITE_OUTPUT_BLOCK, asked).empty(); }, 5000))
+                [&] { return !hooks::CommandsSent(*sim, CMD_READ_DEVICE, bound).empty(); }, 8000));
+            EXPECT_NE(sim->upgradeState(), zephal::sim::UpgradeState::Normal);
+            EXPECT_EQ(sim->state().output, held) << "the processor took a write in its upgrade mode";
+            EXPECT_TRUE(dlg.ProcessorGivenUp()) << "the processor in its upgrade mode shows as connected";
+            EXPECT_EQ(hooks::DlgItemText(dlg, IDC_CONNECTION_STATUS), "Disconnect");
+
+            // A second import that completes takes the processor out of its upgrade mode: it is read
+            // again, and an edit then reaches it.
+            sim->clearFaults();
+            hooks::ClearMessageBoxLog();
+            Import(dlg, path);
+            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 15000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return !dlg.ProcessorGivenUp() && hooks::InStep(*sim, dlg); },
+                                         15000))
+                << "the processor out of its upgrade mode was never read again";
+            g_ChannelGain[0] = g_ChannelGain[0] == 12 ? 13 : 12;
+            const int again = g_ChannelGain[0];
+            EXPECT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, dlg); }, 5000) &&
+                        g_ChannelGain[0] == again)
                 << "the edit never reached the processor";
+            EXPECT_TRUE(BoxTexts().empty());
         },
         true);
 }

@@ -766,3 +766,63 @@ TEST(ReadCycle, LinkLostDuringTheReadEndsItSilentlyAndTheNextConnectionReadsAfte
 }
 
 }  // namespace
+
+// Every event of the list that ends the console's trust in its copy, from every state: nothing of the old
+// copy is written afterwards (the synchronisation stops and a store still due goes), no box opens, and
+// what follows is the event's renewal: the connection's read of the next connection, the connection's
+// read on this link as soon as no packet of an earlier read comes (with its progress window and every
+// try), the quiet questions to a processor that counts as not connected, or the recalled mode's read. The
+// walk fails on an event it has no case for.
+TEST(ReadCycle, EveryEventThatEndsTheTrustInTheCopyStopsTheWritesAndRenewsTheCopy)
+{
+    const Start* starts[] = {&kIdle,   &kQuiet,    &kReading, &kRecalling, &kRouting,           &kInStep,
+                             &kFailed, &kRetrying, &kGivenUp, &kAsked,     &kLeftInUpgradeMode};
+    for (const CopyEventEntry& entry : kCopyEvents) {
+        for (const Start* start : starts) {
+            SCOPED_TRACE(std::string(start->name) + " + " + entry.name);
+            ReadCycle cycle = CycleAt(*start);
+            const ReadActions actions = cycle.CopyUntrusted(entry.event);
+            EXPECT_TRUE(actions.has(kStopSync)) << Describe(actions);
+            EXPECT_TRUE(actions.has(kDropStore)) << Describe(actions);
+            EXPECT_FALSE(actions.has(kShowImportFailed)) << Describe(actions);
+            EXPECT_FALSE(cycle.InStep());
+            switch (entry.event) {
+                case CopyEvent::LinkUp:
+                case CopyEvent::LinkDown:
+                case CopyEvent::LinkSwitched: {
+                    // The next connection's read, once its processor told its model.
+                    EXPECT_FALSE(cycle.ReadStarted());
+                    ReadActions read;
+                    for (int t = 0; t <= ReadCycle::kQuietTicks && read.none(); ++t)
+                        read = cycle.KeepAliveTick(true, true);
+                    EXPECT_EQ(Describe(read), Describe(kStartRead));
+                    break;
+                }
+                case CopyEvent::FactoryReset:
+                case CopyEvent::TransferDone: {
+                    // Read again on this link by itself, whether or not the device information comes.
+                    EXPECT_FALSE(cycle.GivenUp());
+                    ReadActions read;
+                    for (int t = 0; t <= ReadCycle::kQuietTicks && read.none(); ++t)
+                        read = cycle.KeepAliveTick(false, true);
+                    EXPECT_EQ(Describe(read), Describe(kStartRead));
+                    break;
+                }
+                case CopyEvent::TransferFailed:
+                case CopyEvent::UpgradeModeBound: {
+                    // Not connected until it answers the quiet questions.
+                    EXPECT_TRUE(cycle.GivenUp());
+                    std::vector<Event> ticks(ReadCycle::kProbeIntervalTicks, Event::TickWithDevice);
+                    EXPECT_EQ(Answers(cycle, ticks), QuietQuestions(ReadCycle::kProbeIntervalTicks));
+                    break;
+                }
+                case CopyEvent::Recall:
+                    EXPECT_EQ(Describe(actions), Describe(kStartRecall));
+                    EXPECT_EQ(ReadStateName(cycle.state()), std::string("AwaitingOutput"));
+                    break;
+                default:
+                    ADD_FAILURE() << "no case for " << entry.name;
+            }
+        }
+    }
+}
