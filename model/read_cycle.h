@@ -9,6 +9,7 @@
 // and is asked again quietly until it answers, then read as after a reconnection (docs/read-cycle.md).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum class ReadState : uint8_t {
@@ -38,8 +39,9 @@ enum class ReadState : uint8_t {
     // The user answered "Import failed" and a try is left: the connection's read is tried again, with its
     // progress window and its bounds, `kRetryDelayTicks` keep-alive ticks later and once no output packet
     // came for `kQuietTicks`. An event of kCopyEvents that keeps the link (a factory reset, a transfer's
-    // end) and a processor given up that answered both quiet questions enter it without the delay. Nothing is written meanwhile: an edit gives way to the read, as during a
-    // link loss, so the window ends showing what the processor holds.
+    // end) and a processor given up that answered both quiet questions enter it without the delay.
+    // Nothing is written meanwhile: an edit gives way to the read, as during a link loss, so the window
+    // ends showing what the processor holds.
     Retrying,
     // Every try failed and was answered, or a firmware transfer that stalled left the processor in its
     // upgrade mode: the processor counts as not connected (its link pictures, the status caption, the
@@ -89,6 +91,7 @@ enum class CopyEvent : uint8_t {
     UpgradeModeBound,  // the processor asked into its upgrade mode did not report it within the bound:
                        // it may be in it, answering no read
     Recall,            // the processor switched to a stored mode
+    LastEvent = Recall,  // an event added after it gets a row in kCopyEvents and moves this along
 };
 
 // What follows each event of the list.
@@ -104,7 +107,7 @@ struct CopyEventEntry {
     const char* name;
     CopyRenewal renewal;
 };
-inline constexpr CopyEventEntry kCopyEvents[] = {
+inline constexpr CopyEventEntry kCopyEvents[static_cast<size_t>(CopyEvent::LastEvent) + 1] = {
     {CopyEvent::LinkUp, "LinkUp", CopyRenewal::NextConnection},
     {CopyEvent::LinkDown, "LinkDown", CopyRenewal::NextConnection},
     {CopyEvent::LinkSwitched, "LinkSwitched", CopyRenewal::NextConnection},
@@ -114,7 +117,7 @@ inline constexpr CopyEventEntry kCopyEvents[] = {
     {CopyEvent::UpgradeModeBound, "UpgradeModeBound", CopyRenewal::WhenItAnswers},
     {CopyEvent::Recall, "Recall", CopyRenewal::RecalledMode},
 };
-// The entry of `event` (every member has one: the list is in the enum's order).
+// The entry of `event` (every member has one: the list is in the enum's order, read_cycle.cpp checks it).
 const CopyEventEntry& CopyEventOf(CopyEvent event);
 
 // What an event asks of the caller, as bits, listed in the order the caller performs them.
