@@ -106,6 +106,8 @@ void CZephal_ConsoleDlg::OnLoadDeviceMode()
         return;
     if (!RequireProcessorFor(UserRequest::RecallMode))
         return;
+    // A store the user asked for before goes first: the recall would replace the setting it stores.
+    CarryOutPendingStore();
     g_CurrentMode = slot;
     BeginRecallRead(slot);
 }

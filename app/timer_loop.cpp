@@ -380,6 +380,12 @@ void CZephal_ConsoleDlg::WithdrawAwaitedReply(Wait wait)
         EndAwaitedReply();
 }
 
+bool CZephal_ConsoleDlg::AwaitingReply(Wait wait) const
+{
+    const WaitBound* row = g_AwaitedReply.Current();
+    return row != nullptr && row->wait == wait;
+}
+
 void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
 {
     const WaitBound* row = g_AwaitedReply.Current();

@@ -225,6 +225,10 @@ public:
     // Drops the store still due (DropPendingStore); the user asked for it, so a box says it was not done,
     // once the loop gets to it (OnStoreDropped).
     void DropPendingStoreAndTell();
+    // Sends a store still due now, after every chunk the synchronisation owes before it, so that the
+    // request that follows (a recall, the upgrade mode) finds it carried out. True when none is due
+    // afterwards; a store the link did not take within a bound stays due.
+    bool CarryOutPendingStore();
     // A store the user asked for was dropped before it went out: the box says so.
     LRESULT OnStoreDropped(WPARAM, LPARAM);
 
@@ -244,6 +248,8 @@ public:
     // What `wait` awaits is no longer wanted (the user gave up the image before the processor answered):
     // the wait ends as EndAwaitedReply ends it, when it is the one that stands.
     void WithdrawAwaitedReply(Wait wait);
+    // The window awaits the reply of `wait` (begun by AwaitReply and not ended yet).
+    bool AwaitingReply(Wait wait) const;
     // The status tick's look at the awaited reply; `time` the layer's clock.
     void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting

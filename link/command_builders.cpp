@@ -135,6 +135,18 @@ bool TakeStoreConfirmation()
     }
 }
 
+bool ForgetStoresOfLostConnection(bool linkUp)
+{
+    const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
+    uint64_t seen = g_StoresAwaited.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(seen) == 0 || (linkUp && (seen >> 32) == connection))
+            return false;
+        if (g_StoresAwaited.compare_exchange_weak(seen, StoresAwaited(connection, 0), std::memory_order_acq_rel))
+            return true;
+    }
+}
+
 bool SendStoreMode()
 {
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
@@ -226,12 +238,17 @@ bool SendChannelName(int channel)
     return SendName(CMD_SET_CHANNEL_NAME, channel, g_ChannelNames, kChannelCount);
 }
 
-bool SendAllChannelNames()
+bool SendAllChannelNames(const char (&names)[kChannelCount][kNameBytes])
 {
-    bool all = true;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        all = SendChannelName(channel) && all;
-    return all;
+    uint8_t payloads[kChannelCount][2 + kNameBytes] = {};
+    CommandFrame frames[kChannelCount];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        payloads[channel][0] = CMD_SET_CHANNEL_NAME;
+        payloads[channel][1] = static_cast<uint8_t>(channel);
+        std::memcpy(payloads[channel] + 2, names[channel], kNameBytes);
+        frames[channel] = {sizeof payloads[channel], payloads[channel]};
+    }
+    return SendCommands(frames);
 }
 
 bool RequestChannelNames()

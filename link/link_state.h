@@ -207,6 +207,9 @@ bool TakeStoreConfirmation();
 // Forgets a store that is due but not sent, with the name latched with it: the setting it was meant for
 // is no longer the one to store. True when one was due: whoever drops it tells the user.
 bool DropPendingStore();
+// Forgets the stores sent and not confirmed on a connection that is gone (`linkUp` false: the one there
+// was): their confirmation can no longer come. True when there was one: whoever forgets it tells the user.
+bool ForgetStoresOfLostConnection(bool linkUp);
 bool RequestDeviceRead(bool storedMode);            // stored mode: slot g_CurrentMode
 bool RequestDeviceRead(bool storedMode, int slot);  // stored mode: the slot the caller chose
 bool SendAudioSource(int flag);
@@ -218,7 +221,8 @@ bool RequestRoutingBlock();
 bool SendSimpleCommand(uint8_t code);
 bool SendChannelName();  // channel g_RenameChannel
 bool SendChannelName(int channel);
-bool SendAllChannelNames();  // true when all twelve were queued
+// The twelve names in one queueing, all of them or none: true when they were queued.
+bool SendAllChannelNames(const char (&names)[kChannelCount][kNameBytes]);
 bool RequestChannelNames();
 bool SendNoSignalMuteToggle();
 // The transfer's own builders (link/firmware_transfer.cpp); each sets the progress to the block's share.

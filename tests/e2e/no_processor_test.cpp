@@ -113,7 +113,7 @@ TEST_P(NoProcessor, ButtonsSaySoAndNoCommandReachesTheProcessorThatConnectsLater
              dlg.RequestStoreMode(2);
          }},
         {"channel name", [](CZephal_ConsoleDlg&) { SendChannelName(4); }},
-        {"all channel names", [](CZephal_ConsoleDlg&) { SendAllChannelNames(); }},
+        {"all channel names", [](CZephal_ConsoleDlg&) { SendAllChannelNames(g_ChannelNames); }},
     };
     const std::set<uint8_t> neverSent = {CMD_FACTORY_RESET,      CMD_ENTER_UPGRADE,     CMD_SET_NO_SIGNAL_MUTE,
                                          CMD_SET_AUDIO_SOURCE,   CMD_SET_MODE_NAME,     CMD_STORE_MODE,

@@ -349,7 +349,7 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
     std::memcpy(g_ChannelNames[11], "twenty-byte-name-xyz", 20);  // no terminating zero
     std::memcpy(g_ModeNames[6], "Club", 5);
 
-    EXPECT_TRUE(SendAllChannelNames());
+    EXPECT_TRUE(SendAllChannelNames(g_ChannelNames));
     auto frames = QueuedNetFrames();
     ASSERT_EQ(frames.size(), 12u);
     for (int c = 0; c < kChannelCount; ++c) {
