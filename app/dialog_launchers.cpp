@@ -65,10 +65,12 @@ void CZephal_ConsoleDlg::OnAudioSourceDialog()
     if (dialog.IsSourceChosen()) {
         const int chosen = SourceCodeFromListIndex(dialog.GetSource());
         // The processor may have stopped taking commands while the dialog was open.
-        if (chosen != 0 && RequireProcessorFor(UserRequest::AudioSource)) {
-            const int before = g_AudioSource.exchange(chosen);
-            if (!SentOrTold(SendAudioSource(1)))
-                g_AudioSource = before;
+        if (chosen != 0) {
+            if (const auto grant = RequireProcessorFor(UserRequest::AudioSource)) {
+                const int before = g_AudioSource.exchange(chosen);
+                if (!SentOrTold(SendAudioSource(*grant, 1)))
+                    g_AudioSource = before;
+            }
         }
     }
     if (dialog.IsHighLevelMixChosen())
@@ -82,13 +84,14 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
     const int code = SourceCodeFromListIndex(m_comboSource.GetCurSel());
     if (code == 0)
         return;
-    if (!RequireProcessorFor(UserRequest::AudioSource)) {
+    const auto grant = RequireProcessorFor(UserRequest::AudioSource);
+    if (!grant) {
         // The selector goes back to the source the console knows.
         UpdateSourceCombo();
         return;
     }
     const int before = g_AudioSource.exchange(code);
-    if (!SentOrTold(SendAudioSource(1))) {
+    if (!SentOrTold(SendAudioSource(*grant, 1))) {
         g_AudioSource = before;
         UpdateSourceCombo();
         return;
@@ -123,15 +126,15 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
                 OnImportFirmware();
             break;
         case kSettingsFactoryReset:
-            if (RequireProcessorFor(UserRequest::FactoryReset))
-                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET));
+            if (const auto grant = RequireProcessorFor(UserRequest::FactoryReset))
+                SentOrTold(SendSimpleCommand(*grant, CMD_FACTORY_RESET));
             break;
         case kSettingsAbout:
             OnAbout();
             break;
         case kSettingsToggleNoSignalMute:
-            if (RequireProcessorFor(UserRequest::NoSignalMute))
-                SentOrTold(SendNoSignalMuteToggle());
+            if (const auto grant = RequireProcessorFor(UserRequest::NoSignalMute))
+                SentOrTold(SendNoSignalMuteToggle(*grant));
             break;
         default:
             break;

@@ -178,8 +178,13 @@ void CZephal_ConsoleDlg::OnImportFirmware()
     DropPendingStoreAndTell();
     // With no link to take the request the image stays chosen for a processor that comes up waiting
     // for one (the USB upgrade product id); nothing is awaited then.
+    // Nor while the processor waits for an image already, or while a request sent before still awaits
+    // its report, which the new image now answers.
+    const auto grant = GrantRequest(UserRequest::FirmwareImport);
+    if (!grant)
+        return;
     AwaitReply(Wait::UpgradeMode);
-    if (!SendSimpleCommand(CMD_ENTER_UPGRADE))
+    if (!SendSimpleCommand(*grant, CMD_ENTER_UPGRADE))
         EndAwaitedReply();
 }
 

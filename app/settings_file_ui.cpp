@@ -144,8 +144,10 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     // taking an image or about to) is told and the names stay as the processor has them. With no link
     // the window shows the file's names, as every other value of it, until a connection's read brings
     // the processor's own.
-    const bool namesTaken = !AnyLinkUp() || (RequireProcessorFor(UserRequest::ChannelName) &&
-                                             SentOrTold(SendAllChannelNames(v.channelNames)));
+    bool namesTaken = !AnyLinkUp();
+    if (!namesTaken)
+        if (const auto grant = RequireProcessorFor(UserRequest::ChannelName))
+            namesTaken = SentOrTold(SendAllChannelNames(*grant, v.channelNames));
     if (namesTaken) {
         std::lock_guard lock(g_LinkLock);
         std::memcpy(g_ChannelNames, v.channelNames, sizeof g_ChannelNames);

@@ -485,8 +485,10 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && modelKnown, linkFree && g_UpgradeMode.load() != 1));
 }
 
-void CZephal_ConsoleDlg::BeginRecallRead(int slot)
+void CZephal_ConsoleDlg::BeginRecallRead(const RequestGrant& grant, int slot)
 {
+    if (grant.request() != UserRequest::RecallMode)
+        return;
     Perform(*this, g_ReadCycle.Recall(), slot);
 }
 

@@ -1,6 +1,7 @@
 #include "app/user_requests.h"
 
 #include <chrono>
+#include <optional>
 
 #include "app/resource.h"
 #include "app/zephal_consoledlg.h"
@@ -53,15 +54,35 @@ RequestFate FateOfRequest(UserRequest request, ReadState read, bool transfer)
     return RequestFate::NoCase;
 }
 
-bool CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
+// The one maker of grants: a request goes out only where the table's rule says so.
+class RequestDesk {
+public:
+    static std::optional<RequestGrant> Grant(const CZephal_ConsoleDlg& dlg, UserRequest request)
+    {
+        // A processor given up counts as not connected; the firmware import needs a link only.
+        if (!(RowOf(request).needs == Needs::Link ? dlg.AnyLinkUp() : dlg.ProcessorReachable()))
+            return std::nullopt;
+        // The processor takes an image, or the console waits for it to report its upgrade mode, where it
+        // takes nothing else either.
+        const bool transfer =
+            FirmwareTransferStage() != TransferStage::Idle || dlg.AwaitingReply(Wait::UpgradeMode);
+        if (FateOfRequest(request, dlg.ReadStage(), transfer) != RequestFate::CarriedOut)
+            return std::nullopt;
+        return RequestGrant(request);
+    }
+};
+
+std::optional<RequestGrant> CZephal_ConsoleDlg::GrantRequest(UserRequest request)
 {
-    if (!(RowOf(request).needs == Needs::Link ? RequireLink() : RequireProcessor()))
-        return false;
-    // The processor takes an image, or the console waits for it to report its upgrade mode, where it
-    // takes nothing else either.
-    const bool transfer = FirmwareTransferStage() != TransferStage::Idle || AwaitingReply(Wait::UpgradeMode);
+    return RequestDesk::Grant(*this, request);
+}
+
+std::optional<RequestGrant> CZephal_ConsoleDlg::RequireProcessorFor(UserRequest request)
+{
+    std::optional<RequestGrant> grant = RequestDesk::Grant(*this, request);
     // Refused as a processor not connected is: this one takes nothing now.
-    return SentOrTold(FateOfRequest(request, ReadStage(), transfer) == RequestFate::CarriedOut);
+    SentOrTold(grant.has_value());
+    return grant;
 }
 
 bool CZephal_ConsoleDlg::SentOrTold(bool sent)

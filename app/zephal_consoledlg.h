@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 
 #include "app/resource.h"
@@ -19,10 +20,10 @@
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "link/tcp_client.h"
+#include "link/user_commands.h"
 #include "model/device_state.h"
 
 enum class Wait : uint8_t;
-enum class UserRequest : uint8_t;
 enum class ReadState : uint8_t;
 
 // The tier the main window is laid out in at `dpi` on this screen: the tier of `dpi`, or the highest one
@@ -188,13 +189,14 @@ public:
     // The keep-alive: asks the processor for its device information.
     bool RequestDeviceInfo();
     // Marks a store-to-mode command as due at the next synchronisation tick, to slot g_CurrentMode or to
-    // the slot given.
-    void RequestStoreMode();
-    void RequestStoreMode(int slot);
+    // the slot given, with the grant of the user's store request, which the tick sends it with.
+    void RequestStoreMode(const RequestGrant& grant);
+    void RequestStoreMode(const RequestGrant& grant, int slot);
     // With `name` (a record of kNameBytes, or null for none): the name the slot gets, sent just before
     // the store by the same tick, so that the two go together or not at all. False, with nothing
-    // changed, while another store is still due: one never takes another's place.
-    bool RequestStoreMode(int slot, const char* name);
+    // changed, while another store is still due (one never takes another's place) or for the grant of
+    // another request.
+    bool RequestStoreMode(const RequestGrant& grant, int slot, const char* name);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
@@ -213,9 +215,12 @@ public:
     // The same for a command that needs a link but not a processor that was read: the firmware import,
     // which is how a processor left in its upgrade mode (and given up for it) is mended.
     bool RequireLink();
-    // The same for a command the user asked for (app/user_requests.h): true when it may go out now; else
-    // the box tells the user, and the caller sends nothing.
-    bool RequireProcessorFor(UserRequest request);
+    // The same for a command the user asked for (app/user_requests.h): its grant when it may go out now,
+    // which the builders of its commands take; else the box tells the user, and the caller sends nothing.
+    std::optional<RequestGrant> RequireProcessorFor(UserRequest request);
+    // The grant as RequireProcessorFor gives it, without a box: for a request whose refusal the caller
+    // tells in its own way.
+    std::optional<RequestGrant> GrantRequest(UserRequest request);
     // A request's command that the link refused to queue (its ring full, or the processor taking an
     // image) is told with the same box; `sent` as the send answered. Every refusal above shows its box
     // here.
@@ -264,7 +269,7 @@ public:
     void StartTimerLoop();
     // Switches the processor to stored mode `slot` and reads it back under the read watchdog, without a
     // progress dialog; the synchronisation stops until both blocks are in, and a store still due is dropped.
-    void BeginRecallRead(int slot);
+    void BeginRecallRead(const RequestGrant& grant, int slot);
     void OnKeepAliveTick();
     void OnReadWatchdogTick();
     void OnParamSyncTick();

@@ -43,8 +43,10 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -1005,6 +1007,23 @@ TEST_F(FirmwareUpgrade, EveryRequestOfTheUserDuringATransferIsToldAndQueuesNothi
         EXPECT_EQ(dialogs, 0) << "a dialog asked for what could not be done";
         EXPECT_EQ(fileDialogs, 0);
         hooks::SetFileDialogResponder(nullptr);
+
+        // A settings file loaded meanwhile: its names are the request of a channel's name, told, and the
+        // window keeps the names the processor has. They used to be shown though never sent.
+        SettingsSnapshot file = zephal::test::WindowSetting(dlg);
+        for (int c = 0; c < kChannelCount; ++c)
+            std::snprintf(file.channelNames[c], kNameBytes, "FILE%d", c + 1);
+        char names[kChannelCount][kNameBytes];
+        std::memcpy(names, g_ChannelNames, sizeof names);
+        hooks::ClearMessageBoxLog();
+        const int from = g_HidTxWrite.load();
+        zephal::test::LoadSettingsFile(dlg, file);
+        hooks::PumpFor(50);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
+        EXPECT_EQ(QueuedSince(from, CMD_SET_CHANNEL_NAME), 0);
+        EXPECT_EQ(std::memcmp(names, g_ChannelNames, sizeof names), 0)
+            << "the window names the channels as the processor was not told to";
+
         g_HidConnected = 0;
         EndFirmwareTransfer(TransferEnd::LinkLost);
     });
@@ -1102,7 +1121,8 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
 
             const uint64_t from = sim->transcript().nextSeq();
             g_AudioSource = 3;
-            EXPECT_TRUE(SendAudioSource(1)) << "the source change was refused";
+            EXPECT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1))
+                << "the source change was refused";
             EXPECT_TRUE(hooks::PumpUntil(
                 [&] {
                     for (const auto& e : sim->transcript().since(from)) {

@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
-#include "dialogs/mode_slot_dialog.h"
-#include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/import_mode_dsp.h"
+#include "dialogs/mode_slot_dialog.h"
+#include "dialogs/save_channel_name.h"
+#include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/setup_dialog.h"
 #include "layer.h"
+#include "link/firmware_transfer.h"
 #include "link/link_state.h"
 #include "link/waits.h"
 #include "model/device_state.h"
@@ -38,6 +45,8 @@ using zephal::sim::FaultRule;
 using zephal::sim::Link;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
+
+constexpr int kRecalledSlot = 2;
 
 int BoxesSaying(std::u16string_view english, std::u16string_view chinese)
 {
@@ -283,5 +292,242 @@ TEST_P(UserRequests, StoreStillDueWhenAModeIsRecalledIsCarriedOutFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, UserRequests, testing::Values(Link::Tcp, Link::Hid), zephal::test::LinkName);
+
+// ---- every request in every stage ------------------------------------------------------------------
+
+// Where the console stands when the user asks: each stage of the read (kReadStates), the wait for the
+// upgrade mode. A firmware transfer has its own walk (e2e.FirmwareUpgrade), and a drop before a store's
+// answer the case above.
+enum class Moment : uint8_t { Read, UpgradeModeAwaited };
+struct WalkCase {
+    ReadState stage;
+    Moment moment;
+};
+
+class RequestWalk : public testing::TestWithParam<std::tuple<WalkCase, Link>> {
+protected:
+    void SetUp() override
+    {
+        zephal::test::PrepareConsoleRun(20, IDOK);
+        zephal::test::ClearMessageBoxLog();
+        link = std::get<1>(GetParam());
+        zephal::sim::SimOptions options;
+        options.hidAttached = link == Link::Hid;
+        sim = zephal::test::StartSimulator(options, link);
+    }
+    void TearDown() override { zephal::test::SetMessageBoxResponder(nullptr); }
+
+    size_t Sent(uint8_t code, uint64_t fromSeq) const
+    {
+        return zephal::test::CommandsSent(*sim, code, fromSeq).size();
+    }
+    // The recall's own requests: the stored slot asked for (a read of the current setting asks for 0xFF).
+    size_t RecallsSent(uint64_t fromSeq) const
+    {
+        size_t count = 0;
+        for (const auto& p : zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, fromSeq))
+            count += p.size() >= 3 && p[2] == kRecalledSlot;
+        return count;
+    }
+
+    // Runs the clock in steps until `done`, each step once the processor's answers are in: the layer's
+    // clock is virtual, the processor keeps the system's.
+    bool StepUntil(const std::function<bool()>& done, int limitMs)
+    {
+        const uint64_t end = zephal::test::ClockMs() + static_cast<uint64_t>(limitMs);
+        while (!done() && zephal::test::ClockMs() < end) {
+            const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (sim->pendingReplies(link) != 0 && std::chrono::steady_clock::now() < wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            PumpFor(100);
+        }
+        return done();
+    }
+
+    // Brings the console, in step, to `c`; false when that is not reached.
+    bool Reach(CZephal_ConsoleDlg& dlg, const WalkCase& c, const std::filesystem::path& image)
+    {
+        if (c.moment == Moment::UpgradeModeAwaited) {
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_UPGRADE_READY, .times = 0});
+            zephal::test::AnswerFileDialogs(CString::FromUtf8(image.string()).str());
+            dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
+            return dlg.AwaitingReply(Wait::UpgradeMode);
+        }
+        switch (c.stage) {
+            case ReadState::InStep:
+                return true;
+            case ReadState::AwaitingOutput:
+                // A recall whose block never comes: the read asks again and again.
+                sim->addFault(
+                    FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_OUTPUT_PACKET, .times = 0});
+                dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+                return dlg.ReadStage() == ReadState::AwaitingOutput;
+            case ReadState::AwaitingRouting:
+                sim->addFault(
+                    FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+                dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+                return PumpUntil([&] { return dlg.ReadStage() == ReadState::AwaitingRouting; }, 3000);
+            case ReadState::Failed:
+            case ReadState::Retrying:
+                // The recall's routing block never comes: "Import failed", answered, and the read waits to
+                // be tried again. Every later try fails the same way, and each box is answered: the
+                // console goes round Retrying, the reads and Failed.
+                sim->addFault(
+                    FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+                dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+                return PumpUntil([&] { return dlg.ReadStage() == ReadState::Retrying; }, 10000);
+            case ReadState::GivenUp:
+                // Every try of the recall fails: the processor counts as not connected, and its quiet
+                // questions go unanswered.
+                sim->addFault(
+                    FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
+                zephal::test::UseVirtualClock(true);
+                dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
+                {
+                    const bool reached = StepUntil([&] { return dlg.ProcessorGivenUp(); }, 90000);
+                    zephal::test::UseVirtualClock(false);
+                    return reached;
+                }
+            case ReadState::Idle:
+            case ReadState::Quiet:
+                break;
+        }
+        return false;
+    }
+
+    Link link = Link::Tcp;
+    zephal::sim::Simulator* sim = nullptr;
+};
+
+// What the user is to meet: told where the processor takes nothing now (it is about to take an image,
+// or counts as not connected; the image itself needs only a link), a store told unless the window shows
+// what the processor holds, everything else carried out.
+RequestFate Expected(UserRequest request, ReadState stage, Moment moment)
+{
+    if (moment == Moment::UpgradeModeAwaited)
+        return RequestFate::Told;
+    if (request == UserRequest::FirmwareImport)
+        return RequestFate::CarriedOut;
+    if (stage == ReadState::GivenUp)
+        return RequestFate::Told;
+    if (request == UserRequest::StoreMode)
+        return stage == ReadState::InStep ? RequestFate::CarriedOut : RequestFate::Told;
+    return RequestFate::CarriedOut;
+}
+
+// Each request as the user makes it, through the main window: carried out (its command reaches the
+// processor, and nothing says otherwise) or told (a box, and nothing sent), as the stage it was asked in
+// calls for. The walk fails on a request or a stage it has no case for.
+TEST_P(RequestWalk, EveryRequestIsCarriedOutOrTold)
+{
+    const WalkCase c = std::get<0>(GetParam());
+    zephal::test::ScopedTempDir dir("zephal-request-walk");
+    const auto imagePath =
+        zephal::test::WriteBytes(dir.path() / "system_TarskF.img", zephal::test::FirmwareImage(56 * 4 + 1));
+    zephal::test::RunInStep(
+        *sim,
+        [&](CZephal_ConsoleDlg& dlg) {
+            ASSERT_TRUE(Reach(dlg, c, imagePath)) << "not reached: " << ReadStateName(dlg.ReadStage());
+            SettingsSnapshot file = zephal::test::WindowSetting(dlg);
+            for (int ch = 0; ch < kChannelCount; ++ch)
+                std::snprintf(file.channelNames[ch], kNameBytes, "FILE%d", ch + 1);
+            // The asks of each request; the channel's name is given in the rename dialog and by a file.
+            struct Ask {
+                UserRequest request;
+                const char* how;
+                std::function<void()> ask;
+            };
+            const Ask asks[] = {
+                {UserRequest::StoreMode, "store", [&] { dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0); }},
+                {UserRequest::AudioSource, "source selector",
+                 [&] {
+                     dlg.m_comboSource.SetCurSel(g_AudioSource.load() == 1 ? 1 : 0);
+                     dlg.OnSelchangeAudioSource();
+                 }},
+                {UserRequest::ChannelName, "rename", [&] { dlg.EditChannelName(2); }},
+                {UserRequest::ChannelName, "settings file",
+                 [&] { zephal::test::LoadSettingsFile(dlg, file); }},
+                {UserRequest::NoSignalMute, "no-signal switch",
+                 [&] { dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsToggleNoSignalMute, 0); }},
+                {UserRequest::FactoryReset, "factory reset",
+                 [&] { dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0); }},
+                {UserRequest::RecallMode, "recall", [&] { dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0); }},
+                {UserRequest::FirmwareImport, "firmware import",
+                 [&] {
+                     zephal::test::AnswerFileDialogs(CString::FromUtf8(imagePath.string()).str());
+                     dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
+                 }},
+            };
+            for (const UserRequestRow& row : kUserRequests)
+                EXPECT_NE(std::find_if(std::begin(asks), std::end(asks),
+                                       [&](const Ask& a) { return a.request == row.request; }),
+                          std::end(asks))
+                    << "the walk does not ask \"" << row.name << "\"";
+            for (const Ask& a : asks) {
+                SCOPED_TRACE(a.how);
+                const ReadState stage = dlg.ReadStage();
+                SCOPED_TRACE(ReadStateName(stage));
+                const RequestFate fate = Expected(a.request, stage, c.moment);
+                const uint8_t command = RowOf(a.request).command;
+                auto sent = [&](uint64_t from) {
+                    return a.request == UserRequest::RecallMode ? RecallsSent(from) : Sent(command, from);
+                };
+                const uint64_t from = sim->transcript().nextSeq();
+                const int boxes = DisconnectBoxes();
+                a.ask();
+                if (fate == RequestFate::Told) {
+                    PumpFor(300);
+                    EXPECT_EQ(DisconnectBoxes(), boxes + 1) << "refused without a word";
+                    EXPECT_EQ(sent(from), 0u) << "sent though refused";
+                } else {
+                    EXPECT_TRUE(PumpUntil([&] { return sent(from) > 0; }, 5000)) << "never sent";
+                    EXPECT_EQ(DisconnectBoxes(), boxes) << "told though carried out";
+                }
+            }
+        },
+        [](HWND dialog, UINT templateId) {
+            if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
+                ChooseSlot(dialog, kRecalledSlot);
+                zephal::test::ClickDialogItem(dialog, IDOK);
+                return true;
+            }
+            if (templateId == CSaveChannelName::IDD) {
+                ::SetDlgItemTextW(dialog, CSaveChannelName::kNewNameEdit, u"Walk");
+                zephal::test::ClickDialogItem(dialog, IDOK);
+                return true;
+            }
+            return false;
+        });
+    zephal::test::UseVirtualClock(false);
+    EndFirmwareTransfer(TransferEnd::Abandoned);
+}
+
+// The cases: every stage of the read, and the wait for the upgrade mode. Idle and Quiet come before the
+// connection's read only (the model not known yet, packets of an earlier read still coming): no request
+// of the table is asked of a processor the console has not read there, and their rule is the one of
+// every stage but InStep and GivenUp, which the other cases walk.
+std::vector<WalkCase> WalkCases()
+{
+    std::vector<WalkCase> cases;
+    for (const ReadStateEntry& entry : kReadStates)
+        if (entry.state != ReadState::Idle && entry.state != ReadState::Quiet &&
+            entry.state != ReadState::Failed)
+            cases.push_back({entry.state, Moment::Read});
+    cases.push_back({ReadState::InStep, Moment::UpgradeModeAwaited});
+    return cases;
+}
+
+std::string WalkName(const testing::TestParamInfo<std::tuple<WalkCase, Link>>& info)
+{
+    const WalkCase c = std::get<0>(info.param);
+    const std::string where =
+        c.moment == Moment::UpgradeModeAwaited ? std::string("UpgradeModeAwaited") : ReadStateName(c.stage);
+    return where + (std::get<1>(info.param) == Link::Hid ? "Usb" : "Tcp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RequestWalk,
+                         testing::Combine(testing::ValuesIn(WalkCases()),
+                                          testing::Values(Link::Tcp, Link::Hid)),
+                         WalkName);
 
 }  // namespace

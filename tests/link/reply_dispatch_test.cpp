@@ -22,6 +22,7 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/hid_report.h"
 #include "tests/link/support/recorded_messages.h"
@@ -580,7 +581,7 @@ TEST_F(ReplyDispatch, SaveConfirmationIsShownInTheUserInterfaceLanguage)
         g_LanguageId = c.language;
         WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
             for (int store = 0; store < 2; ++store) {
-                dlg.RequestStoreMode(1);
+                dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 1);
                 ASSERT_TRUE(SendStoreMode());
             }
             Deliver(Via::Hid, &dlg, {REPLY_SAVE_DONE});
@@ -625,7 +626,7 @@ TEST_F(ReplyDispatch, SaveConfirmationOpensTheBoxOnlyForAStoreSentAndNotYetConfi
             g_LinkGeneration.fetch_add(1);
             WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
                 for (int store = 0; store < c.stores; ++store) {
-                    dlg.RequestStoreMode(2);
+                    dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 2);
                     ASSERT_TRUE(SendStoreMode());
                 }
                 DrainSendRings();
