@@ -147,7 +147,8 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     bool namesTaken = !AnyLinkUp();
     if (!namesTaken)
         if (const auto grant = RequireProcessorFor(UserRequest::ChannelName))
-            namesTaken = SentOrTold(SendAllChannelNames(*grant, v.channelNames));
+            namesTaken = SentOrTold(
+                SendAsTheLinkTakes([&] { return SendAllChannelNames(*grant, v.channelNames); }));
     if (namesTaken) {
         std::lock_guard lock(g_LinkLock);
         std::memcpy(g_ChannelNames, v.channelNames, sizeof g_ChannelNames);

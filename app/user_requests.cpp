@@ -1,6 +1,7 @@
 #include "app/user_requests.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "app/resource.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // How long a store still due may hold up the request that follows it while the link takes the chunks
-// before it: what a whole synchronisation of both blocks takes on either link, many times over.
+// before it, and a group of commands may wait for room in the ring: what a whole synchronisation of both
+// blocks takes on either link, many times over.
 constexpr auto kCarryOutStoreLimit = std::chrono::seconds(3);
 constexpr DWORD kCarryOutStorePollMs = 2;
 
@@ -124,6 +126,19 @@ bool CZephal_ConsoleDlg::CarryOutPendingStore()
     while (sent && AnyLinkUp() && !ringTaken() && std::chrono::steady_clock::now() < deadline)
         ::Sleep(kCarryOutStorePollMs);
     return g_StoreModeRequest.load(std::memory_order_acquire) == 0;
+}
+
+bool CZephal_ConsoleDlg::SendAsTheLinkTakes(const std::function<bool()>& send)
+{
+    // A ring without room for the whole group frees it at the link's pace.
+    const auto deadline = std::chrono::steady_clock::now() + kCarryOutStoreLimit;
+    for (;;) {
+        if (send())
+            return true;
+        if (!AnyLinkUp() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::Sleep(kCarryOutStorePollMs);
+    }
 }
 
 LRESULT CZephal_ConsoleDlg::OnStoreDropped(WPARAM, LPARAM)

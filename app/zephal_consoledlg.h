@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -234,6 +235,9 @@ public:
     // request that follows (a recall, the upgrade mode) finds it carried out. True when none is due
     // afterwards; a store the link did not take within a bound stays due.
     bool CarryOutPendingStore();
+    // Calls `send` until it queued its commands, waiting (boundedly) for the link to make room in its
+    // ring; false when the link went down or the bound passed.
+    bool SendAsTheLinkTakes(const std::function<bool()>& send);
     // A store the user asked for was dropped before it went out: the box says so.
     LRESULT OnStoreDropped(WPARAM, LPARAM);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -308,10 +309,11 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
             hooks::PumpFor(300);
 
-            // An edit and a store still due when the image is accepted never reach the processor: the
-            // image goes in place of the settings, and a box says the store was not done.
+            // An edit and a store still due when the image is accepted go first, while the processor
+            // still keeps settings, and the request for the upgrade mode follows them. The store used to
+            // be dropped with "Disconnect", a word that does not fit.
             g_ChannelGain[0] = g_ChannelGain[0] == 300 ? 301 : 300;
-            g_StoreModeRequest = 1;
+            dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 4);
             const uint64_t importSeq = sim->transcript().nextSeq();
             Import(dlg, path);
             EXPECT_EQ(g_StoreModeRequest.load(), 0);
@@ -321,11 +323,22 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ExpectTransferred(image, p.link, p.blocks);
             EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
             EXPECT_FALSE(dlg.TransferRunning());
-            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
-            for (const auto& entry : sim->transcript().since(importSeq))
-                if (entry.direction == zephal::sim::Direction::ToDevice)
+            const std::vector<std::string> boxes = BoxTexts();
+            EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Disconnect"), 0) << "the store was dropped";
+            bool upgradeAsked = false;
+            int stores = 0;
+            for (const auto& entry : sim->transcript().since(importSeq)) {
+                if (entry.direction != zephal::sim::Direction::ToDevice)
+                    continue;
+                upgradeAsked |= entry.code() == CMD_ENTER_UPGRADE;
+                stores += entry.code() == CMD_STORE_MODE;
+                if (upgradeAsked)
                     EXPECT_TRUE(entry.code() != 0x0D && entry.code() != 0x11 && entry.code() != 0x16)
-                        << "sent after the import: " << zephal::sim::ToString(entry);
+                        << "sent after the request for the upgrade mode: " << zephal::sim::ToString(entry);
+            }
+            EXPECT_TRUE(upgradeAsked);
+            EXPECT_EQ(stores, 1);
+            EXPECT_EQ(sim->state().storedOutput[4], sim->state().output) << "the edit was not stored";
         },
         true);
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
