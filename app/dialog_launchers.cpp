@@ -66,10 +66,12 @@ void CZephal_ConsoleDlg::OnAudioSourceDialog()
     if (dialog.IsSourceChosen()) {
         const int chosen = SourceCodeFromListIndex(dialog.GetSource());
         // The processor may have stopped taking commands while the dialog was open.
-        if (chosen != 0 && RequireProcessorFor(UserRequest::AudioSource)) {
-            const int before = g_AudioSource.exchange(chosen);
-            if (!SentOrTold(SendAudioSource(1)))
-                g_AudioSource = before;
+        if (chosen != 0) {
+            if (const auto grant = RequireProcessorFor(UserRequest::AudioSource)) {
+                const int before = g_AudioSource.exchange(chosen);
+                if (!SentOrTold(SendAudioSource(*grant, 1)))
+                    g_AudioSource = before;
+            }
         }
     }
     if (dialog.IsHighLevelMixChosen())
@@ -83,13 +85,14 @@ void CZephal_ConsoleDlg::OnSelchangeAudioSource()
     const int code = SourceCodeFromListIndex(m_comboSource.GetCurSel());
     if (code == 0)
         return;
-    if (!RequireProcessorFor(UserRequest::AudioSource)) {
+    const auto grant = RequireProcessorFor(UserRequest::AudioSource);
+    if (!grant) {
         // The selector goes back to the source the console knows.
         UpdateSourceCombo();
         return;
     }
     const int before = g_AudioSource.exchange(code);
-    if (!SentOrTold(SendAudioSource(1))) {
+    if (!SentOrTold(SendAudioSource(*grant, 1))) {
         g_AudioSource = before;
         UpdateSourceCombo();
         return;
@@ -126,16 +129,16 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
         case kSettingsFactoryReset:
             // The processor takes its factory setting, whether or not it restarts and drops the link: the
             // window's copy is the old tune, and nothing of it may be written. It is read again.
-            if (RequireProcessorFor(UserRequest::FactoryReset) &&
-                SentOrTold(SendSimpleCommand(CMD_FACTORY_RESET)))
-                CopyUntrusted(CopyEvent::FactoryReset);
+            if (const auto grant = RequireProcessorFor(UserRequest::FactoryReset))
+                if (SentOrTold(SendSimpleCommand(*grant, CMD_FACTORY_RESET)))
+                    CopyUntrusted(CopyEvent::FactoryReset);
             break;
         case kSettingsAbout:
             OnAbout();
             break;
         case kSettingsToggleNoSignalMute:
-            if (RequireProcessorFor(UserRequest::NoSignalMute))
-                SentOrTold(SendNoSignalMuteToggle());
+            if (const auto grant = RequireProcessorFor(UserRequest::NoSignalMute))
+                SentOrTold(SendNoSignalMuteToggle(*grant));
             break;
         default:
             break;

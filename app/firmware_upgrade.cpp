@@ -172,13 +172,19 @@ void CZephal_ConsoleDlg::OnImportFirmware()
         return;
     // From now on the processor is about to take an image: nothing of the settings is uploaded while the
     // console waits for its upgrade mode, and that wait has its bound.
-    // A store still due would go to a processor that no longer keeps settings: it goes, and the user is
-    // told.
+    // A store the user asked for before goes first, while the processor still keeps settings; one the
+    // link did not take goes, and the user is told.
+    CarryOutPendingStore();
     DropPendingStoreAndTell();
     // With no link to take the request the image stays chosen for a processor that comes up waiting
     // for one (the USB upgrade product id); nothing is awaited then.
+    // Nor while the processor waits for an image already, or while a request sent before still awaits
+    // its report, which the new image now answers.
+    const auto grant = GrantRequest(UserRequest::FirmwareImport);
+    if (!grant)
+        return;
     AwaitReply(Wait::UpgradeMode);
-    if (!SendSimpleCommand(CMD_ENTER_UPGRADE))
+    if (!SendSimpleCommand(*grant, CMD_ENTER_UPGRADE))
         EndAwaitedReply();
 }
 

@@ -134,11 +134,9 @@ void CZephal_ConsoleDlg::OnExportMcuParams()
         return;
     const int slot = modeDialog.GetSlot();
     char record[kNameBytes];
-    // The export sends nothing: the chosen name stays in the model's table at once.
-    if (TakeChosenModeName(modeDialog, slot, record)) {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(g_ModeNames[slot], record, kNameBytes);
-    }
+    // The export sends nothing, so the name goes into its file only: the name table is the processor's,
+    // and a store under this name later must still find the name the processor has and send the new one.
+    TakeChosenModeName(modeDialog, slot, record);
     g_CurrentMode = slot;
 
     CString namePath;

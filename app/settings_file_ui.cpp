@@ -8,6 +8,7 @@
 #include "app/control_ids.h"
 #include "app/file_replace.h"
 #include "app/resource.h"
+#include "app/user_requests.h"
 #include "app/zephal_consoledlg.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
@@ -138,7 +139,17 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     if (g_HighLevelMixOn != oldMixOn)
         InvalidateControl(IDC_HIGH_LEVEL_MIX);
     m_spectrum.SetChannelMask(v.displayMask);
-    {
+    // The names are the processor's: with a link up they are a request of the table, and the window
+    // names the channels only as the processor is told to; a request refused (the processor given up,
+    // taking an image or about to) is told and the names stay as the processor has them. With no link
+    // the window shows the file's names, as every other value of it, until a connection's read brings
+    // the processor's own.
+    bool namesTaken = !AnyLinkUp();
+    if (!namesTaken)
+        if (const auto grant = RequireProcessorFor(UserRequest::ChannelName))
+            namesTaken = SentOrTold(
+                SendAsTheLinkTakes([&] { return SendAllChannelNames(*grant, v.channelNames); }));
+    if (namesTaken) {
         std::lock_guard lock(g_LinkLock);
         std::memcpy(g_ChannelNames, v.channelNames, sizeof g_ChannelNames);
     }
@@ -152,7 +163,6 @@ void CZephal_ConsoleDlg::OnLoadSettingsFromPc()
     RedrawChannelButtons();
     RedrawLinkButtons();
     InvalidateControls(*this, kCurveButtonIds);
-    SendAllChannelNames();
     if (load.replaced)
         ShowMessage(kFileErrorString);
 }

@@ -79,7 +79,8 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
         return;
     // Where the store is made, with the timers run under the dialog: a read may be due or under way, or a
     // transfer, that the store cannot follow.
-    if (!RequireProcessorFor(UserRequest::StoreMode))
+    const auto grant = RequireProcessorFor(UserRequest::StoreMode);
+    if (!grant)
         return;
     // Name and store both carry the slot chosen here: a keep-alive answer may rewrite g_CurrentMode
     // before the tick sends the store. A name that changes nothing is not sent. The name waits with the
@@ -87,7 +88,7 @@ void CZephal_ConsoleDlg::OnSaveModeToDevice()
     // A store still due (behind a long synchronisation) goes as it was asked: this one is told.
     char record[kNameBytes];
     const bool renamed = TakeChosenModeName(dialog, slot, record);
-    if (!SentOrTold(RequestStoreMode(slot, renamed ? record : nullptr)))
+    if (!SentOrTold(RequestStoreMode(*grant, slot, renamed ? record : nullptr)))
         return;
     g_CurrentMode = slot;
 }
@@ -104,10 +105,13 @@ void CZephal_ConsoleDlg::OnLoadDeviceMode()
     const int slot = dialog.GetSlot();
     if (slot < 0 || slot >= kModeCount)
         return;
-    if (!RequireProcessorFor(UserRequest::RecallMode))
+    const auto grant = RequireProcessorFor(UserRequest::RecallMode);
+    if (!grant)
         return;
+    // A store the user asked for before goes first: the recall would replace the setting it stores.
+    CarryOutPendingStore();
     g_CurrentMode = slot;
-    BeginRecallRead(slot);
+    BeginRecallRead(*grant, slot);
 }
 
 void CZephal_ConsoleDlg::EditChannelName(signed char channel)
@@ -134,7 +138,8 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
     StringToAnsiRecord(name, record);
     // The processor may have stopped taking commands while the dialog was open (a transfer began, a
     // read gave up): the name stays as the processor has it, and the user is told.
-    if (!RequireProcessorFor(UserRequest::ChannelName))
+    const auto grant = RequireProcessorFor(UserRequest::ChannelName);
+    if (!grant)
         return;
     char before[kNameBytes];
     {
@@ -145,7 +150,7 @@ void CZephal_ConsoleDlg::EditChannelName(signed char channel)
         std::memcpy(g_ChannelNames[channel], record, sizeof record);
     }
     // The window names the channel only as the processor is told to.
-    if (!SentOrTold(SendChannelName(channel))) {
+    if (!SentOrTold(SendChannelName(*grant, channel))) {
         std::lock_guard lock(g_LinkLock);
         std::memcpy(g_ChannelNames[channel], before, sizeof before);
         return;

@@ -435,6 +435,12 @@ void CZephal_ConsoleDlg::WithdrawAwaitedReply(Wait wait)
         EndAwaitedReply();
 }
 
+bool CZephal_ConsoleDlg::AwaitingReply(Wait wait) const
+{
+    const WaitBound* row = g_AwaitedReply.Current();
+    return row != nullptr && row->wait == wait;
+}
+
 void CZephal_ConsoleDlg::WatchAwaitedReply(DWORD time)
 {
     const WaitBound* row = g_AwaitedReply.Current();
@@ -546,8 +552,10 @@ void CZephal_ConsoleDlg::OnKeepAliveTick()
     Perform(*this, g_ReadCycle.KeepAliveTick(linkFree && modelKnown, linkFree && g_UpgradeMode.load() != 1));
 }
 
-void CZephal_ConsoleDlg::BeginRecallRead(int slot)
+void CZephal_ConsoleDlg::BeginRecallRead(const RequestGrant& grant, int slot)
 {
+    if (grant.request() != UserRequest::RecallMode)
+        return;
     Perform(*this, g_ReadCycle.CopyUntrusted(CopyEvent::Recall), slot);
 }
 

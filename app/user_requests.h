@@ -1,23 +1,14 @@
-// The commands the console sends to the processor because the user asked for them, and what becomes of
-// each request in every stage of the read of the processor and during a firmware transfer. A request
+// The commands the console sends to the processor because the user asked for them (UserRequest,
+// link/user_commands.h), and what becomes of each request in every stage of the read of the processor,
+// during a firmware transfer and while the console waits for the processor's upgrade mode. A request
 // ends carried out (its command goes out, at once or with the synchronisation tick that follows) or
 // told (a box says the processor could not take it); none is dropped in silence.
 #pragma once
 
 #include <cstdint>
 
+#include "link/user_commands.h"
 #include "model/read_cycle.h"
-
-enum class UserRequest : uint8_t {
-    StoreMode,                   // store the setting in a sound mode, with the name the user gave it
-    RecallMode,                  // switch to a stored sound mode and read it back
-    AudioSource,                 // the input the processor plays
-    FirmwareImport,              // an image for the processor: the request to enter its upgrade mode
-    FactoryReset,                // the processor's setting back to its factory values
-    ChannelName,                 // a channel's new name, which the processor keeps
-    NoSignalMute,                // the processor's mute without an input signal switched
-    LastRequest = NoSignalMute,  // a request added after it gets a row in the table and moves this along
-};
 
 // What a request needs of the processor before it may go out.
 enum class Needs : uint8_t {
@@ -45,7 +36,8 @@ enum class RequestFate : uint8_t {
 };
 
 // What becomes of `request` while the read is in `read` and a firmware transfer runs or is about to
-// (`transfer`: the processor takes an image or waits for one).
+// (`transfer`: the processor takes an image or waits for one, or the console waits for it to report its
+// upgrade mode). The grant of a request (RequestGrant) is made only where this says CarriedOut.
 // - A transfer holds the link: the processor takes nothing else, so every request is told.
 // - A store keeps what the processor holds as the window shows it: only with both blocks read and the
 //   synchronisation running (`InStep`). Before that the window shows what the processor may not hold,

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "app/resource.h"
@@ -19,10 +21,10 @@
 #include "controls/spectrum.h"
 #include "layer.h"
 #include "link/tcp_client.h"
+#include "link/user_commands.h"
 #include "model/device_state.h"
 
 enum class Wait : uint8_t;
-enum class UserRequest : uint8_t;
 enum class ReadState : uint8_t;
 enum class CopyEvent : uint8_t;
 
@@ -189,13 +191,14 @@ public:
     // The keep-alive: asks the processor for its device information.
     bool RequestDeviceInfo();
     // Marks a store-to-mode command as due at the next synchronisation tick, to slot g_CurrentMode or to
-    // the slot given.
-    void RequestStoreMode();
-    void RequestStoreMode(int slot);
+    // the slot given, with the grant of the user's store request, which the tick sends it with.
+    void RequestStoreMode(const RequestGrant& grant);
+    void RequestStoreMode(const RequestGrant& grant, int slot);
     // With `name` (a record of kNameBytes, or null for none): the name the slot gets, sent just before
     // the store by the same tick, so that the two go together or not at all. False, with nothing
-    // changed, while another store is still due: one never takes another's place.
-    bool RequestStoreMode(int slot, const char* name);
+    // changed, while another store is still due (one never takes another's place) or for the grant of
+    // another request.
+    bool RequestStoreMode(const RequestGrant& grant, int slot, const char* name);
     // A firmware transfer runs: from CMD_FIRMWARE_START until the processor's 255 FF FF or a removal.
     bool TransferRunning();
     // Either link to the processor is up: the USB device is open or the network client is connected.
@@ -214,9 +217,12 @@ public:
     // The same for a command that needs a link but not a processor that was read: the firmware import,
     // which is how a processor left in its upgrade mode (and given up for it) is mended.
     bool RequireLink();
-    // The same for a command the user asked for (app/user_requests.h): true when it may go out now; else
-    // the box tells the user, and the caller sends nothing.
-    bool RequireProcessorFor(UserRequest request);
+    // The same for a command the user asked for (app/user_requests.h): its grant when it may go out now,
+    // which the builders of its commands take; else the box tells the user, and the caller sends nothing.
+    std::optional<RequestGrant> RequireProcessorFor(UserRequest request);
+    // The grant as RequireProcessorFor gives it, without a box: for a request whose refusal the caller
+    // tells in its own way.
+    std::optional<RequestGrant> GrantRequest(UserRequest request);
     // A request's command that the link refused to queue (its ring full, or the processor taking an
     // image) is told with the same box; `sent` as the send answered. Every refusal above shows its box
     // here.
@@ -226,6 +232,13 @@ public:
     // Drops the store still due (DropPendingStore); the user asked for it, so a box says it was not done,
     // once the loop gets to it (OnStoreDropped).
     void DropPendingStoreAndTell();
+    // Sends a store still due now, after every chunk the synchronisation owes before it, so that the
+    // request that follows (a recall, the upgrade mode) finds it carried out. True when none is due
+    // afterwards; a store the link did not take within a bound stays due.
+    bool CarryOutPendingStore();
+    // Calls `send` until it queued its commands, waiting (boundedly) for the link to make room in its
+    // ring; false when the link went down or the bound passed.
+    bool SendAsTheLinkTakes(const std::function<bool()>& send);
     // A store the user asked for was dropped before it went out: the box says so.
     LRESULT OnStoreDropped(WPARAM, LPARAM);
 
@@ -245,6 +258,8 @@ public:
     // What `wait` awaits is no longer wanted (the user gave up the image before the processor answered):
     // the wait ends as EndAwaitedReply ends it, when it is the one that stands.
     void WithdrawAwaitedReply(Wait wait);
+    // The window awaits the reply of `wait` (begun by AwaitReply and not ended yet).
+    bool AwaitingReply(Wait wait) const;
     // The status tick's look at the awaited reply; `time` the layer's clock.
     void WatchAwaitedReply(DWORD time);
     // Before the window ends: sends every change the synchronisation still owes the processor, waiting
@@ -259,7 +274,7 @@ public:
     void StartTimerLoop();
     // Switches the processor to stored mode `slot` and reads it back under the read watchdog, without a
     // progress dialog; the synchronisation stops until both blocks are in, and a store still due is dropped.
-    void BeginRecallRead(int slot);
+    void BeginRecallRead(const RequestGrant& grant, int slot);
     // An event of the read cycle's list (model/read_cycle.h) that the window itself brought about (a
     // factory reset sent): the copy of the processor's setting is no longer trusted, and is read again.
     void CopyUntrusted(CopyEvent event);

@@ -136,6 +136,12 @@ void BM_SendCommandToSimulator(benchmark::State& state)
         state.SkipWithError("the network link did not come up");
         return;
     }
+    // The user's request, granted as the console grants it: the processor connected, nothing held.
+    const auto grant = link.dlg->GrantRequest(UserRequest::AudioSource);
+    if (!grant) {
+        state.SkipWithError("the audio source request was not granted");
+        return;
+    }
     std::vector<double> latenciesMs;
     int source = 0;
     for (auto _ : state) {
@@ -143,7 +149,7 @@ void BM_SendCommandToSimulator(benchmark::State& state)
         g_AudioSource = source;
         const uint64_t from = link.sim.transcript().nextSeq();
         const auto start = Clock::now();
-        if (!SendAudioSource(1)) {
+        if (!SendAudioSource(*grant, 1)) {
             state.SkipWithError("the send ring refused the command");
             return;
         }

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <span>
 
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
+#include "link/user_commands.h"
 #include "model/parameter_model.h"
 
 namespace {
@@ -31,19 +34,11 @@ bool SendBlockChunk(uint8_t code, const uint8_t* block, int blockSize, int offse
     return SendCommand(static_cast<uint8_t>(4 + count), payload);
 }
 
-// A name table entry behind its code and index.
-bool SendName(uint8_t code, int index, const char (*table)[kNameBytes], int entries)
+// One user's command of `length` payload bytes through the grant's door.
+bool SendUserCommand(const RequestGrant& grant, uint8_t length, const uint8_t* payload)
 {
-    if (index < 0 || index >= entries)
-        return false;
-    uint8_t payload[2 + kNameBytes] = {};
-    payload[0] = code;
-    payload[1] = static_cast<uint8_t>(index);
-    {
-        std::lock_guard lock(g_LinkLock);
-        std::memcpy(payload + 2, table[index], kNameBytes);
-    }
-    return SendCommand(sizeof payload, payload);
+    const CommandFrame frame{length, payload};
+    return SendForUser(grant, std::span(&frame, 1));
 }
 
 }  // namespace
@@ -56,14 +51,14 @@ bool CZephal_ConsoleDlg::RequestDeviceInfo()
 
 std::atomic<int> g_StoreModeSlot{0};
 
-void CZephal_ConsoleDlg::RequestStoreMode()
+void CZephal_ConsoleDlg::RequestStoreMode(const RequestGrant& grant)
 {
-    RequestStoreMode(g_CurrentMode.load());
+    RequestStoreMode(grant, g_CurrentMode.load());
 }
 
-void CZephal_ConsoleDlg::RequestStoreMode(int slot)
+void CZephal_ConsoleDlg::RequestStoreMode(const RequestGrant& grant, int slot)
 {
-    RequestStoreMode(slot, nullptr);
+    RequestStoreMode(grant, slot, nullptr);
 }
 
 namespace {
@@ -72,14 +67,17 @@ namespace {
 // out together, from the same tick, or not at all.
 char g_StoreModeName[kNameBytes] = {};
 bool g_StoreModeNameDue = false;
+// The grant of the store that is due, latched with it: the tick sends name and store with it.
+std::optional<RequestGrant> g_StoreModeGrant;
 
 }  // namespace
 
-bool CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
+bool CZephal_ConsoleDlg::RequestStoreMode(const RequestGrant& grant, int slot, const char* name)
 {
     // Only this thread makes a store due; the tick that sends it, or a drop, ends it.
-    if (g_StoreModeRequest.load(std::memory_order_acquire) == 1)
+    if (g_StoreModeRequest.load(std::memory_order_acquire) == 1 || grant.request() != UserRequest::StoreMode)
         return false;
+    g_StoreModeGrant = grant;
     g_StoreModeNameDue = name != nullptr;
     if (name != nullptr)
         std::memcpy(g_StoreModeName, name, kNameBytes);
@@ -93,6 +91,7 @@ bool CZephal_ConsoleDlg::RequestStoreMode(int slot, const char* name)
 bool DropPendingStore()
 {
     g_StoreModeNameDue = false;
+    g_StoreModeGrant.reset();
     return g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) == 1;
 }
 
@@ -135,10 +134,24 @@ bool TakeStoreConfirmation()
     }
 }
 
+bool ForgetStoresOfLostConnection(bool linkUp)
+{
+    const unsigned connection = g_LinkGeneration.load(std::memory_order_acquire);
+    uint64_t seen = g_StoresAwaited.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(seen) == 0 || (linkUp && (seen >> 32) == connection))
+            return false;
+        if (g_StoresAwaited.compare_exchange_weak(seen, StoresAwaited(connection, 0), std::memory_order_acq_rel))
+            return true;
+    }
+}
+
 bool SendStoreMode()
 {
     if (g_StoreModeRequest.exchange(0, std::memory_order_acq_rel) != 1)
         return true;
+    if (!g_StoreModeGrant)
+        return false;  // not reached: a store is made due only with its grant
     const int slot = g_StoreModeSlot.load();
     const uint8_t payload[2] = {CMD_STORE_MODE, static_cast<uint8_t>(slot)};
     // The slot's new name goes just before its store, in one queueing with it, and the model's table
@@ -150,12 +163,13 @@ bool SendStoreMode()
     const CommandFrame frames[2] = {{sizeof name, name}, {sizeof payload, payload}};
     // Awaited before it is queued: the processor's answer may come before this thread goes on.
     NoteStoreSent();
-    if (SendCommands(named ? std::span(frames) : std::span(frames).last(1))) {
+    if (SendForUser(*g_StoreModeGrant, named ? std::span(frames) : std::span(frames).last(1))) {
         if (named) {
             std::lock_guard lock(g_LinkLock);
             std::memcpy(g_ModeNames[slot], g_StoreModeName, kNameBytes);
             g_StoreModeNameDue = false;
         }
+        g_StoreModeGrant.reset();
         return true;
     }
     TakeStoreConfirmation();
@@ -177,11 +191,11 @@ bool RequestDeviceRead(bool storedMode, int slot)
     return SendCommand(sizeof payload, payload);
 }
 
-bool SendAudioSource(int flag)
+bool SendAudioSource(const RequestGrant& grant, int flag)
 {
     const uint8_t source = flag == 1 ? static_cast<uint8_t>(g_AudioSource.load()) : 0;
     const uint8_t payload[2] = {CMD_SET_AUDIO_SOURCE, source};
-    return SendCommand(sizeof payload, payload);
+    return SendUserCommand(grant, sizeof payload, payload);
 }
 
 bool SendOutputChunk(int offset, unsigned count)
@@ -192,16 +206,6 @@ bool SendOutputChunk(int offset, unsigned count)
 bool SendRoutingChunk(int offset, unsigned count)
 {
     return SendBlockChunk(CMD_WRITE_ROUTING_BLOCK, g_RoutingBlock, ROUTING_BLOCK_SIZE, offset, count);
-}
-
-bool SendModeName()
-{
-    return SendModeName(g_CurrentMode.load());
-}
-
-bool SendModeName(int mode)
-{
-    return SendName(CMD_SET_MODE_NAME, mode, g_ModeNames, kModeCount);
 }
 
 bool RequestRoutingBlock()
@@ -216,22 +220,34 @@ bool SendSimpleCommand(uint8_t code)
     return SendCommand(1, &code);
 }
 
-bool SendChannelName()
+bool SendSimpleCommand(const RequestGrant& grant, uint8_t code)
 {
-    return SendChannelName(g_RenameChannel);
+    return SendUserCommand(grant, 1, &code);
 }
 
-bool SendChannelName(int channel)
+bool SendChannelName(const RequestGrant& grant, int channel)
 {
-    return SendName(CMD_SET_CHANNEL_NAME, channel, g_ChannelNames, kChannelCount);
+    if (channel < 0 || channel >= kChannelCount)
+        return false;
+    uint8_t payload[2 + kNameBytes] = {CMD_SET_CHANNEL_NAME, static_cast<uint8_t>(channel)};
+    {
+        std::lock_guard lock(g_LinkLock);
+        std::memcpy(payload + 2, g_ChannelNames[channel], kNameBytes);
+    }
+    return SendUserCommand(grant, sizeof payload, payload);
 }
 
-bool SendAllChannelNames()
+bool SendAllChannelNames(const RequestGrant& grant, const char (&names)[kChannelCount][kNameBytes])
 {
-    bool all = true;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        all = SendChannelName(channel) && all;
-    return all;
+    uint8_t payloads[kChannelCount][2 + kNameBytes] = {};
+    CommandFrame frames[kChannelCount];
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        payloads[channel][0] = CMD_SET_CHANNEL_NAME;
+        payloads[channel][1] = static_cast<uint8_t>(channel);
+        std::memcpy(payloads[channel] + 2, names[channel], kNameBytes);
+        frames[channel] = {sizeof payloads[channel], payloads[channel]};
+    }
+    return SendForUser(grant, frames);
 }
 
 bool RequestChannelNames()
@@ -240,9 +256,9 @@ bool RequestChannelNames()
     return SendCommand(sizeof payload, payload);
 }
 
-bool SendNoSignalMuteToggle()
+bool SendNoSignalMuteToggle(const RequestGrant& grant)
 {
     const uint8_t payload[2] = {CMD_SET_NO_SIGNAL_MUTE,
                                 static_cast<uint8_t>(g_NoSignalMute.load() == 0 ? 1 : 0)};
-    return SendCommand(sizeof payload, payload);
+    return SendUserCommand(grant, sizeof payload, payload);
 }

@@ -185,7 +185,8 @@ extern std::atomic<int> g_StoreModeSlot;           // the slot the due store wri
 // ---- commands -------------------------------------------------------------------------------------
 // Queues one command payload (byte 0 the code) on the link that is up: a USB report while the HID
 // device is open, else a network frame. False when it was not queued (dropped during a transfer, too
-// long for the link, or the ring is full).
+// long for the link, or the ring is full), and for a command with no row in link/user_commands.h's
+// table or one the user asks for, which goes only with its request's grant (SendForUser).
 bool SendCommand(uint8_t length, const uint8_t* payload);
 // One command payload of a group that goes out together.
 struct CommandFrame {
@@ -199,7 +200,8 @@ bool QueueHidReport(uint8_t length, const uint8_t* payload);
 // The 8-bit sum that closes every frame and report of both links.
 uint8_t Sum8(const uint8_t* bytes, int count);
 
-// The builders, each one command; true when it was queued.
+// The builders, each one command; true when it was queued. Those of a user's request take its grant.
+class RequestGrant;
 bool SendStoreMode();  // only when a store is due, its latched name first; a refused one stays due
 // The processor's confirmation of a store (reply 10): true when it answers a store sent on the current
 // connection and not confirmed yet, which it then counts as confirmed; false for one nobody asked for.
@@ -207,26 +209,28 @@ bool TakeStoreConfirmation();
 // Forgets a store that is due but not sent, with the name latched with it: the setting it was meant for
 // is no longer the one to store. True when one was due: whoever drops it tells the user.
 bool DropPendingStore();
+// Forgets the stores sent and not confirmed on a connection that is gone (`linkUp` false: the one there
+// was): their confirmation can no longer come. True when there was one: whoever forgets it tells the user.
+bool ForgetStoresOfLostConnection(bool linkUp);
 bool RequestDeviceRead(bool storedMode);            // stored mode: slot g_CurrentMode
 bool RequestDeviceRead(bool storedMode, int slot);  // stored mode: the slot the caller chose
-bool SendAudioSource(int flag);
+bool SendAudioSource(const RequestGrant& grant, int flag);
 bool SendOutputChunk(int offset, unsigned count);
 bool SendRoutingChunk(int offset, unsigned count);
-bool SendModeName();
-bool SendModeName(int mode);  // the slot the user chose, latched before the store
 bool RequestRoutingBlock();
 bool SendSimpleCommand(uint8_t code);
-bool SendChannelName();  // channel g_RenameChannel
-bool SendChannelName(int channel);
-bool SendAllChannelNames();  // true when all twelve were queued
+bool SendSimpleCommand(const RequestGrant& grant, uint8_t code);  // a user's command without arguments
+bool SendChannelName(const RequestGrant& grant, int channel);
+// The twelve names in one queueing, all of them or none: true when they were queued.
+bool SendAllChannelNames(const RequestGrant& grant, const char (&names)[kChannelCount][kNameBytes]);
 bool RequestChannelNames();
-bool SendNoSignalMuteToggle();
+bool SendNoSignalMuteToggle(const RequestGrant& grant);
 // The transfer's own builders (link/firmware_transfer.cpp); each sets the progress to the block's share.
 bool SendFirmwareBlock(uint8_t high, uint8_t low);     // USB: 56 image bytes through the send ring
 bool SendNetFirmwareBlock(uint8_t high, uint8_t low);  // network: 512 bytes in the firmware frame
 bool SendFirmwareTrailer();
 
-// The channel whose name SendChannelName sends (user-interface thread only).
+// The channel being renamed (user-interface thread only).
 extern int g_RenameChannel;
 
 // The packets of a block read that arrived since its request went out. The requests clear them

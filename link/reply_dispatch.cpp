@@ -139,12 +139,11 @@ void OnDeviceInfo(const Reply& r)
     g_CurrentMode = r.p[18] < kModeCount ? r.p[18] : 0;
     const uint8_t flags = r.n >= 20 ? r.p[19] : 0;
     g_DeviceFlags = flags;
-    // Only the USB console follows the processor's no-signal mute.
-    if (r.link == Link::Hid) {
-        const uint8_t mute = flags & 1;
-        if (g_NoSignalMute.exchange(mute) != mute)
-            PostToWindow(r.window, WM_NO_SIGNAL_MUTE_CHANGED);
-    }
+    // The console follows the processor's no-signal mute over either link: its switch sends the opposite
+    // of what the processor last reported.
+    const uint8_t mute = flags & 1;
+    if (g_NoSignalMute.exchange(mute) != mute)
+        PostToWindow(r.window, WM_NO_SIGNAL_MUTE_CHANGED);
     if (g_DeviceInfoReceived.load() == 0) {
         ShowVersionLabel(r.window, version);
         DecodeDeviceModel(version);

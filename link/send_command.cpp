@@ -8,6 +8,7 @@
 
 #include "layer.h"
 #include "link/link_state.h"
+#include "link/user_commands.h"
 
 std::atomic<HWND> g_LinkWindow{nullptr};
 std::atomic<unsigned> g_LinkGeneration{0};
@@ -155,13 +156,44 @@ SendRing<NET_TX_SLOT_SIZE> NetSendRing()
             LinkWake::NetSend};
 }
 
+// Whether every frame is a command of the console's table that may go through this door: one the console
+// sends by itself (no grant), or one of the granted request (a grant).
+bool ThroughTheDoor(std::span<const CommandFrame> frames, const RequestGrant* grant)
+{
+    for (const CommandFrame& frame : frames) {
+        if (frame.length == 0 || frame.payload == nullptr)
+            return false;
+        const CommandRow* row = CommandRowOf(frame.payload[0]);
+        if (row == nullptr)
+            return false;
+        const bool users = row->kind == CommandClass::UserRequest;
+        if (users != (grant != nullptr) || (users && row->request != grant->request()))
+            return false;
+    }
+    return true;
+}
+
+// The ring of the link that is up: the USB one while the HID device is open, else the network one, which
+// takes frames whether or not the network link is up; what is queued while none is up never goes out: a
+// new connection starts with an empty ring (link/tcp_client.cpp).
+bool PushOnLink(std::span<const CommandFrame> frames)
+{
+    if (g_HidConnected.load(std::memory_order_acquire) == 1) {
+        SendRing<HID_REPORT_SIZE> send = HidSendRing();
+        return PushFrames(send, frames);
+    }
+    SendRing<NET_TX_SLOT_SIZE> send = NetSendRing();
+    return PushFrames(send, frames);
+}
+
 }  // namespace
 
 bool QueueHidReport(uint8_t length, const uint8_t* payload)
 {
     SendRing<HID_REPORT_SIZE> send = HidSendRing();
     const CommandFrame frame{length, payload};
-    return PushFrames(send, std::span(&frame, 1));
+    const std::span frames(&frame, 1);
+    return ThroughTheDoor(frames, nullptr) && PushFrames(send, frames);
 }
 
 bool SendCommand(uint8_t length, const uint8_t* payload)
@@ -170,15 +202,12 @@ bool SendCommand(uint8_t length, const uint8_t* payload)
     return SendCommands(std::span(&frame, 1));
 }
 
-// The ring of the link that is up: the USB one while the HID device is open, else the network one, which
-// takes frames whether or not the network link is up; what is queued while none is up never goes out: a
-// new connection starts with an empty ring (link/tcp_client.cpp).
 bool SendCommands(std::span<const CommandFrame> frames)
 {
-    if (g_HidConnected.load(std::memory_order_acquire) == 1) {
-        SendRing<HID_REPORT_SIZE> send = HidSendRing();
-        return PushFrames(send, frames);
-    }
-    SendRing<NET_TX_SLOT_SIZE> send = NetSendRing();
-    return PushFrames(send, frames);
+    return ThroughTheDoor(frames, nullptr) && PushOnLink(frames);
+}
+
+bool SendForUser(const RequestGrant& grant, std::span<const CommandFrame> frames)
+{
+    return ThroughTheDoor(frames, &grant) && PushOnLink(frames);
 }

@@ -286,11 +286,12 @@ TEST_F(McuExport, WritesBothBlocksAndTheChosenModesNameBesideThem)
         EXPECT_NE(name.compare(0, 2, "\xFF\xFE"), 0) << "no byte-order mark";
         EXPECT_EQ(AsciiFromUtf16Le(name), Fragment("mode_name.txt").at(0));
 
-        // The chosen slot and name stay in memory; nothing was queued for the processor.
+        // The chosen slot stays in memory; the name went into its file only: the name table is the
+        // processor's, and nothing was queued for the processor.
         EXPECT_EQ(g_CurrentMode.load(), 5);
         char record[kNameBytes];
         StringToAnsiRecord(m_mode.name, record);
-        EXPECT_EQ(std::memcmp(g_ModeNames[5], record, kNameBytes), 0);
+        EXPECT_NE(std::memcmp(g_ModeNames[5], record, kNameBytes), 0);
         EXPECT_EQ(g_HidTxWrite.load(), hidTx);
         EXPECT_EQ(g_NetTxWrite.load(), netTx);
         EXPECT_TRUE(hooks::MessageBoxLog().empty());

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "model/messages.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
@@ -24,6 +23,7 @@
 #include "layer.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/name_records.h"
 #include "model/parameter_model.h"
 #include "platform/hid/hid_virtual.h"
@@ -31,6 +31,7 @@
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 
 namespace {
 
@@ -399,15 +400,15 @@ TEST_F(SoundModesOnDevice, StoreWithTheNameLeftAsShownKeepsTheNameReadMeanwhile)
 }
 
 // A store waiting behind a long synchronisation (every band of every channel changed, as a file load
-// does) when the user recalls a mode: it belongs to the setting being replaced and is dropped, and a box
-// tells the user it was not done.
-TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoadsTheMode)
+// does) when the user recalls a mode: it goes first, with every chunk before it, and the recall follows.
+// It used to be dropped and told "Disconnect", a word that does not fit.
+TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotAfterAPendingStoreIsCarriedOutAndLoadsTheMode)
 {
     std::vector<std::u16string> boxes;
     hooks::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             ConnectWithEveryBandChanged(dlg, boxes);
-            dlg.RequestStoreMode(6);
+            dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 6);
             const uint64_t from = sim->transcript().nextSeq();
             DialogScript script([&](HWND dlgWnd, UINT templateId) {
                 if (templateId != IDD_IMPORT_MODE_DSP)
@@ -419,9 +420,23 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoa
             dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
             ASSERT_TRUE(script.Opened(IDD_IMPORT_MODE_DSP));
             EXPECT_EQ(g_CurrentMode.load(), 3);
-            EXPECT_EQ(g_StoreModeRequest.load(), 0) << "the store meant for the old setting is dropped";
+            EXPECT_EQ(g_StoreModeRequest.load(), 0) << "the store is still due";
 
             ASSERT_TRUE(WaitForCommand(CMD_READ_DEVICE, from));
+            // The store went, to its own slot, before the recall.
+            ASSERT_EQ(Commands(CMD_STORE_MODE, from).size(), 1u);
+            EXPECT_EQ(Commands(CMD_STORE_MODE, from)[0], (Bytes{CMD_STORE_MODE, 6}));
+            uint64_t storeAt = 0;
+            uint64_t recallAt = 0;
+            for (const auto& e : sim->transcript().since(from)) {
+                if (e.direction != zephal::sim::Direction::ToDevice)
+                    continue;
+                if (e.code() == CMD_STORE_MODE && storeAt == 0)
+                    storeAt = e.seq;
+                if (e.code() == CMD_READ_DEVICE && recallAt == 0)
+                    recallAt = e.seq;
+            }
+            EXPECT_LT(storeAt, recallAt);
             EXPECT_EQ(Commands(CMD_READ_DEVICE, from)[0], (Bytes{CMD_READ_DEVICE, READ_TAG, 3}));
             // The processor switches to mode 3 and the window reads its blocks back.
             const auto stored = sim->state().storedOutput[3];
@@ -433,8 +448,8 @@ TEST_F(SoundModesOnDevice, RecallReadsItsOwnSlotDropsAPendingStoreWithABoxAndLoa
                 5000));
             EXPECT_TRUE(WaitForCommand(CMD_GET_ROUTING_BLOCK, from));
             hooks::PumpFor(800);  // the routing read restarts the synchronisation tick
-            EXPECT_TRUE(Commands(CMD_STORE_MODE, from).empty()) << "the dropped store never goes out";
-            EXPECT_EQ(boxes, std::vector<std::u16string>{u"Disconnect"}) << "the dropped store was not told";
+            EXPECT_EQ(Commands(CMD_STORE_MODE, from).size(), 1u) << "the store went out again";
+            EXPECT_EQ(std::count(boxes.begin(), boxes.end(), u"Disconnect"), 0) << "the store was dropped";
         },
         true);
 }
@@ -449,7 +464,7 @@ TEST_F(SoundModesOnDevice, StoreAskedWhileAnotherIsDueIsToldAndTheEarlierGoesOut
         [&](CZephal_ConsoleDlg& dlg) {
             ConnectWithEveryBandChanged(dlg, boxes);
             const uint64_t from = sim->transcript().nextSeq();
-            dlg.RequestStoreMode(6);
+            dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 6);
             DialogScript script([&](HWND dlgWnd, UINT templateId) {
                 if (templateId != IDD_SAVE_MODE_TO_DSP)
                     return false;

@@ -40,3 +40,10 @@ endforeach()
 foreach(_name IN LISTS e2e_given_up_read_test_TESTS)
   set_tests_properties("${_name}" PROPERTIES TIMEOUT 180 COST 30)
 endforeach()
+# Every request of the user in every stage of the read: the processor given up first takes four reads
+# on the layer's clock, each step waiting on the system's clock for the link and the processor.
+foreach(_name IN LISTS e2e_user_requests_process_test_TESTS)
+  if(_name MATCHES "RequestWalk")
+    set_tests_properties("${_name}" PROPERTIES TIMEOUT 180 COST 30)
+  endif()
+endforeach()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -43,8 +44,10 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
+#include "tests/panels/support/settings_file_load.h"
 
 namespace {
 
@@ -306,10 +309,11 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ASSERT_TRUE(hooks::PumpUntil([&] { return LastRoutingPacketSent(); }, 8000));
             hooks::PumpFor(300);
 
-            // An edit and a store still due when the image is accepted never reach the processor: the
-            // image goes in place of the settings, and a box says the store was not done.
+            // An edit and a store still due when the image is accepted go first, while the processor
+            // still keeps settings, and the request for the upgrade mode follows them. The store used to
+            // be dropped with "Disconnect", a word that does not fit.
             g_ChannelGain[0] = g_ChannelGain[0] == 300 ? 301 : 300;
-            g_StoreModeRequest = 1;
+            dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 4);
             const uint64_t importSeq = sim->transcript().nextSeq();
             Import(dlg, path);
             EXPECT_EQ(g_StoreModeRequest.load(), 0);
@@ -319,11 +323,22 @@ TEST_P(FirmwareUpgradePath, ImportedImageReachesTheProcessorWhole)
             ExpectTransferred(image, p.link, p.blocks);
             EXPECT_EQ(transferProgressWindows, p.progressWindow ? 1 : 0);
             EXPECT_FALSE(dlg.TransferRunning());
-            EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
-            for (const auto& entry : sim->transcript().since(importSeq))
-                if (entry.direction == zephal::sim::Direction::ToDevice)
+            const std::vector<std::string> boxes = BoxTexts();
+            EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Disconnect"), 0) << "the store was dropped";
+            bool upgradeAsked = false;
+            int stores = 0;
+            for (const auto& entry : sim->transcript().since(importSeq)) {
+                if (entry.direction != zephal::sim::Direction::ToDevice)
+                    continue;
+                upgradeAsked |= entry.code() == CMD_ENTER_UPGRADE;
+                stores += entry.code() == CMD_STORE_MODE;
+                if (upgradeAsked)
                     EXPECT_TRUE(entry.code() != 0x0D && entry.code() != 0x11 && entry.code() != 0x16)
-                        << "sent after the import: " << zephal::sim::ToString(entry);
+                        << "sent after the request for the upgrade mode: " << zephal::sim::ToString(entry);
+            }
+            EXPECT_TRUE(upgradeAsked);
+            EXPECT_EQ(stores, 1);
+            EXPECT_EQ(sim->state().storedOutput[4], sim->state().output) << "the edit was not stored";
         },
         true);
     EXPECT_TRUE(sim->protocolErrors().empty()) << sim->protocolErrors().front();
@@ -1005,6 +1020,23 @@ TEST_F(FirmwareUpgrade, EveryRequestOfTheUserDuringATransferIsToldAndQueuesNothi
         EXPECT_EQ(dialogs, 0) << "a dialog asked for what could not be done";
         EXPECT_EQ(fileDialogs, 0);
         hooks::SetFileDialogResponder(nullptr);
+
+        // A settings file loaded meanwhile: its names are the request of a channel's name, told, and the
+        // window keeps the names the processor has. They used to be shown though never sent.
+        SettingsSnapshot file = zephal::test::WindowSetting(dlg);
+        for (int c = 0; c < kChannelCount; ++c)
+            std::snprintf(file.channelNames[c], kNameBytes, "FILE%d", c + 1);
+        char names[kChannelCount][kNameBytes];
+        std::memcpy(names, g_ChannelNames, sizeof names);
+        hooks::ClearMessageBoxLog();
+        const int from = g_HidTxWrite.load();
+        zephal::test::LoadSettingsFile(dlg, file);
+        hooks::PumpFor(50);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Disconnect"});
+        EXPECT_EQ(QueuedSince(from, CMD_SET_CHANNEL_NAME), 0);
+        EXPECT_EQ(std::memcmp(names, g_ChannelNames, sizeof names), 0)
+            << "the window names the channels as the processor was not told to";
+
         g_HidConnected = 0;
         EndFirmwareTransfer(TransferEnd::LinkLost);
     });
@@ -1102,7 +1134,8 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
 
             const uint64_t from = sim->transcript().nextSeq();
             g_AudioSource = 3;
-            EXPECT_TRUE(SendAudioSource(1)) << "the source change was refused";
+            EXPECT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1))
+                << "the source change was refused";
             EXPECT_TRUE(hooks::PumpUntil(
                 [&] {
                     for (const auto& e : sim->transcript().since(from)) {

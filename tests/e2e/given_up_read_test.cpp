@@ -36,6 +36,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/harness/temp_dir.h"
 #include "tests/harness/ui_helpers.h"
 
@@ -214,7 +215,7 @@ TEST_P(GivenUpRead, RecallWithoutTheDeviceInformationIsAskedAgainAndSynchronises
             LoseOutputPacket(1);
             const uint64_t from = sim->transcript().nextSeq();
             g_CurrentMode = kRecalledSlot;
-            dlg.BeginRecallRead(kRecalledSlot);
+            dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), kRecalledSlot);
             const int recalled = sim->state().storedOutput[kRecalledSlot][output_block::kSystemVolumeOffset];
             // In step with the recalled mode: the connection's read before it was in step with the other.
             EXPECT_TRUE(PumpUntil(
@@ -252,7 +253,7 @@ TEST_P(GivenUpRead, RecallThatNeverCompletesIsTriedAgainThenTheProcessorShowsAsN
             // On the layer's clock: the four reads take forty seconds of it.
             zephal::test::UseVirtualClock(true);
             const uint64_t start = zephal::test::ClockMs();
-            dlg.BeginRecallRead(kRecalledSlot);
+            dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), kRecalledSlot);
             ASSERT_TRUE(StepUntil([] { return ImportFailedBoxes() > 0; }, 60000))
                 << "the recall never gave up: " << Sent(CMD_READ_DEVICE, from) << " requests";
             // Asked four times, each at most a second after the last packet that added an index, the
@@ -332,7 +333,7 @@ TEST_P(GivenUpRead, ProcessorGivenUpIsReadAgainByItselfOnceItAnswers)
                 return zephal::test::ClosesByItself(templateId);
             });
             zephal::test::UseVirtualClock(true);
-            dlg.BeginRecallRead(kRecalledSlot);
+            dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), kRecalledSlot);
             ASSERT_TRUE(StepUntil([&] { return ImportFailedBoxes() == 4 && dlg.ProcessorGivenUp(); }, 60000))
                 << ImportFailedBoxes() << " boxes";
             StepUntil([] { return false; }, 600);  // a status tick or two

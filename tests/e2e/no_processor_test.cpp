@@ -25,6 +25,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 
 namespace {
 
@@ -103,17 +104,31 @@ TEST_P(NoProcessor, ButtonsSaySoAndNoCommandReachesTheProcessorThatConnectsLater
         std::function<void(CZephal_ConsoleDlg&)> queue;
     };
     const Path paths[] = {
-        {"factory reset", [](CZephal_ConsoleDlg&) { SendSimpleCommand(CMD_FACTORY_RESET); }},
-        {"enter upgrade", [](CZephal_ConsoleDlg&) { SendSimpleCommand(CMD_ENTER_UPGRADE); }},
-        {"no-signal mute", [](CZephal_ConsoleDlg&) { SendNoSignalMuteToggle(); }},
-        {"audio source", [](CZephal_ConsoleDlg&) { SendAudioSource(1); }},
-        {"recall", [](CZephal_ConsoleDlg&) { RequestDeviceRead(true, 3); }},
-        {"mode name and store", [](CZephal_ConsoleDlg& dlg) {
-             SendModeName(2);
-             dlg.RequestStoreMode(2);
+        {"factory reset",
+         [](CZephal_ConsoleDlg&) {
+             SendSimpleCommand(zephal::test::GrantFor(UserRequest::FactoryReset), CMD_FACTORY_RESET);
          }},
-        {"channel name", [](CZephal_ConsoleDlg&) { SendChannelName(4); }},
-        {"all channel names", [](CZephal_ConsoleDlg&) { SendAllChannelNames(); }},
+        {"enter upgrade",
+         [](CZephal_ConsoleDlg&) {
+             SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE);
+         }},
+        {"no-signal mute",
+         [](CZephal_ConsoleDlg&) {
+             SendNoSignalMuteToggle(zephal::test::GrantFor(UserRequest::NoSignalMute));
+         }},
+        {"audio source",
+         [](CZephal_ConsoleDlg&) { SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1); }},
+        {"recall", [](CZephal_ConsoleDlg&) { RequestDeviceRead(true, 3); }},
+        {"mode name and store",
+         [](CZephal_ConsoleDlg& dlg) {
+             dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 2);
+         }},
+        {"channel name",
+         [](CZephal_ConsoleDlg&) { SendChannelName(zephal::test::GrantFor(UserRequest::ChannelName), 4); }},
+        {"all channel names",
+         [](CZephal_ConsoleDlg&) {
+             SendAllChannelNames(zephal::test::GrantFor(UserRequest::ChannelName), g_ChannelNames);
+         }},
     };
     const std::set<uint8_t> neverSent = {CMD_FACTORY_RESET,      CMD_ENTER_UPGRADE,     CMD_SET_NO_SIGNAL_MUTE,
                                          CMD_SET_AUDIO_SOURCE,   CMD_SET_MODE_NAME,     CMD_STORE_MODE,

@@ -39,6 +39,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_P(SyncLoop, ConnectsReadsBothBlocksAndSendsEachEditAsTheChunkHoldingIt)
         // A store asked for together with an edit leaves in the same tick as the edit's chunk, after it, to
         // the latched slot: both are out after exactly one tick.
         const uint64_t from = sim->transcript().nextSeq();
-        dlg.RequestStoreMode(3);
+        dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 3);
         g_CurrentMode = 5;
         g_SystemVolume = g_SystemVolume == 30 ? 31 : 30;
         PumpFor(100);
@@ -463,7 +464,7 @@ TEST_P(SyncLoop, RecallAfterAFailedReadLoadsTheModeAndSynchronisesAgain)
         sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .index = 3});
         const uint64_t from = sim->transcript().nextSeq();
         g_CurrentMode = kSlot;
-        dlg.BeginRecallRead(kSlot);
+        dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), kSlot);
         ASSERT_TRUE(PumpUntil([&] { return InStep(dlg); }, 10000)) << "the recalled mode was never loaded";
         const auto reads = Commands(CMD_READ_DEVICE, from);
         ASSERT_EQ(reads.size(), 1u);
@@ -495,7 +496,7 @@ TEST_P(SyncLoop, RecallWhoseOutputBlockNeverComesGivesUpWithTheMessage)
         const uint64_t from = sim->transcript().nextSeq();
         zephal::test::UseVirtualClock(true);
         g_CurrentMode = kSlot;
-        dlg.BeginRecallRead(kSlot);
+        dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), kSlot);
         ASSERT_TRUE(PumpUntil(ImportFailedShown, 15000)) << "the recall never gave up";
         ASSERT_TRUE(Arrives([&] { return Commands(CMD_READ_DEVICE, from).size() >= 4; }));
         std::vector<int> modes;

@@ -49,6 +49,7 @@
 #include "sim/simulator.h"
 #include "tests/e2e/support/sim_console.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/talking_deaf_peer.h"
 
 namespace {
@@ -373,24 +374,27 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
          [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET)); },
          [&](CZephal_ConsoleDlg& dlg) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
-             dlg.BeginRecallRead(2);
+             dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), 2);
          },
          [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 4u); }, true},
         // A recall whose output block comes whole and whose routing block never does: asked three more
         // times, given up after four seconds. The chattering processor lacks the last packet only and
         // sends routing packet 0 again and again.
-        {Wait::RoutingRead, 300, REPLY_ROUTING_PACKET,
+        {Wait::RoutingRead,
+         300,
+         REPLY_ROUTING_PACKET,
          [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1)); },
          [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET)); },
          [&](CZephal_ConsoleDlg& dlg) {
              const size_t asked = zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size();
-             dlg.BeginRecallRead(1);
+             dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), 1);
              ASSERT_TRUE(PumpUntil(
                  [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; },
                  10000))
                  << "the routing block was never asked for";
          },
-         {}, true},
+         {},
+         true},
         // The device takes no report any more and goes on sending: the report at the head of the ring ends
         // the connection as a removal does, five seconds after it began to wait.
         {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
@@ -424,7 +428,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
              const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
              ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
-             SendSimpleCommand(CMD_ENTER_UPGRADE);
+             SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE);
          },
          [&](CZephal_ConsoleDlg&) {
              EXPECT_EQ(g_UpgradeMode.load(), 0);
@@ -436,15 +440,15 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // The user's image chosen and the processor asked into its upgrade mode, whose report never comes:
         // ten seconds later "Import failed", the image given up. A processor in that mode sends nothing
         // further, the chattering one included, so its steps are long.
-        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET,
-         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET, [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
          [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
          [&](CZephal_ConsoleDlg& dlg) {
              ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
              const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
              ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
              dlg.AwaitReply(Wait::UpgradeMode);
-             ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+             ASSERT_TRUE(
+                 SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE));
          },
          [&](CZephal_ConsoleDlg&) {
              EXPECT_FALSE(FirmwareImageChosen()) << "a late report of the upgrade mode would start a transfer";

@@ -17,6 +17,7 @@
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/send_rings.h"
 
@@ -476,7 +477,8 @@ TEST_F(FirmwareTransferOwner, AnEndedTransferKeepsNoImageAndNoFrameOfItsOwn)
         const FirmwareImage image(1 + 56 * 4);
         image.MarkOpened(u"/images/system_TarskF.img");
         g_AudioSource = 3;
-        ASSERT_TRUE(SendAudioSource(1));  // queued before the transfer, not yet taken by the device
+        ASSERT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource),
+                                    1));  // queued before the transfer, not yet taken by the device
         ASSERT_EQ(BeginFirmwareTransfer(), TransferBegin::Started);
         OnFirmwareBlockRequest(TransferLink::Usb, 0, 0);
         OnFirmwareBlockRequest(TransferLink::Usb, 0, 1);

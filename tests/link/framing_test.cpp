@@ -16,6 +16,7 @@
 #include "model/device_state.h"
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/send_rings.h"
 
@@ -82,25 +83,27 @@ TEST_F(Framing, BuildersQueueTheirNetworkFrames)
          {0x5A, 0x03, 0x0F, 0x63, 0x05, 0x77}},
         {"audio source",
          [] { g_AudioSource = 9; },
-         [] { return SendAudioSource(1); },
+         [] { return SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1); },
          {0x5A, 0x02, 0x10, 0x09, 0x19}},
         {"audio source, flag 0",
          [] { g_AudioSource = 9; },
-         [] { return SendAudioSource(0); },
+         [] { return SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 0); },
          {0x5A, 0x02, 0x10, 0x00, 0x10}},
         {"routing block", [] {}, [] { return RequestRoutingBlock(); }, {0x5A, 0x01, 0x13, 0x13}},
         {"channel names", [] {}, [] { return RequestChannelNames(); }, {0x5A, 0x01, 0x1A, 0x1A}},
         {"mute toggle on",
          [] { g_NoSignalMute = 0; },
-         [] { return SendNoSignalMuteToggle(); },
+         [] { return SendNoSignalMuteToggle(zephal::test::GrantFor(UserRequest::NoSignalMute)); },
          {0x5A, 0x02, 0x1B, 0x01, 0x1C}},
         {"mute toggle off",
          [] { g_NoSignalMute = 1; },
-         [] { return SendNoSignalMuteToggle(); },
+         [] { return SendNoSignalMuteToggle(zephal::test::GrantFor(UserRequest::NoSignalMute)); },
          {0x5A, 0x02, 0x1B, 0x00, 0x1B}},
         {"factory reset",
          [] {},
-         [] { return SendSimpleCommand(CMD_FACTORY_RESET); },
+         [] {
+             return SendSimpleCommand(zephal::test::GrantFor(UserRequest::FactoryReset), CMD_FACTORY_RESET);
+         },
          {0x5A, 0x01, 0x17, 0x17}},
         {"trailer",
          [] {
@@ -112,7 +115,7 @@ TEST_F(Framing, BuildersQueueTheirNetworkFrames)
         {"store mode",
          [] {
              g_CurrentMode = 3;
-             Dialog().RequestStoreMode();
+             Dialog().RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode));
          },
          [] { return SendStoreMode(); },
          {0x5A, 0x02, 0x0D, 0x03, 0x10}},
@@ -204,8 +207,10 @@ TEST_F(Framing, TransferLetsOnlyFirmwareCommandsThroughOnBothLinks)
         uint8_t code;
         bool passes;
     };
-    const Case cases[] = {{0x00, false}, {0x01, false}, {0x1B, false}, {0x1C, false},
-                          {0x1D, true},  {0xFC, true},  {0xFE, true},  {0xFF, true}};
+    const Case cases[] = {{CMD_GET_DEVICE_INFO, false},   {CMD_READ_DEVICE, false},
+                          {CMD_GET_CHANNEL_NAMES, false}, {CMD_FIRMWARE_START, true},
+                          {CMD_FIRMWARE_BLOCK, true},     {CMD_FIRMWARE_TRAILER, true},
+                          {CMD_FIRMWARE_DONE, true}};
     g_UpgradeMode = 1;
     for (int usb = 0; usb < 2; ++usb) {
         g_HidConnected = usb;
@@ -220,7 +225,7 @@ TEST_F(Framing, TransferLetsOnlyFirmwareCommandsThroughOnBothLinks)
     // The store request survives its refusal and goes out once the transfer has ended.
     g_HidConnected = 0;
     EmptySendRings();
-    Dialog().RequestStoreMode();
+    Dialog().RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode));
     EXPECT_FALSE(SendStoreMode());
     g_UpgradeMode = 0;
     EXPECT_TRUE(SendStoreMode());
@@ -239,11 +244,12 @@ TEST_F(Framing, StoreNameWithoutRoomForItsStoreQueuesNeither)
         EmptySendRings();
         g_HidConnected = usb;
         for (int i = 0; i < RING_SLOTS - 2; ++i)
-            ASSERT_TRUE(SendAudioSource(1)) << "command " << i;
+            ASSERT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1))
+                << "command " << i;
         char before[kNameBytes];
         std::memcpy(before, g_ModeNames[5], kNameBytes);
         char name[kNameBytes] = "Probe";
-        Dialog().RequestStoreMode(5, name);
+        Dialog().RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 5, name);
         EXPECT_FALSE(SendStoreMode());
         const auto queued = usb ? QueuedHidReports() : QueuedNetFrames();
         EXPECT_EQ(queued.size(), static_cast<size_t>(RING_SLOTS - 2)) << "the name went without its store";
@@ -270,10 +276,11 @@ TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
         g_AudioSource = 0;
         for (int i = 0; i < RING_SLOTS - 1; ++i) {
             g_AudioSource = i;
-            ASSERT_TRUE(SendAudioSource(1)) << "command " << i;
+            ASSERT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1))
+                << "command " << i;
         }
         g_AudioSource = 0x77;
-        EXPECT_FALSE(SendAudioSource(1));
+        EXPECT_FALSE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1));
         auto queued = usb ? QueuedHidReports() : QueuedNetFrames();
         ASSERT_EQ(queued.size(), static_cast<size_t>(RING_SLOTS - 1));
         for (int i = 0; i < RING_SLOTS - 1; ++i)
@@ -281,8 +288,8 @@ TEST_F(Framing, FullRingRefusesWithoutOverwritingAndTakesAgainOnceASlotIsFree)
 
         // The consumer takes the oldest: exactly one more fits.
         (usb ? g_HidTxRead : g_NetTxRead) = 1;
-        EXPECT_TRUE(SendAudioSource(1));
-        EXPECT_FALSE(SendAudioSource(1));
+        EXPECT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1));
+        EXPECT_FALSE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1));
         queued = usb ? QueuedHidReports() : QueuedNetFrames();
         EXPECT_EQ(queued.back()[3], 0x77);
         EXPECT_EQ(queued.front()[3], 1);
@@ -349,7 +356,7 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
     std::memcpy(g_ChannelNames[11], "twenty-byte-name-xyz", 20);  // no terminating zero
     std::memcpy(g_ModeNames[6], "Club", 5);
 
-    EXPECT_TRUE(SendAllChannelNames());
+    EXPECT_TRUE(SendAllChannelNames(zephal::test::GrantFor(UserRequest::ChannelName), g_ChannelNames));
     auto frames = QueuedNetFrames();
     ASSERT_EQ(frames.size(), 12u);
     for (int c = 0; c < kChannelCount; ++c) {
@@ -363,17 +370,12 @@ TEST_F(Framing, NamesGoOutWholeAndInChannelOrder)
     }
 
     EmptySendRings();
-    g_RenameChannel = 12;
-    EXPECT_FALSE(SendChannelName());
-    EXPECT_FALSE(SendModeName(8));
+    EXPECT_FALSE(SendChannelName(zephal::test::GrantFor(UserRequest::ChannelName), 12));
+    // A user's command goes only with the grant of its own request, and never through the plain door.
+    EXPECT_FALSE(SendChannelName(zephal::test::GrantFor(UserRequest::AudioSource), 0));
+    const uint8_t name[2 + kNameBytes] = {CMD_SET_CHANNEL_NAME, 0};
+    EXPECT_FALSE(SendCommand(sizeof name, name));
     EXPECT_TRUE(QueuedNetFrames().empty());
-
-    g_CurrentMode = 6;
-    EXPECT_TRUE(SendModeName());
-    frames = QueuedNetFrames();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(Bytes(frames[0].begin(), frames[0].begin() + 9),
-              (Bytes{0x5A, 22, 0x12, 6, 'C', 'l', 'u', 'b', 0}));
 }
 
 // ---- firmware blocks --------------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "model/messages.h"
 #include "app/resource.h"
 #include "app/ui_state.h"
 #include "app/zephal_consoledlg.h"
@@ -20,12 +19,14 @@
 #include "link/link_state.h"
 #include "model/device_model.h"
 #include "model/device_state.h"
+#include "model/messages.h"
 #include "model/parameter_model.h"
 #include "platform/hid/hid_virtual.h"
 #include "platform/test/test_hooks.h"
 #include "sim/hid_endpoint.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/recorded_messages.h"
 #include "tests/link/support/transcript.h"
@@ -392,7 +393,8 @@ TEST_F(LinkEndToEnd, UsbTransferStartedByTheProcessorsReadyReplyRunsToTheEnd)
         [&](CZephal_ConsoleDlg& dlg) {
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
             StartLinks(dlg, Link::Hid);
-            ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+            ASSERT_TRUE(
+                SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE));
             ASSERT_TRUE(PumpUntil([&] { return sim->firmware().done; }, 15000));
             PumpFor(50);
             EXPECT_EQ(sim->firmware().blocks, 6);
@@ -414,7 +416,8 @@ TEST_F(LinkEndToEnd, UsbDeviceReturningWithTheUpgradeIdIsAnnouncedToTheWindow)
         [&](CZephal_ConsoleDlg& dlg) {
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
             StartLinks(dlg, Link::Hid);
-            ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+            ASSERT_TRUE(
+                SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE));
             ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 8000));
             EXPECT_EQ(g_HidConnected.load(), 1);
             EXPECT_EQ(sim->hid().productId(), sim->options().hidProductIdUpgrade);
@@ -433,7 +436,8 @@ TEST_F(LinkEndToEnd, TcpReadyReplyIsPostedAndTheTransferRunsInFirmwareFrames)
             MessageRecorder recorder(dlg.GetSafeHwnd(), /*swallow=*/true);
             StartLinks(dlg, Link::Tcp);
             g_NetFirmwarePending = 0;
-            ASSERT_TRUE(SendSimpleCommand(CMD_ENTER_UPGRADE));
+            ASSERT_TRUE(
+                SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE));
             ASSERT_TRUE(PumpUntil([&] { return recorder.Count(WM_DEVICE_UPGRADE_MODE) == 1; }, 8000));
             EXPECT_EQ(g_UpgradeMode.load(), 0);  // the window's upgrade start sets it
 

@@ -2,6 +2,8 @@
 // bad frames dropped with the stream back in step, a cut connection that reconnects without the
 // frames queued before the loss, the firmware frame ahead of queued commands, and USB precedence.
 // Each case starts the link threads, which run until the process ends.
+#include "link/net_transport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,11 +15,11 @@
 #include "app/zephal_consoledlg.h"
 #include "layer.h"
 #include "link/link_state.h"
-#include "link/net_transport.h"
 #include "model/device_state.h"
 #include "platform/test/test_hooks.h"
 #include "sim/simulator.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/talking_deaf_peer.h"
 #include "tests/link/support/transcript.h"
@@ -84,14 +86,15 @@ protected:
 TEST_F(NetTransport, ConnectsWithoutWhatWasQueuedBeforeSendsAndPublishesTheReplies)
 {
     g_AudioSource = 6;
-    ASSERT_TRUE(SendAudioSource(1));  // queued while no link is up
-    ASSERT_TRUE(SendSimpleCommand(CMD_FACTORY_RESET));
+    ASSERT_TRUE(
+        SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1));  // queued while no link is up
+    ASSERT_TRUE(SendSimpleCommand(zephal::test::GrantFor(UserRequest::FactoryReset), CMD_FACTORY_RESET));
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             dlg.StartNetLink();
             ASSERT_TRUE(PumpUntil([&] { return LinkUp(dlg); }, 5000));
             g_AudioSource = 5;
-            ASSERT_TRUE(SendAudioSource(1));
+            ASSERT_TRUE(SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1));
             ASSERT_TRUE(PumpUntil([&] { return CountCommands({0x10, 0x05}) == 1; }, 2000));
             EXPECT_EQ(CountCommands({0x10, 0x06}), 0) << "a source chosen with no processor reached this one";
             EXPECT_EQ(CountCommands({CMD_FACTORY_RESET}), 0) << "a reset made with no processor reached this one";
@@ -182,7 +185,7 @@ TEST_F(NetTransport, FramesQueuedBeforeALossNeverReachTheNewConnection)
             // A full ring takes the sender about a quarter of a second; the loss comes at once.
             g_AudioSource = 6;
             int queued = 0;
-            while (SendAudioSource(1))
+            while (SendAudioSource(zephal::test::GrantFor(UserRequest::AudioSource), 1))
                 ++queued;
             const uint64_t cutSeq = sim->transcript().nextSeq();
             sim->disconnectTcpClient();

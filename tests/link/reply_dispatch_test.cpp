@@ -22,6 +22,7 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/link/support/firmware_image.h"
 #include "tests/link/support/hid_report.h"
 #include "tests/link/support/recorded_messages.h"
@@ -214,25 +215,32 @@ TEST_F(ReplyDispatch, VersionLabelStopsAtAZeroByte)
     });
 }
 
-TEST_F(ReplyDispatch, OnlyTheUsbLinkFollowsTheNoSignalMute)
+// Both links follow the processor's no-signal mute: the network used to leave it where it was, so the
+// switch, which sends the opposite of what the processor reported, could only ever switch it on.
+TEST_F(ReplyDispatch, BothLinksFollowTheNoSignalMute)
 {
-    WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder& recorder) {
-        const std::string v = Version("06AXYZ", "221217");
-        Deliver(Via::Hid, &dlg, DeviceInfo(v, 0, 1, 0, 0x01));
-        EXPECT_EQ(g_NoSignalMute.load(), 1);
-        Deliver(Via::Hid, &dlg, DeviceInfo(v, 0, 1, 0, 0x01));  // unchanged: nothing posted
-        Deliver(Via::Net, &dlg, DeviceInfo(v, 0, 1, 0, 0x00));  // the network link does not follow it
-        EXPECT_EQ(g_NoSignalMute.load(), 1);
-        EXPECT_EQ(g_DeviceFlags.load(), 0);
-        // The short form without the flags byte turns it off.
-        Deliver(Via::Hid, &dlg, DeviceInfo(v, 0, 1, 0));
-        EXPECT_EQ(g_NoSignalMute.load(), 0);
-        EXPECT_EQ(g_DeviceFlags.load(), 0);
-        EXPECT_TRUE(
-            zephal::test::PumpUntil([&] { return recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED) == 2; }, 2000));
-        zephal::test::PumpFor(100);
-        EXPECT_EQ(recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED), 2);
-    });
+    for (Via via : {Via::Hid, Via::Net}) {
+        SCOPED_TRACE(Name(via));
+        g_NoSignalMute = 0;
+        WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder& recorder) {
+            const std::string v = Version("06AXYZ", "221217");
+            Deliver(via, &dlg, DeviceInfo(v, 0, 1, 0, 0x01));
+            EXPECT_EQ(g_NoSignalMute.load(), 1);
+            Deliver(via, &dlg, DeviceInfo(v, 0, 1, 0, 0x01));  // unchanged: nothing posted
+            Deliver(via, &dlg, DeviceInfo(v, 0, 1, 0, 0x00));
+            EXPECT_EQ(g_NoSignalMute.load(), 0);
+            EXPECT_EQ(g_DeviceFlags.load(), 0);
+            Deliver(via, &dlg, DeviceInfo(v, 0, 1, 0, 0x01));
+            // The short form without the flags byte turns it off.
+            Deliver(via, &dlg, DeviceInfo(v, 0, 1, 0));
+            EXPECT_EQ(g_NoSignalMute.load(), 0);
+            EXPECT_EQ(g_DeviceFlags.load(), 0);
+            EXPECT_TRUE(
+                zephal::test::PumpUntil([&] { return recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED) == 4; }, 2000));
+            zephal::test::PumpFor(100);
+            EXPECT_EQ(recorder.Count(WM_NO_SIGNAL_MUTE_CHANGED), 4);
+        });
+    }
 }
 
 TEST_F(ReplyDispatch, MediaVersionIsTakenOncePerConnection)
@@ -573,7 +581,7 @@ TEST_F(ReplyDispatch, SaveConfirmationIsShownInTheUserInterfaceLanguage)
         g_LanguageId = c.language;
         WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
             for (int store = 0; store < 2; ++store) {
-                dlg.RequestStoreMode(1);
+                dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 1);
                 ASSERT_TRUE(SendStoreMode());
             }
             Deliver(Via::Hid, &dlg, {REPLY_SAVE_DONE});
@@ -618,7 +626,7 @@ TEST_F(ReplyDispatch, SaveConfirmationOpensTheBoxOnlyForAStoreSentAndNotYetConfi
             g_LinkGeneration.fetch_add(1);
             WithWindow([&](CZephal_ConsoleDlg& dlg, MessageRecorder&) {
                 for (int store = 0; store < c.stores; ++store) {
-                    dlg.RequestStoreMode(2);
+                    dlg.RequestStoreMode(zephal::test::GrantFor(UserRequest::StoreMode), 2);
                     ASSERT_TRUE(SendStoreMode());
                 }
                 DrainSendRings();

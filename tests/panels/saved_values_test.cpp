@@ -15,6 +15,7 @@
 #include "model/parameter_model.h"
 #include "platform/test/test_hooks.h"
 #include "tests/harness/main_window.h"
+#include "tests/harness/request_grants.h"
 #include "tests/panels/support/defaults_window_test.h"
 #include "tests/panels/support/settings_file_load.h"
 
@@ -48,7 +49,7 @@ const Event kEvents[] = {
     {"a read", [](CZephal_ConsoleDlg& dlg) { OutputBlockComesBack(dlg); }},
     {"a recall",
      [](CZephal_ConsoleDlg& dlg) {
-         dlg.BeginRecallRead(3);
+         dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), 3);
          OutputBlockComesBack(dlg);
      }},
     {"a file load",

@@ -550,7 +550,7 @@ protected:
         // The other setting back in place for the next file.
         const std::vector<std::string> back =
             UseMenu(CDialogFile::kLoadFromPcButton, dir.path() / "other.txt");
-        EXPECT_TRUE(back.empty()) << "the other setting did not load quietly";
+        EXPECT_TRUE(back.empty()) << "the other setting did not load quietly: " << (back.empty() ? "" : back[0]);
         DisplayCaughtUp();
         // The levels an unmute brings back are the session's, not the setting's: a damaged file that held
         // a channel at OFF leaves it nothing to unmute to, and the other setting does not bring one back.
