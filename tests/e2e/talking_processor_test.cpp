@@ -256,20 +256,38 @@ protected:
         return zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO).size() >= 3;
     }
 
-    // What the processor does besides holding the wait, from the walk's beginning and again after every
-    // wait's faults were cleared.
-    void Behave()
+    // What the processor does besides holding the wait, from the walk's beginning and again in place of
+    // every wait's faults (Simulator::setFaults: at once, so that the processor is never for a moment
+    // another one; the other-tag processor would tell its own tag to a request then, and lose the model
+    // picked by hand).
+    std::vector<FaultRule> Behaviour() const
     {
+        std::vector<FaultRule> rules;
         if (processor == Processor::OtherTag)
-            sim->addFault(FaultRule{.kind = FaultKind::OtherTag});
+            rules.push_back(FaultRule{.kind = FaultKind::OtherTag});
         if (processor == Processor::Unasked) {
             std::vector<uint8_t> codes = {REPLY_SAVE_DONE};
             if (link == Link::Hid)
                 codes.push_back(REPLY_UPGRADE_READY);
             for (const uint8_t code : codes)
-                sim->addFault(FaultRule{
+                rules.push_back(FaultRule{
                     .kind = FaultKind::Unasked, .replyCode = code, .times = 0, .durationMs = kUnaskedRealMs});
         }
+        return rules;
+    }
+
+    // The processor's device information under the console's tag since the walk began: none from the
+    // processor that answers under another.
+    size_t InfoUnderOwnTag() const
+    {
+        size_t told = 0;
+        for (const auto& e : sim->transcript().since(0)) {
+            if (e.kind != EntryKind::Frame || e.direction != Direction::FromDevice)
+                continue;
+            const auto p = e.payload();
+            told += p.size() > 1 && p[0] == REPLY_DEVICE_INFO && p[1] == INFO_TAG;
+        }
+        return told;
     }
 
     void Chatter(uint8_t code, int periodMs = kChatterRealMs)
@@ -524,7 +542,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     if (processor == Processor::OtherTag)
         zephal::test::SetStartPicker(zephal::sim::SimOptions{}.modelCode);
     // The first wait's hold is on before the first connection.
-    Behave();
+    sim->setFaults(Behaviour());
     if (processor == Processor::Chatter)
         cases[0].holdChattering();
     else
@@ -562,8 +580,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 failedAt.clear();
                 endedAt = 0;
                 if (i > 0) {
-                    sim->clearFaults();
-                    Behave();
+                    sim->setFaults(Behaviour());
                     if (processor == Processor::Chatter)
                         c.holdChattering();
                     else
@@ -688,8 +705,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 if (c.triedAgain) {
                     // The link drops and comes back: the next wait begins on a connection of its own, the
                     // processor read afresh (without its device information, with the model picked by hand).
-                    sim->clearFaults();
-                    Behave();
+                    sim->setFaults(Behaviour());
                     // The new connection is the console's once its keep-alive tick asks it for the device
                     // information; a processor that tells it is read before the next wait begins.
                     const uint64_t dropped = sim->transcript().nextSeq();
@@ -707,6 +723,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                         << ", link up " << dlg.AnyLinkUp();
                 }
             }
+            if (processor == Processor::OtherTag)
+                EXPECT_EQ(InfoUnderOwnTag(), 0u) << "the processor that answers under another tag told its own";
             sim->clearFaults();
         },
         true);
