@@ -151,10 +151,11 @@ void SetVirtualClock(bool on, uint64_t startMs)
         g_systemOffset.store(static_cast<int64_t>(now) - static_cast<int64_t>(SystemMs()), std::memory_order_release);
     }
     g_virtualClock.store(on, std::memory_order_release);
-    // Timers keep their due times: the clock goes on from where it stood (a start given explicitly moves
-    // them onto it, keeping their periods).
-    if (on && startMs && OnUiThread()) {
-        for (Timer& t : C().timers) t.due = startMs + t.period;
+    // Every timer's period starts again at the switch: a test that turns the virtual clock on counts the
+    // ticks from there, however long the system's clock took to get there.
+    if (OnUiThread()) {
+        uint64_t base = NowMs();
+        for (Timer& t : C().timers) t.due = base + t.period;
     }
 }
 
