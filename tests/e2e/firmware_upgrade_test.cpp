@@ -1099,7 +1099,8 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
             // Back as the console sees it: a new connection, not the old one still shown before the
             // console's USB side noticed the removal; the transfer's watch ends it at its next look.
             ASSERT_TRUE(hooks::PumpUntil(
-                [&] { return g_HidConnections.load() != connections && LinkUp(dlg, Link::Hid); }, hooks::kNoBoundMs))
+                [&] { return g_HidConnections.load() != connections && LinkUp(dlg, Link::Hid); },
+                hooks::kNoBoundMs))
                 << "not back";
             EXPECT_TRUE(hooks::PumpUntil([&] { return g_UpgradeMode.load() == 0; }, hooks::kNoBoundMs))
                 << "the transfer cut by the removal still holds the processor's upgrade mode";

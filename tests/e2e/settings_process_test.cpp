@@ -129,8 +129,8 @@ protected:
         }
         ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, hooks::kNoBoundMs)) << "link down";
         ASSERT_TRUE(hooks::PumpUntil([&] { return RoutingReadDone(); }, hooks::kNoBoundMs)) << "no read";
-        ASSERT_TRUE(
-            hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; }, hooks::kNoBoundMs));
+        ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; },
+                                     hooks::kNoBoundMs));
         hooks::PumpFor(300);
     }
 

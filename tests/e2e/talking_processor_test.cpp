@@ -379,8 +379,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              reconnect();
              // Without the device information the read waits for a few requests to go unanswered.
              if (processor == Processor::OtherTag)
-                 ASSERT_TRUE(
-                     PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs))
+                 ASSERT_TRUE(PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); },
+                                       zephal::test::kNoBoundMs))
                      << "never connected again";
          },
          [&](CZephal_ConsoleDlg&) {
@@ -424,7 +424,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // The user mends the device (the model picker, when the status tick saw the device gone,
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
-             EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs)) << "never back";
+             EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs))
+                 << "never back";
              EXPECT_TRUE(PumpUntil(
                  [&] {
                      return !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, deafFrom).empty() &&
@@ -663,7 +664,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     inProgress = step;
                 c.start(dlg);
                 if (inWindow)
-                    ASSERT_TRUE(PumpUntil([&] { return stepped && (endedAt != 0 || !over()); }, zephal::test::kNoBoundMs))
+                    ASSERT_TRUE(PumpUntil([&] { return stepped && (endedAt != 0 || !over()); },
+                                          zephal::test::kNoBoundMs))
                         << "the progress window never opened, or no box after it: processor in state "
                         << zephal::sim::UpgradeStateName(sim->upgradeState()) << ", "
                         << zephal::test::CommandsSent(*sim, CMD_ENTER_UPGRADE).size()
