@@ -93,11 +93,14 @@ void ReplyPacer::addFault(const FaultRule& rule)
     rules_.push_back(ActiveRule{rule, 0, 0});
 }
 
-void ReplyPacer::clearFaults()
+void ReplyPacer::clearFaults() { setFaults({}); }
+
+void ReplyPacer::setFaults(const std::vector<FaultRule>& rules)
 {
     {
         std::lock_guard lock(mutex_);
         rules_.clear();
+        for (const FaultRule& rule : rules) rules_.push_back(ActiveRule{rule, 0, 0});
         for (auto& q : queues_) q.stalledUntil = {};
     }
     wake_.notify_all();

@@ -58,6 +58,7 @@ public:
     void setPacing(Pacing pacing);
     void addFault(const FaultRule& rule);
     void clearFaults();  // ends stalls as well
+    void setFaults(const std::vector<FaultRule>& rules);  // in place of the others at once, as clearFaults
     void resume(Link link);
 
 private:

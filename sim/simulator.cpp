@@ -157,8 +157,13 @@ void Simulator::addFault(const FaultRule& rule)
     repeats_.push_back({rule});
 }
 
-void Simulator::clearFaults()
+void Simulator::clearFaults() { setFaults({}); }
+
+void Simulator::setFaults(const std::vector<FaultRule>& rules)
 {
+    std::vector<FaultRule> paced;
+    std::vector<FaultRule> timed;  // the chatter and the unasked replies, sent on timers of their own
+    bool deaf = false;
     {
         std::lock_guard lock(mutex_);
         repeats_.clear();
@@ -166,9 +171,30 @@ void Simulator::clearFaults()
         ++chatterSerial_;
         otherTags_.clear();
         ++unaskedSerial_;
+        for (const FaultRule& rule : rules) {
+            switch (rule.kind) {
+                case FaultKind::Repeat:
+                    repeats_.push_back({rule});
+                    break;
+                case FaultKind::OtherTag:
+                    otherTags_.push_back(rule);
+                    break;
+                case FaultKind::Deaf:
+                    deaf = true;
+                    break;
+                case FaultKind::Chatter:
+                case FaultKind::Unasked:
+                    timed.push_back(rule);
+                    break;
+                default:
+                    paced.push_back(rule);
+                    break;
+            }
+        }
     }
-    hid_->setDeaf(false);
-    pacer_->clearFaults();
+    hid_->setDeaf(deaf);
+    pacer_->setFaults(paced);
+    for (const FaultRule& rule : timed) addFault(rule);
 }
 
 void Simulator::chatter(unsigned serial)

@@ -108,6 +108,10 @@ public:
 
     void addFault(const FaultRule& rule);
     void clearFaults();
+    // The faults become `rules`, each kind's at once: no reply is made between the old ones and the new
+    // without them, as one may be between clearFaults and addFault (a processor that answers under
+    // another tag would tell its own tag then).
+    void setFaults(const std::vector<FaultRule>& rules);
     void resume(Link link);  // ends a stall
     // Replies queued on `link` that have not gone out yet.
     size_t pendingReplies(Link link) const;

@@ -10,6 +10,8 @@
 #   tools/test.sh --batches              run most test programs as one process each, not one per case
 #                                         (a tree built once, to run the tests: CI's)
 #   tools/test.sh --no-install           skip the package step
+#   tools/test.sh --busy                 run the tests beside twice as many busy processes as cores, as on
+#                                         a machine with other builds running (tools/busy_tests.sh)
 # Every run configures what it needs itself (tests on, whatever tools/run.sh left in build/), and a run
 # that finds no test to run fails.
 set -euo pipefail
@@ -20,6 +22,7 @@ skip_programs=""
 unity=OFF
 batches=OFF
 install=1
+busy=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitize) sanitize="$2"; shift 2 ;;
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
         --unity) unity=ON; shift ;;
         --batches) batches=ON; shift ;;
         --no-install) install=0; shift ;;
+        --busy) busy=1; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
@@ -53,6 +57,19 @@ if [ -n "$sanitize" ]; then
 fi
 cmake -S . -B "$build" "${cmake_args[@]}"
 cmake --build "$build" -j "$(nproc)"
+# Busy processes beside the tests only (the build is not what is tried), stopped whatever ends the run:
+# by the trap, and by themselves once this script is gone (killed outright, say).
+busy_pids=()
+stop_busy() { [ ${#busy_pids[@]} -eq 0 ] || kill "${busy_pids[@]}" 2> /dev/null || true; }
+if [ "$busy" = 1 ]; then
+    trap stop_busy EXIT
+    trap 'stop_busy; exit 130' INT TERM
+    for _ in $(seq $((2 * $(nproc)))); do
+        (while kill -0 $$ 2> /dev/null; do :; done) &
+        busy_pids+=($!)
+    done
+    echo "-- ${#busy_pids[@]} busy processes beside the tests"
+fi
 # Two tests per core: most of them wait for the simulator's frames, the layer's timers or a window
 # manager far longer than they compute, and the long walks would otherwise hold a core each while idle.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$((2 * $(nproc)))" "$@"

@@ -120,26 +120,42 @@ static bool IsDescendant(const Window* w, const Window* ancestor)
 }
 
 // ---- clock ----------------------------------------------------------------------------------------
+// One clock for the layer, whichever runs it: the system's, or under test a virtual one that moves only
+// when stepped. Each switch goes on from where the other stood, so a time taken before it and one taken
+// after differ by the time that passed on the layer's clock (its timers' ticks), not by how far the
+// virtual clock had run ahead of the system's or fallen behind it.
 static std::atomic<bool> g_virtualClock{false};
 static std::atomic<uint64_t> g_virtualNow{0};
+static std::atomic<int64_t> g_systemOffset{0};  // where the virtual clock stood when last turned off, less
+                                                // the system's clock then
 
-uint64_t NowMs()
+static uint64_t SystemMs()
 {
-    if (g_virtualClock.load(std::memory_order_acquire)) return g_virtualNow.load(std::memory_order_acquire);
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1000;
 }
 
+uint64_t NowMs()
+{
+    if (g_virtualClock.load(std::memory_order_acquire)) return g_virtualNow.load(std::memory_order_acquire);
+    return static_cast<uint64_t>(static_cast<int64_t>(SystemMs()) + g_systemOffset.load(std::memory_order_acquire));
+}
+
 void SetVirtualClock(bool on, uint64_t startMs)
 {
-    uint64_t base = on ? (startMs ? startMs : NowMs()) : 0;
-    g_virtualNow.store(base, std::memory_order_release);
+    const uint64_t now = NowMs();
+    if (on) {
+        g_virtualNow.store(startMs ? startMs : now, std::memory_order_release);
+    } else {
+        g_systemOffset.store(static_cast<int64_t>(now) - static_cast<int64_t>(SystemMs()), std::memory_order_release);
+    }
     g_virtualClock.store(on, std::memory_order_release);
-    // Timers were scheduled on the other clock: move them onto this one, keeping their periods.
+    // Every timer's period starts again at the switch: a test that turns the virtual clock on counts the
+    // ticks from there, however long the system's clock took to get there.
     if (OnUiThread()) {
-        uint64_t now = NowMs();
-        for (Timer& t : C().timers) t.due = now + t.period;
+        uint64_t base = NowMs();
+        for (Timer& t : C().timers) t.due = base + t.period;
     }
 }
 

@@ -1125,10 +1125,17 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
             ScriptNestedDialogs();
             StartLinks(dlg);
             ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000));
+            const unsigned connections = g_HidConnections.load();
             Import(dlg, path);
             ASSERT_TRUE(hooks::PumpUntil([&] { return returned.load(); }, 20000)) << "no block 3 was sent";
-            ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, Link::Hid); }, 8000)) << "not back";
-            EXPECT_EQ(g_UpgradeMode.load(), 0);
+            // Back as the console sees it: a new connection, not the old one still shown before the
+            // console's USB side noticed the removal; the transfer's watch ends it at its next look.
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return g_HidConnections.load() != connections && LinkUp(dlg, Link::Hid); },
+                hooks::kNoBoundMs))
+                << "not back";
+            EXPECT_TRUE(hooks::PumpUntil([&] { return g_UpgradeMode.load() == 0; }, hooks::kNoBoundMs))
+                << "the transfer cut by the removal still holds the processor's upgrade mode";
             EXPECT_FALSE(dlg.TransferRunning());
             EXPECT_EQ(transferProgressWindows, 0) << "reply 254 on USB shows no progress window";
 
@@ -1146,7 +1153,7 @@ TEST_F(FirmwareUpgrade, UsbReply254TransferCutByARemovalLetsOrdinaryCommandsThro
                     }
                     return false;
                 },
-                3000))
+                hooks::kNoBoundMs))
                 << "the source change never reached the processor";
         },
         true);

@@ -127,9 +127,10 @@ protected:
             dlg.StartNetLink();
             dlg.StartHidLink();
         }
-        ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, 8000)) << "link down";
-        ASSERT_TRUE(hooks::PumpUntil([&] { return RoutingReadDone(); }, 8000)) << "no read";
-        ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; }, 8000));
+        ASSERT_TRUE(hooks::PumpUntil([&] { return LinkUp(dlg, link); }, hooks::kNoBoundMs)) << "link down";
+        ASSERT_TRUE(hooks::PumpUntil([&] { return RoutingReadDone(); }, hooks::kNoBoundMs)) << "no read";
+        ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::DlgItemText(dlg, IDC_AUDIO_SOURCE) != ""; },
+                                     hooks::kNoBoundMs));
         hooks::PumpFor(300);
     }
 

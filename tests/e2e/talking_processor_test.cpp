@@ -257,29 +257,48 @@ protected:
         return zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO).size() >= 3;
     }
 
-    // What the processor does besides holding the wait, from the walk's beginning and again after every
-    // wait's faults were cleared.
-    void Behave()
+    // What the processor does besides holding the wait, from the walk's beginning and again in place of
+    // every wait's faults (Simulator::setFaults: at once, so that the processor is never for a moment
+    // another one; the other-tag processor would tell its own tag to a request then, and lose the model
+    // picked by hand).
+    std::vector<FaultRule> Behaviour() const
     {
+        std::vector<FaultRule> rules;
         if (processor == Processor::OtherTag)
-            sim->addFault(FaultRule{.kind = FaultKind::OtherTag});
+            rules.push_back(FaultRule{.kind = FaultKind::OtherTag});
         if (processor == Processor::Unasked) {
             std::vector<uint8_t> codes = {REPLY_SAVE_DONE};
             if (link == Link::Hid)
                 codes.push_back(REPLY_UPGRADE_READY);
             for (const uint8_t code : codes)
-                sim->addFault(FaultRule{
+                rules.push_back(FaultRule{
                     .kind = FaultKind::Unasked, .replyCode = code, .times = 0, .durationMs = kUnaskedRealMs});
         }
+        return rules;
     }
 
-    void Chatter(uint8_t code, int periodMs = kChatterRealMs)
+    // The processor's device information under the console's tag since the walk began: none from the
+    // processor that answers under another.
+    size_t InfoUnderOwnTag() const
+    {
+        size_t told = 0;
+        for (const auto& e : sim->transcript().since(0)) {
+            if (e.kind != EntryKind::Frame || e.direction != Direction::FromDevice)
+                continue;
+            const auto p = e.payload();
+            told += p.size() > 1 && p[0] == REPLY_DEVICE_INFO && p[1] == INFO_TAG;
+        }
+        return told;
+    }
+
+    static FaultRule ChatterRule(uint8_t code, int periodMs = kChatterRealMs)
     {
         FaultRule rule{.kind = FaultKind::Chatter, .index = kChatterIndex, .durationMs = periodMs};
         if (code == REPLY_ROUTING_PACKET)
             rule.replyCode = code;
-        sim->addFault(rule);
+        return rule;
     }
+    void Chatter(uint8_t code, int periodMs = kChatterRealMs) { sim->addFault(ChatterRule(code, periodMs)); }
 
     Link link = Link::Tcp;
     Processor processor = Processor::Silent;
@@ -299,6 +318,8 @@ protected:
     std::string simPort;
 };
 
+using Faults = std::vector<FaultRule>;
+
 // One wait of the table, as the walk brings the console to it and holds it.
 struct WaitCase {
     Wait wait;
@@ -306,8 +327,8 @@ struct WaitCase {
     // The reply the chattering processor repeats; the faults that keep the processor from taking the wait
     // further, when it chatters and otherwise.
     uint8_t chatter;
-    std::function<void()> holdChattering;
-    std::function<void()> hold;
+    std::function<Faults()> holdChattering;
+    std::function<Faults()> hold;
     // Brings the console to the wait (on the system's clock) once its hold is on.
     std::function<void(CZephal_ConsoleDlg&)> start;
     // What the wait's end left behind, besides its message.
@@ -340,27 +361,27 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // Output packets every 150 ms from the first connection on: the read is never asked for, and
         // the quiet wait lasts 710 keep-alive ticks once the model is known. Only traffic holds it, so
         // every processor streams them.
-        {Wait::QuietWait, 150, REPLY_OUTPUT_PACKET, [&] { Chatter(REPLY_OUTPUT_PACKET); },
-         [&] { Chatter(REPLY_OUTPUT_PACKET); },
+        {Wait::QuietWait, 150, REPLY_OUTPUT_PACKET, [] { return Faults{ChatterRule(REPLY_OUTPUT_PACKET)}; },
+         [] { return Faults{ChatterRule(REPLY_OUTPUT_PACKET)}; },
          [&](CZephal_ConsoleDlg&) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
-             ASSERT_TRUE(PumpUntil([&] { return ModelKnown(); }, 15000));
+             ASSERT_TRUE(PumpUntil([&] { return ModelKnown(); }, zephal::test::kNoBoundMs));
          },
          [&](CZephal_ConsoleDlg&) { EXPECT_EQ(readsSince(), 0u) << "a read started"; }, true},
         // The next connection's read, never answered whole: asked four times and given up, its progress
         // window closed. The chattering processor answers all but the last packet and then sends packet 0
         // again and again.
         {Wait::OutputRead, 300, REPLY_OUTPUT_PACKET,
-         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET, lastOutput)); },
-         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET)); },
+         [&] { return Faults{DropEvery(REPLY_OUTPUT_PACKET, lastOutput)}; },
+         [&] { return Faults{DropEvery(REPLY_OUTPUT_PACKET)}; },
          [&](CZephal_ConsoleDlg& dlg) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              const unsigned before = g_LinkGeneration.load();
              reconnect();
              // Without the device information the read waits for a few requests to go unanswered.
              if (processor == Processor::OtherTag)
-                 ASSERT_TRUE(
-                     PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); }, 15000))
+                 ASSERT_TRUE(PumpUntil([&] { return g_LinkGeneration.load() != before && dlg.AnyLinkUp(); },
+                                       zephal::test::kNoBoundMs))
                      << "never connected again";
          },
          [&](CZephal_ConsoleDlg&) {
@@ -370,8 +391,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
          true},
         // A recall on the same connection: the same bound, without a window.
         {Wait::Recall, 300, REPLY_OUTPUT_PACKET,
-         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET, lastOutput)); },
-         [&] { sim->addFault(DropEvery(REPLY_OUTPUT_PACKET)); },
+         [&] { return Faults{DropEvery(REPLY_OUTPUT_PACKET, lastOutput)}; },
+         [&] { return Faults{DropEvery(REPLY_OUTPUT_PACKET)}; },
          [&](CZephal_ConsoleDlg& dlg) {
              readsBefore = zephal::test::CommandsSent(*sim, CMD_READ_DEVICE).size();
              dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), 2);
@@ -380,24 +401,22 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // A recall whose output block comes whole and whose routing block never does: asked three more
         // times, given up after four seconds. The chattering processor lacks the last packet only and
         // sends routing packet 0 again and again.
-        {Wait::RoutingRead,
-         300,
-         REPLY_ROUTING_PACKET,
-         [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1)); },
-         [&] { sim->addFault(DropEvery(REPLY_ROUTING_PACKET)); },
+        {Wait::RoutingRead, 300, REPLY_ROUTING_PACKET,
+         [&] { return Faults{DropEvery(REPLY_ROUTING_PACKET, ROUTING_READ_PACKETS - 1)}; },
+         [&] { return Faults{DropEvery(REPLY_ROUTING_PACKET)}; },
          [&](CZephal_ConsoleDlg& dlg) {
              const size_t asked = zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size();
              dlg.BeginRecallRead(zephal::test::GrantFor(UserRequest::RecallMode), 1);
              ASSERT_TRUE(PumpUntil(
                  [&] { return zephal::test::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK).size() > asked; },
-                 10000))
+                 zephal::test::kNoBoundMs))
                  << "the routing block was never asked for";
          },
          {},
          true},
         // The device takes no report any more and goes on sending: the report at the head of the ring ends
         // the connection as a removal does, five seconds after it began to wait.
-        {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] {}, [] {},
+        {Wait::UsbWrite, 300, REPLY_OUTPUT_PACKET, [] { return Faults{}; }, [] { return Faults{}; },
          [&](CZephal_ConsoleDlg&) {
              connections = g_HidConnections.load();
              deafFrom = sim->transcript().nextSeq();
@@ -407,13 +426,14 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
              // The user mends the device (the model picker, when the status tick saw the device gone,
              // has it mended already); it is found again as a new connection, and read again.
              sim->hid().setDeaf(false);
-             EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000)) << "never back";
+             EXPECT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs))
+                 << "never back";
              EXPECT_TRUE(PumpUntil(
                  [&] {
                      return !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, deafFrom).empty() &&
                             zephal::test::InStep(*sim, dlg);
                  },
-                 15000))
+                 zephal::test::kNoBoundMs))
                      << "not read again: progress " << g_TransferProgress.load() << ", read phase "
                      << dlg.m_readPhase << ", USB " << g_HidConnected.load();
          },
@@ -422,10 +442,10 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // The user's image, and a processor that takes it no further: thirty seconds after the transfer
         // last got further it ends as stalled. The chattering processor takes block 0 and then only asks
         // for it again. Over the network it runs in its progress window.
-        {Wait::FirmwareTransfer, 300, REPLY_FIRMWARE_REQUEST, [] {},
-         [&] { sim->addFault(DropEvery(REPLY_FIRMWARE_REQUEST)); },
+        {Wait::FirmwareTransfer, 300, REPLY_FIRMWARE_REQUEST, [] { return Faults{}; },
+         [&] { return Faults{DropEvery(REPLY_FIRMWARE_REQUEST)}; },
          [&](CZephal_ConsoleDlg& dlg) {
-             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
+             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs));
              const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
              ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
              SendSimpleCommand(zephal::test::GrantFor(UserRequest::FirmwareImport), CMD_ENTER_UPGRADE);
@@ -440,10 +460,11 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         // The user's image chosen and the processor asked into its upgrade mode, whose report never comes:
         // ten seconds later "Import failed", the image given up. A processor in that mode sends nothing
         // further, the chattering one included, so its steps are long.
-        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET, [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
-         [&] { sim->addFault(DropEvery(REPLY_UPGRADE_READY)); },
+        {Wait::UpgradeMode, 2500, REPLY_OUTPUT_PACKET,
+         [&] { return Faults{DropEvery(REPLY_UPGRADE_READY)}; },
+         [&] { return Faults{DropEvery(REPLY_UPGRADE_READY)}; },
          [&](CZephal_ConsoleDlg& dlg) {
-             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, 10000));
+             ASSERT_TRUE(PumpUntil([&] { return dlg.AnyLinkUp(); }, zephal::test::kNoBoundMs));
              const auto image = zephal::test::FirmwareImage(1 + 56 * 20);
              ASSERT_TRUE(InstallFirmwareImage(u"/images/system_TarskF.img", image.data(), image.size()));
              dlg.AwaitReply(Wait::UpgradeMode);
@@ -463,8 +484,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
         {.wait = Wait::NetworkSend,
          .stepMs = 300,
          .chatter = REPLY_OUTPUT_PACKET,
-         .holdChattering = [] {},
-         .hold = [] {},
+         .holdChattering = [] { return Faults{}; },
+         .hold = [] { return Faults{}; },
          .start =
              [&](CZephal_ConsoleDlg& dlg) {
                  sendingTo = &dlg;
@@ -474,7 +495,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                  sim->disconnectTcpClient();
                  ASSERT_TRUE(PumpUntil(
                      [&] { return DeafPeer().accepted() > accepted && zephal::test::LinkUp(dlg, Link::Tcp); },
-                     10000))
+                     zephal::test::kNoBoundMs))
                      << "never connected to the processor that reads nothing";
                  peerConnections = DeafPeer().accepted();
                  const auto image = zephal::test::FirmwareImage(1 + 512 * 4);
@@ -496,7 +517,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                          return sim->tcpClientConnected() && zephal::test::LinkUp(dlg, Link::Tcp) &&
                                 !zephal::test::CommandsSent(*sim, CMD_GET_DEVICE_INFO, back).empty();
                      },
-                     15000))
+                     zephal::test::kNoBoundMs))
                      << "never connected to the simulator again";
              },
          .only = Link::Tcp,
@@ -527,12 +548,16 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
     // Without the processor's device information the user picks its model at start-up.
     if (processor == Processor::OtherTag)
         zephal::test::SetStartPicker(zephal::sim::SimOptions{}.modelCode);
+    // The processor's behaviour and a wait's hold, set together: a reply that goes out between the two
+    // (an unasked one is sent at once) would be under the one and not the other.
+    auto holdOn = [&](const WaitCase& c) {
+        Faults rules = Behaviour();
+        for (const FaultRule& rule : processor == Processor::Chatter ? c.holdChattering() : c.hold())
+            rules.push_back(rule);
+        sim->setFaults(rules);
+    };
     // The first wait's hold is on before the first connection.
-    Behave();
-    if (processor == Processor::Chatter)
-        cases[0].holdChattering();
-    else
-        cases[0].hold();
+    holdOn(cases[0]);
     zephal::test::RunMainWindow(
         [&](CZephal_ConsoleDlg& dlg) {
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
@@ -565,14 +590,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 boxes.clear();
                 failedAt.clear();
                 endedAt = 0;
-                if (i > 0) {
-                    sim->clearFaults();
-                    Behave();
-                    if (processor == Processor::Chatter)
-                        c.holdChattering();
-                    else
-                        c.hold();
-                }
+                if (i > 0)
+                    holdOn(c);
                 const bool chatters = processor == Processor::Chatter;
                 // The quiet wait is held by traffic alone: every processor's steps wait for its frames.
                 const std::optional<uint8_t> chatter =
@@ -585,9 +604,22 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     c.start(dlg);
                     if (HasFatalFailure())
                         return;
-                    const auto began = std::chrono::steady_clock::now();
-                    EXPECT_TRUE(PumpUntil(c.ended, static_cast<int>(bound.boundMs) + 10000));
-                    const auto took = std::chrono::steady_clock::now() - began;
+                    // Counted from the last entry the link got off its send ring, the device or the
+                    // connection taking it: the deadline runs from what was last taken, not from when
+                    // the walk began to fill them, which lasts as long as the machine lets the threads run.
+                    auto sendRead = [&] { return link == Link::Tcp ? g_NetTxRead.load() : g_HidTxRead.load(); };
+                    auto lastRead = sendRead();
+                    auto lastTaken = std::chrono::steady_clock::now();
+                    EXPECT_TRUE(PumpUntil(
+                        [&] {
+                            if (sendRead() != lastRead) {
+                                lastRead = sendRead();
+                                lastTaken = std::chrono::steady_clock::now();
+                            }
+                            return c.ended();
+                        },
+                        static_cast<int>(bound.boundMs) + zephal::test::kNoBoundMs));
+                    const auto took = std::chrono::steady_clock::now() - lastTaken;
                     // Its deadline, then the removal's own way to the window.
                     EXPECT_LE(took, std::chrono::milliseconds(bound.boundMs + 3000))
                         << "still waiting after its bound";
@@ -622,7 +654,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     if (chatterInWindow)
                         Chatter(c.chatter);
                     if (firmware)
-                        ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, 10000))
+                        ASSERT_TRUE(PumpUntil([] { return FirmwareTransferRunning(); }, zephal::test::kNoBoundMs))
                             << "the transfer never began";
                     stepped = true;
                     took = StepUntil(over, chatter, c.stepMs, limit);
@@ -635,7 +667,8 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                     inProgress = step;
                 c.start(dlg);
                 if (inWindow)
-                    ASSERT_TRUE(PumpUntil([&] { return stepped && (endedAt != 0 || !over()); }, 30000))
+                    ASSERT_TRUE(PumpUntil([&] { return stepped && (endedAt != 0 || !over()); },
+                                          zephal::test::kNoBoundMs))
                         << "the progress window never opened, or no box after it: processor in state "
                         << zephal::sim::UpgradeStateName(sim->upgradeState()) << ", "
                         << zephal::test::CommandsSent(*sim, CMD_ENTER_UPGRADE).size()
@@ -692,8 +725,7 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                 if (c.triedAgain) {
                     // The link drops and comes back: the next wait begins on a connection of its own, the
                     // processor read afresh (without its device information, with the model picked by hand).
-                    sim->clearFaults();
-                    Behave();
+                    sim->setFaults(Behaviour());
                     // The new connection is the console's once its keep-alive tick asks it for the device
                     // information; a processor that tells it is read before the next wait begins.
                     const uint64_t dropped = sim->transcript().nextSeq();
@@ -705,12 +737,14 @@ TEST_P(TalkingProcessor, EveryWaitOfTheTableEndsWithinItsBoundWithItsMessage)
                                    !zephal::test::CommandsSent(*sim, CMD_READ_DEVICE, dropped).empty() &&
                                    zephal::test::InStep(*sim, dlg);
                         },
-                        15000))
+                        zephal::test::kNoBoundMs))
                         << "never connected again: transfer stage " << static_cast<int>(FirmwareTransferStage())
                         << ", read phase " << dlg.m_readPhase << ", given up " << dlg.ProcessorGivenUp()
                         << ", link up " << dlg.AnyLinkUp();
                 }
             }
+            if (processor == Processor::OtherTag)
+                EXPECT_EQ(InfoUnderOwnTag(), 0u) << "the processor that answers under another tag told its own";
             sim->clearFaults();
         },
         true);

@@ -119,14 +119,21 @@ TEST(Ring, ReleaseFreesOnlyTheEntryTheConsumerLookedAt)
 
 TEST(Ring, OneProducerAndOneConsumerThreadHandOverEveryEntryWholeAndInOrder)
 {
-    constexpr uint32_t kEntries = 200000;
+    // A thousand times round the ring. A side that finds it full (the producer) or empty (the consumer)
+    // waits for the other to move its index, as the link's threads wait for their wake, rather than
+    // yielding: every handover costs the other thread's turn on a busy machine (a yield a whole round of
+    // the scheduler), so the run's length goes with the number of rounds, not with the work.
+    constexpr uint32_t kEntries = 1000 * RING_SLOTS;
     TestRing t;
     std::thread producer([&] {
         for (uint32_t n = 0; n < kEntries;) {
-            if (t.ring.TryPush([&](uint8_t* slot, int) { FillEntry(slot, n); }))
+            const int read = t.read.load();
+            if (t.ring.TryPush([&](uint8_t* slot, int) { FillEntry(slot, n); })) {
                 ++n;
-            else
-                std::this_thread::yield();
+                t.write.notify_one();
+            } else {
+                t.read.wait(read);
+            }
         }
     });
     uint32_t expected = 0;
@@ -135,10 +142,12 @@ TEST(Ring, OneProducerAndOneConsumerThreadHandOverEveryEntryWholeAndInOrder)
     while (expected < kEntries) {
         uint32_t got = 0;
         bool whole = false;
+        const int write = t.write.load();
         if (!t.ring.TryTake([&](const uint8_t* slot, int) { whole = EntryIsWhole(slot, &got); })) {
-            std::this_thread::yield();
+            t.write.wait(write);
             continue;
         }
+        t.read.notify_one();
         torn += whole ? 0 : 1;
         outOfOrder += got == expected ? 0 : 1;
         expected = got + 1;

@@ -142,6 +142,25 @@ TEST_F(WinCore, SetTimerAgainRestartsAndTimersDieWithTheirWindow)
     EXPECT_FALSE(KillTimer(w, 1));
 }
 
+// The layer's clock goes on from where it stood when the virtual clock is turned off or on, however far
+// the virtual clock had been stepped past the system's: a time taken on one side and one on the other
+// differ by what passed on the system's clock in between.
+TEST_F(WinCore, ClockGoesOnFromWhereItStoodAcrossTheVirtualClock)
+{
+    zephal::test::AdvanceClock(60000);  // far ahead of the system's clock
+    for (bool virtualAfter : {false, true}) {
+        SCOPED_TRACE(virtualAfter ? "turned on" : "turned off");
+        const auto before = std::chrono::steady_clock::now();
+        const uint64_t stood = zephal::test::ClockMs();
+        zephal::test::UseVirtualClock(virtualAfter);
+        const uint64_t now = zephal::test::ClockMs();
+        const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - before);
+        EXPECT_GE(now, stood);
+        EXPECT_LE(now - stood, static_cast<uint64_t>(passed.count()) + 1);
+    }
+}
+
 // SetFocus: WM_KILLFOCUS to the old window (wParam new) while GetFocus already answers the new one,
 // then WM_SETFOCUS (wParam old); a kill-focus handler that moves the focus cancels the planned set.
 TEST_F(WinCore, FocusChangeOrderAndRedirectionFromKillFocus)

@@ -1,6 +1,9 @@
 // Each fault knob does what its name says, seen from a console reading an output block over TCP.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "sim/simulator.h"
 #include "support/fast_pacing.h"
 #include "support/wire.h"
@@ -296,6 +299,35 @@ TEST(Faults, OtherTagPutsTheDeviceInformationUnderAnotherTag)
         ASSERT_FALSE(again.empty());
         EXPECT_EQ(again.back()[1], 0x13);
     }
+}
+
+// Faults replaced at once (setFaults) leave no moment without them: a processor that answers under
+// another tag, its faults replaced again and again while the device information is asked for, never
+// answers under its own.
+TEST(Faults, ReplacedAtOnceTheyLeaveNoMomentWithoutThem)
+{
+    Simulator sim(Fast());
+    NetClient c(sim.listenTcp());
+    const std::vector<FaultRule> otherTag = {FaultRule{.kind = FaultKind::OtherTag}};
+    sim.setFaults(otherTag);
+    std::atomic<bool> asking{true};
+    std::thread replacing([&] {
+        while (asking.load())
+            sim.setFaults(otherTag);
+    });
+    size_t answers = 0;
+    for (int i = 0; i < 200; ++i) {
+        c.sendPayload({0x01, 0x13});
+        for (const Bytes& reply : c.until(0x01, std::nullopt, 2000ms)) {
+            if (reply[0] != 0x01)
+                continue;
+            ++answers;
+            EXPECT_EQ(reply[1], 0x12) << "answer " << answers << " under the processor's own tag";
+        }
+    }
+    asking = false;
+    replacing.join();
+    EXPECT_EQ(answers, 200u);
 }
 
 // The unasked fault: a reply nobody asked for, as often as it is told (once by default, for ever with

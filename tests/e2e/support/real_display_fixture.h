@@ -276,8 +276,8 @@ protected:
     }
 
     // Clicks the main window's button `id` (the main window at `at`) and waits for the dialog it opens:
-    // its tree written and its X window mapped at the tree's size, with the room a question box takes on a
-    // busy machine. 0 (with a failure added) when none did.
+    // its tree written and its X window mapped at the tree's size, each waited for until only a hang would
+    // keep it (kNoBound). 0 (with a failure added) when none did.
     long OpenDialogFrom(const XGeometry& at, int id, Tree* dialogTree) const
     {
         return OpenDialogFrom(at, m_tree, id, dialogTree);
@@ -293,7 +293,7 @@ protected:
         }
         const size_t treesBefore = ShownTrees().size();
         if (!ClickTimes(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2, clicks) ||
-            !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, 20s)) {
+            !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, kNoBound)) {
             ADD_FAILURE() << "button " << id << " opened no dialog";
             return 0;
         }
@@ -302,7 +302,7 @@ protected:
         *dialogTree = ReadTree(trees.back());
         long dialog = 0;
         if (!WaitUntil([&] { return (dialog = ViewableWindowOfSize(dialogTree->cx, dialogTree->cy)) != 0; },
-                       20s))
+                       kNoBound))
             ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
                           << dialogTree->cy;
         return dialog;

@@ -80,7 +80,7 @@ void RunInStep(zephal::sim::Simulator& sim, const std::function<void(CZephal_Con
                     return true;
                 return others && others(dialog, templateId);
             });
-            ASSERT_TRUE(PumpUntil([&] { return InStep(sim, dlg, routingToo); }, 15000))
+            ASSERT_TRUE(PumpUntil([&] { return InStep(sim, dlg, routingToo); }, kNoBoundMs))
                 << "never in step after the read";
             body(dlg);
         },

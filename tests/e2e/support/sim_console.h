@@ -21,6 +21,12 @@ namespace zephal::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// How long a test waits on the system's clock for an event the behaviour sets no bound for (a link coming
+// up, the connection's read getting through, a window the console opens) before the case fails naming
+// it: only a hang reaches it, whatever the machine's load. A wait the behaviour bounds is counted on the
+// clock the behaviour counts on (the layer's virtual clock, a link's deadline) with that bound instead.
+inline constexpr int kNoBoundMs = 45000;
+
 // The read's progress window closes when the read ends, the processor-model picker when a processor
 // answers.
 inline constexpr UINT kProgressTemplate = CLoadPercent::IDD;

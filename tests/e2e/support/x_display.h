@@ -129,6 +129,11 @@ private:
     std::string m_name;
 };
 
+// How long a wait for something the console does with no bound of its own (a window shown after a click,
+// a window mapped by the window manager) may take before the step fails naming it: only a hang reaches
+// it, however busy the machine, while the case's own timeout stays above it.
+inline constexpr std::chrono::seconds kNoBound{45};
+
 // Waits (polling) until `ready` holds or `bound` passes; returns whether it held.
 template <class Pred>
 bool WaitUntil(Pred ready, std::chrono::milliseconds bound)

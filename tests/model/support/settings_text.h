@@ -12,25 +12,28 @@
 
 namespace zephal::test {
 
+// Both are written for the test code's build (unoptimised): the walks over every line of the file under
+// every damage make them thousands of times, a byte at a time through push_back would take most of their
+// time.
 inline std::vector<uint8_t> Utf16(const std::string& ascii, bool terminated = true)
 {
-    std::vector<uint8_t> out;
-    for (char ch : ascii) {
-        out.push_back(static_cast<uint8_t>(ch));
-        out.push_back(0);
-    }
-    if (terminated) {
-        out.push_back(0);
-        out.push_back(0);
-    }
+    std::vector<uint8_t> out(2 * ascii.size() + (terminated ? 2 : 0), 0);
+    uint8_t* to = out.data();
+    const char* from = ascii.data();
+    for (size_t i = 0, n = ascii.size(); i < n; ++i)
+        to[2 * i] = static_cast<uint8_t>(from[i]);
     return out;
 }
 
 inline std::string JoinLines(const std::vector<std::string>& lines)
 {
-    std::string text;
+    size_t size = 0;
     for (const std::string& line : lines)
-        text += line + "\r\n";
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines)
+        text.append(line).append("\r\n", 2);
     return text;
 }
 
