@@ -129,9 +129,12 @@ LRESULT CZephal_ConsoleDlg::OnSettingsCommand(WPARAM command, LPARAM)
         case kSettingsFactoryReset:
             // The processor takes its factory setting, whether or not it restarts and drops the link: the
             // window's copy is the old tune, and nothing of it may be written. It is read again.
-            if (const auto grant = RequireProcessorFor(UserRequest::FactoryReset))
+            // A store the user asked for before goes first: the reset would replace the setting it stores.
+            if (const auto grant = RequireProcessorFor(UserRequest::FactoryReset)) {
+                CarryOutPendingStore();
                 if (SentOrTold(SendSimpleCommand(*grant, CMD_FACTORY_RESET)))
                     CopyUntrusted(CopyEvent::FactoryReset);
+            }
             break;
         case kSettingsAbout:
             OnAbout();

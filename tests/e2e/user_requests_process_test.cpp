@@ -291,6 +291,35 @@ TEST_P(UserRequests, StoreStillDueWhenAModeIsRecalledIsCarriedOutFirst)
         kSlot);
 }
 
+// A factory reset asked while a store is still due: the store the user asked for first goes first, and
+// is answered as stored, not dropped with a "Disconnect" that says the processor was not there.
+TEST_P(UserRequests, StoreStillDueWhenTheProcessorIsResetIsCarriedOutFirst)
+{
+    Run([&](CZephal_ConsoleDlg& dlg) {
+        for (int c = 0; c < kChannelCount; ++c)
+            g_BandGain[c][c % kBandCount] = g_BandGain[c][c % kBandCount] == 160 ? 161 : 160;
+        const uint64_t from = sim->transcript().nextSeq();
+        dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
+        dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
+        ASSERT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1 && Sent(CMD_FACTORY_RESET, from) == 1; },
+                              zephal::test::kNoBoundMs))
+            << "the store or the reset never went";
+        EXPECT_EQ(DisconnectBoxes(), 0);
+        uint64_t storeAt = 0;
+        uint64_t resetAt = 0;
+        for (const auto& e : sim->transcript().since(from)) {
+            if (e.kind != zephal::sim::EntryKind::Frame || e.direction != zephal::sim::Direction::ToDevice)
+                continue;
+            if (e.code() == CMD_STORE_MODE && storeAt == 0)
+                storeAt = e.seq;
+            if (e.code() == CMD_FACTORY_RESET && resetAt == 0)
+                resetAt = e.seq;
+        }
+        ASSERT_NE(storeAt, 0u);
+        EXPECT_LT(storeAt, resetAt);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, UserRequests, testing::Values(Link::Tcp, Link::Hid), zephal::test::LinkName);
 
 // ---- every request in every stage ------------------------------------------------------------------
