@@ -29,6 +29,7 @@ struct Handles {
     std::unordered_set<CWnd*> pinned;  // handed to a worker thread
     std::vector<CWnd*> retiredProxies;
     std::vector<CWnd*> gone;  // proxies of destroyed windows, freed when the UI thread next rests
+    size_t alive = 0;         // proxies made and not freed
 };
 Handles& H()
 {
@@ -57,6 +58,7 @@ void FreeGoneProxies()
         if (H().gone.empty())
             return;
         gone.swap(H().gone);
+        H().alive -= gone.size();
     }
     for (CWnd* wnd : gone) {
         wnd->m_hWnd = nullptr;
@@ -221,6 +223,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     if (added) {
         InstallWindowGoneHooks();
         proxy->second = CWndAccess::NewProxy(hWnd, factory);
+        ++H().alive;
     }
     if (!zephal::win::IsUiThread())
         H().pinned.insert(proxy->second);
@@ -988,6 +991,12 @@ CurrentMessageScope::CurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam,
 CurrentMessageScope::~CurrentMessageScope()
 {
     t_current = m_saved;
+}
+
+size_t ProxiesAlive()
+{
+    std::lock_guard<std::mutex> g(H().lock);
+    return H().alive;
 }
 
 void InstallPreTranslateHook()
