@@ -7,7 +7,8 @@
 // changed). A clean phase follows; then the processor must hold exactly what the console packs, no block
 // may have been written on any connection before both blocks were read back in full, and the console
 // must never have sent a frame the processor could not take. A watchdog fails the run when the UI thread
-// stops answering for a second.
+// stops answering for a second. The console's resident memory is printed each minute of the walk and
+// must keep to the soak's limits (tests/soak/support/soak_support.h).
 //
 // ZEPHAL_SOAK_SEED picks the walk (default: from the clock) and ZEPHAL_SOAK_SECONDS its length per link
 // (default 30). The seed is printed first; every step goes to soak-<link>-<seed>.log under the build folder's
@@ -54,6 +55,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+namespace hooks = zephal::test;
+using zephal::sim::Direction;
+using zephal::sim::EntryKind;
+using zephal::sim::FaultKind;
+using zephal::sim::FaultRule;
+using zephal::sim::Link;
+using zephal::soak::Bytes;
+using Clock = std::chrono::steady_clock;
+
+// A sanitizer's shadow memory and quarantine are none of the console's: its resident memory is measured
+// in the plain build only.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -65,14 +77,6 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-namespace hooks = zephal::test;
-using zephal::sim::Direction;
-using zephal::sim::EntryKind;
-using zephal::sim::FaultKind;
-using zephal::sim::FaultRule;
-using zephal::sim::Link;
-using zephal::soak::Bytes;
-using Clock = std::chrono::steady_clock;
 
 long SettingNumber(const char* name, long fallback)
 {
@@ -1210,6 +1214,7 @@ protected:
     // clean phase has ended: a session that opens windows again and again must not grow with them.
     long residentAtStart = 0;
     long residentAtEnd = 0;
+    // ... and at each minute between, for the soak's limits.
     Clock::time_point walkStart = Clock::now();
     std::vector<zephal::soak::MemorySample> memory;
     // The transcript's entries before checkedSeq have been through the write-order check.
@@ -1243,8 +1248,7 @@ TEST_P(Soak, ConsoleSurvivesRandomInputAndLinkFaultsAndEndsInStep)
     for (const auto& error : errors)
         ADD_FAILURE() << "seed " << seed << ": protocol error: " << error;
     EXPECT_EQ(refusalFailures, 0);
-    // The console's resident memory, sampled each minute, against the soak's limits; a sanitizer's shadow
-    // memory and quarantine are none of the console's.
+    // The console's resident memory, sampled each minute, against the soak's limits.
     if (!kSanitized)
         for (const auto& over : zephal::soak::MemoryOverLimits(memory))
             ADD_FAILURE() << "seed " << seed << ": " << over;
