@@ -210,8 +210,11 @@ CWnd* CWnd::FromHandle(HWND hWnd)
         if (bound != H().bound.end())
             return bound->second;
         auto proxy = H().proxies.find(hWnd);
-        if (proxy != H().proxies.end())
+        if (proxy != H().proxies.end()) {
+            if (!zephal::win::IsUiThread())
+                H().pinned.insert(proxy->second);
             return proxy->second;
+        }
     }
     // The class name is asked outside the lock: from a worker it is a call into the UI thread.
     const zephal::afx::ProxyFactory factory = ProxyFactoryFor(hWnd);

@@ -346,7 +346,9 @@ TEST_F(AfxWnd, AProxyGoesWithItsWindowOnceTheThreadRests)
     }
     EXPECT_EQ(zephal::afx::ProxiesAlive(), before) << "proxies kept for windows that are gone";
 
+    // A proxy the UI thread made first and a worker then looked up stays too.
     HWND shared = makeChild(2100);
+    ASSERT_NE(CWnd::FromHandle(shared), nullptr);
     CWnd* fromWorker = nullptr;
     std::atomic<bool> asked{false};
     // The worker asks the UI thread for the window's class: the UI thread pumps meanwhile.
