@@ -329,7 +329,8 @@ TEST_F(AfxWnd, DestroyingTheWindowUnbindsTheObject)
 // does not keep one for every control it looked at. One handed to a worker thread stays.
 TEST_F(AfxWnd, AProxyGoesWithItsWindowOnceTheThreadRests)
 {
-    zephal::test::PumpFor(10);
+    // Rests: every message waiting is handled, and the queue found empty.
+    zephal::win::PumpPending();
     const size_t before = zephal::afx::ProxiesAlive();
     auto makeChild = [&](int id) {
         return ::CreateWindowExW(0, PlainClass(), u"", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
@@ -342,7 +343,7 @@ TEST_F(AfxWnd, AProxyGoesWithItsWindowOnceTheThreadRests)
         ASSERT_EQ(proxy, CWnd::FromHandle(child));
         ::DestroyWindow(child);
         EXPECT_EQ(proxy->GetSafeHwnd(), child) << "still good until the thread rests";
-        zephal::test::PumpFor(1);
+        zephal::win::PumpPending();
     }
     EXPECT_EQ(zephal::afx::ProxiesAlive(), before) << "proxies kept for windows that are gone";
 
@@ -360,7 +361,7 @@ TEST_F(AfxWnd, AProxyGoesWithItsWindowOnceTheThreadRests)
     worker.join();
     ASSERT_NE(fromWorker, nullptr);
     ::DestroyWindow(shared);
-    zephal::test::PumpFor(10);
+    zephal::win::PumpPending();
     EXPECT_EQ(fromWorker->GetSafeHwnd(), shared) << "a worker's proxy stays";
     EXPECT_EQ(zephal::afx::ProxiesAlive(), before + 1);
 }
