@@ -1,5 +1,6 @@
 #include "sim/transcript.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sim/protocol.h"
@@ -90,21 +91,31 @@ void Transcript::clear()
     entries_.clear();
 }
 
+void Transcript::dropBefore(uint64_t seq)
+{
+    std::lock_guard lock(mutex_);
+    const auto end = std::find_if(entries_.begin(), entries_.end(), [&](const TranscriptEntry& e) { return e.seq >= seq; });
+    entries_.erase(entries_.begin(), end);
+}
+
 bool Transcript::waitFor(const std::function<bool(const TranscriptEntry&)>& match,
                          std::chrono::milliseconds timeout, uint64_t fromSeq, TranscriptEntry* found) const
 {
     std::unique_lock lock(mutex_);
-    size_t checked = 0;
+    // Counted by sequence number, not by place: entries may be cleared or dropped meanwhile.
+    uint64_t next = fromSeq;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (checked > entries_.size()) checked = 0;  // cleared meanwhile
-        for (; checked < entries_.size(); ++checked) {
-            const auto& e = entries_[checked];
-            if (e.seq >= fromSeq && match(e)) {
+        auto first = std::lower_bound(entries_.begin(), entries_.end(), next,
+                                      [](const TranscriptEntry& e, uint64_t seq) { return e.seq < seq; });
+        for (auto it = first; it != entries_.end(); ++it) {
+            const auto& e = *it;
+            if (match(e)) {
                 if (found) *found = e;
                 return true;
             }
         }
+        next = std::max(next, nextSeq_);
         if (std::chrono::steady_clock::now() >= deadline) return false;
         changed_.wait_until(lock, deadline);
     }

@@ -45,6 +45,8 @@ public:
     std::vector<TranscriptEntry> since(uint64_t seq) const;  // entries with a sequence number >= seq
     uint64_t nextSeq() const;
     void clear();
+    // Forgets the entries before `seq` (a long run that has already looked at them); the numbering goes on.
+    void dropBefore(uint64_t seq);
 
     // Waits until some entry with seq >= fromSeq satisfies `match`, for at most `timeout`.
     // Returns that entry's index in a copy, or false on time-out.

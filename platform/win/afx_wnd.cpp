@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "win/afx_app.h"
@@ -14,19 +15,61 @@
 namespace {
 
 // Windows are looked up from worker threads too (FromHandle of a dialog item from a reply thread), so
-// the two maps sit behind one lock. Proxies are never freed: a pointer handed out stays valid. The
-// maps themselves are never destroyed either, so a window object that outlives static destruction
-// (a global, a worker still running) finds them intact.
+// the maps sit behind one lock. A proxy (the object FromHandle makes for a window no object is bound to)
+// lives as long as its window and until the UI thread next rests between messages, the time a pointer
+// from FromHandle is good for: then it is freed, so that a session that opens dialogs for hours does
+// not keep an object for every control it ever looked at. A proxy handed to a worker thread is kept for
+// good (the worker may still hold it while the window goes), and so is one replaced by a bound object.
+// The maps themselves are never destroyed, so a window object that outlives static destruction (a
+// global, a worker still running) finds them intact.
 struct Handles {
     std::mutex lock;
     std::unordered_map<HWND, CWnd*> bound;
     std::unordered_map<HWND, CWnd*> proxies;
+    std::unordered_set<CWnd*> pinned;  // handed to a worker thread
     std::vector<CWnd*> retiredProxies;
+    std::vector<CWnd*> gone;  // proxies of destroyed windows, freed when the UI thread next rests
+    size_t alive = 0;         // proxies made and not freed
 };
 Handles& H()
 {
     static Handles* handles = new Handles;
     return *handles;
+}
+
+// Window `h` is destroyed: its proxy leaves the map (a later window given the same handle gets its own).
+void ForgetProxy(HWND h)
+{
+    std::lock_guard<std::mutex> g(H().lock);
+    auto proxy = H().proxies.find(h);
+    if (proxy == H().proxies.end())
+        return;
+    if (H().pinned.count(proxy->second) == 0)
+        H().gone.push_back(proxy->second);
+    H().proxies.erase(proxy);
+}
+
+// The UI thread rests: no call on it still holds a proxy of a window that is gone.
+void FreeGoneProxies()
+{
+    std::vector<CWnd*> gone;
+    {
+        std::lock_guard<std::mutex> g(H().lock);
+        if (H().gone.empty())
+            return;
+        gone.swap(H().gone);
+        H().alive -= gone.size();
+    }
+    for (CWnd* wnd : gone) {
+        wnd->m_hWnd = nullptr;
+        delete wnd;
+    }
+}
+
+void InstallWindowGoneHooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { zephal::win::SetWindowGoneHooks(&ForgetProxy, &FreeGoneProxies); });
 }
 
 // The object being created by CreateEx on this thread, bound by the first message its window gets
@@ -167,8 +210,11 @@ CWnd* CWnd::FromHandle(HWND hWnd)
         if (bound != H().bound.end())
             return bound->second;
         auto proxy = H().proxies.find(hWnd);
-        if (proxy != H().proxies.end())
+        if (proxy != H().proxies.end()) {
+            if (!zephal::win::IsUiThread())
+                H().pinned.insert(proxy->second);
             return proxy->second;
+        }
     }
     // The class name is asked outside the lock: from a worker it is a call into the UI thread.
     const zephal::afx::ProxyFactory factory = ProxyFactoryFor(hWnd);
@@ -177,8 +223,13 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     if (bound != H().bound.end())
         return bound->second;
     auto [proxy, added] = H().proxies.emplace(hWnd, nullptr);
-    if (added)
+    if (added) {
+        InstallWindowGoneHooks();
         proxy->second = CWndAccess::NewProxy(hWnd, factory);
+        ++H().alive;
+    }
+    if (!zephal::win::IsUiThread())
+        H().pinned.insert(proxy->second);
     return proxy->second;
 }
 
@@ -943,6 +994,12 @@ CurrentMessageScope::CurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam,
 CurrentMessageScope::~CurrentMessageScope()
 {
     t_current = m_saved;
+}
+
+size_t ProxiesAlive()
+{
+    std::lock_guard<std::mutex> g(H().lock);
+    return H().alive;
 }
 
 void InstallPreTranslateHook()

@@ -863,6 +863,8 @@ namespace zephal::afx {
 void InstallPreTranslateHook();
 // The chain itself: from msg->hwnd up to its top-level window, each bound object's PreTranslateMessage.
 bool PreTranslateChain(MSG* msg);
+// The objects CWnd::FromHandle made for windows that no object binds, not yet freed (for tests).
+size_t ProxiesAlive();
 
 // Makes a message the current one (what Default() passes on) for a scope, for the few messages that
 // reach an object other than through AfxWndProc (WM_INITDIALOG through the dialog procedure).

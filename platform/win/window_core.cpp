@@ -699,6 +699,7 @@ static void SendNcDestroyAndFree(Window* w)
     for (Window* k : kids) SendNcDestroyAndFree(k);
     HWND h = w->handle;
     SendMessageW(h, WM_NCDESTROY, 0, 0);
+    CallWindowGone(h);
     // A modal window or box destroyed before it ended gives its owner back.
     if (w->dlg && w->dlg->hold) w->dlg->hold->Release();
     c.timers.erase(std::remove_if(c.timers.begin(), c.timers.end(), [&](const Timer& t) { return t.hwnd == h; }),
@@ -1617,6 +1618,19 @@ BOOL CopyRect(LPRECT dst, const RECT* src)
 namespace zephal::win::core {
 
 static PreTranslateHook g_preTranslate = nullptr;
+static WindowGoneHook g_windowGone = nullptr;
+static IdleHook g_idle = nullptr;
+
+void CallWindowGone(HWND h)
+{
+    if (g_windowGone) g_windowGone(h);
+}
+
+// The UI thread has no message waiting: what the class library keeps for windows that are gone goes now.
+static void CallIdle()
+{
+    if (g_idle && OnUiThread()) g_idle();
+}
 
 bool CallPreTranslate(MSG* msg) { return g_preTranslate && g_preTranslate(msg); }
 
@@ -1624,11 +1638,13 @@ bool PumpOne(bool wait, HWND dialog)
 {
     MSG m;
     if (wait) {
+        if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) CallIdle();
         if (!GetMessageW(&m, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(m.wParam));
             return false;
         }
     } else if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        CallIdle();
         return false;
     } else if (m.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(m.wParam));
@@ -1648,6 +1664,12 @@ bool PumpOne(bool wait, HWND dialog)
 
 namespace zephal::win {
 void SetPreTranslateHook(PreTranslateHook hook) { core::g_preTranslate = hook; }
+void SetWindowGoneHooks(WindowGoneHook gone, IdleHook idle)
+{
+    core::g_windowGone = gone;
+    core::g_idle = idle;
+}
+bool IsUiThread() { return core::OnUiThread(); }
 
 void PumpPending()
 {

@@ -188,6 +188,8 @@ struct Core {
 
 Core& C();
 bool OnUiThread();
+// Tells the class library that window `h` is gone (see SetWindowGoneHooks).
+void CallWindowGone(HWND h);
 // The first call makes the calling thread the UI thread and creates the Qt application if needed.
 void EnsureInit();
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <malloc.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -304,6 +305,16 @@ void EnsureInit()
     Core& c = C();
     if (c.uiThread != std::thread::id()) return;
     c.uiThread = std::this_thread::get_id();
+#ifdef __GLIBC__
+    // Window surfaces and images are blocks of megabytes, made and freed as windows open, close and
+    // resize. glibc raises its threshold for giving a block pages of its own to the largest such block
+    // freed, so after the first window closes they all come from the heap, and the holes they leave stay
+    // in the process: some ten megabytes more resident over a session, rising and falling at random. A
+    // fixed threshold (glibc's own starting value) keeps giving them pages of their own, returned as each
+    // is freed. MALLOC_MMAP_THRESHOLD_ in the environment still decides where it is set.
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (!QCoreApplication::instance()) {
         // Layout values are device pixels: no Qt scaling of any kind.
         setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);

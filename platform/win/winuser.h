@@ -216,6 +216,14 @@ bool IsDialogEnded(HWND dlg);
 // PreTranslateMessage and the dialog keys). Returning true consumes the message.
 using PreTranslateHook = bool (*)(MSG* msg);
 void SetPreTranslateHook(PreTranslateHook hook);
+// Called on the UI thread for each window as it is destroyed (after its WM_NCDESTROY, its handle still
+// valid), and each time one of the UI thread's message loops finds no message waiting: the class library
+// lets go of its objects for windows that are gone there, as the thread rests between messages.
+using WindowGoneHook = void (*)(HWND hwnd);
+using IdleHook = void (*)();
+void SetWindowGoneHooks(WindowGoneHook gone, IdleHook idle);
+// True on the thread that runs the windows.
+bool IsUiThread();
 // Pumps one round of messages without waiting (for code that polls).
 void PumpPending();
 // The application's name (its title): the window manager names a top-level window that has no caption

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "test/test_hooks.h"
@@ -320,6 +322,48 @@ TEST_F(AfxWnd, DestroyingTheWindowUnbindsTheObject)
     parent.DestroyWindow();
     EXPECT_EQ(bound.m_hWnd, nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(child), nullptr);
+}
+
+// The object FromHandle makes for a window no object binds stays good while the call that asked for it
+// runs, and goes once the window is destroyed and the thread rests: a session that opens dialogs for hours
+// does not keep one for every control it looked at. One handed to a worker thread stays.
+TEST_F(AfxWnd, AProxyGoesWithItsWindowOnceTheThreadRests)
+{
+    // Rests: every message waiting is handled, and the queue found empty.
+    zephal::win::PumpPending();
+    const size_t before = zephal::afx::ProxiesAlive();
+    auto makeChild = [&](int id) {
+        return ::CreateWindowExW(0, PlainClass(), u"", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    };
+    for (int i = 0; i < 50; ++i) {
+        HWND child = makeChild(2000 + i);
+        ASSERT_NE(child, nullptr);
+        CWnd* proxy = parent.GetDlgItem(2000 + i);
+        ASSERT_EQ(proxy, CWnd::FromHandle(child));
+        ::DestroyWindow(child);
+        EXPECT_EQ(proxy->GetSafeHwnd(), child) << "still good until the thread rests";
+        zephal::win::PumpPending();
+    }
+    EXPECT_EQ(zephal::afx::ProxiesAlive(), before) << "proxies kept for windows that are gone";
+
+    // A proxy the UI thread made first and a worker then looked up stays too.
+    HWND shared = makeChild(2100);
+    ASSERT_NE(CWnd::FromHandle(shared), nullptr);
+    CWnd* fromWorker = nullptr;
+    std::atomic<bool> asked{false};
+    // The worker asks the UI thread for the window's class: the UI thread pumps meanwhile.
+    std::thread worker([&] {
+        fromWorker = CWnd::FromHandle(shared);
+        asked = true;
+    });
+    zephal::test::PumpUntil([&] { return asked.load(); });
+    worker.join();
+    ASSERT_NE(fromWorker, nullptr);
+    ::DestroyWindow(shared);
+    zephal::win::PumpPending();
+    EXPECT_EQ(fromWorker->GetSafeHwnd(), shared) << "a worker's proxy stays";
+    EXPECT_EQ(zephal::afx::ProxiesAlive(), before + 1);
 }
 
 TEST(AfxGeometry, RectOperations)

@@ -7,7 +7,8 @@
 // changed). A clean phase follows; then the processor must hold exactly what the console packs, no block
 // may have been written on any connection before both blocks were read back in full, and the console
 // must never have sent a frame the processor could not take. A watchdog fails the run when the UI thread
-// stops answering for a second.
+// stops answering for a second. The console's resident memory is printed each minute of the walk and
+// must keep to the soak's limits (tests/soak/support/soak_support.h).
 //
 // ZEPHAL_SOAK_SEED picks the walk (default: from the clock) and ZEPHAL_SOAK_SECONDS its length per link
 // (default 30). The seed is printed first; every step goes to soak-<link>-<seed>.log under the build folder's
@@ -53,6 +54,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+
 namespace hooks = zephal::test;
 using zephal::sim::Direction;
 using zephal::sim::EntryKind;
@@ -61,6 +63,20 @@ using zephal::sim::FaultRule;
 using zephal::sim::Link;
 using zephal::soak::Bytes;
 using Clock = std::chrono::steady_clock;
+
+// A sanitizer's shadow memory and quarantine are none of the console's: its resident memory is measured
+// in the plain build only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 long SettingNumber(const char* name, long fallback)
 {
@@ -918,6 +934,29 @@ protected:
         }
     }
 
+    // The block writes of what crossed the link since the last step, against the reads before them, with
+    // the output block's length of the model now in force.
+    void CheckWriteOrder()
+    {
+        const auto entries = sim->transcript().since(checkedSeq);
+        if (entries.empty())
+            return;
+        const int outputPackets = (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
+        writeOrder.Add(entries, outputPackets);
+        checkedSeq = entries.back().seq + 1;
+    }
+
+    // What the walk no longer looks at leaves the transcript: the entries checked for their order, older
+    // than the step before this one, and older than a stall still waiting for its resume.
+    void ForgetCheckedTranscript()
+    {
+        uint64_t keep = std::min(checkedSeq, previousStepSeq);
+        if (resumeAt)
+            keep = std::min(keep, stallSeq);
+        sim->transcript().dropBefore(keep);
+        hooks::ClearMessageBoxLog();  // the boxes are counted as they come; their texts are not looked at again
+    }
+
     static bool TransferRunning() { return g_UpgradeMode.load() != 0; }
 
     // A processor that took a new image restarts: over USB it comes back by itself, over the network the
@@ -938,6 +977,7 @@ protected:
         ++step;
         previousStepSeq = stepSeq;
         stepSeq = sim->transcript().nextSeq();
+        CheckWriteOrder();
         watchdog->Beat(step);
         // The firmware chooser comes within the step that pressed the import, or not at all.
         firmwarePending = false;
@@ -1012,13 +1052,29 @@ protected:
                     });
                 ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, window); }, 20000))
                     << "never in step after the first read";
-                residentAtStart = zephal::test::ResidentKilobytes();
+                residentAtStart = SampleMemory("start");
                 Walk();
                 CleanPhase();
-                residentAtEnd = zephal::test::ResidentKilobytes();
+                residentAtEnd = SampleMemory("end");
                 watchdog.reset();
             },
             true);
+    }
+
+    // The console's resident memory now, printed with the minutes since the walk began and kept for the
+    // limits checked at the end.
+    long SampleMemory(const char* when)
+    {
+        if (std::strcmp(when, "start") == 0)
+            walkStart = Clock::now();
+        const long kib = zephal::test::ResidentKilobytes();
+        const double minutes = std::chrono::duration<double>(Clock::now() - walkStart).count() / 60.0;
+        memory.push_back({minutes, kib});
+        std::printf("soak %s memory: minute %.1f (%s), step %llu, %ld KiB resident\n", LinkText(), minutes, when,
+                    static_cast<unsigned long long>(step), kib);
+        std::fflush(stdout);
+        Log("resident memory %ld KiB (%s, minute %.1f)", kib, when, minutes);
+        return kib;
     }
 
     void Walk()
@@ -1026,8 +1082,16 @@ protected:
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         // The upgrade path, when the seed takes it, somewhere in the first half of the walk.
         upgradeStep = static_cast<uint64_t>(Between(20, 200));
-        while (Clock::now() < end)
+        auto nextSample = walkStart + std::chrono::minutes(1);
+        while (Clock::now() < end) {
             Step();
+            if (Clock::now() >= nextSample) {
+                nextSample += std::chrono::minutes(1);
+                // A walk of hours would otherwise keep every frame it sent, in the process it measures.
+                ForgetCheckedTranscript();
+                SampleMemory("walk");
+            }
+        }
         Log("walk ends after %llu steps", static_cast<unsigned long long>(step));
     }
 
@@ -1066,7 +1130,8 @@ protected:
         Log("clean phase ends: %s", inStep ? "in step" : "apart");
     }
 
-    // Everything that crossed the link, beside the step log, for a run that failed.
+    // What crossed the link since the walk last let go of its checked entries (up to a minute before the
+    // end), beside the step log, for a run that failed.
     void WriteTranscript()
     {
         fs::path path = logPath;
@@ -1149,6 +1214,12 @@ protected:
     // clean phase has ended: a session that opens windows again and again must not grow with them.
     long residentAtStart = 0;
     long residentAtEnd = 0;
+    // ... and at each minute between, for the soak's limits.
+    Clock::time_point walkStart = Clock::now();
+    std::vector<zephal::soak::MemorySample> memory;
+    // The transcript's entries before checkedSeq have been through the write-order check.
+    zephal::soak::WriteOrderCheck writeOrder{GetParam(), ROUTING_READ_PACKETS};
+    uint64_t checkedSeq = 0;
     bool readAfterClean = false;
     bool inStep = false;
     zephal::soak::Packed finalPacked;
@@ -1167,9 +1238,8 @@ TEST_P(Soak, ConsoleSurvivesRandomInputAndLinkFaultsAndEndsInStep)
                         << zephal::soak::Differences(finalPacked.routing, simRouting) << " (log " << logPath << ")";
     if (HasFailure())
         WriteTranscript();
-    const int outputPackets = (GetOutputBlockSize() + OUTPUT_READ_PACKET_SIZE - 1) / OUTPUT_READ_PACKET_SIZE;
-    const auto order = zephal::soak::CheckWritesFollowFullReads(sim->transcript().entries(), link, outputPackets,
-                                                                ROUTING_READ_PACKETS);
+    CheckWriteOrder();
+    const auto& order = writeOrder.Seen();
     EXPECT_GE(order.connections, 2);
     EXPECT_GT(order.writes, 0);
     for (const auto& early : order.early)
@@ -1178,6 +1248,10 @@ TEST_P(Soak, ConsoleSurvivesRandomInputAndLinkFaultsAndEndsInStep)
     for (const auto& error : errors)
         ADD_FAILURE() << "seed " << seed << ": protocol error: " << error;
     EXPECT_EQ(refusalFailures, 0);
+    // The console's resident memory, sampled each minute, against the soak's limits.
+    if (!kSanitized)
+        for (const auto& over : zephal::soak::MemoryOverLimits(memory))
+            ADD_FAILURE() << "seed " << seed << ": " << over;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Soak, testing::Values(Link::Hid, Link::Tcp), zephal::test::LinkName);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +124,15 @@ TEST(SoakWriteOrder, WritesAreAllowedOnlyAfterTheConnectionsFullReadOfBothBlocks
                                                                     kRoutingPackets);
         EXPECT_EQ(static_cast<int>(order.early.size()), c.early) << c.name;
         EXPECT_GT(order.writes, 0) << c.name;
+        // Taken in two stretches (a long walk lets go of what it has checked), cut anywhere: the same.
+        const auto entries = Script(c.steps);
+        for (size_t cut = 0; cut <= entries.size(); ++cut) {
+            zephal::soak::WriteOrderCheck pieces(Link::Tcp, kRoutingPackets);
+            pieces.Add({entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(cut)}, kOutputPackets);
+            pieces.Add({entries.begin() + static_cast<std::ptrdiff_t>(cut), entries.end()}, kOutputPackets);
+            EXPECT_EQ(pieces.Seen().early, order.early) << c.name << ", cut before entry " << cut;
+            EXPECT_EQ(pieces.Seen().writes, order.writes) << c.name << ", cut before entry " << cut;
+        }
     }
     // Only the link asked for counts: a USB transcript says nothing of the network.
     const auto other = zephal::soak::CheckWritesFollowFullReads(Script({"up", "w-out"}, Link::Hid), Link::Tcp,
@@ -130,6 +142,40 @@ TEST(SoakWriteOrder, WritesAreAllowedOnlyAfterTheConnectionsFullReadOfBothBlocks
                                                               kOutputPackets, kRoutingPackets);
     EXPECT_EQ(usb.connections, 1);
     EXPECT_EQ(usb.early.size(), 1u);
+}
+
+// The soak's limits on the console's resident memory, on walks of minute-by-minute samples: the first
+// visits may raise it (caches filled, images decoded), a walk past them must keep under the ceiling and
+// not grow in its last ten minutes, by a steady climb or by a late jump.
+TEST(SoakMemory, TheLimitsCatchAClimbOrAJumpInTheLastTenMinutesAndNotTheFirstVisits)
+{
+    using zephal::soak::MemorySample;
+    // `minutes` samples, one a minute; the first minutes climb from 45 MB as the walk first opens things.
+    auto walk = [](int minutes, const std::function<long(int minute)>& after) {
+        std::vector<MemorySample> samples;
+        for (int m = 0; m <= minutes; ++m)
+            samples.push_back({static_cast<double>(m), m == 0 ? 45000 : m < 3 ? 55000 + 4000 * m : after(m)});
+        return samples;
+    };
+    const struct {
+        const char* name;
+        std::vector<MemorySample> samples;
+        size_t over;
+    } cases[] = {
+        {"settled after the first visits", walk(30, [](int m) { return 64000 + (m % 3) * 300; }), 0},
+        {"a steady climb of 0.3 MB a minute", walk(30, [](int m) { return 60000 + 300 * m; }), 1},
+        {"a climb over the first twenty minutes, then none", walk(30, [](int m) { return 60000 + 500 * std::min(m, 20); }), 0},
+        {"a jump of 3 MB in the last ten minutes", walk(30, [](int m) { return m < 25 ? 64000 : 67000; }), 1},
+        {"a jump of 1.5 MB in the last ten minutes", walk(30, [](int m) { return m < 25 ? 64000 : 65500; }), 0},
+        {"above the ceiling", walk(30, [](int m) { return m == 12 ? 79000 : 64000; }), 1},
+        {"a short walk still filling its caches", walk(8, [](int m) { return 60000 + 1000 * m; }), 0},
+        {"a short walk above the ceiling", walk(8, [](int m) { return 60000 + 3000 * m; }), 1},
+        {"no sample", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto over = zephal::soak::MemoryOverLimits(c.samples);
+        EXPECT_EQ(over.size(), c.over) << c.name << (over.empty() ? "" : ": " + over.front());
+    }
 }
 
 class SoakWatchdog : public testing::Test, public wintest::Fixture {};

@@ -22,23 +22,19 @@ using zephal::sim::EntryKind;
 using zephal::sim::Link;
 using zephal::sim::TranscriptEntry;
 
-WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entries, Link link, int outputPackets,
-                                      int routingPackets)
+WriteOrderCheck::WriteOrderCheck(Link link, int routingPackets) : m_link(link), m_routingPackets(routingPackets) {}
+
+void WriteOrderCheck::Add(const std::vector<TranscriptEntry>& entries, int outputPackets)
 {
-    WriteOrder seen;
-    bool outputAsked = false;
-    bool routingAsked = false;
-    std::set<int> outputGot;
-    std::set<int> routingGot;
     for (const TranscriptEntry& e : entries) {
-        if (e.link != link)
+        if (e.link != m_link)
             continue;
         if (e.kind == EntryKind::Event) {
             if (e.note == "client connected" || e.note == "device attached") {
-                ++seen.connections;
-                outputAsked = routingAsked = false;
-                outputGot.clear();
-                routingGot.clear();
+                ++m_seen.connections;
+                m_outputAsked = m_routingAsked = false;
+                m_outputGot.clear();
+                m_routingGot.clear();
             }
             continue;
         }
@@ -48,33 +44,72 @@ WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entrie
         if (p.empty())
             continue;
         if (e.direction == Direction::FromDevice) {
-            if (p.size() >= 2 && p[0] == REPLY_OUTPUT_PACKET && outputAsked)
-                outputGot.insert(p[1]);
-            if (p.size() >= 2 && p[0] == REPLY_ROUTING_PACKET && routingAsked)
-                routingGot.insert(p[1]);
+            if (p.size() >= 2 && p[0] == REPLY_OUTPUT_PACKET && m_outputAsked)
+                m_outputGot.insert(p[1]);
+            if (p.size() >= 2 && p[0] == REPLY_ROUTING_PACKET && m_routingAsked)
+                m_routingGot.insert(p[1]);
             continue;
         }
         // Packets count from the connection's first request of their block. A request repeated while the
         // packets come in (the read's watchdog asks again when one is late) keeps those already in: the
         // processor's setting does not change during the read, and the console keeps them too. After the
         // first full read of both blocks, later reads (a recall) no longer matter here.
-        const bool outputFull = static_cast<int>(outputGot.size()) >= outputPackets;
-        const bool routingFull = static_cast<int>(routingGot.size()) >= routingPackets;
+        const bool outputFull = static_cast<int>(m_outputGot.size()) >= outputPackets;
+        const bool routingFull = static_cast<int>(m_routingGot.size()) >= m_routingPackets;
         const bool readBack = outputFull && routingFull;
         if (p[0] == CMD_READ_DEVICE && !readBack) {
-            outputAsked = true;
+            m_outputAsked = true;
         } else if (p[0] == CMD_GET_ROUTING_BLOCK && !readBack) {
-            routingAsked = true;
+            m_routingAsked = true;
         } else if (p[0] == CMD_WRITE_OUTPUT_BLOCK || p[0] == CMD_WRITE_ROUTING_BLOCK) {
-            ++seen.writes;
+            ++m_seen.writes;
             if (!readBack)
-                seen.early.push_back(ToString(e) + " (output packets " + std::to_string(outputGot.size()) +
-                                     "/" + std::to_string(outputPackets) + ", routing packets " +
-                                     std::to_string(routingGot.size()) + "/" + std::to_string(routingPackets) +
-                                     ", connection " + std::to_string(seen.connections) + ")");
+                m_seen.early.push_back(ToString(e) + " (output packets " + std::to_string(m_outputGot.size()) + "/" +
+                                       std::to_string(outputPackets) + ", routing packets " +
+                                       std::to_string(m_routingGot.size()) + "/" + std::to_string(m_routingPackets) +
+                                       ", connection " + std::to_string(m_seen.connections) + ")");
         }
     }
-    return seen;
+}
+
+WriteOrder CheckWritesFollowFullReads(const std::vector<TranscriptEntry>& entries, Link link, int outputPackets,
+                                      int routingPackets)
+{
+    WriteOrderCheck check(link, routingPackets);
+    check.Add(entries, outputPackets);
+    return check.Seen();
+}
+
+std::vector<std::string> MemoryOverLimits(const std::vector<MemorySample>& samples, const MemoryLimits& limits)
+{
+    std::vector<std::string> over;
+    auto text = [](const MemorySample& s) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%ld KiB at minute %.1f", s.residentKiB, s.minutes);
+        return std::string(line);
+    };
+    for (const MemorySample& s : samples)
+        if (s.residentKiB * 1024LL > limits.ceilingBytes) {
+            over.push_back("resident memory " + text(s) + ", above " + std::to_string(limits.ceilingBytes) + " bytes");
+            break;
+        }
+    if (samples.empty() || samples.back().minutes < limits.warmMinutes + limits.settledMinutes)
+        return over;
+    // The last sample at or before the start of the settled stretch, and the highest one after it.
+    const double from = samples.back().minutes - limits.settledMinutes;
+    size_t start = 0;
+    for (size_t i = 0; i < samples.size() && samples[i].minutes <= from; ++i)
+        start = i;
+    size_t highest = start;
+    for (size_t i = start; i < samples.size(); ++i)
+        if (samples[i].residentKiB > samples[highest].residentKiB)
+            highest = i;
+    const long long growth = (samples[highest].residentKiB - samples[start].residentKiB) * 1024LL;
+    if (growth >= limits.settledGrowthBytes)
+        over.push_back("resident memory grew " + std::to_string(growth) + " bytes in the last " +
+                       std::to_string(static_cast<int>(limits.settledMinutes)) + " minutes, from " + text(samples[start]) +
+                       " to " + text(samples[highest]) + " (limit " + std::to_string(limits.settledGrowthBytes) + ")");
+    return over;
 }
 
 SleepMeter::SleepMeter()

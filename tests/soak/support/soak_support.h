@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,14 +27,53 @@ using Bytes = std::vector<uint8_t>;
 // Per connection of `link` (from each "client connected" / "device attached" on): a write of the output
 // or the routing block is allowed only once the console has asked for both blocks in that connection
 // and the processor has sent every packet of each (`outputPackets` output packets, `routingPackets`
-// routing packets, each index at least once after its request). Returns one line per write too early.
+// routing packets, each index at least once after its request). One line per write too early.
 struct WriteOrder {
     int connections = 0;
     int writes = 0;
     std::vector<std::string> early;
 };
+
+// The same check taken piece by piece, so that a long run can let go of the transcript it has checked:
+// Add() each stretch of entries in order, with the output block's packets of the model in force, the
+// state of the connection running on from one stretch to the next.
+class WriteOrderCheck {
+public:
+    WriteOrderCheck(zephal::sim::Link link, int routingPackets);
+    void Add(const std::vector<zephal::sim::TranscriptEntry>& entries, int outputPackets);
+    const WriteOrder& Seen() const { return m_seen; }
+
+private:
+    zephal::sim::Link m_link;
+    int m_routingPackets;
+    WriteOrder m_seen;
+    bool m_outputAsked = false;
+    bool m_routingAsked = false;
+    std::set<int> m_outputGot;
+    std::set<int> m_routingGot;
+};
+
 WriteOrder CheckWritesFollowFullReads(const std::vector<zephal::sim::TranscriptEntry>& entries,
                                       zephal::sim::Link link, int outputPackets, int routingPackets);
+
+// The console's resident memory at some minute of a walk (the soak samples it every minute).
+struct MemorySample {
+    double minutes = 0;
+    long residentKiB = 0;
+};
+
+// The soak's limits on that memory. It never passes `ceilingBytes`; and once a walk has run long enough for
+// its first visits to be over (`warmMinutes`: the toolkit's caches, the decoded images and the glyphs filled
+// as each dialog is first opened), its last `settledMinutes` grow by less than `settledGrowthBytes`, counted
+// from the sample that starts them to the highest one after it.
+struct MemoryLimits {
+    long long ceilingBytes = 80'000'000;
+    long long settledGrowthBytes = 2'000'000;
+    double settledMinutes = 10;
+    double warmMinutes = 10;
+};
+// One line per limit passed; empty when the samples keep to them.
+std::vector<std::string> MemoryOverLimits(const std::vector<MemorySample>& samples, const MemoryLimits& limits = {});
 
 // How long a thread slept, neither running nor waiting for a core, from the kernel's schedule statistics:
 // a window held by a lock or a wait sleeps, one painting on a machine busy with other tests does not.
