@@ -84,15 +84,6 @@ void ClickWindowButton(CZephal_ConsoleDlg& dlg, int id)
     zephal::test::SimulateClick(button->GetSafeHwnd(), r.Width() / 2, r.Height() / 2);
 }
 
-// Selects a slot in a mode dialog's list and tells the dialog, as a choice in the list does.
-void ChooseSlot(HWND dialog, int slot)
-{
-    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
-    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(list));
-}
-
 class GivenUpRead : public testing::TestWithParam<Link> {
 protected:
     void SetUp() override
@@ -401,7 +392,7 @@ TEST_P(GivenUpRead, EditAfterAGivenUpRecallGivesWayToTheReadAgainAndTheWindowSho
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId != IDD_IMPORT_MODE_DSP)
                     return zephal::test::ClosesByItself(templateId);
-                ChooseSlot(dialog, kRecalledSlot);
+                zephal::test::ChooseModeSlot(dialog, kRecalledSlot);
                 zephal::test::ClickDialogItem(dialog, IDOK);
                 return true;
             });
@@ -468,7 +459,7 @@ TEST_P(GivenUpRead, StoreAskedWhileAGivenUpReadWaitsToBeTriedAgainIsToldAndNames
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
                     const int slot = templateId == IDD_IMPORT_MODE_DSP ? kRecalledSlot : kStoreSlot;
-                    ChooseSlot(dialog, slot);
+                    zephal::test::ChooseModeSlot(dialog, slot);
                     if (templateId == IDD_SAVE_MODE_TO_DSP) {
                         ::SetDlgItemTextW(dialog, IDC_MODE_NAME, u"Probe");
                         ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
@@ -512,7 +503,7 @@ TEST_P(GivenUpRead, EveryRequestOfTheUserAskedAfterAGivenUpReadIsCarriedOutOrTol
             LoseRoutingReadsUntilABoxIsAnswered();
             zephal::test::SetModalResponder([&](HWND dialog, UINT templateId) {
                 if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
-                    ChooseSlot(dialog, kRecalledSlot);
+                    zephal::test::ChooseModeSlot(dialog, kRecalledSlot);
                     zephal::test::ClickDialogItem(dialog, IDOK);
                     return true;
                 }

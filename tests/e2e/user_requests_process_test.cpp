@@ -66,20 +66,6 @@ int SaveDoneBoxes()
     return BoxesSaying(u"Save the data successfully!", u"保存数据成功！");
 }
 
-// Selects a slot in a mode dialog's list and tells the dialog, as a choice in the list does; with a name,
-// types it into the dialog's name field.
-void ChooseSlot(HWND dialog, int slot, const char16_t* name = nullptr)
-{
-    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
-    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(list));
-    if (name != nullptr) {
-        ::SetDlgItemTextW(dialog, IDC_MODE_NAME, name);
-        ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
-    }
-}
-
 class UserRequests : public testing::TestWithParam<Link> {
 protected:
     void SetUp() override
@@ -97,7 +83,7 @@ protected:
     {
         zephal::test::RunInStep(*sim, body, [=, this](HWND dialog, UINT templateId) {
             if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
-                ChooseSlot(dialog, slot, templateId == IDD_SAVE_MODE_TO_DSP ? name : nullptr);
+                zephal::test::ChooseModeSlot(dialog, slot, templateId == IDD_SAVE_MODE_TO_DSP ? name : nullptr);
                 zephal::test::ClickDialogItem(dialog, IDOK);
                 return true;
             }
@@ -108,6 +94,24 @@ protected:
     size_t Sent(uint8_t code, uint64_t fromSeq = 0) const
     {
         return zephal::test::CommandsSent(*sim, code, fromSeq).size();
+    }
+
+    // Where in the transcript each frame `code` to the processor since `fromSeq` stands, in order.
+    std::vector<uint64_t> SentAt(uint8_t code, uint64_t fromSeq) const
+    {
+        std::vector<uint64_t> at;
+        for (const auto& e : sim->transcript().since(fromSeq))
+            if (e.kind == zephal::sim::EntryKind::Frame && e.direction == zephal::sim::Direction::ToDevice &&
+                e.code() == code)
+                at.push_back(e.seq);
+        return at;
+    }
+
+    // The first of them, 0 when none went.
+    uint64_t FirstSentAt(uint8_t code, uint64_t fromSeq) const
+    {
+        const std::vector<uint64_t> at = SentAt(code, fromSeq);
+        return at.empty() ? 0 : at.front();
     }
 
     Link link = Link::Tcp;
@@ -267,21 +271,14 @@ TEST_P(UserRequests, StoreStillDueWhenAModeIsRecalledIsCarriedOutFirst)
                 15000));
             EXPECT_EQ(DisconnectBoxes(), 0);
             // The store went before the recall's read, with every chunk the window owed before it.
-            uint64_t storeAt = 0;
-            uint64_t recallAt = 0;
-            uint64_t lastChunkAt = 0;
-            for (const auto& e : sim->transcript().since(from)) {
-                if (e.kind != zephal::sim::EntryKind::Frame || e.direction != zephal::sim::Direction::ToDevice)
-                    continue;
-                if (e.code() == CMD_STORE_MODE && storeAt == 0)
-                    storeAt = e.seq;
-                if (e.code() == CMD_READ_DEVICE && recallAt == 0)
-                    recallAt = e.seq;
-                if (e.code() == CMD_WRITE_OUTPUT_BLOCK && storeAt == 0)
-                    lastChunkAt = e.seq;
-            }
+            const uint64_t storeAt = FirstSentAt(CMD_STORE_MODE, from);
+            const uint64_t recallAt = FirstSentAt(CMD_READ_DEVICE, from);
             ASSERT_NE(storeAt, 0u);
             ASSERT_NE(recallAt, 0u);
+            uint64_t lastChunkAt = 0;
+            for (const uint64_t at : SentAt(CMD_WRITE_OUTPUT_BLOCK, from))
+                if (at < storeAt)
+                    lastChunkAt = at;
             EXPECT_LT(lastChunkAt, storeAt);
             EXPECT_LT(storeAt, recallAt);
             // The recall read back the slot the store wrote: the window shows what the user stored.
@@ -305,18 +302,9 @@ TEST_P(UserRequests, StoreStillDueWhenTheProcessorIsResetIsCarriedOutFirst)
                               zephal::test::kNoBoundMs))
             << "the store or the reset never went";
         EXPECT_EQ(DisconnectBoxes(), 0);
-        uint64_t storeAt = 0;
-        uint64_t resetAt = 0;
-        for (const auto& e : sim->transcript().since(from)) {
-            if (e.kind != zephal::sim::EntryKind::Frame || e.direction != zephal::sim::Direction::ToDevice)
-                continue;
-            if (e.code() == CMD_STORE_MODE && storeAt == 0)
-                storeAt = e.seq;
-            if (e.code() == CMD_FACTORY_RESET && resetAt == 0)
-                resetAt = e.seq;
-        }
+        const uint64_t storeAt = FirstSentAt(CMD_STORE_MODE, from);
         ASSERT_NE(storeAt, 0u);
-        EXPECT_LT(storeAt, resetAt);
+        EXPECT_LT(storeAt, FirstSentAt(CMD_FACTORY_RESET, from));
     });
 }
 
@@ -516,7 +504,7 @@ TEST_P(RequestWalk, EveryRequestIsCarriedOutOrTold)
         },
         [](HWND dialog, UINT templateId) {
             if (templateId == IDD_IMPORT_MODE_DSP || templateId == IDD_SAVE_MODE_TO_DSP) {
-                ChooseSlot(dialog, kRecalledSlot);
+                zephal::test::ChooseModeSlot(dialog, kRecalledSlot);
                 zephal::test::ClickDialogItem(dialog, IDOK);
                 return true;
             }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/zephal_consoledlg.h"
+#include "dialogs/mode_slot_dialog.h"
 #include "link/link_state.h"
 #include "model/device_state.h"
 #include "platform/hid/hid_virtual.h"
@@ -85,6 +86,18 @@ void RunInStep(zephal::sim::Simulator& sim, const std::function<void(CZephal_Con
             body(dlg);
         },
         true);
+}
+
+void ChooseModeSlot(HWND dialog, int slot, const char16_t* name)
+{
+    HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    if (name != nullptr) {
+        ::SetDlgItemTextW(dialog, IDC_MODE_NAME, name);
+        ::SendMessageW(::GetDlgItem(dialog, IDC_MODE_NAME), EM_SETMODIFY, TRUE, 0);
+    }
 }
 
 std::vector<Bytes> CommandsSent(zephal::sim::Simulator& sim, uint8_t code, uint64_t fromSeq)

@@ -58,6 +58,10 @@ bool InStep(zephal::sim::Simulator& sim, CZephal_ConsoleDlg& dlg, bool routingTo
 void RunInStep(zephal::sim::Simulator& sim, const std::function<void(CZephal_ConsoleDlg&)>& body,
                const std::function<bool(HWND, UINT)>& others = {}, bool routingToo = true);
 
+// Selects a slot in a sound-mode dialog's list and tells the dialog, as a choice in the list does; with a
+// name, types it into the dialog's name field.
+void ChooseModeSlot(HWND dialog, int slot, const char16_t* name = nullptr);
+
 // The payloads of the console's frames with command `code` since entry `fromSeq`.
 std::vector<Bytes> CommandsSent(zephal::sim::Simulator& sim, uint8_t code, uint64_t fromSeq = 0);
 
