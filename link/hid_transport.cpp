@@ -382,6 +382,9 @@ void CZephal_ConsoleDlg::DropUsbDevice()
     CloseProgressWindow();
     EndFirmwareTransfer(TransferEnd::LinkLost);
     CloseDeviceHandles();
+    // A network link still up carries the commands from now on: a new connection for them, as one made.
+    // What was sent over USB and not answered (a store's confirmation) can no longer come, and is told.
+    g_LinkGeneration.fetch_add(1, std::memory_order_acq_rel);
     // The next device is a new connection: its first information and read start over.
     g_DeviceInfoReceived = 0;
     g_MediaVersionReceived = 0;

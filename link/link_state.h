@@ -84,9 +84,9 @@ constexpr uint8_t REPLY_FIRMWARE_REQUEST = 255;
 // the window goes away.
 extern std::atomic<HWND> g_LinkWindow;
 
-// Counts the connections made on either link (a USB device accepted, a network connection made). The timer
-// loop tells a new connection by it even when the old one dropped and the new one came up between two of
-// its ticks.
+// Counts the connections made on either link (a USB device accepted, a network connection made), and the
+// network's taking the commands over from a USB device removed beside it. The timer loop tells a new
+// connection by it even when the old one dropped and the new one came up between two of its ticks.
 extern std::atomic<unsigned> g_LinkGeneration;
 // Counts the USB devices accepted, raised once the device is marked connected. The status tick tells by it
 // a device that came back and was pulled again between two of its ticks, which the connected flag alone

@@ -7,6 +7,7 @@
 // The link threads run until the process ends: one case per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,12 +17,14 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "app/firmware_upgrade.h"
 #include "app/zephal_consoledlg.h"
 #include "dialogs/import_mode_dsp.h"
 #include "dialogs/mode_slot_dialog.h"
+#include "dialogs/save_mode_to_dsp.h"
 #include "dialogs/setup_dialog.h"
 #include "layer.h"
 #include "link/firmware_transfer.h"
@@ -383,5 +386,64 @@ INSTANTIATE_TEST_SUITE_P(, CopyTrust,
                              return std::string(kCopyEvents[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Link::Hid ? "Usb" : "Tcp");
                          });
+
+// Both links up, a store sent over USB and its confirmation not come yet when USB is pulled: the network
+// takes the commands over and the processor is read again, and nothing told the user whether the mode was
+// stored (the stores awaited were counted by a connection that the pull beside the network did not end).
+// Told now, and never as saved.
+class StoreAcrossTheSwitch : public CopyTrust {};
+
+TEST_P(StoreAcrossTheSwitch, StoreCutOffByAUsbPullBesideTheNetworkIsTold)
+{
+    auto boxes = [](const char* text) {
+        const std::vector<std::string> texts = hooks::MessageBoxTexts();
+        return std::count(texts.begin(), texts.end(), std::string(text));
+    };
+    StartSim(Start::BothLinks);
+    hooks::SetStartPicker(hooks::kStartPickerSelfClosing);
+    const auto storeInSlot3 = [](HWND dialog, UINT templateId) {
+        if (templateId != IDD_SAVE_MODE_TO_DSP)
+            return false;
+        HWND list = ::GetDlgItem(dialog, IDC_MODE_SLOT_LIST);
+        ::SendMessageW(list, CB_SETCURSEL, 3, 0);
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_MODE_SLOT_LIST, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list));
+        hooks::ClickDialogItem(dialog, IDOK);
+        return true;
+    };
+    hooks::RunInStep(
+        *sim,
+        [&](CZephal_ConsoleDlg& dlg) {
+            BothLinksUp(dlg);
+            if (HasFatalFailure())
+                return;
+            sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_SAVE_DONE, .times = 0});
+            const uint64_t from = sim->transcript().nextSeq();
+            dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] { return !hooks::CommandsSent(*sim, CMD_STORE_MODE, from).empty(); }, 5000));
+            ASSERT_EQ(boxes("Disconnect"), 0);
+            const uint64_t pulled = sim->transcript().nextSeq();
+            sim->hid().detach();
+            ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
+            // The network's processor read again, told once, and never as saved.
+            sim->clearFaults();
+            ASSERT_TRUE(hooks::PumpUntil(
+                [&] {
+                    return !hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, pulled).empty() &&
+                           dlg.ReadStage() == ReadState::InStep && hooks::InStep(*sim, dlg);
+                },
+                15000))
+                << "the network's processor was never read after the pull";
+            EXPECT_EQ(boxes("Disconnect"), 1) << "the user was never told whether the mode was stored";
+            EXPECT_EQ(boxes("Save the data successfully!"), 0);
+        },
+        storeInSlot3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StoreAcrossTheSwitch,
+    testing::Values(std::make_tuple(static_cast<size_t>(CopyEvent::LinkSwitched), Link::Hid)),
+    [](const testing::TestParamInfo<std::tuple<size_t, Link>>&) { return std::string("Usb"); });
 
 }  // namespace
