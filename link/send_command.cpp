@@ -209,5 +209,7 @@ bool SendCommands(std::span<const CommandFrame> frames)
 
 bool SendForUser(const RequestGrant& grant, std::span<const CommandFrame> frames)
 {
+    if (grant.connection() != g_LinkGeneration.load(std::memory_order_acquire))
+        return false;
     return ThroughTheDoor(frames, &grant) && PushOnLink(frames);
 }

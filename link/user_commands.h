@@ -72,17 +72,25 @@ constexpr const CommandRow* CommandRowOf(uint8_t code)
 // The leave for one request of the user to go out: made only where the request table allowed it
 // (RequestDesk, app/user_requests.cpp), and taken by the builders of that request's commands. Tests of
 // the link's framing make theirs through their harness (RequestGrantForTests), which no program links.
+// A grant holds for the connection it was given on: the table's rule was checked against the processor
+// read on it, and a link that went, came or took over the commands since (a wait for the ring may span
+// it) may reach a processor never read.
 class RequestGrant {
 public:
     UserRequest request() const { return request_; }
+    unsigned connection() const { return connection_; }
 
 private:
     friend class RequestDesk;
     friend struct RequestGrantForTests;
-    explicit RequestGrant(UserRequest request) : request_(request) {}
+    explicit RequestGrant(UserRequest request)
+        : request_(request), connection_(g_LinkGeneration.load(std::memory_order_acquire))
+    {
+    }
     UserRequest request_;
+    unsigned connection_;
 };
 
 // The door for a user's commands: queues them as SendCommands does when each is a command of the
-// grant's request; refuses them all otherwise.
+// grant's request and the connection is still the grant's; refuses them all otherwise.
 bool SendForUser(const RequestGrant& grant, std::span<const CommandFrame> frames);

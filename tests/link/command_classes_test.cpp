@@ -104,4 +104,16 @@ TEST_F(SendDoor, EachCommandGoesOnlyThroughTheDoorOfItsClass)
     }
 }
 
+// A grant given before the link went, came back or took over the commands (a wait for the ring may span
+// it) sends nothing to the processor now reached, which was never read; one of this connection goes.
+TEST_F(SendDoor, AGrantOfAnEarlierConnectionSendsNothing)
+{
+    const uint8_t payload[2] = {CMD_SET_AUDIO_SOURCE, 1};
+    const CommandFrame frame{sizeof payload, payload};
+    const RequestGrant earlier = zephal::test::GrantFor(UserRequest::AudioSource);
+    g_LinkGeneration.fetch_add(1, std::memory_order_release);
+    EXPECT_FALSE(SendForUser(earlier, std::span(&frame, 1)));
+    EXPECT_TRUE(SendForUser(zephal::test::GrantFor(UserRequest::AudioSource), std::span(&frame, 1)));
+}
+
 }  // namespace
