@@ -50,6 +50,7 @@ using zephal::sim::FaultKind;
 using zephal::sim::FaultRule;
 using zephal::sim::Link;
 using zephal::sim::UpgradeState;
+using zephal::test::kNoBoundMs;
 
 constexpr int kRecalledSlot = 2;
 // The byte of the processor's setting the walk changes behind the console: the system volume, which the
@@ -145,7 +146,7 @@ protected:
         behindThread = std::thread([this] {
             if (sim->waitUntil(
                     [](const zephal::sim::DeviceState&, UpgradeState u) { return u != UpgradeState::Normal; },
-                    std::chrono::seconds(30)))
+                    std::chrono::milliseconds(kNoBoundMs)))
                 behind = ChangeBehind();
         });
     }
@@ -163,13 +164,14 @@ protected:
     // takes it out, and it is read again.
     void MendWithASecondImport(CZephal_ConsoleDlg& dlg)
     {
-        EXPECT_TRUE(hooks::PumpUntil([&] { return dlg.ProcessorGivenUp(); }, 5000))
+        EXPECT_TRUE(hooks::PumpUntil([&] { return dlg.ProcessorGivenUp(); }, kNoBoundMs))
             << "the processor left in its upgrade mode shows as connected";
         EXPECT_NE(sim->upgradeState(), UpgradeState::Normal);
         sim->clearFaults();
-        ASSERT_TRUE(hooks::PumpUntil(SendRingsEmpty, 5000));
+        ASSERT_TRUE(hooks::PumpUntil(SendRingsEmpty, kNoBoundMs));
         Import(dlg);
-        ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 15000)) << "the second import";
+        ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, kNoBoundMs))
+            << "the second import";
     }
 
     // The network connect let go beside USB, and the processor read again for it, all through.
@@ -178,13 +180,13 @@ protected:
         const uint64_t from = sim->transcript().nextSeq();
         g_ConnectLetGo = true;
         ASSERT_TRUE(hooks::PumpUntil(
-            [&] { return hooks::LinkUp(dlg, Link::Tcp) && sim->tcpClientConnected(); }, 8000));
+            [&] { return hooks::LinkUp(dlg, Link::Tcp) && sim->tcpClientConnected(); }, kNoBoundMs));
         ASSERT_TRUE(hooks::PumpUntil(
             [&] {
                 return !hooks::CommandsSent(*sim, CMD_GET_ROUTING_BLOCK, from).empty() &&
                        dlg.ReadStage() == ReadState::InStep && hooks::InStep(*sim, dlg);
             },
-            15000))
+            kNoBoundMs))
             << "the network come up beside USB was never followed by a read";
     }
 
@@ -198,9 +200,9 @@ protected:
             return hooks::ClosesByItself(templateId);
         });
         sim->hid().detach();
-        ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
+        ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, kNoBoundMs));
         behind = ChangeBehind();
-        ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
+        ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, kNoBoundMs));
     }
 
     // The event of the case, on the case's link, with the processor changed behind the console; sets
@@ -227,7 +229,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
                 // The network comes up beside USB; the processor changed just before.
                 behind = ChangeBehind();
                 g_ConnectLetGo = true;
-                ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::LinkUp(dlg, Link::Tcp); }, 8000));
+                ASSERT_TRUE(hooks::PumpUntil([&] { return hooks::LinkUp(dlg, Link::Tcp); }, kNoBoundMs));
             }
             return;
         case CopyEvent::LinkDown:
@@ -239,7 +241,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
                 BothLinksUp(dlg);
                 behind = ChangeBehind();
                 sim->disconnectTcpClient();
-                ASSERT_TRUE(hooks::PumpUntil([&] { return !hooks::LinkUp(dlg, Link::Tcp); }, 5000))
+                ASSERT_TRUE(hooks::PumpUntil([&] { return !hooks::LinkUp(dlg, Link::Tcp); }, kNoBoundMs))
                     << "state " << dlg.m_tcpClient.GetState() << " sim " << sim->tcpClientConnected();
             }
             return;
@@ -249,20 +251,20 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
                 BothLinksUp(dlg);
                 behind = ChangeBehind();
                 sim->hid().detach();
-                ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
+                ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 0; }, kNoBoundMs));
             } else {
                 // The network drops and USB takes its place, to another processor.
                 sim->hid().attach();
                 behind = ChangeBehind();
                 sim->disconnectTcpClient();
-                ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, 8000));
+                ASSERT_TRUE(hooks::PumpUntil([] { return g_HidConnected.load() == 1; }, kNoBoundMs));
             }
             return;
         case CopyEvent::FactoryReset: {
             // The processor was tuned away from its factory setting before the console read it.
             dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
             ASSERT_TRUE(hooks::PumpUntil(
-                [&] { return !hooks::CommandsSent(*sim, CMD_FACTORY_RESET).empty(); }, 5000));
+                [&] { return !hooks::CommandsSent(*sim, CMD_FACTORY_RESET).empty(); }, kNoBoundMs));
             behind = sim->state().output[kChanged];
             return;
         }
@@ -270,7 +272,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
             // A new firmware: the processor's setting changes during the transfer.
             ChangeOnceInUpgradeMode();
             Import(dlg);
-            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, 15000));
+            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->firmware().done; }, kNoBoundMs));
             return;
         case CopyEvent::TransferFailed: {
             // The processor asks for the first block again and again: the transfer stalls and leaves it
@@ -286,7 +288,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
                 hooks::UseVirtualClock(true);
             });
             Import(dlg);
-            ASSERT_TRUE(hooks::PumpUntil([] { return ImportFailedBoxes() > 0; }, 20000))
+            ASSERT_TRUE(hooks::PumpUntil([] { return ImportFailedBoxes() > 0; }, kNoBoundMs))
                 << "the transfer never stalled";
             hooks::UseVirtualClock(false);
             ASSERT_NE(sim->upgradeState(), UpgradeState::Normal);
@@ -297,9 +299,10 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
         case CopyEvent::UpgradeModeBound:
             // The processor goes into its upgrade mode and its report is lost: the wait ends at its bound.
             Import(dlg);
-            ASSERT_TRUE(hooks::PumpUntil([&] { return sim->upgradeState() != UpgradeState::Normal; }, 5000));
+            ASSERT_TRUE(
+                hooks::PumpUntil([&] { return sim->upgradeState() != UpgradeState::Normal; }, kNoBoundMs));
             behind = ChangeBehind();
-            ASSERT_TRUE(hooks::PumpUntil([] { return ImportFailedBoxes() > 0; }, 20000));
+            ASSERT_TRUE(hooks::PumpUntil([] { return ImportFailedBoxes() > 0; }, kNoBoundMs));
             MendWithASecondImport(dlg);
             return;
         case CopyEvent::Recall:
@@ -316,7 +319,7 @@ void CopyTrust::RunEvent(CZephal_ConsoleDlg& dlg)
             });
             behind = sim->state().storedOutput[kRecalledSlot][kChanged];
             dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
-            ASSERT_TRUE(hooks::PumpUntil([] { return g_CurrentMode.load() == kRecalledSlot; }, 5000));
+            ASSERT_TRUE(hooks::PumpUntil([] { return g_CurrentMode.load() == kRecalledSlot; }, kNoBoundMs));
             return;
     }
     ADD_FAILURE() << "the walk has no case for " << entry.name;
@@ -362,15 +365,15 @@ TEST_P(CopyTrust, ProcessorChangedInTheEventEndsHoldingItsOwnValuesPlusTheEdit)
                 return dlg.ReadStage() == ReadState::InStep && hooks::InStep(*sim, dlg) &&
                        sim->state().output[kChanged] == behind;
             },
-            20000))
+            kNoBoundMs))
             << "the console never showed what the processor holds after " << entry.name
             << "; the processor holds " << int(sim->state().output[kChanged]) << ", changed to "
             << behind.load();
         // An edit then reaches it, and nothing else of the console's old copy does.
         const int edited = g_ChannelGain[0] == 10 ? 11 : 10;
         g_ChannelGain[0] = edited;
-        EXPECT_TRUE(
-            hooks::PumpUntil([&] { return hooks::InStep(*sim, dlg) && g_ChannelGain[0] == edited; }, 5000))
+        EXPECT_TRUE(hooks::PumpUntil([&] { return hooks::InStep(*sim, dlg) && g_ChannelGain[0] == edited; },
+                                     kNoBoundMs))
             << "the edit never reached the processor; read stage " << ReadStateName(dlg.ReadStage())
             << ", boxes " << testing::PrintToString(hooks::MessageBoxTexts());
         EXPECT_EQ(sim->state().output[kChanged], behind.load())

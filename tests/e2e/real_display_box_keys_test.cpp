@@ -114,7 +114,7 @@ TEST_F(RealDisplayModal, MessageBoxAnswersRealKeysAndItsOwnerRefusesTheWindowMan
 
     // Enter answers the focused button.
     ASSERT_TRUE(Key("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(box).viewable; }, 5s)) << "Enter left the box open";
+    EXPECT_TRUE(WaitUntilClosed(box)) << "Enter left the box open";
     EXPECT_TRUE(WaitUntil([&] { return BoxAnswers().size() == 1; }, 5s));
     EXPECT_EQ(BoxAnswers(), std::vector<int>{kIdNo});
 
@@ -123,7 +123,7 @@ TEST_F(RealDisplayModal, MessageBoxAnswersRealKeysAndItsOwnerRefusesTheWindowMan
     ASSERT_NE(again, 0) << "the reset-all question did not show again";
     PaintedShot("04-asked-again", m_x.Geometry(again));
     ASSERT_TRUE(Key("alt+n"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(again).viewable; }, 5s)) << "Alt+N left the box open";
+    EXPECT_TRUE(WaitUntilClosed(again)) << "Alt+N left the box open";
     EXPECT_TRUE(WaitUntil([&] { return BoxAnswers().size() == 2; }, 5s));
     EXPECT_EQ(BoxAnswers(), (std::vector<int>{kIdNo, kIdNo}));
 
@@ -153,7 +153,7 @@ TEST_F(RealDisplayModal, DialogsOwnerRefusesTheWindowManagersClose)
     // The dialog ends by its own Escape; then the same close is obeyed.
     ASSERT_EQ(m_x.Client({"xdotool", "windowactivate", std::to_string(dialog)}).status, 0);
     ASSERT_TRUE(Key("Escape"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 5s)) << "Escape left the dialog open";
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << "Escape left the dialog open";
     WindowManagerClosesTheConsole();
 }
 

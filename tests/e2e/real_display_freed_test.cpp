@@ -80,7 +80,7 @@ protected:
         if (stage.closeKey == nullptr)
             return;
         EXPECT_EQ(m_x.Client({"xdotool", "key", stage.closeKey}).status, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 10s))
+        EXPECT_TRUE(WaitUntilClosed(window))
             << stage.name << " stayed open after " << stage.closeKey;
     }
 

@@ -151,7 +151,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
     ASSERT_EQ(m_x.Client({"xdotool", "windowactivate", std::to_string(box)}).status, 0);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(Key("alt+F4"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(box).viewable; }, 5s)) << "the box stayed open";
+    EXPECT_TRUE(WaitUntilClosed(box)) << "the box stayed open";
     EXPECT_TRUE(WaitUntil([&] { return BoxAnswers().size() == 1; }, 5s));
     EXPECT_EQ(BoxAnswers(), std::vector<int>{kIdOk});
     ASSERT_TRUE(m_x.Geometry(progress).viewable) << "the read ended before the close could be asked";
@@ -168,7 +168,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAnsweredUnderTheReadsProgressLeavesTheMain
 
     // The read goes on at its pace and ends; then the same close ends the console.
     ASSERT_TRUE(SimCommand("clear-faults"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(progress).viewable; }, 20s)) << "the read never ended";
+    EXPECT_TRUE(WaitUntilClosed(progress)) << "the read never ended";
     EXPECT_TRUE(WaitUntil([&] { return OnlyMainWindowOpen(); }, 10s))
         << "a window stayed in front of the main one";
     Shot("05-read-done");
@@ -213,7 +213,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
     const Control* close = settingsTree.Find(kIdCancel);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(m_x.Click(s.x + close->x + close->cx / 2, s.y + close->y + close->cy / 2));
-    ASSERT_TRUE(WaitUntil([&] { return !m_x.Geometry(settings).viewable; }, 5s))
+    ASSERT_TRUE(WaitUntilClosed(settings))
         << "the settings dialog stayed";
     ASSERT_TRUE(m_x.Geometry(box).viewable) << "the box went with the settings dialog";
     PaintedShot("02-settings-closed-box-up", m_x.Geometry(box), {}, 5s);
@@ -221,7 +221,7 @@ TEST_F(RealDisplayModalOwner, SavedBoxAboveAClosedDialogAnswersReturn)
     // Return answers the box.
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(Key("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(box).viewable; }, 5s)) << "the box ignored Return";
+    EXPECT_TRUE(WaitUntilClosed(box)) << "the box ignored Return";
     EXPECT_TRUE(WaitUntil([&] { return BoxAnswers().size() == 1; }, 5s));
     EXPECT_EQ(BoxAnswers(), std::vector<int>{kIdOk});
     if (m_x.Geometry(box).viewable) {

@@ -146,7 +146,7 @@ TEST_F(RealDisplay, WindowShowsMovesMinimisesRestoresStacksItsDialogAndCloses)
 
     // Escape (a real key press) ends the dialog; the close button then ends the program.
     ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s))
+    EXPECT_TRUE(WaitUntilClosed(dialog))
         << "Escape left the dialog open";
     ASSERT_TRUE(ClickCloseButton(at)) << "no close button, or the click did not go out";
     const zephal::test::ChildOutcome out = m_console.Wait(10s);
@@ -210,7 +210,7 @@ TEST_P(RealDisplayDpi, LaysOutForTheDpiTheServerGives)
     const zephal::test::ScreenImage withDialog = PaintedShot("02-delay-calculator", d);
     EXPECT_TRUE(PaintOf(withDialog, d).Painted()) << "the dialog: " << PaintOf(withDialog, d);
     ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 3s))
+    EXPECT_TRUE(WaitUntilClosed(dialog))
         << "Escape left the dialog open";
 
     ASSERT_TRUE(ClickCloseButton(g)) << "no close button, or the click did not go out";
@@ -294,7 +294,7 @@ protected:
             << "the box is not painted";
         // Return answers the question with its first button; the close button then ends the console.
         EXPECT_EQ(m_x.Client({"xdotool", "key", "Return"}).status, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 5s)) << "the box stayed open";
+        EXPECT_TRUE(WaitUntilClosed(window)) << "the box stayed open";
         const Control* close = m_tree.Find(kCloseButton);
         if (close != nullptr)
             EXPECT_TRUE(m_x.Click(main.x + close->x + close->cx / 2, main.y + close->y + close->cy / 2));

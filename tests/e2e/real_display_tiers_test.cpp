@@ -324,7 +324,7 @@ TEST_F(RealDisplay, FileDialogAt192DpiInChineseIsTwiceItsSizeAndTitled)
     EXPECT_TRUE(WritePng(shot.Crop(d.x, d.y, d.width, d.height), kShotDir / (m_shotPrefix + "dialog.png")));
 
     ASSERT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(dialog).viewable; }, 5s)) << "Escape left the dialog open";
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << "Escape left the dialog open";
     const Control* close = m_tree.Find(kCloseButton);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(m_x.Click(g.x + close->x + close->cx / 2, g.y + close->y + close->cy / 2));

@@ -89,7 +89,7 @@ TEST_F(RealDisplayWindows, DialogsAndBoxesOfAMainWindowOnTheSecondMonitorOpenOnI
         PaintedShot(o.shot, at);
         EXPECT_TRUE(OnSecondMonitor(at)) << o.what << " opened at " << Describe(at);
         EXPECT_EQ(m_x.Client({"xdotool", "key", "Escape"}).status, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !m_x.Geometry(window).viewable; }, 5s));
+        EXPECT_TRUE(WaitUntilClosed(window));
     }
 
     ASSERT_TRUE(ClickCloseButton(main)) << "no close button, or the click did not go out";

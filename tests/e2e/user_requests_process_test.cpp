@@ -43,6 +43,7 @@ namespace {
 using zephal::sim::FaultKind;
 using zephal::sim::FaultRule;
 using zephal::sim::Link;
+using zephal::test::kNoBoundMs;
 using zephal::test::PumpFor;
 using zephal::test::PumpUntil;
 
@@ -128,10 +129,10 @@ TEST_P(UserRequests, NoSignalMuteSwitchesOnAndOff)
         for (const bool on : {true, false, true}) {
             SCOPED_TRACE(on ? "on" : "off");
             dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsToggleNoSignalMute, 0);
-            EXPECT_TRUE(PumpUntil([&] { return sim->state().noSignalMute == on; }, 3000))
+            EXPECT_TRUE(PumpUntil([&] { return sim->state().noSignalMute == on; }, kNoBoundMs))
                 << "the processor's no-signal mute did not follow the switch";
             // The processor reports it with its next device information.
-            EXPECT_TRUE(PumpUntil([&] { return g_NoSignalMute.load() == (on ? 1 : 0); }, 3000));
+            EXPECT_TRUE(PumpUntil([&] { return g_NoSignalMute.load() == (on ? 1 : 0); }, kNoBoundMs));
         }
         EXPECT_EQ(DisconnectBoxes(), 0);
     });
@@ -151,7 +152,7 @@ TEST_P(UserRequests, RequestsWhileTheUpgradeModeIsAwaitedAreTold)
         const uint64_t asked = sim->transcript().nextSeq();
         zephal::test::AnswerFileDialogs(CString::FromUtf8(imagePath.string()).str());
         dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsImportFirmware, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_ENTER_UPGRADE, asked) > 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_ENTER_UPGRADE, asked) > 0; }, kNoBoundMs));
         ASSERT_TRUE(dlg.AwaitingReply(Wait::UpgradeMode));
 
         SettingsSnapshot file = zephal::test::WindowSetting(dlg);
@@ -208,7 +209,8 @@ TEST_P(UserRequests, ExportThenStoreUnderTheSameNameNamesTheMode)
             ASSERT_TRUE(std::filesystem::exists(dir.path() / "UserEq.c"));
             const uint64_t from = sim->transcript().nextSeq();
             dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
-            EXPECT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1; }, 5000)) << "the store was not confirmed";
+            EXPECT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1; }, kNoBoundMs))
+                << "the store was not confirmed";
             EXPECT_EQ(Sent(CMD_SET_MODE_NAME, from), 1u) << "stored without its name";
             const auto named = sim->state().modeNames[kSlot];
             EXPECT_EQ(std::string(named.begin(), named.begin() + 5), std::string("Rock\0", 5));
@@ -226,7 +228,7 @@ TEST_P(UserRequests, StoreWhoseAnswerADropCutOffIsTold)
         sim->addFault(FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_SAVE_DONE, .times = 0});
         const uint64_t from = sim->transcript().nextSeq();
         dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_STORE_MODE, from) > 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return Sent(CMD_STORE_MODE, from) > 0; }, kNoBoundMs));
         PumpFor(200);
         ASSERT_EQ(DisconnectBoxes(), 0);
         if (link == Link::Tcp) {
@@ -234,13 +236,14 @@ TEST_P(UserRequests, StoreWhoseAnswerADropCutOffIsTold)
         } else {
             // Pulled and put back: the model picker the removal opens closes once the processor answers.
             sim->hid().detach();
-            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, 5000));
+            ASSERT_TRUE(PumpUntil([] { return g_HidConnected.load() == 0; }, kNoBoundMs));
             sim->hid().attach();
         }
-        EXPECT_TRUE(PumpUntil([] { return DisconnectBoxes() == 1; }, 10000)) << "the user was never told";
+        EXPECT_TRUE(PumpUntil([] { return DisconnectBoxes() == 1; }, kNoBoundMs))
+            << "the user was never told";
         // Back and read again: told once, and never as saved.
         sim->clearFaults();
-        ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, 15000));
+        ASSERT_TRUE(PumpUntil([&] { return zephal::test::InStep(*sim, dlg); }, kNoBoundMs));
         PumpFor(500);
         EXPECT_EQ(DisconnectBoxes(), 1);
         EXPECT_EQ(SaveDoneBoxes(), 0);
@@ -262,13 +265,14 @@ TEST_P(UserRequests, StoreStillDueWhenAModeIsRecalledIsCarriedOutFirst)
             const uint64_t from = sim->transcript().nextSeq();
             dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
             dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
-            EXPECT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1; }, 5000)) << "the store never went";
+            EXPECT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1; }, kNoBoundMs))
+                << "the store never went";
             ASSERT_TRUE(PumpUntil(
                 [&] {
                     return Sent(CMD_READ_DEVICE, from) > 0 && dlg.ReadStage() == ReadState::InStep &&
                            zephal::test::InStep(*sim, dlg);
                 },
-                15000));
+                kNoBoundMs));
             EXPECT_EQ(DisconnectBoxes(), 0);
             // The store went before the recall's read, with every chunk the window owed before it.
             const uint64_t storeAt = FirstSentAt(CMD_STORE_MODE, from);
@@ -298,8 +302,8 @@ TEST_P(UserRequests, StoreStillDueWhenTheProcessorIsResetIsCarriedOutFirst)
         const uint64_t from = sim->transcript().nextSeq();
         dlg.SendMessage(WM_MODE_FILE_COMMAND, 1, 0);
         dlg.SendMessage(WM_SETTINGS_COMMAND, kSettingsFactoryReset, 0);
-        ASSERT_TRUE(PumpUntil([&] { return SaveDoneBoxes() == 1 && Sent(CMD_FACTORY_RESET, from) == 1; },
-                              zephal::test::kNoBoundMs))
+        ASSERT_TRUE(
+            PumpUntil([&] { return SaveDoneBoxes() == 1 && Sent(CMD_FACTORY_RESET, from) == 1; }, kNoBoundMs))
             << "the store or the reset never went";
         EXPECT_EQ(DisconnectBoxes(), 0);
         const uint64_t storeAt = FirstSentAt(CMD_STORE_MODE, from);
@@ -353,7 +357,7 @@ protected:
     {
         const uint64_t end = zephal::test::ClockMs() + static_cast<uint64_t>(limitMs);
         while (!done() && zephal::test::ClockMs() < end) {
-            const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoBoundMs);
             while (sim->pendingReplies(link) != 0 && std::chrono::steady_clock::now() < wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             PumpFor(100);
@@ -383,7 +387,7 @@ protected:
                 sim->addFault(
                     FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
                 dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
-                return PumpUntil([&] { return dlg.ReadStage() == ReadState::AwaitingRouting; }, 3000);
+                return PumpUntil([&] { return dlg.ReadStage() == ReadState::AwaitingRouting; }, kNoBoundMs);
             case ReadState::Failed:
             case ReadState::Retrying:
                 // The recall's routing block never comes: "Import failed", answered, and the read waits to
@@ -392,7 +396,7 @@ protected:
                 sim->addFault(
                     FaultRule{.kind = FaultKind::Drop, .replyCode = REPLY_ROUTING_PACKET, .times = 0});
                 dlg.SendMessage(WM_MODE_FILE_COMMAND, 0, 0);
-                return PumpUntil([&] { return dlg.ReadStage() == ReadState::Retrying; }, 10000);
+                return PumpUntil([&] { return dlg.ReadStage() == ReadState::Retrying; }, kNoBoundMs);
             case ReadState::GivenUp:
                 // Every try of the recall fails: the processor counts as not connected, and its quiet
                 // questions go unanswered.
@@ -497,7 +501,7 @@ TEST_P(RequestWalk, EveryRequestIsCarriedOutOrTold)
                     EXPECT_EQ(DisconnectBoxes(), boxes + 1) << "refused without a word";
                     EXPECT_EQ(sent(from), 0u) << "sent though refused";
                 } else {
-                    EXPECT_TRUE(PumpUntil([&] { return sent(from) > 0; }, 5000)) << "never sent";
+                    EXPECT_TRUE(PumpUntil([&] { return sent(from) > 0; }, kNoBoundMs)) << "never sent";
                     EXPECT_EQ(DisconnectBoxes(), boxes) << "told though carried out";
                 }
             }

@@ -294,7 +294,7 @@ protected:
         const size_t treesBefore = ShownTrees().size();
         if (!ClickTimes(at.x + button->x + button->cx / 2, at.y + button->y + button->cy / 2, clicks) ||
             !WaitUntil([&] { return ShownTrees().size() > treesBefore; }, kNoBound)) {
-            ADD_FAILURE() << "button " << id << " opened no dialog";
+            ADD_FAILURE() << "button " << id << " opened no dialog; " << ScreenState();
             return 0;
         }
         std::vector<fs::path> trees = ShownTrees();
@@ -306,6 +306,46 @@ protected:
             ADD_FAILURE() << "no mapped X window of the dialog's size " << dialogTree->cx << "x"
                           << dialogTree->cy;
         return dialog;
+    }
+
+    // What stands on the screen, for a failure's message: the windows the console showed and closed (its
+    // trees, in order), the window manager's windows bottom to top with their map state, the active one.
+    std::string ScreenState() const
+    {
+        std::vector<fs::path> trees;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(m_dir / "shots", ec))
+            if (e.path().extension() == ".txt")
+                trees.push_back(e.path());
+        SortByShotNumber(&trees);
+        std::ostringstream out;
+        out << "the console's windows:";
+        for (const fs::path& file : trees)
+            out << " " << file.stem().string();
+        out << "; the window manager's, bottom to top:";
+        for (long w : m_x.Stacking()) {
+            const XGeometry g = m_x.Geometry(w);
+            out << " " << w << " " << g.width << "x" << g.height << (g.viewable ? "" : " unmapped") << ",";
+        }
+        out << " active " << m_x.Property(0, "_NET_ACTIVE_WINDOW");
+        return out.str();
+    }
+
+    // Waits until the console's window `window` has closed and the window manager is done with it: its X
+    // window unmapped and gone from the manager's list of windows, the last the manager does when it lets
+    // a window go. Until then the manager's frame around it may still stand on the screen, empty, and a
+    // click where the window stood lands on that frame, lost to the window beneath (a busy machine runs
+    // the manager late). Waited for until only a hang would keep it (kNoBound); false when it did not
+    // close.
+    bool WaitUntilClosed(long window) const
+    {
+        return WaitUntil(
+            [&] {
+                const std::vector<long> managed = m_x.Stacking();
+                return !m_x.Geometry(window).viewable &&
+                       std::find(managed.begin(), managed.end(), window) == managed.end();
+            },
+            kNoBound);
     }
 
     // A click on the main window's close button, the main window standing at `at`; false when the shown
