@@ -401,11 +401,6 @@ bool CZephal_ConsoleDlg::RequireProcessor()
     return SentOrTold(ProcessorReachable());
 }
 
-bool CZephal_ConsoleDlg::RequireLink()
-{
-    return SentOrTold(AnyLinkUp());
-}
-
 ReadState CZephal_ConsoleDlg::ReadStage() const
 {
     return g_ReadCycle.state();

@@ -214,9 +214,6 @@ public:
     // is shown a box that says so ("Disconnect", the status caption's word) and the caller sends nothing.
     // True when one is reachable.
     bool RequireProcessor();
-    // The same for a command that needs a link but not a processor that was read: the firmware import,
-    // which is how a processor left in its upgrade mode (and given up for it) is mended.
-    bool RequireLink();
     // The same for a command the user asked for (app/user_requests.h): its grant when it may go out now,
     // which the builders of its commands take; else the box tells the user, and the caller sends nothing.
     std::optional<RequestGrant> RequireProcessorFor(UserRequest request);

@@ -777,6 +777,13 @@ TEST(ReadCycle, EveryEventThatEndsTheTrustInTheCopyStopsTheWritesAndRenewsTheCop
 {
     const Start* starts[] = {&kIdle,   &kQuiet,    &kReading, &kRecalling, &kRouting,           &kInStep,
                              &kFailed, &kRetrying, &kGivenUp, &kAsked,     &kLeftInUpgradeMode};
+    // What the keep-alive ticks start once no packet of an earlier read can come; `modelKnown` as told.
+    auto firstRead = [](ReadCycle& cycle, bool modelKnown) {
+        ReadActions read;
+        for (int t = 0; t <= ReadCycle::kQuietTicks && read.none(); ++t)
+            read = cycle.KeepAliveTick(modelKnown, true);
+        return read;
+    };
     for (const CopyEventEntry& entry : kCopyEvents) {
         for (const Start* start : starts) {
             SCOPED_TRACE(std::string(start->name) + " + " + entry.name);
@@ -792,20 +799,14 @@ TEST(ReadCycle, EveryEventThatEndsTheTrustInTheCopyStopsTheWritesAndRenewsTheCop
                 case CopyEvent::LinkSwitched: {
                     // The next connection's read, once its processor told its model.
                     EXPECT_FALSE(cycle.ReadStarted());
-                    ReadActions read;
-                    for (int t = 0; t <= ReadCycle::kQuietTicks && read.none(); ++t)
-                        read = cycle.KeepAliveTick(true, true);
-                    EXPECT_EQ(Describe(read), Describe(kStartRead));
+                    EXPECT_EQ(Describe(firstRead(cycle, true)), Describe(kStartRead));
                     break;
                 }
                 case CopyEvent::FactoryReset:
                 case CopyEvent::TransferDone: {
                     // Read again on this link by itself, whether or not the device information comes.
                     EXPECT_FALSE(cycle.GivenUp());
-                    ReadActions read;
-                    for (int t = 0; t <= ReadCycle::kQuietTicks && read.none(); ++t)
-                        read = cycle.KeepAliveTick(false, true);
-                    EXPECT_EQ(Describe(read), Describe(kStartRead));
+                    EXPECT_EQ(Describe(firstRead(cycle, false)), Describe(kStartRead));
                     break;
                 }
                 case CopyEvent::TransferFailed:
